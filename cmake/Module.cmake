@@ -1,0 +1,35 @@
+# corvane_module(<target> [DEPS <targets>...])
+# A static library from every .cpp of the calling folder (its tests/ folder excluded),
+# and, when the folder has a tests/ folder, one GoogleTest program <target>_tests.
+function(corvane_module target)
+    cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    if(sources)
+        add_library(${target} STATIC ${sources})
+        set(scope PUBLIC)
+    else()
+        add_library(${target} INTERFACE)
+        set(scope INTERFACE)
+    endif()
+    target_include_directories(${target} ${scope} ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} ${scope} ${ARG_DEPS} Threads::Threads)
+    corvane_tests(${target} DEPS ${ARG_TEST_DEPS})
+endfunction()
+
+# corvane_tests(<target> [DEPS ...]): the GoogleTest program of a folder's tests/.
+function(corvane_tests target)
+    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    if(NOT CORVANE_TESTS)
+        return()
+    endif()
+    file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+    if(NOT test_sources)
+        return()
+    endif()
+    add_executable(${target}_tests ${test_sources})
+    target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_compile_definitions(${target}_tests PRIVATE
+        CORVANE_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+        CORVANE_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    gtest_discover_tests(${target}_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()
