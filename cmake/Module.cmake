@@ -16,20 +16,32 @@ function(corvane_module target)
     corvane_tests(${target} DEPS ${ARG_TEST_DEPS})
 endfunction()
 
-# corvane_tests(<target> [DEPS ...]): the GoogleTest program of a folder's tests/.
+# corvane_tests(<target> [DEPS ...]): the GoogleTest program <target>_tests of a folder's
+# tests/*.cpp, and one program <target>_<sub>_tests for each tests/<sub>/ folder with sources.
 function(corvane_tests target)
     cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
     if(NOT CORVANE_TESTS)
         return()
     endif()
-    file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+    corvane_test_program(${target} ${target}_tests ${CMAKE_CURRENT_SOURCE_DIR}/tests "${ARG_DEPS}")
+    file(GLOB subdirs LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/tests/*)
+    foreach(dir ${subdirs})
+        get_filename_component(sub ${dir} NAME)
+        if(IS_DIRECTORY ${dir} AND NOT sub STREQUAL "data")
+            corvane_test_program(${target} ${target}_${sub}_tests ${dir} "${ARG_DEPS}")
+        endif()
+    endforeach()
+endfunction()
+
+function(corvane_test_program target program dir deps)
+    file(GLOB test_sources CONFIGURE_DEPENDS ${dir}/*.cpp)
     if(NOT test_sources)
         return()
     endif()
-    add_executable(${target}_tests ${test_sources})
-    target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-    target_compile_definitions(${target}_tests PRIVATE
+    add_executable(${program} ${test_sources})
+    target_link_libraries(${program} PRIVATE ${target} ${deps} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_compile_definitions(${program} PRIVATE
         CORVANE_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
         CORVANE_BINARY_DIR="${PROJECT_BINARY_DIR}")
-    gtest_discover_tests(${target}_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+    gtest_discover_tests(${program} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
