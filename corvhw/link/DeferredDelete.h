@@ -1,0 +1,8 @@
+// Deferred deletion: memory that another thread may still touch for a moment after its
+// object was destroyed is freed later on a worker thread of its own.
+#pragma once
+
+// Frees p (operator delete, no destructor) at least 1,200 ms from now; null is ignored.
+// Any thread. Whatever is still queued when the program exits is freed then, 1,200 ms after
+// the worker was stopped.
+void DeferredDelete(void* p);

@@ -1,0 +1,38 @@
+// What the link needs of the hardware server's application and centralized dispatcher.
+// The server core implements IServerServices and installs it at start-up; until then (and
+// in tests) a stand-in serves: waits sleep and return TRUE, server locks are only counted.
+#pragma once
+
+#include "platform/win32/Types.h"
+
+class IServerServices {
+public:
+    // On the main thread: dispatches handles and messages for ms milliseconds; TRUE when
+    // the time is up, FALSE as soon as the message loop received its quit message. On other
+    // threads: sleeps and returns TRUE.
+    virtual BOOL WaitWithDispatch(DWORD ms) = 0;
+    // One more / one less live object of the server (threads, enumerators, links).
+    virtual void LockServer() = 0;
+    virtual void UnlockServer() = 0;
+    // Live objects counted now.
+    virtual LONG GetLockCount() = 0;
+
+protected:
+    ~IServerServices() = default;
+};
+
+// Makes services the one that serves the calls below; null goes back to the stand-in.
+// The caller keeps ownership; it must outlive its installation.
+void SetServerServices(IServerServices* services);
+
+class CCentralizedDispatcher {
+public:
+    static BOOL WaitWithDispatch(DWORD ms);
+};
+
+class CCorvHWApp {
+public:
+    static void LockServer();
+    static void UnlockServer();
+    static LONG GetLockCount();
+};
