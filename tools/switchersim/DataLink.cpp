@@ -1,0 +1,246 @@
+#include "tools/switchersim/DataLink.h"
+
+namespace switchersim {
+namespace {
+
+std::uint8_t Following(std::uint8_t sequence) {
+    return static_cast<std::uint8_t>((sequence + 1) & kSequenceMask);
+}
+
+std::uint8_t Distance(std::uint8_t from, std::uint8_t to) {
+    return static_cast<std::uint8_t>((to - from) & kSequenceMask);
+}
+
+WireFrame ControlFrame(FrameClass frameClass, std::uint8_t sequence) {
+    return {frameClass, sequence, {}};
+}
+
+}  // namespace
+
+DataLink::DataLink(const SimClock& clock, FaultPlan& faults, MessageAnswerer& answerer)
+    : clock_(clock), faults_(faults), answerer_(answerer) {}
+
+void DataLink::Start(bool heartbeat) {
+    running_ = true;
+    heartbeat_ = heartbeat;
+    rejectSent_ = false;
+    reader_.Reset();
+    expected_ = 1;
+    acknowledged_ = {};
+    next_ = 1;
+    oldest_ = 1;
+    sent_ = {};
+    waiting_.clear();
+    delayed_.clear();
+    progress_ = clock_.Now();
+    lastSent_ = clock_.Now();
+}
+
+std::vector<std::uint8_t> DataLink::TakeUnread() { return reader_.TakeBuffered(); }
+
+std::size_t DataLink::Outstanding() const { return Distance(oldest_, next_); }
+
+SimActions DataLink::Receive(std::span<const std::uint8_t> bytes) {
+    SimActions actions;
+    if (!running_) {
+        return actions;
+    }
+    reader_.Push(bytes);
+    while (running_) {
+        const FrameReader::Result result = reader_.Next();
+        if (result.status == FrameReader::Status::NeedMore) {
+            break;
+        }
+        if (!answering_) {
+            continue;
+        }
+        if (result.status == FrameReader::Status::Frame) {
+            OnFrame(result.frame, actions);
+        } else {
+            Reject(actions);
+        }
+    }
+    return actions;
+}
+
+SimActions DataLink::ReceiveBreak() {
+    reader_.Reset();
+    return {};
+}
+
+SimActions DataLink::Tick() {
+    SimActions actions;
+    const auto now = clock_.Now();
+    while (!delayed_.empty() && delayed_.front().due <= now) {
+        if (!silent_) {
+            actions.push_back(SendAction(std::move(delayed_.front().bytes)));
+        }
+        delayed_.pop_front();
+    }
+    if (!running_) {
+        return actions;
+    }
+    if (Outstanding() > 0 && now - progress_ >= kAcknowledgementWait) {
+        progress_ = now;
+        Emit(ControlFrame(FrameClass::Enquiry, oldest_), actions);
+    }
+    if (heartbeat_ && now - lastSent_ >= kHeartbeatInterval && Outstanding() < kWindow) {
+        SendUnsolicitedInto({}, actions);
+    }
+    return actions;
+}
+
+SimActions DataLink::SendUnsolicited(std::vector<std::uint8_t> message) {
+    SimActions actions;
+    SendUnsolicitedInto(std::move(message), actions);
+    return actions;
+}
+
+void DataLink::SendUnsolicitedInto(std::vector<std::uint8_t> message, SimActions& actions) {
+    waiting_.push_back(std::move(message));
+    SendWaiting(actions);
+}
+
+SimActions DataLink::SendReject() {
+    SimActions actions;
+    Emit(ControlFrame(FrameClass::Reject, expected_), actions);
+    return actions;
+}
+
+void DataLink::OnFrame(const WireFrame& frame, SimActions& actions) {
+    switch (frame.frameClass) {
+    case FrameClass::Data:
+        OnData(frame, actions);
+        return;
+    case FrameClass::Enquiry:
+        OnEnquiry(frame.sequence, actions);
+        return;
+    case FrameClass::Acknowledgement:
+        OnAcknowledgement(frame.sequence, actions);
+        return;
+    case FrameClass::Reject:
+        OnReject(frame.sequence, actions);
+        return;
+    }
+}
+
+void DataLink::OnData(const WireFrame& frame, SimActions& actions) {
+    if (frame.sequence != expected_) {
+        // A repeat of a frame already answered (its acknowledgement was lost) gets the
+        // same acknowledgement again; the message is not carried out twice.
+        if (acknowledged_[frame.sequence]) {
+            Emit({FrameClass::Acknowledgement, frame.sequence, *acknowledged_[frame.sequence]},
+                 actions);
+            return;
+        }
+        Reject(actions);
+        return;
+    }
+    rejectSent_ = false;
+    MessageAnswerer::Answer answer = answerer_.AnswerMessage(frame.payload);
+    acknowledged_[expected_] = answer.reply;
+    Emit({FrameClass::Acknowledgement, expected_, std::move(answer.reply)}, actions);
+    expected_ = Following(expected_);
+    acknowledged_[expected_].reset();
+    if (answer.endsLink) {
+        running_ = false;
+    }
+}
+
+void DataLink::OnEnquiry(std::uint8_t sequence, SimActions& actions) {
+    if (sequence == expected_) {
+        Reject(actions);
+        return;
+    }
+    for (std::uint8_t n = sequence; n != expected_ && acknowledged_[n]; n = Following(n)) {
+        Emit({FrameClass::Acknowledgement, n, *acknowledged_[n]}, actions);
+    }
+}
+
+void DataLink::OnAcknowledgement(std::uint8_t sequence, SimActions& actions) {
+    if (Distance(oldest_, sequence) >= Outstanding()) {
+        return;
+    }
+    if (sequence != oldest_) {
+        Emit(ControlFrame(FrameClass::Enquiry, oldest_), actions);
+        return;
+    }
+    sent_[oldest_].clear();
+    oldest_ = Following(oldest_);
+    progress_ = clock_.Now();
+    SendWaiting(actions);
+}
+
+void DataLink::OnReject(std::uint8_t sequence, SimActions& actions) {
+    if (!silent_) {
+        actions.push_back({SimAction::Kind::Break, {}, kBreakCharacters});
+    }
+    // The host has every frame before the one it names; it asks again for the
+    // acknowledgements of those. A number outside the window says nothing: all again.
+    if (Distance(oldest_, sequence) > Outstanding()) {
+        Resend(oldest_, actions);
+        return;
+    }
+    if (sequence != oldest_) {
+        Emit(ControlFrame(FrameClass::Enquiry, oldest_), actions);
+    }
+    Resend(sequence, actions);
+}
+
+void DataLink::Reject(SimActions& actions) {
+    if (rejectSent_) {
+        return;
+    }
+    rejectSent_ = true;
+    Emit(ControlFrame(FrameClass::Reject, expected_), actions);
+}
+
+void DataLink::SendWaiting(SimActions& actions) {
+    while (!waiting_.empty() && Outstanding() < kWindow) {
+        sent_[next_] = std::move(waiting_.front());
+        waiting_.pop_front();
+        if (Outstanding() == 0) {
+            progress_ = clock_.Now();
+        }
+        const std::uint8_t sequence = next_;
+        next_ = Following(next_);
+        Emit({FrameClass::Data, sequence, sent_[sequence]}, actions);
+    }
+}
+
+void DataLink::Resend(std::uint8_t from, SimActions& actions) {
+    for (std::uint8_t n = from; n != next_; n = Following(n)) {
+        Emit({FrameClass::Data, n, sent_[n]}, actions);
+    }
+    progress_ = clock_.Now();
+}
+
+void DataLink::Emit(const WireFrame& frame, SimActions& actions) {
+    if (silent_) {
+        return;
+    }
+    lastSent_ = clock_.Now();
+    std::vector<std::uint8_t> bytes = EncodeFrame(frame);
+    const std::optional<FrameFault> fault = faults_.TakeFor(frame.frameClass);
+    if (!fault) {
+        actions.push_back(SendAction(std::move(bytes)));
+        return;
+    }
+    switch (fault->kind) {
+    case FrameFaultKind::Drop:
+        return;
+    case FrameFaultKind::Corrupt:
+        bytes.back() ^= 0x01;
+        actions.push_back(SendAction(std::move(bytes)));
+        return;
+    case FrameFaultKind::Duplicate:
+        actions.push_back(SendAction(bytes));
+        actions.push_back(SendAction(std::move(bytes)));
+        return;
+    case FrameFaultKind::Delay:
+        delayed_.push_back({clock_.Now() + fault->delay, std::move(bytes)});
+        return;
+    }
+}
+
+}  // namespace switchersim

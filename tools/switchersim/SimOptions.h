@@ -1,0 +1,29 @@
+#pragma once
+// The switchersim program's command line: the switcher it plays and the faults it injects.
+
+#include "tools/switchersim/FaultPlan.h"
+#include "tools/switchersim/SimulatorConfig.h"
+
+#include <span>
+#include <string>
+#include <vector>
+
+namespace switchersim {
+
+struct SimOptions {
+    bool help = false;
+    std::string linePath;  // where the virtual line listens
+    SimulatorConfig config;
+    ConsoleFaults consoleFaults;
+    std::vector<FrameFault> frameFaults;
+    bool stopAnswering = false;
+    bool silent = false;
+};
+
+// `args` without the program name. Throws std::invalid_argument naming the option at
+// fault; a line path is required unless help was asked for.
+SimOptions ParseOptions(std::span<const std::string> args);
+
+const char* UsageText();
+
+}  // namespace switchersim

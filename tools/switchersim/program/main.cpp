@@ -1,0 +1,68 @@
+// switchersim: one simulated switcher controller on a virtual serial line.
+
+#include "platform/win32/VirtualLine.h"
+#include "tools/switchersim/SimOptions.h"
+#include "tools/switchersim/Simulator.h"
+#include "tools/switchersim/program/LineDriver.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::atomic<bool> g_stop{false};
+
+void OnSignal(int) { g_stop = true; }
+
+class SteadyClock : public switchersim::SimClock {
+public:
+    std::chrono::milliseconds Now() const override {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now().time_since_epoch());
+    }
+};
+
+int Serve(const switchersim::SimOptions& options) {
+    SteadyClock clock;
+    switchersim::Simulator simulator(options.config, clock);
+    simulator.GetConsoleFaults() = options.consoleFaults;
+    for (const switchersim::FrameFault& fault : options.frameFaults) {
+        simulator.GetFrameFaults().Add(fault);
+    }
+    simulator.StopAnswering(options.stopAnswering);
+    switchersim::SimActions setup = simulator.Start();
+    if (options.silent) {
+        const switchersim::SimActions silent = simulator.FallSilent(true);
+        setup.insert(setup.end(), silent.begin(), silent.end());
+    }
+    win32::VirtualLine line(options.linePath);
+    switchersim::LineDriver driver(line, simulator);
+    driver.Run(setup, g_stop);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    try {
+        const switchersim::SimOptions options = switchersim::ParseOptions(args);
+        if (options.help) {
+            std::fputs(switchersim::UsageText(), stdout);
+            return 0;
+        }
+        std::signal(SIGINT, OnSignal);
+        std::signal(SIGTERM, OnSignal);
+        return Serve(options);
+    } catch (const std::invalid_argument& e) {
+        std::fprintf(stderr, "%s\n%s", e.what(), switchersim::UsageText());
+        return 2;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "switchersim: %s\n", e.what());
+        return 1;
+    }
+}

@@ -1,0 +1,77 @@
+#include "tools/switchersim/SimOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace switchersim {
+namespace {
+
+SimOptions Parse(std::vector<std::string> args) {
+    args.insert(args.begin(), {"--line", "/tmp/x.sock"});
+    return ParseOptions(args);
+}
+
+TEST(SimOptions, SwitcherSettings) {
+    const SimOptions o = Parse({"--model-digit", "8", "--revision", "6.4a", "--spec-version",
+                                "0564", "--capacity-revision", "0x281", "--rate", "57600",
+                                "--user", "5", "--user", "7:pw:operator", "--user", "8:x"});
+    EXPECT_EQ(o.linePath, "/tmp/x.sock");
+    EXPECT_EQ(o.config.modelDigit, '8');
+    EXPECT_EQ(o.config.capacity, ModelCapacity(4));
+    EXPECT_EQ(o.config.revision, 0x064A);
+    EXPECT_EQ(o.config.specificationVersion, 564) << "decimal even with a leading zero";
+    EXPECT_EQ(o.config.capacityRevision, 0x281);
+    EXPECT_EQ(o.config.lineRate, 57600u);
+    ASSERT_EQ(o.config.users.size(), 3u);
+    EXPECT_EQ(o.config.users[0].number, 5);
+    EXPECT_EQ(o.config.users[0].password, "");
+    EXPECT_TRUE(o.config.users[0].systemManager);
+    EXPECT_EQ(o.config.users[1].password, "pw");
+    EXPECT_FALSE(o.config.users[1].systemManager);
+    EXPECT_TRUE(o.config.users[2].systemManager);
+}
+
+TEST(SimOptions, Faults) {
+    const SimOptions o =
+        Parse({"--refuse-login", "--wrong-capacity-crc", "--unanswered", "binary", "--unanswered",
+               "revision", "--drop", "2:ack", "--delay", "1:250", "--corrupt", "3",
+               "--duplicate", "1:data", "--stop-answering", "--silent"});
+    EXPECT_TRUE(o.consoleFaults.refuseLogin);
+    EXPECT_TRUE(o.consoleFaults.wrongCapacityCrc);
+    EXPECT_EQ(o.consoleFaults.unanswered,
+              (std::set<ConsoleCommand>{ConsoleCommand::BinarySwitch, ConsoleCommand::Revision}));
+    ASSERT_EQ(o.frameFaults.size(), 4u);
+    EXPECT_EQ(o.frameFaults[0].kind, FrameFaultKind::Drop);
+    EXPECT_EQ(o.frameFaults[0].count, 2);
+    EXPECT_EQ(o.frameFaults[0].onlyClass, FrameClass::Acknowledgement);
+    EXPECT_EQ(o.frameFaults[1].kind, FrameFaultKind::Delay);
+    EXPECT_EQ(o.frameFaults[1].delay, std::chrono::milliseconds(250));
+    EXPECT_FALSE(o.frameFaults[1].onlyClass);
+    EXPECT_EQ(o.frameFaults[2].count, 3);
+    EXPECT_EQ(o.frameFaults[3].onlyClass, FrameClass::Data);
+    EXPECT_TRUE(o.stopAnswering);
+    EXPECT_TRUE(o.silent);
+}
+
+TEST(SimOptions, HelpNeedsNoLine) {
+    EXPECT_TRUE(ParseOptions(std::vector<std::string>{"--help"}).help);
+}
+
+TEST(SimOptions, RefusesWhatItCannotUse) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--rate", "fast"},       {"--rate", "0"},          {"--revision", "6"},
+        {"--revision", "100.1"},  {"--model-digit", "12"},  {"--user", "x"},
+        {"--user", "1:a:admin"},  {"--drop", "0"},          {"--drop", "1:frame"},
+        {"--delay", "1"},         {"--unanswered", "bye"},  {"--spec-version", "70000"},
+        {"--bogus", "1"},         {"--rate"},
+    };
+    for (const auto& args : bad) {
+        EXPECT_THROW(Parse(args), std::invalid_argument) << args[0];
+    }
+    EXPECT_THROW(ParseOptions(std::vector<std::string>{"--rate", "9600"}), std::invalid_argument)
+        << "no line";
+}
+
+}  // namespace
+}  // namespace switchersim

@@ -1,0 +1,171 @@
+// The switchersim program on a virtual line, driven from the port's side of the socket.
+
+#include "platform/win32/Comm.h"
+#include "platform/win32/VirtualLine.h"
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace vl = win32::virtual_line;
+using namespace std::chrono_literals;
+
+constexpr auto kSure = 20s;  // far beyond what any step takes, even under sanitizers
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/switchersim-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        path_ = dir_ + "/line.sock";
+    }
+
+    void TearDown() override {
+        if (socket_ >= 0) {
+            close(socket_);
+        }
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            int status = 0;
+            waitpid(pid_, &status, 0);
+        }
+        std::filesystem::remove_all(dir_);
+    }
+
+    void Start(std::vector<std::string> args) {
+        args.insert(args.begin(), {CORVANE_BINARY_DIR "/tools/switchersim/switchersim", "--line", path_});
+        std::vector<char*> argv;
+        for (std::string& a : args) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
+        ASSERT_EQ(posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+        const auto deadline = std::chrono::steady_clock::now() + kSure;
+        while (!Connect()) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no line at " << path_;
+            std::this_thread::sleep_for(10ms);
+        }
+    }
+
+    bool Connect() {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path_.c_str(), sizeof address.sun_path - 1);
+        socket_ = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+        if (connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+            return true;
+        }
+        close(socket_);
+        socket_ = -1;
+        return false;
+    }
+
+    void Put(const std::vector<BYTE>& message) {
+        ASSERT_EQ(send(socket_, message.data(), message.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(message.size()));
+    }
+    void Rate(DWORD baud) { Put(vl::EncodeSettings({baud, 8, 0, 0, false})); }
+    void Say(const std::string& text) {
+        Put(vl::EncodeData(std::vector<BYTE>(text.begin(), text.end())));
+    }
+
+    struct Received {
+        std::string data;
+        int framingErrors = 0;  // bytes that came with a framing error
+        int breaksEnded = 0;
+    };
+
+    // What arrives until `done` holds, or what came when time ran out.
+    Received ReadUntil(const std::function<bool(const Received&)>& done) {
+        Received got;
+        const auto deadline = std::chrono::steady_clock::now() + kSure;
+        while (!done(got) && std::chrono::steady_clock::now() < deadline) {
+            pollfd fd{socket_, POLLIN, 0};
+            if (poll(&fd, 1, 100) <= 0) {
+                continue;
+            }
+            std::vector<BYTE> buffer(vl::kMaxMessage);
+            const ssize_t n = recv(socket_, buffer.data(), buffer.size(), 0);
+            if (n <= 0) {
+                break;
+            }
+            const auto message = vl::Decode(std::span(buffer).first(static_cast<std::size_t>(n)));
+            if (!message) {
+                continue;
+            }
+            if (message->kind == vl::Kind::lineError && (message->bits & CE_FRAME)) {
+                ++got.framingErrors;
+            } else if (message->kind == vl::Kind::brk && !message->first) {
+                ++got.breaksEnded;
+            } else if (message->kind == vl::Kind::data) {
+                got.data.append(message->data.begin(), message->data.end());
+            }
+        }
+        return got;
+    }
+
+    std::string ReadUntil(const std::string& tail) {
+        return ReadUntil([&](const Received& r) { return r.data.ends_with(tail); }).data;
+    }
+
+    std::string dir_;
+    std::string path_;
+    pid_t pid_ = -1;
+    int socket_ = -1;
+};
+
+TEST_F(ProgramTest, LogsInAtItsRateAndAnswersOtherRatesWithGarbage) {
+    Start({"--rate", "19200", "--user", "4:pw", "--model-digit", "7"});
+    Rate(19200);
+    Say("\r");
+    EXPECT_EQ(ReadUntil("User# > "), "User# > ");
+    Say("4\r");
+    EXPECT_EQ(ReadUntil("password > "), "password > ");
+    Rate(9600);
+    Say("wrong\r");  // noise at this rate: the switcher still waits for the password
+    const Received noise = ReadUntil([](const Received& r) { return r.framingErrors == 6; });
+    EXPECT_EQ(noise.framingErrors, 6);
+    EXPECT_EQ(noise.data, "");
+    Rate(19200);
+    Say("pw\r");
+    EXPECT_EQ(ReadUntil("ZV6700 > "), "\r\nZV6700 > ");
+}
+
+TEST_F(ProgramTest, SwitchesToTheBinaryInterface) {
+    Start({});
+    Rate(9600);
+    Say("\r1\r\r");
+    ReadUntil("ZV6600 > ");
+    Say("_BINARY_CONTROL_INTERFACE_ 0x47554900 0x280 0x280 0x0\r");
+    EXPECT_EQ(ReadUntil("\x06"), "\x06");
+    Put(vl::EncodeData(std::vector<BYTE>{0x01, 0x01, 0xA0, 0x02, 0xAE}));  // status request 1
+    const std::string ack =
+        ReadUntil([](const Received& r) { return r.data.size() >= 9; }).data;
+    ASSERT_EQ(ack.size(), 9u);
+    EXPECT_EQ(ack.substr(0, 2), std::string("\x81\x05", 2)) << "acknowledgement 1, 5 bytes";
+    EXPECT_EQ(ack.substr(3, 5), std::string(5, '\0')) << "success";
+    Put(vl::EncodeData(std::vector<BYTE>{0xC1, 0x00, 0x76, 0x76}));  // the port rejects 1
+    EXPECT_EQ(ReadUntil([](const Received& r) { return r.breaksEnded == 1; }).breaksEnded, 1);
+}
+
+}  // namespace
