@@ -24,6 +24,10 @@ public:
     // The view's address and length (bytes 0: up to the end), or null with the error set.
     void* Map(DWORD access, std::uint64_t offset, SIZE_T bytes, SIZE_T& length);
 
+    // The memfd of an unnamed mapping, still owned by this object; -1 for a named one.
+    int AnonymousDescriptor() const { return m_segment ? -1 : m_fd; }
+    bool Writable() const { return m_writable; }
+
 private:
     int m_fd;
     std::uint64_t m_size;

@@ -144,11 +144,11 @@ HANDLE OpenProcess(DWORD access, BOOL inherit, DWORD processId);
 // Within this process (both process handles GetCurrentProcess() or a handle of this process):
 // a new handle to the same object (GetCurrentThread() and GetCurrentProcess() give real
 // handles); DUPLICATE_CLOSE_SOURCE closes the source even when the copy fails; access and
-// inheritance are not checked. Into or out of another process: FALSE with
-// ERROR_NOT_SUPPORTED. That case belongs to the automation transport: it will carry the
-// object's descriptor (memfd, shm segment) over its socket with SCM_RIGHTS and have the
-// receiving process put a handle to it in its own table; it plugs in here, at the check for
-// a foreign process.
+// inheritance are not checked. Into or out of another process: done by the duplicator the
+// automation transport installs (HandleTransfer.h), which carries an unnamed file mapping or
+// event over its socket so that *target is a handle of the target process; FALSE with
+// ERROR_NOT_SUPPORTED while none is installed, between two other processes, or for other
+// objects.
 BOOL DuplicateHandle(HANDLE sourceProcess, HANDLE source, HANDLE targetProcess, LPHANDLE target,
                      DWORD access, BOOL inherit, DWORD options);
 // The host name up to its first dot, cut to MAX_COMPUTERNAME_LENGTH, in capitals. *size: in,

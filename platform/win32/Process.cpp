@@ -1,5 +1,6 @@
 #include "platform/win32/Process.h"
 
+#include "platform/win32/HandleTransfer.h"
 #include "platform/win32/Kernel.h"
 #include "platform/win32/Thread.h"
 
@@ -42,14 +43,41 @@ bool ReadStat(std::int32_t pid, StatFields& fields)
 
 enum class ProcessRef { Current, Other, Invalid };
 
-ProcessRef ClassifyProcessHandle(HANDLE process)
+struct ProcessOfHandle {
+    ProcessRef ref;
+    std::int32_t pid;
+};
+
+ProcessOfHandle ClassifyProcessHandle(HANDLE process)
 {
     if (process == GetCurrentProcess())
-        return ProcessRef::Current;
+        return {ProcessRef::Current, getpid()};
     std::shared_ptr<ProcessObject> object = LookupHandleAs<ProcessObject>(process);
     if (!object)
-        return ProcessRef::Invalid;
-    return object->Pid() == getpid() ? ProcessRef::Current : ProcessRef::Other;
+        return {ProcessRef::Invalid, 0};
+    return {object->Pid() == getpid() ? ProcessRef::Current : ProcessRef::Other, object->Pid()};
+}
+
+// Into or out of another process, through the transport's duplicator when one is installed.
+BOOL DuplicateAcross(const ProcessOfHandle& from, HANDLE source, const ProcessOfHandle& to, LPHANDLE target,
+                     DWORD options)
+{
+    const CrossProcessDuplicator duplicator = GetCrossProcessDuplicator();
+    if (!duplicator || (from.ref == ProcessRef::Other && to.ref == ProcessRef::Other)) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return FALSE;
+    }
+    if (!target) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const BOOL done = duplicator(from.pid, source, to.pid, target, options);
+    if (from.ref == ProcessRef::Current && (options & DUPLICATE_CLOSE_SOURCE) != 0) {
+        const DWORD error = GetLastError();
+        CloseHandle(source);
+        SetLastError(error);
+    }
+    return done;
 }
 
 std::shared_ptr<KernelObject> ObjectForDuplication(HANDLE source)
@@ -111,14 +139,12 @@ HANDLE OpenProcess(DWORD /*access*/, BOOL /*inherit*/, DWORD processId)
 BOOL DuplicateHandle(HANDLE sourceProcess, HANDLE source, HANDLE targetProcess, LPHANDLE target, DWORD /*access*/,
                      BOOL /*inherit*/, DWORD options)
 {
-    const win32::ProcessRef from = win32::ClassifyProcessHandle(sourceProcess);
-    const win32::ProcessRef to = win32::ClassifyProcessHandle(targetProcess);
-    if (from == win32::ProcessRef::Invalid || to == win32::ProcessRef::Invalid)
+    const win32::ProcessOfHandle from = win32::ClassifyProcessHandle(sourceProcess);
+    const win32::ProcessOfHandle to = win32::ClassifyProcessHandle(targetProcess);
+    if (from.ref == win32::ProcessRef::Invalid || to.ref == win32::ProcessRef::Invalid)
         return FALSE;
-    if (from != win32::ProcessRef::Current || to != win32::ProcessRef::Current) {
-        SetLastError(ERROR_NOT_SUPPORTED);
-        return FALSE;
-    }
+    if (from.ref != win32::ProcessRef::Current || to.ref != win32::ProcessRef::Current)
+        return win32::DuplicateAcross(from, source, to, target, options);
     if (!target) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;

@@ -1,6 +1,7 @@
 // The Win32 calls on events, semaphores and mutexes, unnamed and named.
 #include "platform/win32/Kernel.h"
 #include "platform/win32/NamedObject.h"
+#include "platform/win32/SharedSyncState.h"
 #include "platform/win32/SyncObjects.h"
 
 #include <functional>
@@ -80,9 +81,19 @@ using win32::SyncState;
 
 HANDLE CreateEvent(LPSECURITY_ATTRIBUTES, BOOL manualReset, BOOL initialState, LPCSTR name)
 {
-    return win32::CreateSync<EventObject>(name, NamedKind::Event, [&](SyncState& state) {
-        EventObject::Init(state, manualReset != FALSE, initialState != FALSE);
-    });
+    const auto init = [&](SyncState& state) { EventObject::Init(state, manualReset != FALSE, initialState != FALSE); };
+    if (name && *name)
+        return win32::CreateSync<EventObject>(name, NamedKind::Event, init);
+    // Unnamed events are handed to other processes by handle, so their state lives in a memfd.
+    std::shared_ptr<win32::SharedSyncState> shared = win32::SharedSyncState::Create(init);
+    if (!shared) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    HANDLE handle = win32::InsertHandle(std::make_shared<EventObject>(std::move(shared)));
+    if (handle)
+        SetLastError(ERROR_SUCCESS);
+    return handle;
 }
 
 HANDLE OpenEvent(DWORD, BOOL, LPCSTR name) { return win32::OpenSync<EventObject>(name, NamedKind::Event); }

@@ -3,6 +3,7 @@
 #include "platform/win32/Kernel.h"
 #include "platform/win32/NamedObject.h"
 #include "platform/win32/Process.h"
+#include "platform/win32/SharedSyncState.h"
 #include "platform/win32/Thread.h"
 
 #include <unistd.h>
@@ -48,6 +49,11 @@ SyncObject::SyncObject(std::shared_ptr<NamedSegment> segment)
 {
 }
 
+SyncObject::SyncObject(std::shared_ptr<SharedSyncState> shared)
+    : m_shared(std::move(shared)), m_state(&m_shared->State())
+{
+}
+
 SyncObject::~SyncObject()
 {
     if (m_local)
@@ -65,10 +71,12 @@ void SyncObject::Unlock() { pthread_mutex_unlock(&m_state->lock); }
 
 std::string_view SyncObject::SharedName() const
 {
-    return m_segment ? std::string_view(m_segment->ShmName()) : std::string_view();
+    if (m_segment)
+        return m_segment->ShmName();
+    return m_shared ? std::string_view(m_shared->Identity()) : std::string_view();
 }
 
-void SyncObject::NotifyChanged() { NotifyChange(m_state->changes, m_segment != nullptr); }
+void SyncObject::NotifyChanged() { NotifyChange(m_state->changes, ChangeWordShared()); }
 
 // ---- EventObject ---------------------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 // Events, semaphores and mutexes. Their state (SyncState) lives in the object for an unnamed
-// one and in a shared-memory segment for a named one; the same code runs on both, under the
-// state's own mutex (robust and process-shared in a segment).
+// one, in a memfd for an unnamed event (so that other processes can be given it by handle)
+// and in a shared-memory segment for a named one; the same code runs on all, under the
+// state's own mutex (robust and process-shared when shared).
 #pragma once
 
 #include "platform/win32/HandleTable.h"
@@ -16,6 +17,7 @@
 namespace win32 {
 
 class NamedSegment;
+class SharedSyncState;
 
 // Plain data, so that it can be placed in shared memory.
 struct SyncState {
@@ -46,13 +48,16 @@ public:
     // Local state, set up by init.
     explicit SyncObject(const std::function<void(SyncState&)>& init);
     explicit SyncObject(std::shared_ptr<NamedSegment> segment);  // the segment's state
+    explicit SyncObject(std::shared_ptr<SharedSyncState> shared);  // an unnamed state in a memfd
     ~SyncObject() override;
 
     void Lock() override;
     void Unlock() override;
     std::atomic<std::uint32_t>& ChangeWord() override { return m_state->changes; }
-    bool ChangeWordShared() const override { return m_segment != nullptr; }
+    bool ChangeWordShared() const override { return m_segment != nullptr || m_shared != nullptr; }
     std::string_view SharedName() const override;
+    // The memfd state that another process can be given; null for a local or named state.
+    const std::shared_ptr<SharedSyncState>& Shared() const { return m_shared; }
 
 protected:
     SyncState& State() { return *m_state; }
@@ -61,6 +66,7 @@ protected:
 private:
     std::unique_ptr<SyncState> m_local;
     std::shared_ptr<NamedSegment> m_segment;
+    std::shared_ptr<SharedSyncState> m_shared;
     SyncState* m_state;
 };
 

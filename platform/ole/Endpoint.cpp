@@ -1,0 +1,376 @@
+#include "platform/ole/Endpoint.h"
+
+#include "platform/ole/HandleCarrier.h"
+#include "platform/win32/Process.h"
+
+#include <fcntl.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <system_error>
+
+namespace ole {
+namespace {
+
+constexpr std::uint64_t kListenerTag = 0;
+constexpr std::uint64_t kWakeTag = ~std::uint64_t{0};
+constexpr int kBacklog = 64;
+constexpr int kEventsPerWait = 16;
+
+[[noreturn]] void ThrowErrno(const std::string& what)
+{
+    throw std::system_error(errno, std::generic_category(), what);
+}
+
+bool MakeAddress(const std::string& path, sockaddr_un& address)
+{
+    address = {};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+bool PeerCredentials(int socket, ucred& credentials)
+{
+    socklen_t length = sizeof credentials;
+    return getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 && length == sizeof credentials;
+}
+
+void Log(const EndpointId& peer, const char* what)
+{
+    std::fprintf(stderr, "transport: connection with process %d closed: %s\n", peer.pid, what);
+}
+
+std::vector<int> RawDescriptors(const std::vector<UniqueFd>& descriptors)
+{
+    std::vector<int> raw;
+    for (const UniqueFd& fd : descriptors)
+        raw.push_back(fd.get());
+    return raw;
+}
+
+}  // namespace
+
+Endpoint::Endpoint(IncomingHandler& handler)
+    : m_handler(handler), m_id(EndpointId::Own()), m_owner(std::this_thread::get_id())
+{
+    const std::string folder = RunDirectory();
+    if (!PrepareRunDirectory(folder))
+        ThrowErrno("run folder " + folder);
+    RemoveStaleSockets(folder);
+    m_path = folder + "/" + m_id.SocketName();
+    sockaddr_un address{};
+    if (!MakeAddress(m_path, address)) {
+        errno = ENAMETOOLONG;
+        ThrowErrno("endpoint " + m_path);
+    }
+    m_listener.reset(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!m_listener)
+        ThrowErrno("endpoint socket");
+    unlink(m_path.c_str());
+    if (bind(m_listener.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        chmod(m_path.c_str(), 0600) != 0 || listen(m_listener.get(), kBacklog) != 0)
+        ThrowErrno("endpoint " + m_path);
+    m_poll.reset(epoll_create1(EPOLL_CLOEXEC));
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.u64 = kListenerTag;
+    if (!m_poll || epoll_ctl(m_poll.get(), EPOLL_CTL_ADD, m_listener.get(), &event) != 0)
+        ThrowErrno("endpoint poll set");
+    m_wake.reset(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    event.data.u64 = kWakeTag;
+    if (!m_wake || epoll_ctl(m_poll.get(), EPOLL_CTL_ADD, m_wake.get(), &event) != 0)
+        ThrowErrno("endpoint wake descriptor");
+}
+
+Endpoint::~Endpoint()
+{
+    for (auto& [serial, connection] : m_connections)
+        connection->Close();
+    unlink(m_path.c_str());
+}
+
+void Endpoint::Dispatch()
+{
+    while (ServeOnce(0)) {
+    }
+}
+
+HRESULT Endpoint::Request(const EndpointId& peer, MessageKind kind, std::span<const std::uint8_t> payload,
+                          std::span<const int> descriptors, Reply& reply)
+{
+    if (!OnServingThread())
+        return RPC_E_WRONG_THREAD;
+    if (!IsRequestKind(kind) || payload.size() > kMaxPayload || descriptors.size() > kMaxDescriptors)
+        return E_INVALIDARG;
+    HRESULT failure = S_OK;
+    std::shared_ptr<Connection> connection = ConnectionTo(peer, failure);
+    if (!connection)
+        return failure;
+    if (++m_nextId == 0)
+        ++m_nextId;
+    const std::uint32_t id = m_nextId;
+    m_pending.emplace(id, Pending{connection->Serial(), false, RPC_E_DISCONNECTED, {}});
+    if (!connection->Send(kind, id, payload, descriptors)) {
+        m_pending.erase(id);
+        CloseConnection(connection, "send failed");
+        return RPC_E_DISCONNECTED;
+    }
+    while (!m_pending.at(id).done)
+        ServeOnce(-1);
+    Pending answered = std::move(m_pending.at(id));
+    m_pending.erase(id);
+    reply = std::move(answered.reply);
+    WakeForBacklog();
+    return answered.result;
+}
+
+HRESULT Endpoint::Notify(const EndpointId& peer, MessageKind kind, std::span<const std::uint8_t> payload)
+{
+    if (!OnServingThread())
+        return RPC_E_WRONG_THREAD;
+    if (kind != MessageKind::Release || payload.size() > kMaxPayload)
+        return E_INVALIDARG;
+    HRESULT failure = S_OK;
+    std::shared_ptr<Connection> connection = ConnectionTo(peer, failure);
+    if (!connection)
+        return failure;
+    if (!connection->Send(kind, 0, payload, {})) {
+        CloseConnection(connection, "send failed");
+        return RPC_E_DISCONNECTED;
+    }
+    WakeForBacklog();
+    return S_OK;
+}
+
+// The caller's loop learns through Descriptor() that Dispatch has work again.
+void Endpoint::WakeForBacklog()
+{
+    const bool backlog = std::any_of(m_connections.begin(), m_connections.end(),
+                                     [](const auto& entry) { return entry.second->HasUnread(); });
+    if (!backlog)
+        return;
+    const std::uint64_t one = 1;
+    const ssize_t written = write(m_wake.get(), &one, sizeof one);
+    static_cast<void>(written);  // fails only when the counter is full: readable already
+}
+
+std::shared_ptr<Connection> Endpoint::ConnectionTo(const EndpointId& peer, HRESULT& failure)
+{
+    for (auto& [serial, connection] : m_connections) {
+        if (connection->IsOpen() && connection->Peer() == peer)
+            return connection;
+    }
+    return Connect(peer, failure);
+}
+
+std::shared_ptr<Connection> Endpoint::Connect(const EndpointId& peer, HRESULT& failure)
+{
+    failure = RPC_E_SERVER_UNAVAILABLE;
+    const std::string path = RunDirectory() + "/" + peer.SocketName();
+    sockaddr_un address{};
+    if (!MakeAddress(path, address))
+        return nullptr;
+    UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!socket)
+        return nullptr;
+    if (connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        if (errno == ECONNREFUSED && !win32::ProcessIsAlive(peer.pid, peer.startTime))
+            unlink(path.c_str());  // left behind by a process that died
+        return nullptr;
+    }
+    ucred credentials{};
+    if (!PeerCredentials(socket.get(), credentials) || !PeerCredentialsAcceptable(credentials, getuid()) ||
+        credentials.pid != peer.pid) {
+        Log(peer, "the socket belongs to another user or process");
+        return nullptr;
+    }
+    const int flags = fcntl(socket.get(), F_GETFL);
+    if (flags < 0 || fcntl(socket.get(), F_SETFL, flags | O_NONBLOCK) != 0)
+        return nullptr;
+    return Adopt(std::move(socket), peer);
+}
+
+std::shared_ptr<Connection> Endpoint::Adopt(UniqueFd socket, const EndpointId& peer)
+{
+    const std::uint64_t serial = m_nextSerial++;
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.u64 = serial;
+    if (epoll_ctl(m_poll.get(), EPOLL_CTL_ADD, socket.get(), &event) != 0)
+        return nullptr;
+    auto connection = std::make_shared<Connection>(std::move(socket), peer, serial);
+    m_connections.emplace(serial, connection);
+    return connection;
+}
+
+bool Endpoint::ServeOnce(int timeoutMs)
+{
+    if (ServeBacklog())
+        return true;
+    epoll_event events[kEventsPerWait];
+    const int count = epoll_wait(m_poll.get(), events, kEventsPerWait, timeoutMs);
+    for (int i = 0; i < count; ++i) {
+        if (events[i].data.u64 == kListenerTag) {
+            AcceptPending();
+            continue;
+        }
+        if (events[i].data.u64 == kWakeTag) {
+            std::uint64_t count = 0;
+            const ssize_t drained = read(m_wake.get(), &count, sizeof count);
+            static_cast<void>(drained);  // the backlog itself is served by ServeBacklog
+            continue;
+        }
+        auto found = m_connections.find(events[i].data.u64);
+        if (found == m_connections.end())
+            continue;  // closed while serving an earlier event of this batch
+        std::shared_ptr<Connection> connection = found->second;
+        connection->ReadAvailable();
+        ProcessConnection(connection);
+    }
+    return count > 0;
+}
+
+// Bytes that a Send read while waiting to write do not make the socket readable again.
+bool Endpoint::ServeBacklog()
+{
+    for (auto& [serial, connection] : m_connections) {
+        if (connection->HasUnread()) {
+            ProcessConnection(std::shared_ptr<Connection>(connection));
+            return true;
+        }
+    }
+    return false;
+}
+
+void Endpoint::AcceptPending()
+{
+    for (;;) {
+        UniqueFd socket(accept4(m_listener.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+        if (!socket)
+            return;
+        ucred credentials{};
+        if (!PeerCredentials(socket.get(), credentials) || !PeerCredentialsAcceptable(credentials, getuid())) {
+            std::fprintf(stderr, "transport: refused a connection from process %d of user %u\n", credentials.pid,
+                         credentials.uid);
+            continue;
+        }
+        Adopt(std::move(socket), EndpointId::OfProcess(credentials.pid));
+    }
+}
+
+void Endpoint::ProcessConnection(const std::shared_ptr<Connection>& connection)
+{
+    while (connection->IsOpen()) {
+        Message message;
+        std::string why;
+        switch (connection->NextMessage(message, why)) {
+        case Connection::Take::None:
+            if (connection->Ended())
+                CloseConnection(connection, nullptr);
+            return;
+        case Connection::Take::Damaged:
+            CloseConnection(connection, why.c_str());
+            return;
+        case Connection::Take::Message:
+            HandleMessage(connection, message);
+            break;
+        }
+    }
+}
+
+void Endpoint::HandleMessage(const std::shared_ptr<Connection>& connection, Message& message)
+{
+    switch (message.kind) {
+    case MessageKind::Reply:
+        HandleReply(connection, message);
+        return;
+    case MessageKind::Release:
+        m_handler.OnNotice(connection->Peer(), message);
+        return;
+    case MessageKind::Call:
+    case MessageKind::QueryInterface:
+    case MessageKind::HandOver:
+        HandleRequest(connection, message);
+        return;
+    }
+}
+
+void Endpoint::HandleReply(const std::shared_ptr<Connection>& connection, Message& message)
+{
+    auto pending = m_pending.find(message.id);
+    if (pending == m_pending.end() || pending->second.connection != connection->Serial() || pending->second.done) {
+        CloseConnection(connection, "reply to no request");
+        return;
+    }
+    Pending& call = pending->second;
+    call.done = true;
+    call.result = static_cast<HRESULT>(ReadU32(message.payload, 0));
+    call.reply.status = call.result;
+    call.reply.payload.assign(message.payload.begin() + 4, message.payload.end());
+    call.reply.descriptors = std::move(message.descriptors);
+}
+
+void Endpoint::HandleRequest(const std::shared_ptr<Connection>& connection, Message& message)
+{
+    Reply reply = Serve(connection->Peer(), message);
+    if (!connection->IsOpen())
+        return;  // ended while the request was served
+    if (reply.payload.size() > kMaxPayload - 4 || reply.descriptors.size() > kMaxDescriptors) {
+        std::fprintf(stderr, "transport: the answer to process %d is too large to send\n", connection->Peer().pid);
+        reply = Reply{E_OUTOFMEMORY, {}, {}};
+    }
+    std::vector<std::uint8_t> payload;
+    AppendU32(payload, static_cast<std::uint32_t>(reply.status));
+    payload.insert(payload.end(), reply.payload.begin(), reply.payload.end());
+    const std::vector<int> descriptors = RawDescriptors(reply.descriptors);
+    if (!connection->Send(MessageKind::Reply, message.id, payload, descriptors))
+        CloseConnection(connection, "sending a reply failed");
+}
+
+Reply Endpoint::Serve(const EndpointId& peer, Message& message)
+{
+    if (message.kind == MessageKind::HandOver)
+        return ServeHandOver(message);
+    try {
+        return m_handler.OnRequest(peer, message);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "transport: a request of process %d failed: %s\n", peer.pid, error.what());
+    }
+    return Reply{E_FAIL, {}, {}};
+}
+
+void Endpoint::CloseConnection(const std::shared_ptr<Connection>& connection, const char* why)
+{
+    if (!connection->IsOpen())
+        return;
+    if (why)
+        Log(connection->Peer(), why);
+    epoll_ctl(m_poll.get(), EPOLL_CTL_DEL, connection->Descriptor(), nullptr);
+    connection->Close();
+    m_connections.erase(connection->Serial());
+    for (auto& [id, pending] : m_pending) {
+        if (pending.connection == connection->Serial() && !pending.done) {
+            pending.done = true;
+            pending.result = RPC_E_DISCONNECTED;
+        }
+    }
+    for (auto& [serial, other] : m_connections) {
+        if (other->Peer() == connection->Peer())
+            return;
+    }
+    m_handler.OnPeerGone(connection->Peer());
+}
+
+}  // namespace ole
