@@ -1,0 +1,35 @@
+// CEnumSTATSTG, the enumeration of a storage's elements as they were when it was made.
+#pragma once
+
+#include "platform/ole/Storage.h"
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+class CEnumSTATSTG final : public IEnumSTATSTG {
+public:
+    struct Item {
+        STATSTG stat;  // pwcsName unused: the name is kept apart and copied out by Next
+        std::u16string name;
+    };
+
+    // *out gets the only reference.
+    static void Open(std::vector<Item> items, IEnumSTATSTG** out);
+
+    HRESULT QueryInterface(REFIID riid, void** ppv) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+
+    HRESULT Next(ULONG celt, STATSTG* rgelt, ULONG* pceltFetched) override;
+    HRESULT Skip(ULONG celt) override;
+    HRESULT Reset() override;
+
+private:
+    explicit CEnumSTATSTG(std::vector<Item> items) : items_(std::move(items)) {}
+    ~CEnumSTATSTG() = default;
+
+    std::atomic<ULONG> refs_{1};
+    std::vector<Item> items_;
+    std::size_t next_ = 0;
+};

@@ -1,0 +1,367 @@
+#include "platform/ole/StorageObject.h"
+
+#include "platform/ole/StorageEnum.h"
+#include "platform/ole/StorageFormat.h"
+#include "platform/ole/StorageStream.h"
+#include "platform/ole/StorageText.h"
+#include "platform/win32/Kernel.h"
+
+#include <unistd.h>
+
+namespace {
+
+constexpr DWORD kAccessMask = 0x3;
+constexpr DWORD kShareMask = 0x70;
+// Flags a child element may not carry.
+constexpr DWORD kRootOnlyFlags = STGM_DELETEONRELEASE;
+
+bool WantsWrite(DWORD mode)
+{
+    return (mode & kAccessMask) != STGM_READ;
+}
+
+FILETIME Now()
+{
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    return now;
+}
+
+} // namespace
+
+void CStorage::OpenRoot(StorageFileBinding file, std::shared_ptr<StorageElement> tree, DWORD mode, IStorage** out)
+{
+    auto* root = new CStorage(nullptr, std::move(tree), mode);
+    root->file_ = std::make_unique<StorageFileBinding>(std::move(file));
+    *out = root;
+}
+
+CStorage::CStorage(CComPtr<CStorage> parent, std::shared_ptr<StorageElement> source, DWORD mode)
+    : parent_(std::move(parent)), source_(std::move(source)), mode_(mode),
+      parentGeneration_(parent_ ? parent_->generation_ : 0)
+{
+    working_ = IsTransacted() ? source_->Clone() : source_;
+}
+
+CStorage::~CStorage()
+{
+    if (parent_) {
+        parent_->ChildClosed(source_->name);
+        return;
+    }
+    if (file_->deleteOnRelease)
+        ::unlink(file_->path.c_str());
+}
+
+HRESULT CStorage::QueryInterface(REFIID riid, void** ppv)
+{
+    if (ppv == nullptr)
+        return E_POINTER;
+    if (riid != IID_IUnknown && riid != IID_IStorage) {
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    AddRef();
+    *ppv = static_cast<IStorage*>(this);
+    return S_OK;
+}
+
+ULONG CStorage::AddRef()
+{
+    return ++refs_;
+}
+
+ULONG CStorage::Release()
+{
+    const ULONG left = --refs_;
+    if (left == 0)
+        delete this;
+    return left;
+}
+
+bool CStorage::IsTransacted() const
+{
+    return (mode_ & STGM_TRANSACTED) != 0;
+}
+
+bool CStorage::CanWrite() const
+{
+    return WantsWrite(mode_);
+}
+
+bool CStorage::IsReverted() const
+{
+    return parent_ && parent_->RevertedSince(parentGeneration_);
+}
+
+bool CStorage::RevertedSince(unsigned generation) const
+{
+    return generation != generation_ || IsReverted();
+}
+
+void CStorage::MarkDirty()
+{
+    dirty_ = true;
+    if (!IsTransacted() && parent_)
+        parent_->MarkDirty();
+}
+
+void CStorage::ChildClosed(const std::u16string& name)
+{
+    open_.erase(name);
+}
+
+// The checks common to opening and creating a child element.
+HRESULT CStorage::CheckChildOpen(const OLECHAR* name, DWORD mode, IUnknown** out) const
+{
+    if (out == nullptr)
+        return STG_E_INVALIDPOINTER;
+    *out = nullptr;
+    if (IsReverted())
+        return STG_E_REVERTED;
+    if (name == nullptr || !IsValidStorageName(name))
+        return STG_E_INVALIDNAME;
+    if ((mode & kShareMask) != STGM_SHARE_EXCLUSIVE || (mode & kRootOnlyFlags) != 0)
+        return STG_E_INVALIDFLAG;
+    if (WantsWrite(mode) && !CanWrite())
+        return STG_E_ACCESSDENIED;
+    if (open_.count(name) > 0)
+        return STG_E_ACCESSDENIED;
+    return S_OK;
+}
+
+// The checks of a change to this storage's own list of elements.
+HRESULT CStorage::CheckChange(const OLECHAR* name) const
+{
+    if (IsReverted())
+        return STG_E_REVERTED;
+    if (name == nullptr || !IsValidStorageName(name))
+        return STG_E_INVALIDNAME;
+    if (!CanWrite())
+        return STG_E_ACCESSDENIED;
+    return open_.count(name) > 0 ? STG_E_ACCESSDENIED : S_OK;
+}
+
+HRESULT CStorage::ReplaceForCreate(const std::u16string& name, DWORD mode)
+{
+    const auto found = working_->children.find(name);
+    if (found == working_->children.end())
+        return S_OK;
+    if ((mode & STGM_CREATE) == 0)
+        return STG_E_FILEALREADYEXISTS;
+    working_->children.erase(found);
+    return S_OK;
+}
+
+std::shared_ptr<StorageElement> CStorage::MakeElement(const std::u16string& name, DWORD type) const
+{
+    auto element = std::make_shared<StorageElement>();
+    element->name = name;
+    element->type = type;
+    if (type == STGTY_STORAGE)
+        element->ctime = element->mtime = Now();
+    return element;
+}
+
+HRESULT CStorage::CreateStream(const OLECHAR* pwcsName, DWORD grfMode, DWORD, DWORD, IStream** ppstm)
+{
+    HRESULT hr = CheckChildOpen(pwcsName, grfMode, reinterpret_cast<IUnknown**>(ppstm));
+    if (FAILED(hr))
+        return hr;
+    if ((grfMode & STGM_TRANSACTED) != 0)
+        return STG_E_INVALIDFLAG;
+    if (!CanWrite())
+        return STG_E_ACCESSDENIED;
+    const std::u16string name = pwcsName;
+    if (FAILED(hr = ReplaceForCreate(name, grfMode)))
+        return hr;
+    auto element = MakeElement(name, STGTY_STREAM);
+    working_->children.emplace(name, element);
+    MarkDirty();
+    open_.insert(name);
+    CStream::Open(this, std::move(element), grfMode, ppstm);
+    return S_OK;
+}
+
+HRESULT CStorage::OpenStream(const OLECHAR* pwcsName, void*, DWORD grfMode, DWORD, IStream** ppstm)
+{
+    const HRESULT hr = CheckChildOpen(pwcsName, grfMode, reinterpret_cast<IUnknown**>(ppstm));
+    if (FAILED(hr))
+        return hr;
+    if ((grfMode & (STGM_TRANSACTED | STGM_CREATE)) != 0)
+        return STG_E_INVALIDFLAG;
+    const auto found = working_->children.find(pwcsName);
+    if (found == working_->children.end() || found->second->type != STGTY_STREAM)
+        return STG_E_FILENOTFOUND;
+    open_.insert(found->first);
+    CStream::Open(this, found->second, grfMode, ppstm);
+    return S_OK;
+}
+
+HRESULT CStorage::CreateStorage(const OLECHAR* pwcsName, DWORD grfMode, DWORD, DWORD, IStorage** ppstg)
+{
+    HRESULT hr = CheckChildOpen(pwcsName, grfMode, reinterpret_cast<IUnknown**>(ppstg));
+    if (FAILED(hr))
+        return hr;
+    if (!CanWrite())
+        return STG_E_ACCESSDENIED;
+    const std::u16string name = pwcsName;
+    if (FAILED(hr = ReplaceForCreate(name, grfMode)))
+        return hr;
+    auto element = MakeElement(name, STGTY_STORAGE);
+    working_->children.emplace(name, element);
+    MarkDirty();
+    open_.insert(name);
+    *ppstg = new CStorage(this, std::move(element), grfMode);
+    return S_OK;
+}
+
+HRESULT CStorage::OpenStorage(const OLECHAR* pwcsName, IStorage* pstgPriority, DWORD grfMode, SNB snbExclude, DWORD,
+                              IStorage** ppstg)
+{
+    const HRESULT hr = CheckChildOpen(pwcsName, grfMode, reinterpret_cast<IUnknown**>(ppstg));
+    if (FAILED(hr))
+        return hr;
+    if (pstgPriority != nullptr || snbExclude != nullptr)
+        return STG_E_INVALIDFUNCTION;
+    if ((grfMode & STGM_CREATE) != 0)
+        return STG_E_INVALIDFLAG;
+    const auto found = working_->children.find(pwcsName);
+    if (found == working_->children.end() || found->second->type != STGTY_STORAGE)
+        return STG_E_FILENOTFOUND;
+    open_.insert(found->first);
+    *ppstg = new CStorage(this, found->second, grfMode);
+    return S_OK;
+}
+
+HRESULT CStorage::Commit(DWORD)
+{
+    if (IsReverted())
+        return STG_E_REVERTED;
+    if (!dirty_)
+        return S_OK;
+    if (!parent_)
+        return CommitRoot();
+    if (IsTransacted())
+        CommitChild();
+    else
+        dirty_ = false;
+    return S_OK;
+}
+
+void CStorage::CommitChild()
+{
+    working_->mtime = Now();
+    // The parent keeps its element (its map points at it); only the content is replaced.
+    auto copy = working_->Clone();
+    *source_ = std::move(*copy);
+    dirty_ = false;
+    parent_->MarkDirty();
+}
+
+HRESULT CStorage::CommitRoot()
+{
+    const std::vector<BYTE> image = WriteCompoundFile(*working_);
+    const HRESULT hr = ReplaceStorageFile(file_->path, image, file_->write);
+    if (FAILED(hr))
+        return hr;
+    source_ = working_->Clone();
+    dirty_ = false;
+    return S_OK;
+}
+
+HRESULT CStorage::Revert()
+{
+    if (IsReverted())
+        return STG_E_REVERTED;
+    if (!IsTransacted())
+        return S_OK;
+    working_ = source_->Clone();
+    ++generation_;
+    dirty_ = false;
+    return S_OK;
+}
+
+HRESULT CStorage::EnumElements(DWORD, void*, DWORD, IEnumSTATSTG** ppenum)
+{
+    if (ppenum == nullptr)
+        return STG_E_INVALIDPOINTER;
+    *ppenum = nullptr;
+    if (IsReverted())
+        return STG_E_REVERTED;
+    std::vector<CEnumSTATSTG::Item> items;
+    for (const auto& [name, element] : working_->children) {
+        STATSTG stat{};
+        stat.type = element->type;
+        stat.cbSize.QuadPart = element->data.size();
+        stat.mtime = element->mtime;
+        stat.ctime = element->ctime;
+        stat.clsid = element->clsid;
+        stat.grfStateBits = element->stateBits;
+        items.push_back({stat, name});
+    }
+    CEnumSTATSTG::Open(std::move(items), ppenum);
+    return S_OK;
+}
+
+HRESULT CStorage::DestroyElement(const OLECHAR* pwcsName)
+{
+    const HRESULT hr = CheckChange(pwcsName);
+    if (FAILED(hr))
+        return hr;
+    if (working_->children.erase(pwcsName) == 0)
+        return STG_E_FILENOTFOUND;
+    MarkDirty();
+    return S_OK;
+}
+
+HRESULT CStorage::RenameElement(const OLECHAR* pwcsOldName, const OLECHAR* pwcsNewName)
+{
+    HRESULT hr = CheckChange(pwcsOldName);
+    if (FAILED(hr) || FAILED(hr = CheckChange(pwcsNewName)))
+        return hr;
+    auto& children = working_->children;
+    const auto found = children.find(pwcsOldName);
+    if (found == children.end())
+        return STG_E_FILENOTFOUND;
+    if (children.count(pwcsNewName) > 0)
+        return STG_E_FILEALREADYEXISTS;
+    auto element = found->second;
+    children.erase(found);
+    element->name = pwcsNewName;
+    children.emplace(element->name, std::move(element));
+    MarkDirty();
+    return S_OK;
+}
+
+HRESULT CStorage::SetClass(REFCLSID clsid)
+{
+    if (IsReverted())
+        return STG_E_REVERTED;
+    if (!CanWrite())
+        return STG_E_ACCESSDENIED;
+    working_->clsid = clsid;
+    MarkDirty();
+    return S_OK;
+}
+
+HRESULT CStorage::Stat(STATSTG* pstatstg, DWORD grfStatFlag)
+{
+    if (pstatstg == nullptr)
+        return STG_E_INVALIDPOINTER;
+    if (IsReverted())
+        return STG_E_REVERTED;
+    *pstatstg = STATSTG{};
+    if ((grfStatFlag & STATFLAG_NONAME) == 0) {
+        pstatstg->pwcsName = StorageTaskString(parent_ ? working_->name : StorageWideFromUtf8(file_->path));
+        if (pstatstg->pwcsName == nullptr)
+            return STG_E_INSUFFICIENTMEMORY;
+    }
+    pstatstg->type = STGTY_STORAGE;
+    pstatstg->mtime = working_->mtime;
+    pstatstg->ctime = working_->ctime;
+    pstatstg->grfMode = mode_;
+    pstatstg->clsid = working_->clsid;
+    pstatstg->grfStateBits = working_->stateBits;
+    return S_OK;
+}

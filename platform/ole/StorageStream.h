@@ -1,0 +1,40 @@
+// CStream, the IStream of one stream element of a CStorage's tree.
+#pragma once
+
+#include "platform/ole/Storage.h"
+#include "platform/ole/StorageElement.h"
+
+#include <atomic>
+#include <memory>
+
+class CStorage;
+
+class CStream final : public IStream {
+public:
+    // A stream on element, which lives in storage's tree; *out gets the only reference.
+    static void Open(CStorage* storage, std::shared_ptr<StorageElement> element, DWORD mode, IStream** out);
+
+    HRESULT QueryInterface(REFIID riid, void** ppv) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+
+    HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override;
+    HRESULT Write(const void* pv, ULONG cb, ULONG* pcbWritten) override;
+    HRESULT Seek(LARGE_INTEGER dlibMove, DWORD dwOrigin, ULARGE_INTEGER* plibNewPosition) override;
+    HRESULT SetSize(ULARGE_INTEGER libNewSize) override;
+    HRESULT CopyTo(IStream* pstm, ULARGE_INTEGER cb, ULARGE_INTEGER* pcbRead, ULARGE_INTEGER* pcbWritten) override;
+    HRESULT Stat(STATSTG* pstatstg, DWORD grfStatFlag) override;
+
+private:
+    CStream(CStorage* storage, std::shared_ptr<StorageElement> element, DWORD mode);
+    ~CStream();
+
+    bool IsReverted() const;
+
+    std::atomic<ULONG> refs_{1};
+    CComPtr<CStorage> storage_;
+    std::shared_ptr<StorageElement> element_;
+    DWORD mode_;
+    unsigned storageGeneration_;
+    ULONGLONG position_ = 0;
+};
