@@ -1,0 +1,3 @@
+#include "corvhw/link/tests/serial/SerialTestSupport.h"
+
+IMPLEMENT_BLOCK_POOL(CRecordingBuffer)
