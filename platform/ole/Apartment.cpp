@@ -1,0 +1,350 @@
+#include "platform/ole/Apartment.h"
+
+#include "platform/ole/Dispatch.h"
+#include "platform/ole/EnumVariant.h"
+#include "platform/ole/MarshalCall.h"
+#include "platform/ole/Proxy.h"
+#include "platform/ole/Stub.h"
+
+#include <cstdio>
+#include <algorithm>
+#include <cstring>
+
+namespace ole {
+namespace {
+
+struct FaceIid {
+    InterfaceKind face;
+    const IID* iid;
+};
+
+constexpr FaceIid kFaces[] = {
+    {InterfaceKind::Unknown, &IID_IUnknown},
+    {InterfaceKind::Dispatch, &IID_IDispatch},
+    {InterfaceKind::EnumVariant, &IID_IEnumVARIANT},
+};
+
+constexpr std::size_t kQueryInterfaceLength = 8 + sizeof(IID);
+constexpr std::size_t kReleaseEntryLength = 8 + 4;
+
+void Log(const EndpointId& peer, const char* what)
+{
+    std::fprintf(stderr, "automation: process %d: %s\n", peer.pid, what);
+}
+
+}  // namespace
+
+bool FaceOfIid(REFIID riid, InterfaceKind& face)
+{
+    for (const FaceIid& known : kFaces) {
+        if (*known.iid == riid) {
+            face = known.face;
+            return true;
+        }
+    }
+    return false;
+}
+
+const IID& IidOfFace(InterfaceKind face)
+{
+    for (const FaceIid& known : kFaces) {
+        if (known.face == face)
+            return *known.iid;
+    }
+    return IID_IUnknown;
+}
+
+// ---- the mapper ----------------------------------------------------------------------------
+
+bool PeerMapper::ToReference(IUnknown* object, InterfaceKind face, ObjectRef& ref)
+{
+    return m_apartment.Reference(object, face, m_peer, ref);
+}
+
+IUnknown* PeerMapper::FromReference(const ObjectRef& ref)
+{
+    if (ref.object == 0)
+        return nullptr;
+    if (ref.owner == m_apartment.Id())
+        return m_apartment.LocalObject(ref, m_peer);
+    if (ref.owner == m_peer)
+        return m_apartment.Import(ref);
+    return nullptr;  // references to a third process's objects are never sent
+}
+
+// ---- the apartment -------------------------------------------------------------------------
+
+Apartment::Apartment() : m_endpoint(*this), m_owner(std::this_thread::get_id()) {}
+
+Apartment::~Apartment()
+{
+    RemoveOrphans();
+    for (auto& [key, proxy] : m_proxies)
+        proxy->Disconnect();
+    m_proxies.clear();
+    m_root.Release();
+    m_exports.Clear();
+}
+
+bool Apartment::OnMainThread() const { return std::this_thread::get_id() == m_owner; }
+
+Apartment::ProxyKey Apartment::KeyOf(const ObjectRef& ref)
+{
+    return {{ref.owner.pid, ref.owner.startTime}, ref.object};
+}
+
+std::size_t Apartment::ProxiesOf(const EndpointId& peer) const
+{
+    std::size_t count = 0;
+    for (const auto& [key, proxy] : m_proxies)
+        count += proxy->Owner() == peer ? 1 : 0;
+    return count;
+}
+
+void Apartment::PublishRoot(IUnknown* root) { m_root = root; }
+
+HRESULT Apartment::GetRootObject(const EndpointId& peer, REFIID riid, void** ppv)
+{
+    if (ppv == nullptr)
+        return E_POINTER;
+    *ppv = nullptr;
+    InterfaceKind face{};
+    if (!FaceOfIid(riid, face))
+        return E_NOINTERFACE;
+    std::vector<std::uint8_t> payload;
+    AppendU64(payload, 0);
+    const auto* iid = reinterpret_cast<const std::uint8_t*>(&riid);
+    payload.insert(payload.end(), iid, iid + sizeof(IID));
+    Reply reply;
+    const HRESULT answer = Request(peer, MessageKind::QueryInterface, payload, reply);
+    if (FAILED(answer))
+        return answer;
+    PeerMapper mapper(*this, peer);
+    MarshalReader reader(reply.payload, mapper);
+    IUnknown* root = nullptr;
+    InterfaceKind sent{};
+    if (!reader.Object(root, sent) || root == nullptr || sent != face) {
+        if (root != nullptr)
+            root->Release();
+        Log(peer, "damaged root object reference");
+        return RPC_E_INVALID_DATA;
+    }
+    *ppv = root;
+    return S_OK;
+}
+
+HRESULT Apartment::Request(const EndpointId& peer, MessageKind kind, std::span<const std::uint8_t> payload,
+                           Reply& reply)
+{
+    if (!OnMainThread())
+        return RPC_E_WRONG_THREAD;
+    if (m_requestDepth == 0)
+        ApplyReleases();
+    RemoveOrphans();
+    SendReleases();
+    ++m_requestDepth;
+    const HRESULT answer = m_endpoint.Request(peer, kind, payload, {}, reply);
+    --m_requestDepth;
+    return answer;
+}
+
+bool Apartment::Reference(IUnknown* object, InterfaceKind face, const EndpointId& peer, ObjectRef& ref)
+{
+    if (auto* proxy = dynamic_cast<Proxy*>(object); proxy != nullptr && proxy->Owner() == peer) {
+        ref = ObjectRef{peer, proxy->Object(), face};
+        return true;
+    }
+    const std::uint64_t id = m_exports.Export(object, peer);
+    if (id == 0)
+        return false;
+    ref = ObjectRef{Id(), id, face};
+    return true;
+}
+
+IUnknown* Apartment::LocalObject(const ObjectRef& ref, const EndpointId& peer)
+{
+    CComPtr<IUnknown> object = m_exports.Find(ref.object, peer);
+    if (!object)
+        return nullptr;
+    void* face = nullptr;
+    if (FAILED(object->QueryInterface(IidOfFace(ref.face), &face)))
+        return nullptr;
+    switch (ref.face) {
+    case InterfaceKind::Dispatch:
+        return static_cast<IDispatch*>(face);
+    case InterfaceKind::EnumVariant:
+        return static_cast<IEnumVARIANT*>(face);
+    case InterfaceKind::Unknown:
+        break;
+    }
+    return static_cast<IUnknown*>(face);
+}
+
+IUnknown* Apartment::Import(const ObjectRef& ref)
+{
+    const ProxyKey key = KeyOf(ref);
+    const auto known = m_proxies.find(key);
+    if (known != m_proxies.end()) {
+        known->second->AddOwnerReference();
+        return known->second->Face(ref.face);
+    }
+    auto* proxy = new Proxy(*this, ref);
+    if (std::find(m_gone.begin(), m_gone.end(), ref.owner) != m_gone.end())
+        proxy->Disconnect();  // came in a reply read after its owner ended
+    else
+        m_proxies.emplace(key, proxy);
+    return proxy->Face(ref.face);
+}
+
+bool Apartment::ProxyGone(Proxy& proxy)
+{
+    if (!OnMainThread()) {
+        const std::lock_guard lock(m_orphanLock);
+        m_orphans.push_back(&proxy);
+        return false;
+    }
+    Remove(proxy);
+    return true;
+}
+
+void Apartment::Remove(Proxy& proxy)
+{
+    m_proxies.erase(KeyOf(ObjectRef{proxy.Owner(), proxy.Object(), InterfaceKind::Unknown}));
+    m_releases.push_back({proxy.Owner(), proxy.Object(), proxy.OwnerReferences()});
+}
+
+void Apartment::RemoveOrphans()
+{
+    std::vector<Proxy*> orphans;
+    {
+        const std::lock_guard lock(m_orphanLock);
+        orphans.swap(m_orphans);
+    }
+    for (Proxy* proxy : orphans) {
+        if (proxy->References() != 0)
+            continue;  // handed out again since
+        Remove(*proxy);
+        // Disconnected, its last Release deletes it without coming back here.
+        proxy->Disconnect();
+        proxy->AddRef();
+        proxy->Release();
+    }
+}
+
+void Apartment::Dispatch()
+{
+    m_endpoint.Dispatch();
+    RemoveOrphans();
+    if (m_requestDepth == 0)
+        ApplyReleases();
+    SendReleases();
+}
+
+void Apartment::ApplyReleases()
+{
+    const std::vector<PendingRelease> releases = std::exchange(m_received, {});
+    for (const PendingRelease& release : releases) {
+        if (!m_exports.Release(release.object, release.owner, release.references))
+            Log(release.owner, "released references it did not hold");
+    }
+}
+
+void Apartment::SendReleases()
+{
+    while (!m_releases.empty()) {
+        const EndpointId owner = m_releases.front().owner;
+        std::vector<std::uint8_t> payload(4);
+        std::uint32_t count = 0;
+        std::erase_if(m_releases, [&](const PendingRelease& release) {
+            if (!(release.owner == owner))
+                return false;
+            AppendU64(payload, release.object);
+            AppendU32(payload, release.references);
+            ++count;
+            return true;
+        });
+        std::vector<std::uint8_t> head;
+        AppendU32(head, count);
+        std::copy(head.begin(), head.end(), payload.begin());
+        m_endpoint.Notify(owner, MessageKind::Release, payload);
+    }
+}
+
+Reply Apartment::OnRequest(const EndpointId& peer, Message& request)
+{
+    if (request.kind == MessageKind::QueryInterface)
+        return ServeQueryInterface(peer, request);
+    PeerMapper mapper(*this, peer);
+    return ServeCall(m_exports, mapper, peer, request);
+}
+
+Reply Apartment::ServeQueryInterface(const EndpointId& peer, Message& request)
+{
+    if (request.payload.size() != kQueryInterfaceLength) {
+        Log(peer, "query-interface of the wrong length");
+        return Reply{RPC_E_INVALID_DATA, {}, {}};
+    }
+    const std::uint64_t id = ReadU64(request.payload, 0);
+    IID riid;
+    std::memcpy(&riid, request.payload.data() + 8, sizeof(IID));
+    if (id == 0)
+        return ServeRoot(peer, riid);
+    CComPtr<IUnknown> object = m_exports.Find(id, peer);
+    if (!object) {
+        Log(peer, "query-interface of an object it holds no reference to");
+        return Reply{RPC_E_INVALID_DATA, {}, {}};
+    }
+    CComPtr<IUnknown> found;
+    return Reply{object.QueryInterface(riid, found), {}, {}};
+}
+
+Reply Apartment::ServeRoot(const EndpointId& peer, REFIID riid)
+{
+    InterfaceKind face{};
+    if (!FaceOfIid(riid, face))
+        return Reply{E_NOINTERFACE, {}, {}};
+    if (!m_root)
+        return Reply{E_FAIL, {}, {}};
+    CComPtr<IUnknown> found;
+    const HRESULT answer = m_root.QueryInterface(riid, found);
+    if (FAILED(answer))
+        return Reply{answer, {}, {}};
+    PeerMapper mapper(*this, peer);
+    MarshalWriter writer(mapper);
+    writer.Object(found, face);
+    return Reply{writer.Failure(), std::move(writer.Bytes()), {}};
+}
+
+void Apartment::OnNotice(const EndpointId& peer, Message& notice)
+{
+    const std::span<const std::uint8_t> bytes(notice.payload);
+    if (bytes.size() < 4 || (bytes.size() - 4) != std::size_t{ReadU32(bytes, 0)} * kReleaseEntryLength) {
+        Log(peer, "release of the wrong length");
+        return;
+    }
+    // Applied only once no reply is still to be read: that reply may carry a reference to
+    // one of these objects, sent before the peer let its proxy go.
+    for (std::size_t offset = 4; offset < bytes.size(); offset += kReleaseEntryLength)
+        m_received.push_back({peer, ReadU64(bytes, offset), ReadU32(bytes, offset + 8)});
+    if (m_requestDepth == 0)
+        ApplyReleases();
+}
+
+void Apartment::OnPeerGone(const EndpointId& peer)
+{
+    RemoveOrphans();
+    m_gone.push_back(peer);
+    for (auto entry = m_proxies.begin(); entry != m_proxies.end();) {
+        if (entry->second->Owner() == peer) {
+            entry->second->Disconnect();
+            entry = m_proxies.erase(entry);
+        } else {
+            ++entry;
+        }
+    }
+    std::erase_if(m_releases, [&](const PendingRelease& release) { return release.owner == peer; });
+    std::erase_if(m_received, [&](const PendingRelease& release) { return release.owner == peer; });
+    m_exports.DropPeer(peer);
+}
+
+}  // namespace ole

@@ -1,0 +1,80 @@
+// The stand-in for an object of another process: one per (owner endpoint, object id), made
+// and found by the Apartment. It offers IDispatch and IEnumVARIANT; QueryInterface asks the
+// real object whether it has them (once per interface), and answers IID_IUnknown itself so
+// that identity compares hold. It holds the references that arrived with the object's
+// references and gives them back with its last Release.
+//
+// Once the owner has ended (or the apartment closed) every call answers CO_E_OBJNOTCONNECTED;
+// a call whose owner ends while it waits answers RPC_E_DISCONNECTED; a call from a thread other
+// than the main thread answers RPC_E_WRONG_THREAD; a reply that cannot be read answers
+// RPC_E_INVALID_DATA (logged), with the caller's by-reference arguments left as they were.
+#pragma once
+
+#include "platform/ole/Dispatch.h"
+#include "platform/ole/Endpoint.h"
+#include "platform/ole/EnumVariant.h"
+#include "platform/ole/Marshal.h"
+
+#include <atomic>
+#include <cstdint>
+
+namespace ole {
+
+class Apartment;
+
+class Proxy final : public IDispatch, public IEnumVARIANT {
+public:
+    // With no local reference yet and one reference of the owner's held.
+    Proxy(Apartment& apartment, const ObjectRef& ref);
+    Proxy(const Proxy&) = delete;
+    Proxy& operator=(const Proxy&) = delete;
+
+    // The interface of face, AddRef'ed, as IUnknown* (static_cast back to the face's type).
+    IUnknown* Face(InterfaceKind face);
+    // Another reference of the owner's arrived with a reference to this object.
+    void AddOwnerReference() { ++m_ownerReferences; }
+    std::uint32_t OwnerReferences() const { return m_ownerReferences; }
+    const EndpointId& Owner() const { return m_owner; }
+    std::uint64_t Object() const { return m_object; }
+    ULONG References() const { return m_references; }
+    // The owner ended or the apartment closed: nothing is sent any more.
+    void Disconnect() { m_apartment = nullptr; }
+
+    // IUnknown
+    HRESULT QueryInterface(REFIID riid, void** ppv) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+    // IDispatch
+    HRESULT GetTypeInfoCount(UINT* pctinfo) override;
+    HRESULT GetTypeInfo(UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo) override;
+    HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID lcid, DISPID* rgDispId) override;
+    HRESULT Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS* pDispParams,
+                   VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) override;
+    // IEnumVARIANT
+    HRESULT Next(ULONG celt, VARIANT* rgVar, ULONG* pCeltFetched) override;
+    HRESULT Skip(ULONG celt) override;
+    HRESULT Reset() override;
+    HRESULT Clone(IEnumVARIANT** ppEnum) override;
+
+private:
+    ~Proxy() = default;
+
+    // Sends the call that writer holds and leaves the answer in reply; the HRESULT as
+    // Apartment::Request, or the writer's failure before anything was sent.
+    HRESULT Send(MarshalWriter& writer, Reply& reply);
+    MarshalWriter Begin(ObjectRefMapper& mapper, std::uint8_t op) const;
+    HRESULT Damaged(const MarshalReader& reader) const;
+    HRESULT Remote(REFIID riid, InterfaceKind face);
+    // S_OK when calls may go out: CO_E_OBJNOTCONNECTED once disconnected, RPC_E_WRONG_THREAD
+    // off the main thread (before anything is marshaled, which touches the apartment).
+    HRESULT Ready() const;
+
+    Apartment* m_apartment;
+    EndpointId m_owner;
+    std::uint64_t m_object;
+    std::atomic<ULONG> m_references = 0;
+    std::uint32_t m_ownerReferences = 1;
+    std::uint8_t m_faces = 0;  // bits of the InterfaceKinds the object is known to have
+};
+
+}  // namespace ole

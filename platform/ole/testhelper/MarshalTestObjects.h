@@ -1,0 +1,140 @@
+// Hand-written automation objects for the tests of calls between processes: a reference-counted
+// IDispatch base with a table of member names, and an enumerator over a vector of VARIANTs.
+#pragma once
+
+#include "platform/ole/Dispatch.h"
+#include "platform/ole/EnumVariant.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace marshal_test {
+
+struct Member {
+    const char* name;
+    DISPID id;
+};
+
+class SimpleDispatch : public IDispatch {
+public:
+    explicit SimpleDispatch(std::vector<Member> members) : m_members(std::move(members)) {}
+
+    HRESULT QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (riid != IID_IUnknown && riid != IID_IDispatch) {
+            *ppv = nullptr;
+            return E_NOINTERFACE;
+        }
+        *ppv = static_cast<IDispatch*>(this);
+        AddRef();
+        return S_OK;
+    }
+    ULONG AddRef() override { return ++m_references; }
+    ULONG Release() override
+    {
+        const ULONG left = --m_references;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+    HRESULT GetTypeInfoCount(UINT* count) override
+    {
+        *count = 0;
+        return S_OK;
+    }
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override
+    {
+        HRESULT result = S_OK;
+        for (UINT i = 0; i < count; ++i) {
+            ids[i] = DISPID_UNKNOWN;
+            for (const Member& member : m_members) {
+                if (Utf8FromBstr(names[i]) == member.name)
+                    ids[i] = member.id;
+            }
+            if (ids[i] == DISPID_UNKNOWN)
+                result = DISP_E_UNKNOWNNAME;
+        }
+        return result;
+    }
+
+    ULONG References() const { return m_references; }
+
+protected:
+    virtual ~SimpleDispatch() = default;
+
+private:
+    std::vector<Member> m_members;
+    ULONG m_references = 1;
+};
+
+class VectorEnum final : public IEnumVARIANT {
+public:
+    explicit VectorEnum(std::vector<LONG> values, std::size_t position = 0)
+        : m_values(std::move(values)), m_position(position)
+    {
+    }
+
+    HRESULT QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (riid != IID_IUnknown && riid != IID_IEnumVARIANT) {
+            *ppv = nullptr;
+            return E_NOINTERFACE;
+        }
+        *ppv = static_cast<IEnumVARIANT*>(this);
+        AddRef();
+        return S_OK;
+    }
+    ULONG AddRef() override { return ++m_references; }
+    ULONG Release() override
+    {
+        const ULONG left = --m_references;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+    HRESULT Next(ULONG celt, VARIANT* items, ULONG* fetched) override
+    {
+        ULONG count = 0;
+        for (; count < celt && m_position < m_values.size(); ++count) {
+            items[count].vt = VT_I4;
+            items[count].lVal = m_values[m_position++];
+        }
+        if (fetched != nullptr)
+            *fetched = count;
+        return count == celt ? S_OK : S_FALSE;
+    }
+    HRESULT Skip(ULONG celt) override
+    {
+        const std::size_t left = m_values.size() - m_position;
+        m_position += std::min<std::size_t>(celt, left);
+        return celt <= left ? S_OK : S_FALSE;
+    }
+    HRESULT Reset() override
+    {
+        m_position = 0;
+        return S_OK;
+    }
+    HRESULT Clone(IEnumVARIANT** clone) override
+    {
+        *clone = new VectorEnum(m_values, m_position);
+        return S_OK;
+    }
+
+private:
+    ~VectorEnum() = default;
+
+    std::vector<LONG> m_values;
+    std::size_t m_position;
+    ULONG m_references = 1;
+};
+
+// The first argument in call order, or null.
+inline VARIANT* FirstArgument(DISPPARAMS* params)
+{
+    return params != nullptr && params->cArgs > 0 ? &params->rgvarg[params->cArgs - 1] : nullptr;
+}
+
+}  // namespace marshal_test

@@ -1,0 +1,471 @@
+// Calls between this process and the helper process, through the apartments of both.
+#include "platform/ole/Apartment.h"
+#include "platform/ole/MarshalCall.h"
+#include "platform/ole/testhelper/MarshalTestObjects.h"
+#include "platform/ole/tests/transport/TransportTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using transport_test::kPatienceMs;
+using transport_test::PrivateRoot;
+
+namespace {
+
+// Serves the apartment until done() holds; false when it did not in time.
+template <class Done>
+bool ServeUntil(ole::Apartment& apartment, Done done)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > giveUp)
+            return false;
+        pollfd ready{apartment.GetEndpoint().Descriptor(), POLLIN, 0};
+        poll(&ready, 1, 50);
+        apartment.Dispatch();
+    }
+    return true;
+}
+
+// The helper program in the given mode, with its stdout as a line source; killed at the end.
+class MarshalHelper {
+public:
+    explicit MarshalHelper(const char* mode)
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        const std::string program = std::string(CORVANE_BINARY_DIR) + "/platform/ole/platform_ole_marshal_helper";
+        char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(mode), nullptr};
+        if (posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv, environ) != 0)
+            m_pid = 0;
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        m_output = fds[0];
+    }
+    ~MarshalHelper()
+    {
+        Kill();
+        close(m_output);
+    }
+    MarshalHelper(const MarshalHelper&) = delete;
+    MarshalHelper& operator=(const MarshalHelper&) = delete;
+
+    ole::EndpointId id() const { return m_id; }
+
+    // The next line it prints; empty when none came in time. Serves apartment meanwhile.
+    std::string NextLine(ole::Apartment& apartment)
+    {
+        std::string line;
+        char c = 0;
+        const bool complete = ServeUntil(apartment, [&] {
+            pollfd ready{m_output, POLLIN, 0};
+            while (poll(&ready, 1, 0) > 0 && read(m_output, &c, 1) == 1) {
+                if (c == '\n')
+                    return true;
+                line += c;
+            }
+            return false;
+        });
+        if (complete && m_id.pid == 0)
+            m_id = ole::EndpointId::OfProcess(m_pid);
+        return complete ? line : std::string();
+    }
+
+    void Kill()
+    {
+        if (m_pid <= 0)
+            return;
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+        m_pid = 0;
+    }
+
+private:
+    pid_t m_pid = 0;
+    int m_output = -1;
+    ole::EndpointId m_id;
+};
+
+BSTR Text(const char* text) { return BstrFromUtf8(text); }
+
+// Records the notifications it gets; may read the server's name while it is being notified.
+class Sink final : public marshal_test::SimpleDispatch {
+public:
+    Sink() : SimpleDispatch({{"OnEvent", 1}}) {}
+
+    HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result, EXCEPINFO*, UINT*) override
+    {
+        VARIANT* text = marshal_test::FirstArgument(params);
+        if (id != 1 || text == nullptr || text->vt != VT_BSTR)
+            return DISP_E_MEMBERNOTFOUND;
+        std::string seen = Utf8FromBstr(text->bstrVal);
+        if (reenter) {
+            VARIANT name;
+            VariantInit(&name);
+            DISPPARAMS none{};
+            if (SUCCEEDED(reenter->Invoke(2, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &name, nullptr, nullptr)))
+                seen += " while the server is " + Utf8FromBstr(name.bstrVal);
+            VariantClear(&name);
+        }
+        events.push_back(seen);
+        if (result != nullptr) {
+            result->vt = VT_BSTR;
+            result->bstrVal = BstrFromUtf8("sink saw " + seen);
+        }
+        return S_OK;
+    }
+
+    std::vector<std::string> events;
+    CComPtr<IDispatch> reenter;
+};
+
+// A call in call order; args are borrowed (and by-reference ones written back).
+HRESULT Call(IDispatch* object, DISPID id, WORD flags, std::vector<VARIANT> args, VARIANT* result,
+             EXCEPINFO* info = nullptr, UINT* argErr = nullptr)
+{
+    std::vector<VARIANT> reversed(args.rbegin(), args.rend());
+    DISPID put = DISPID_PROPERTYPUT;
+    const bool isPut = (flags & DISPATCH_PROPERTYPUT) != 0;
+    DISPPARAMS params{reversed.data(), isPut ? &put : nullptr, static_cast<UINT>(reversed.size()), isPut ? 1u : 0u};
+    if (result != nullptr)
+        VariantInit(result);
+    return object->Invoke(id, IID_NULL, 0, flags, &params, result, info, argErr);
+}
+
+VARIANT I4(LONG value)
+{
+    VARIANT v;
+    v.vt = VT_I4;
+    v.lVal = value;
+    return v;
+}
+
+VARIANT Borrowed(IDispatch* object)
+{
+    VARIANT v;
+    v.vt = VT_DISPATCH;
+    v.pdispVal = object;
+    return v;
+}
+
+class ServerInOtherProcess : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(helper.NextLine(apartment), "ready");
+        ASSERT_EQ(apartment.GetRootObject(helper.id(), IID_IDispatch, reinterpret_cast<void**>(&server)), S_OK);
+    }
+
+    LONG Holders()
+    {
+        VARIANT count;
+        EXPECT_EQ(Call(server, 9, DISPATCH_METHOD, {}, &count), S_OK);
+        return count.lVal;
+    }
+
+    std::string Name()
+    {
+        VARIANT name;
+        EXPECT_EQ(Call(server, 2, DISPATCH_PROPERTYGET, {}, &name), S_OK);
+        std::string text = Utf8FromBstr(name.bstrVal);
+        VariantClear(&name);
+        return text;
+    }
+
+    PrivateRoot root;
+    ole::Apartment apartment;
+    MarshalHelper helper{"server"};
+    CComPtr<IDispatch> server;
+};
+
+TEST_F(ServerInOtherProcess, MethodsAndPropertiesWork)
+{
+    VARIANT sum;
+    ASSERT_EQ(Call(server, 1, DISPATCH_METHOD, {I4(2), I4(40)}, &sum), S_OK);
+    EXPECT_EQ(sum.vt, VT_I4);
+    EXPECT_EQ(sum.lVal, 42);
+
+    EXPECT_EQ(Name(), "server");
+    VARIANT name;
+    name.vt = VT_BSTR;
+    name.bstrVal = Text("renamed");
+    EXPECT_EQ(Call(server, 2, DISPATCH_PROPERTYPUT, {name}, nullptr), S_OK);
+    VariantClear(&name);
+    EXPECT_EQ(Name(), "renamed");
+
+    EXPECT_EQ(Call(server, 99, DISPATCH_METHOD, {}, nullptr), DISP_E_MEMBERNOTFOUND);
+    ITypeInfo* info = nullptr;
+    EXPECT_EQ(server->GetTypeInfo(0, 0, &info), E_NOTIMPL);
+}
+
+TEST_F(ServerInOtherProcess, NamesAreLookedUpThere)
+{
+    BSTR names[] = {Text("Fire"), Text("Nope")};
+    DISPID ids[2] = {0, 0};
+    EXPECT_EQ(server->GetIDsOfNames(IID_NULL, &names[0], 1, 0, &ids[0]), S_OK);
+    EXPECT_EQ(ids[0], 6);
+    EXPECT_EQ(server->GetIDsOfNames(IID_NULL, &names[1], 1, 0, &ids[1]), DISP_E_UNKNOWNNAME);
+    EXPECT_EQ(ids[1], DISPID_UNKNOWN);
+    for (BSTR name : names)
+        SysFreeString(name);
+}
+
+TEST_F(ServerInOtherProcess, ByReferenceArgumentsAreWrittenBack)
+{
+    BSTR user = Text("anna");
+    SHORT level = 0;
+    VARIANT userArg;
+    userArg.vt = VT_BYREF | VT_BSTR;
+    userArg.pbstrVal = &user;
+    VARIANT levelArg;
+    levelArg.vt = VT_BYREF | VT_I2;
+    levelArg.piVal = &level;
+    VARIANT ok;
+    ASSERT_EQ(Call(server, 3, DISPATCH_METHOD, {userArg, levelArg}, &ok), S_OK);
+    EXPECT_EQ(ok.boolVal, VARIANT_TRUE);
+    EXPECT_EQ(Utf8FromBstr(user), "operator:anna");
+    EXPECT_EQ(level, 7);
+
+    VARIANT byValue;
+    byValue.vt = VT_BSTR;
+    byValue.bstrVal = user;
+    UINT argErr = 99;
+    EXPECT_EQ(Call(server, 3, DISPATCH_METHOD, {byValue, levelArg}, &ok, nullptr, &argErr), DISP_E_TYPEMISMATCH);
+    EXPECT_EQ(argErr, 1u);
+    SysFreeString(user);
+}
+
+TEST_F(ServerInOtherProcess, ExceptionComesBackWithItsDetails)
+{
+    EXCEPINFO info{};
+    EXPECT_EQ(Call(server, 4, DISPATCH_METHOD, {}, nullptr, &info), DISP_E_EXCEPTION);
+    EXPECT_EQ(Utf8FromBstr(info.bstrSource), "Server");
+    EXPECT_EQ(Utf8FromBstr(info.bstrDescription), "refused");
+    EXPECT_EQ(info.scode, E_ACCESSDENIED);
+    SysFreeString(info.bstrSource);
+    SysFreeString(info.bstrDescription);
+    SysFreeString(info.bstrHelpFile);
+}
+
+TEST_F(ServerInOtherProcess, SinkIsCalledInsideTheCallAndLater)
+{
+    Sink* sink = new Sink;
+    VARIANT answer;
+    ASSERT_EQ(Call(server, 5, DISPATCH_METHOD, {Borrowed(sink)}, &answer), S_OK);
+    EXPECT_EQ(Utf8FromBstr(answer.bstrVal), "sink saw advised");
+    VariantClear(&answer);
+
+    VARIANT alarm;
+    alarm.vt = VT_BSTR;
+    alarm.bstrVal = Text("alarm 3");
+    ASSERT_EQ(Call(server, 6, DISPATCH_METHOD, {alarm}, nullptr), S_OK);
+    EXPECT_EQ(sink->events, (std::vector<std::string>{"advised", "alarm 3"}));
+
+    sink->reenter = server;
+    ASSERT_EQ(Call(server, 6, DISPATCH_METHOD, {alarm}, &answer), S_OK);
+    EXPECT_EQ(sink->events.back(), "alarm 3 while the server is server");
+    EXPECT_EQ(Utf8FromBstr(answer.bstrVal), "sink saw alarm 3 while the server is server");
+    VariantClear(&answer);
+    VariantClear(&alarm);
+
+    sink->reenter.Release();
+    EXPECT_GT(apartment.Exports().Size(), 0u);
+    ASSERT_EQ(Call(server, 11, DISPATCH_METHOD, {}, nullptr), S_OK);
+    EXPECT_TRUE(ServeUntil(apartment, [&] { return apartment.Exports().Size() == 0; }))
+        << "the server's proxy gave its references back";
+    EXPECT_EQ(sink->References(), 1u);
+    sink->Release();
+}
+
+TEST_F(ServerInOtherProcess, ReferencesToOneObjectShareOneProxy)
+{
+    VARIANT self;
+    ASSERT_EQ(Call(server, 7, DISPATCH_METHOD, {}, &self), S_OK);
+    ASSERT_EQ(self.vt, VT_DISPATCH);
+    CComPtr<IUnknown> first;
+    CComPtr<IUnknown> second;
+    ASSERT_EQ(server.QueryInterface(IID_IUnknown, first), S_OK);
+    ASSERT_EQ(self.pdispVal->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&second)), S_OK);
+    EXPECT_EQ(first.Get(), second.Get());
+    EXPECT_EQ(apartment.ProxiesOf(helper.id()), 1u);
+    VariantClear(&self);
+
+    // An object of ours that went there and back is ours again, not a proxy.
+    Sink* sink = new Sink;
+    VARIANT echo;
+    ASSERT_EQ(Call(server, 8, DISPATCH_METHOD, {Borrowed(sink)}, &echo), S_OK);
+    EXPECT_EQ(echo.pdispVal, static_cast<IDispatch*>(sink));
+    VariantClear(&echo);
+    sink->Release();
+}
+
+TEST_F(ServerInOtherProcess, EnumeratorWorksAndItsReferencesAreGivenBack)
+{
+    EXPECT_EQ(Holders(), 1);
+    VARIANT items;
+    ASSERT_EQ(Call(server, 10, DISPATCH_METHOD, {}, &items), S_OK);
+    ASSERT_EQ(items.vt, VT_UNKNOWN);
+    CComPtr<IEnumVARIANT> enumerator;
+    ASSERT_EQ(items.punkVal->QueryInterface(IID_IEnumVARIANT, reinterpret_cast<void**>(&enumerator)), S_OK);
+    VariantClear(&items);
+    EXPECT_EQ(Holders(), 2);
+
+    VARIANT got[5];
+    ULONG fetched = 0;
+    ASSERT_EQ(enumerator->Next(2, got, &fetched), S_OK);
+    ASSERT_EQ(fetched, 2u);
+    EXPECT_EQ(got[0].lVal, 1);
+    EXPECT_EQ(got[1].lVal, 2);
+    CComPtr<IEnumVARIANT> clone;
+    ASSERT_EQ(enumerator->Clone(&clone), S_OK);
+    EXPECT_EQ(clone->Next(5, got, &fetched), S_FALSE);
+    ASSERT_EQ(fetched, 1u);
+    EXPECT_EQ(got[0].lVal, 3);
+    EXPECT_EQ(enumerator->Reset(), S_OK);
+    EXPECT_EQ(enumerator->Skip(4), S_FALSE);
+    EXPECT_EQ(Holders(), 3);
+
+    enumerator.Release();
+    clone.Release();
+    EXPECT_EQ(Holders(), 1);
+}
+
+TEST_F(ServerInOtherProcess, OtherThreadsMayNotCall)
+{
+    Sink* sink = new Sink;
+    HRESULT answer = S_OK;
+    std::thread other([&] { answer = Call(server, 5, DISPATCH_METHOD, {Borrowed(sink)}, nullptr); });
+    other.join();
+    EXPECT_EQ(answer, RPC_E_WRONG_THREAD);
+    EXPECT_EQ(apartment.Exports().Size(), 0u) << "nothing was marshaled on the other thread";
+    sink->Release();
+}
+
+TEST_F(ServerInOtherProcess, ProxyReleasedOnAnotherThreadIsGivenBackByTheMainThread)
+{
+    VARIANT items;
+    ASSERT_EQ(Call(server, 10, DISPATCH_METHOD, {}, &items), S_OK);
+    EXPECT_EQ(Holders(), 2);
+    std::thread other([&] { VariantClear(&items); });
+    other.join();
+    EXPECT_EQ(Holders(), 1);
+    EXPECT_EQ(apartment.ProxiesOf(helper.id()), 1u);
+}
+
+TEST_F(ServerInOtherProcess, KilledServerFailsTheNextCallsCleanly)
+{
+    helper.Kill();
+    const HRESULT first = Call(server, 1, DISPATCH_METHOD, {I4(1), I4(2)}, nullptr);
+    EXPECT_TRUE(first == RPC_E_DISCONNECTED || first == CO_E_OBJNOTCONNECTED) << std::hex << first;
+    ASSERT_TRUE(ServeUntil(apartment, [&] { return apartment.ProxiesOf(helper.id()) == 0; }));
+    EXPECT_EQ(Call(server, 1, DISPATCH_METHOD, {I4(1), I4(2)}, nullptr), CO_E_OBJNOTCONNECTED);
+    CComPtr<IDispatch> again;
+    EXPECT_EQ(server.QueryInterface(IID_IDispatch, again), S_OK) << "a known interface needs no call";
+    CComPtr<IEnumVARIANT> other;
+    EXPECT_EQ(server.QueryInterface(IID_IEnumVARIANT, other), CO_E_OBJNOTCONNECTED);
+}
+
+struct DamagedRequest {
+    const char* name;
+    ole::MessageKind kind;
+    std::vector<std::uint8_t> payload;
+};
+
+std::vector<std::uint8_t> Target(std::uint64_t id, std::vector<std::uint8_t> rest)
+{
+    std::vector<std::uint8_t> payload;
+    ole::AppendU64(payload, id);
+    payload.insert(payload.end(), rest.begin(), rest.end());
+    return payload;
+}
+
+// The root object is the helper's first export, id 1.
+const DamagedRequest kDamagedRequests[] = {
+    {"Empty", ole::MessageKind::Call, {}},
+    {"ObjectNotHeld", ole::MessageKind::Call, Target(999, {1})},
+    {"UnknownOperation", ole::MessageKind::Call, Target(1, {77})},
+    {"TruncatedInvoke", ole::MessageKind::Call, Target(1, {1, 1, 0})},
+    {"HugeArgumentCount", ole::MessageKind::Call,
+     Target(1, {1, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0xFF, 0xFF, 0xFF, 0x7F, 0, 0, 0, 0})},
+    {"QueryInterfaceTooShort", ole::MessageKind::QueryInterface, Target(1, {})},
+    {"QueryInterfaceOfObjectNotHeld", ole::MessageKind::QueryInterface, Target(5, std::vector<std::uint8_t>(16, 0))},
+};
+
+class DamagedRequestTest : public ServerInOtherProcess, public ::testing::WithParamInterface<DamagedRequest> {};
+
+TEST_P(DamagedRequestTest, IsRefusedAndTheServerGoesOn)
+{
+    ole::Reply reply;
+    EXPECT_EQ(apartment.GetEndpoint().Request(helper.id(), GetParam().kind, GetParam().payload, {}, reply),
+              RPC_E_INVALID_DATA);
+    VARIANT sum;
+    ASSERT_EQ(Call(server, 1, DISPATCH_METHOD, {I4(2), I4(3)}, &sum), S_OK);
+    EXPECT_EQ(sum.lVal, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, DamagedRequestTest, ::testing::ValuesIn(kDamagedRequests),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The transport's helper echoes requests whose first byte is 'e': a peer whose replies are
+// the bytes of the calls, which no proxy may take for answers.
+TEST(MisbehavingPeer, DamagedRepliesAreRefusedAndChangeNothing)
+{
+    PrivateRoot root;
+    ole::Apartment apartment;
+    transport_test::HelperProcess echo;
+    ASSERT_EQ(echo.NextLine(), "ready");
+    ole::PeerMapper mapper(apartment, echo.id());
+    CComPtr<IDispatch> object;
+    const ole::ObjectRef ref{echo.id(), 'e', ole::InterfaceKind::Dispatch};
+    object.Attach(static_cast<IDispatch*>(mapper.FromReference(ref)));
+    ASSERT_TRUE(object);
+
+    SHORT level = 3;
+    VARIANT levelArg;
+    levelArg.vt = VT_BYREF | VT_I2;
+    levelArg.piVal = &level;
+    VARIANT result;
+    EXPECT_EQ(Call(object, 1, DISPATCH_METHOD, {levelArg}, &result), RPC_E_INVALID_DATA);
+    EXPECT_EQ(result.vt, VT_EMPTY);
+    EXPECT_EQ(level, 3);
+
+    BSTR name = Text("Name");
+    DISPID id = 0;
+    EXPECT_EQ(object->GetIDsOfNames(IID_NULL, &name, 1, 0, &id), RPC_E_INVALID_DATA);
+    SysFreeString(name);
+
+    CComPtr<IEnumVARIANT> enumerator;
+    ASSERT_EQ(object.QueryInterface(IID_IEnumVARIANT, enumerator), S_OK) << "the echo answers S_OK to everything";
+    VARIANT items[2];
+    ULONG fetched = 9;
+    EXPECT_EQ(enumerator->Next(2, items, &fetched), RPC_E_INVALID_DATA);
+    EXPECT_EQ(fetched, 0u);
+    CComPtr<IEnumVARIANT> clone;
+    EXPECT_EQ(enumerator->Clone(&clone), RPC_E_INVALID_DATA);
+    EXPECT_FALSE(clone);
+}
+
+TEST(ClientInOtherProcess, KilledClientReleasesItsReferences)
+{
+    PrivateRoot root;
+    ole::Apartment apartment;
+    Sink* published = new Sink;
+    apartment.PublishRoot(published);
+    MarshalHelper client{"client"};
+    ASSERT_EQ(client.NextLine(apartment), "holding");
+    EXPECT_EQ(apartment.Exports().Size(), 1u);
+    EXPECT_EQ(published->References(), 3u) << "ours, the root's and the client's";
+    client.Kill();
+    EXPECT_TRUE(ServeUntil(apartment, [&] { return apartment.Exports().Size() == 0; }));
+    EXPECT_EQ(published->References(), 2u);
+    apartment.PublishRoot(nullptr);
+    published->Release();
+}
+
+}  // namespace
