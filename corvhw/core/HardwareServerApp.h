@@ -1,0 +1,60 @@
+// CHardwareServerApp: the hardware server's application object. It records the main thread
+// (the one that constructs it), keeps the count of live objects that holds the process
+// open, runs the dispatcher from its idle processing, and ends the message loop when the
+// count falls to zero, on whatever thread that happens. The link reaches it through
+// CCorvHWApp and CCentralizedDispatcher (corvhw/link/ServerServices.h), which it serves
+// from construction to destruction.
+#pragma once
+
+#include "corvhw/core/MainThreadDispatcher.h"
+#include "corvhw/link/ServerServices.h"
+
+#include "platform/mfc/OleLock.h"
+#include "platform/mfc/WinApp.h"
+
+#include <memory>
+
+class CHardwareServerApp : public CWinApp, public IServerServices {
+public:
+    // One object per process. Throws the last error (HRESULT, long) when the shutdown event
+    // cannot be made.
+    CHardwareServerApp();
+    ~CHardwareServerApp() override;
+
+    // Framework idle work first; once that is done, one dispatcher pass, which sleeps until
+    // a registered handle is signalled or a message arrives. FALSE once shutdown is under
+    // way.
+    BOOL OnIdle(LONG count) override;
+
+    // The thread that constructed the application; 0 when none exists.
+    static DWORD GetMainThreadId();
+    // The application's dispatcher; null when no application exists.
+    static CMainThreadDispatcher* GetDispatcher();
+
+    // One more live object, from any thread; the first takes the application lock. Nothing
+    // once shutdown has begun.
+    void LockServer() override;
+    // One live object less, from any thread; nothing once shutdown has begun. The last one
+    // marks shutdown: on the main thread it releases the application lock, on another
+    // thread it signals the shutdown event for the main thread to act on, and throws the
+    // last error (HRESULT, long) when that signal fails.
+    void UnlockServer() override;
+    LONG GetLockCount() override;
+    // CMainThreadDispatcher::WaitWithDispatch of the application's dispatcher.
+    BOOL WaitWithDispatch(DWORD milliseconds) override;
+
+    // Set once the count has fallen to zero; never cleared.
+    BOOL IsShuttingDown();
+    // Auto-reset; signalled when the count fell to zero on a thread other than the main one.
+    HANDLE GetShutdownEvent() const { return m_hShutdownEvent; }
+
+private:
+    class CCountGuard;
+
+    DWORD m_dwMainThreadId;
+    CRITICAL_SECTION m_countGuard;
+    LONG m_nLockCount = 0;
+    HANDLE m_hShutdownEvent;
+    BOOL m_bShuttingDown = FALSE;
+    std::unique_ptr<CMainThreadDispatcher> m_pDispatcher;
+};

@@ -1,0 +1,99 @@
+#include "corvhw/core/tests/ServerFixture.h"
+
+#include "corvhw/link/ServerServices.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+class HardwareServerAppTest : public ServerFixture {
+protected:
+    // Run, with a watchdog that ends a loop that fails to end by itself with exit code -1.
+    int RunGuarded()
+    {
+        const DWORD mainThread = GetCurrentThreadId();
+        std::mutex lock;
+        std::condition_variable ended;
+        bool done = false;
+        std::thread watchdog([&] {
+            std::unique_lock<std::mutex> guard(lock);
+            if (!ended.wait_for(guard, std::chrono::milliseconds(kPatienceMs), [&] { return done; }))
+                PostThreadMessage(mainThread, WM_QUIT, static_cast<WPARAM>(-1), 0);
+        });
+        const int code = m_app.Run();
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            done = true;
+        }
+        ended.notify_one();
+        watchdog.join();
+        return code;
+    }
+};
+
+TEST_F(HardwareServerAppTest, LastUnlockOnAWorkerThreadEndsTheLoop)
+{
+    std::thread([] { CCorvHWApp::LockServer(); }).join();
+    std::thread([] { CCorvHWApp::LockServer(); }).join();
+    EXPECT_EQ(CCorvHWApp::GetLockCount(), 2);
+    EXPECT_FALSE(AfxOleCanExitApp());
+
+    std::atomic<bool> handled{false};
+    CTestEvent event([&] { handled = true; });
+    std::thread worker([&] {
+        event.Set();
+        const DWORD start = GetTickCount();
+        while (!handled && GetTickCount() - start < kPatienceMs)
+            Sleep(1);
+        CCorvHWApp::UnlockServer();
+        CCorvHWApp::UnlockServer();
+    });
+    const int code = RunGuarded();
+    worker.join();
+
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(m_app.IsShuttingDown());
+    EXPECT_TRUE(AfxOleCanExitApp()) << "the main thread released the application lock";
+    EXPECT_TRUE(handled) << "the loop serves the dispatcher";
+}
+
+TEST_F(HardwareServerAppTest, LastUnlockOnTheMainThreadEndsTheLoop)
+{
+    m_app.LockServer();
+    CTestEvent event([&] { m_app.UnlockServer(); });
+    std::thread([&] { event.Set(); }).join();
+
+    EXPECT_EQ(RunGuarded(), 0);
+    EXPECT_TRUE(m_app.IsShuttingDown());
+    EXPECT_TRUE(AfxOleCanExitApp());
+}
+
+TEST_F(HardwareServerAppTest, ObjectsMadeAfterShutdownDoNotKeepTheServerAlive)
+{
+    m_app.LockServer();
+    m_app.UnlockServer();
+    ASSERT_TRUE(m_app.IsShuttingDown());
+
+    m_app.LockServer();
+    EXPECT_EQ(m_app.GetLockCount(), 0);
+    EXPECT_TRUE(AfxOleCanExitApp());
+    m_app.UnlockServer();
+    EXPECT_EQ(m_app.GetLockCount(), 0);
+
+    EXPECT_FALSE(CCentralizedDispatcher::WaitWithDispatch(kPatienceMs)) << "the wait ends once shutdown is under way";
+    EXPECT_EQ(RunGuarded(), 0);
+}
+
+TEST_F(HardwareServerAppTest, ServesTheLinkAndRecordsTheMainThread)
+{
+    EXPECT_EQ(CHardwareServerApp::GetMainThreadId(), GetCurrentThreadId());
+    CCorvHWApp::LockServer();
+    EXPECT_EQ(m_app.GetLockCount(), 1);
+    CCorvHWApp::UnlockServer();
+    EXPECT_EQ(m_app.GetLockCount(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+// A live application on the test's thread, which is therefore the main thread, and an
+// event whose handler the test supplies.
+#pragma once
+
+#include "corvhw/core/DispatcherEvent.h"
+#include "corvhw/core/HardwareServerApp.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
+
+inline void DrainQueue()
+{
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+}
+
+// Generous: only a fault makes anything wait this long.
+constexpr DWORD kPatienceMs = 30000;
+
+class ServerFixture : public ::testing::Test {
+protected:
+    ServerFixture() { DrainQueue(); }
+    ~ServerFixture() override { DrainQueue(); }
+
+    static CMainThreadDispatcher& Dispatcher() { return *CHardwareServerApp::GetDispatcher(); }
+
+    // Serves on the main thread until done() holds; false when it never did.
+    static bool ServeUntil(const std::function<bool()>& done)
+    {
+        const DWORD start = GetTickCount();
+        while (!done()) {
+            if (GetTickCount() - start > kPatienceMs)
+                return false;
+            Dispatcher().WaitWithDispatch(10);
+        }
+        return true;
+    }
+
+    CHardwareServerApp m_app;
+};
+
+class CTestEvent : public CDispatcherEvent {
+public:
+    explicit CTestEvent(std::function<void()> onSignalled = {}) : m_onSignalled(std::move(onSignalled)) {}
+    ~CTestEvent() override { Unregister(); }
+
+    std::function<void()> m_onSignalled;
+
+protected:
+    void OnSignalled() override
+    {
+        if (m_onSignalled)
+            m_onSignalled();
+    }
+};
