@@ -1,6 +1,7 @@
 #include "platform/mfc/DispatchDriver.h"
 
 #include "platform/mfc/Exceptions.h"
+#include "platform/ole/Activation.h"
 
 #include <cstdarg>
 #include <cstring>
@@ -159,11 +160,22 @@ COleDispatchDriver::COleDispatchDriver(LPDISPATCH lpDispatch, BOOL autoRelease)
 
 COleDispatchDriver::~COleDispatchDriver() { ReleaseDispatch(); }
 
-BOOL COleDispatchDriver::CreateDispatch(LPCTSTR, COleException* error)
+BOOL COleDispatchDriver::CreateDispatch(LPCTSTR progID, COleException* error)
 {
-    if (error != nullptr)
-        error->m_sc = REGDB_E_CLASSNOTREG;
-    return FALSE;
+    CLSID clsid;
+    HRESULT hr = progID != nullptr && SUCCEEDED(CLSIDFromProgID(Utf16FromUtf8(progID).c_str(), &clsid))
+                     ? S_OK
+                     : REGDB_E_CLASSNOTREG;
+    LPDISPATCH dispatch = nullptr;
+    if (SUCCEEDED(hr))
+        hr = CoCreateInstance(clsid, nullptr, CLSCTX_SERVER, IID_IDispatch, reinterpret_cast<void**>(&dispatch));
+    if (FAILED(hr)) {
+        if (error != nullptr)
+            error->m_sc = hr;
+        return FALSE;
+    }
+    AttachDispatch(dispatch, TRUE);
+    return TRUE;
 }
 
 void COleDispatchDriver::AttachDispatch(LPDISPATCH lpDispatch, BOOL autoRelease)

@@ -26,8 +26,9 @@ public:
     COleDispatchDriver& operator=(const COleDispatchDriver&) = delete;
     ~COleDispatchDriver();
 
-    // Creating objects by ProgID needs class activation, which this build does not have yet: answers FALSE,
-    // with REGDB_E_CLASSNOTREG in *error when given.
+    // A new object of the class registered as progID (CoCreateInstance, in process or local server), held as
+    // by AttachDispatch with autoRelease. FALSE on failure, with its HRESULT in *error when given
+    // (REGDB_E_CLASSNOTREG for an unknown ProgID).
     BOOL CreateDispatch(LPCTSTR progID, COleException* error = nullptr);
     // Releases the IDispatch held before, then holds lpDispatch as the constructor does.
     void AttachDispatch(LPDISPATCH lpDispatch, BOOL autoRelease = TRUE);

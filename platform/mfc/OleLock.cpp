@@ -1,10 +1,15 @@
 #include "platform/mfc/OleLock.h"
 
+#include "platform/win32/Kernel.h"
+#include "platform/win32/Messages.h"
+
 #include <atomic>
 
 namespace {
 
 std::atomic<LONG> g_lockCount{0};
+std::atomic<bool> g_userCtrl{true};
+std::atomic<DWORD> g_serverThread{0};
 
 } // namespace
 
@@ -15,6 +20,17 @@ void AfxOleUnlockApp()
     LONG count = g_lockCount.load();
     while (count > 0 && !g_lockCount.compare_exchange_weak(count, count - 1)) {
     }
+    if (count == 1 && !g_userCtrl)
+        PostThreadMessage(g_serverThread, WM_QUIT, 0, 0);
 }
 
 BOOL AfxOleCanExitApp() { return g_lockCount.load() == 0 ? TRUE : FALSE; }
+
+void AfxOleSetUserCtrl(BOOL bUserCtrl)
+{
+    if (!bUserCtrl)
+        g_serverThread = GetCurrentThreadId();
+    g_userCtrl = bUserCtrl != FALSE;
+}
+
+BOOL AfxOleGetUserCtrl() { return g_userCtrl ? TRUE : FALSE; }

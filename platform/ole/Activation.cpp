@@ -1,0 +1,532 @@
+#include "platform/ole/Activation.h"
+
+#include "platform/ole/Apartment.h"
+#include "platform/ole/Dispatch.h"
+#include "platform/ole/Guid.h"
+#include "platform/ole/MarshalCall.h"
+#include "platform/ole/TaskMemory.h"
+#include "platform/ole/Variant.h"
+#include "platform/win32/Process.h"
+#include "platform/win32/Registry.h"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr DISPID kCreateMember = 1;
+
+struct Registration {
+    CLSID clsid;
+    CComPtr<IClassFactory> factory;
+    DWORD context;
+    DWORD flags;
+    bool used = false;
+};
+
+struct Library {
+    void* handle = nullptr;
+    PFN_DLLGETCLASSOBJECT getClassObject = nullptr;
+    PFN_DLLCANUNLOADNOW canUnloadNow = nullptr;
+};
+
+std::unique_ptr<ole::Apartment> g_apartment;
+int g_initCount = 0;
+DWORD g_nextCookie = 1;
+std::map<DWORD, Registration> g_registrations;
+std::map<std::string, Library> g_libraries;
+std::atomic<long long> g_startTimeoutMs{30000};
+
+std::optional<std::string> ReadDefault(const std::string& key)
+{
+    LONG size = 0;
+    if (RegQueryValue(HKEY_CLASSES_ROOT, key.c_str(), nullptr, &size) != ERROR_SUCCESS || size <= 0)
+        return std::nullopt;
+    std::string text(static_cast<std::size_t>(size), '\0');
+    if (RegQueryValue(HKEY_CLASSES_ROOT, key.c_str(), text.data(), &size) != ERROR_SUCCESS)
+        return std::nullopt;
+    text.resize(std::strlen(text.c_str()));
+    return text;
+}
+
+std::string ClassKey(REFCLSID clsid, const char* sub) { return "CLSID\\" + GuidToString(clsid) + "\\" + sub; }
+
+std::string RecordPath(REFCLSID clsid) { return ole::RunDirectory() + "/" + GuidToString(clsid); }
+
+// ---- rendezvous records ----
+
+void WriteRecord(REFCLSID clsid)
+{
+    const std::string dir = ole::RunDirectory();
+    if (!ole::PrepareRunDirectory(dir))
+        return;
+    const std::string path = RecordPath(clsid);
+    const std::string temporary = path + "." + std::to_string(getpid()) + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::trunc);
+        out << ole::EndpointId::Own().SocketName() << '\n';
+        if (!out)
+            return;
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0)
+        std::remove(temporary.c_str());
+}
+
+std::optional<ole::EndpointId> RecordedEndpoint(const std::string& path)
+{
+    std::ifstream in(path);
+    std::string name;
+    if (!(in >> name))
+        return std::nullopt;
+    return ole::EndpointId::FromSocketName(name);
+}
+
+// Removes the record when it names this process: another server may have taken it over.
+void RemoveOwnRecord(REFCLSID clsid)
+{
+    const std::string path = RecordPath(clsid);
+    const std::optional<ole::EndpointId> named = RecordedEndpoint(path);
+    if (named && *named == ole::EndpointId::Own())
+        std::remove(path.c_str());
+}
+
+// The live endpoint the record of clsid names; a record of a dead process is removed.
+std::optional<ole::EndpointId> LiveRecord(REFCLSID clsid)
+{
+    const std::string path = RecordPath(clsid);
+    const std::optional<ole::EndpointId> named = RecordedEndpoint(path);
+    if (!named) {
+        if (access(path.c_str(), F_OK) == 0)
+            std::remove(path.c_str());
+        return std::nullopt;
+    }
+    if (!win32::ProcessIsAlive(named->pid, named->startTime)) {
+        std::remove(path.c_str());
+        return std::nullopt;
+    }
+    return named;
+}
+
+// ---- the activator other processes create objects through ----
+
+Registration* OutOfProcessRegistration(REFCLSID clsid)
+{
+    for (auto& [cookie, registration] : g_registrations) {
+        if (registration.clsid == clsid && (registration.context & CLSCTX_LOCAL_SERVER) != 0 && !registration.used)
+            return &registration;
+    }
+    return nullptr;
+}
+
+class Activator final : public IDispatch {
+public:
+    HRESULT QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (ppv == nullptr)
+            return E_POINTER;
+        if (riid != IID_IUnknown && riid != IID_IDispatch) {
+            *ppv = nullptr;
+            return E_NOINTERFACE;
+        }
+        *ppv = static_cast<IDispatch*>(this);
+        AddRef();
+        return S_OK;
+    }
+    ULONG AddRef() override { return ++m_references; }
+    ULONG Release() override
+    {
+        const ULONG left = --m_references;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+    HRESULT GetTypeInfoCount(UINT* count) override
+    {
+        *count = 0;
+        return S_OK;
+    }
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return DISP_E_UNKNOWNNAME; }
+    // Create(clsid text): a new object of a class registered for other processes, as VT_UNKNOWN.
+    // CLASS_E_CLASSNOTAVAILABLE when this process no longer serves the class.
+    HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result, EXCEPINFO*, UINT*) override
+    {
+        if (id != kCreateMember)
+            return DISP_E_MEMBERNOTFOUND;
+        if (params == nullptr || params->cArgs != 1 || params->rgvarg[0].vt != VT_BSTR || result == nullptr)
+            return DISP_E_BADPARAMCOUNT;
+        CLSID clsid;
+        if (!GuidFromString(Utf8FromBstr(params->rgvarg[0].bstrVal), &clsid))
+            return E_INVALIDARG;
+        Registration* registration = OutOfProcessRegistration(clsid);
+        if (registration == nullptr)
+            return CLASS_E_CLASSNOTAVAILABLE;
+        if (registration->flags == REGCLS_SINGLEUSE) {
+            registration->used = true;
+            RemoveOwnRecord(clsid);
+        }
+        IUnknown* object = nullptr;
+        const HRESULT hr = registration->factory->CreateInstance(nullptr, IID_IUnknown, reinterpret_cast<void**>(&object));
+        if (FAILED(hr))
+            return hr;
+        VariantInit(result);
+        result->vt = VT_UNKNOWN;
+        result->punkVal = object;
+        return S_OK;
+    }
+
+private:
+    std::atomic<ULONG> m_references{0};
+};
+
+bool HasOutOfProcessRegistrations()
+{
+    for (const auto& [cookie, registration] : g_registrations) {
+        if ((registration.context & CLSCTX_LOCAL_SERVER) != 0)
+            return true;
+    }
+    return false;
+}
+
+// ---- in-process servers ----
+
+HRESULT LibraryClassObject(REFCLSID clsid, REFIID riid, LPVOID* ppv)
+{
+    const std::optional<std::string> path = ReadDefault(ClassKey(clsid, "InprocServer32"));
+    if (!path || path->empty())
+        return REGDB_E_CLASSNOTREG;
+    auto found = g_libraries.find(*path);
+    if (found == g_libraries.end()) {
+        Library library;
+        library.handle = dlopen(path->c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (library.handle == nullptr) {
+            std::fprintf(stderr, "activation: cannot load %s: %s\n", path->c_str(), dlerror());
+            return CO_E_SERVER_EXEC_FAILURE;
+        }
+        library.getClassObject = reinterpret_cast<PFN_DLLGETCLASSOBJECT>(dlsym(library.handle, "DllGetClassObject"));
+        library.canUnloadNow = reinterpret_cast<PFN_DLLCANUNLOADNOW>(dlsym(library.handle, "DllCanUnloadNow"));
+        if (library.getClassObject == nullptr) {
+            dlclose(library.handle);
+            return CO_E_SERVER_EXEC_FAILURE;
+        }
+        found = g_libraries.emplace(*path, library).first;
+    }
+    return found->second.getClassObject(clsid, riid, ppv);
+}
+
+// ---- local servers ----
+
+// Splits a command line at blanks; double quotes group a part with blanks in it.
+std::vector<std::string> SplitCommandLine(const std::string& line)
+{
+    std::vector<std::string> parts;
+    std::string current;
+    bool quoted = false;
+    bool inPart = false;
+    for (const char c : line) {
+        if (c == '"') {
+            quoted = !quoted;
+            inPart = true;
+        } else if ((c == ' ' || c == '\t') && !quoted) {
+            if (inPart)
+                parts.push_back(current);
+            current.clear();
+            inPart = false;
+        } else {
+            current += c;
+            inPart = true;
+        }
+    }
+    if (inPart)
+        parts.push_back(current);
+    return parts;
+}
+
+// Starts the program detached from this process (so that it is not left a zombie of ours) and
+// answers its pid, or 0.
+pid_t StartDetached(const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    int channel[2];
+    if (pipe2(channel, O_CLOEXEC) != 0)
+        return 0;
+    const pid_t middle = fork();
+    if (middle < 0) {
+        close(channel[0]);
+        close(channel[1]);
+        return 0;
+    }
+    if (middle == 0) {
+        const pid_t server = fork();
+        if (server == 0) {
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        const ssize_t written = write(channel[1], &server, sizeof server);
+        _exit(written == sizeof server ? 0 : 1);
+    }
+    close(channel[1]);
+    pid_t server = 0;
+    if (read(channel[0], &server, sizeof server) != sizeof server || server < 0)
+        server = 0;
+    close(channel[0]);
+    int status = 0;
+    waitpid(middle, &status, 0);
+    return server;
+}
+
+bool Running(pid_t pid)
+{
+    const std::uint64_t start = win32::ProcessStartTime(pid);
+    return start != 0 && win32::ProcessIsAlive(pid, start);
+}
+
+// Waits until the started server's record appears; none when it ends first or the time runs out.
+std::optional<ole::EndpointId> AwaitServer(REFCLSID clsid, pid_t server)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(g_startTimeoutMs.load());
+    while (std::chrono::steady_clock::now() < deadline) {
+        const std::optional<ole::EndpointId> named = LiveRecord(clsid);
+        if (named && named->pid == server)
+            return named;
+        if (!Running(server))
+            return std::nullopt;
+        g_apartment->Dispatch();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return std::nullopt;
+}
+
+HRESULT CreateThrough(const ole::EndpointId& server, REFCLSID clsid, REFIID riid, LPVOID* ppv)
+{
+    CComPtr<IDispatch> activator;
+    HRESULT hr = g_apartment->GetRootObject(server, IID_IDispatch, reinterpret_cast<void**>(&activator));
+    if (hr == E_FAIL || hr == E_NOINTERFACE)
+        return CLASS_E_CLASSNOTAVAILABLE;  // it serves no class objects (any more)
+    if (FAILED(hr))
+        return hr;
+    VARIANT argument;
+    argument.vt = VT_BSTR;
+    argument.bstrVal = BstrFromUtf8(GuidToString(clsid));
+    DISPPARAMS params{&argument, nullptr, 1, 0};
+    VARIANT result;
+    VariantInit(&result);
+    hr = activator->Invoke(kCreateMember, IID_NULL, 0, DISPATCH_METHOD, &params, &result, nullptr, nullptr);
+    VariantClear(&argument);
+    if (SUCCEEDED(hr)) {
+        if ((result.vt == VT_UNKNOWN || result.vt == VT_DISPATCH) && result.punkVal != nullptr)
+            hr = result.punkVal->QueryInterface(riid, ppv);
+        else
+            hr = E_UNEXPECTED;
+    }
+    VariantClear(&result);
+    return hr;
+}
+
+// The server no longer (or never) serves the class: a new one is to be started.
+bool ServerUnavailable(HRESULT hr)
+{
+    return hr == CLASS_E_CLASSNOTAVAILABLE || hr == RPC_E_SERVER_UNAVAILABLE || hr == RPC_E_DISCONNECTED ||
+           hr == CO_E_OBJNOTCONNECTED;
+}
+
+HRESULT CreateInLocalServer(REFCLSID clsid, REFIID riid, LPVOID* ppv)
+{
+    if (g_apartment == nullptr)
+        return CO_E_NOTINITIALIZED;
+    if (const std::optional<ole::EndpointId> running = LiveRecord(clsid)) {
+        const HRESULT hr = CreateThrough(*running, clsid, riid, ppv);
+        if (!ServerUnavailable(hr))
+            return hr;
+    }
+    const std::optional<std::string> command = ReadDefault(ClassKey(clsid, "LocalServer32"));
+    if (!command)
+        return REGDB_E_CLASSNOTREG;
+    std::vector<std::string> arguments = SplitCommandLine(*command);
+    if (arguments.empty())
+        return REGDB_E_CLASSNOTREG;
+    arguments.emplace_back("-Embedding");
+    const pid_t server = StartDetached(arguments);
+    if (server == 0)
+        return CO_E_SERVER_EXEC_FAILURE;
+    const std::optional<ole::EndpointId> started = AwaitServer(clsid, server);
+    if (!started) {
+        std::fprintf(stderr, "activation: %s did not register %s\n", arguments[0].c_str(), GuidToString(clsid).c_str());
+        return CO_E_SERVER_EXEC_FAILURE;
+    }
+    return CreateThrough(*started, clsid, riid, ppv);
+}
+
+IClassFactory* RegisteredFactory(REFCLSID clsid, DWORD context)
+{
+    for (const auto& [cookie, registration] : g_registrations) {
+        if (registration.clsid == clsid && (registration.context & context) != 0)
+            return registration.factory;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+HRESULT CoInitialize(LPVOID)
+{
+    if (g_initCount > 0) {
+        ++g_initCount;
+        return S_FALSE;
+    }
+    try {
+        g_apartment = std::make_unique<ole::Apartment>();
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "activation: no apartment: %s\n", failure.what());
+        return E_FAIL;
+    }
+    g_initCount = 1;
+    return S_OK;
+}
+
+void CoUninitialize()
+{
+    if (g_initCount == 0 || --g_initCount > 0)
+        return;
+    while (!g_registrations.empty())
+        CoRevokeClassObject(g_registrations.begin()->first);
+    g_apartment.reset();
+}
+
+HRESULT CLSIDFromProgID(LPCOLESTR progID, LPCLSID clsid)
+{
+    if (progID == nullptr || clsid == nullptr)
+        return E_INVALIDARG;
+    const std::string name = Utf8FromUtf16(progID);
+    if (name.empty())
+        return CO_E_CLASSSTRING;
+    const std::optional<std::string> text = ReadDefault(name + "\\CLSID");
+    if (!text || !GuidFromString(*text, clsid))
+        return CO_E_CLASSSTRING;
+    return S_OK;
+}
+
+HRESULT ProgIDFromCLSID(REFCLSID clsid, LPOLESTR* progID)
+{
+    if (progID == nullptr)
+        return E_INVALIDARG;
+    *progID = nullptr;
+    const std::optional<std::string> name = ReadDefault(ClassKey(clsid, "ProgID"));
+    if (!name || name->empty())
+        return REGDB_E_CLASSNOTREG;
+    const std::u16string wide = Utf16FromUtf8(*name);
+    auto* copy = static_cast<LPOLESTR>(CoTaskMemAlloc((wide.size() + 1) * sizeof(OLECHAR)));
+    if (copy == nullptr)
+        return E_OUTOFMEMORY;
+    std::copy(wide.begin(), wide.end(), copy);
+    copy[wide.size()] = 0;
+    *progID = copy;
+    return S_OK;
+}
+
+HRESULT CoGetClassObject(REFCLSID clsid, DWORD clsContext, LPVOID serverInfo, REFIID riid, LPVOID* ppv)
+{
+    if (ppv == nullptr)
+        return E_POINTER;
+    *ppv = nullptr;
+    if (serverInfo != nullptr)
+        return E_INVALIDARG;
+    if (IClassFactory* own = RegisteredFactory(clsid, clsContext))
+        return own->QueryInterface(riid, ppv);
+    if ((clsContext & CLSCTX_INPROC_SERVER) != 0)
+        return LibraryClassObject(clsid, riid, ppv);
+    return REGDB_E_CLASSNOTREG;
+}
+
+HRESULT CoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD clsContext, REFIID riid, LPVOID* ppv)
+{
+    if (ppv == nullptr)
+        return E_POINTER;
+    *ppv = nullptr;
+    if ((clsContext & (CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER)) == 0)
+        return REGDB_E_CLASSNOTREG;
+    CComPtr<IClassFactory> factory;
+    const HRESULT found = CoGetClassObject(clsid, clsContext & (CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER), nullptr,
+                                           IID_IClassFactory, reinterpret_cast<void**>(&factory));
+    if (SUCCEEDED(found))
+        return factory->CreateInstance(outer, riid, ppv);
+    if (found != REGDB_E_CLASSNOTREG || (clsContext & CLSCTX_LOCAL_SERVER) == 0)
+        return found;
+    if (outer != nullptr)
+        return CLASS_E_NOAGGREGATION;
+    return CreateInLocalServer(clsid, riid, ppv);
+}
+
+HRESULT CoRegisterClassObject(REFCLSID clsid, LPUNKNOWN factory, DWORD clsContext, DWORD flags, LPDWORD cookie)
+{
+    if (factory == nullptr || cookie == nullptr || (flags != REGCLS_SINGLEUSE && flags != REGCLS_MULTIPLEUSE))
+        return E_INVALIDARG;
+    *cookie = 0;
+    if (g_apartment == nullptr)
+        return CO_E_NOTINITIALIZED;
+    CComPtr<IClassFactory> classObject;
+    const HRESULT hr = factory->QueryInterface(IID_IClassFactory, reinterpret_cast<void**>(&classObject));
+    if (FAILED(hr))
+        return hr;
+    if ((clsContext & CLSCTX_LOCAL_SERVER) != 0 && !HasOutOfProcessRegistrations())
+        g_apartment->PublishRoot(new Activator);
+    const DWORD id = g_nextCookie++;
+    g_registrations.emplace(id, Registration{clsid, classObject, clsContext, flags});
+    if ((clsContext & CLSCTX_LOCAL_SERVER) != 0)
+        WriteRecord(clsid);
+    *cookie = id;
+    return S_OK;
+}
+
+HRESULT CoRevokeClassObject(DWORD cookie)
+{
+    const auto found = g_registrations.find(cookie);
+    if (found == g_registrations.end())
+        return CO_E_OBJNOTREG;
+    const Registration registration = std::move(found->second);
+    g_registrations.erase(found);
+    if ((registration.context & CLSCTX_LOCAL_SERVER) == 0)
+        return S_OK;
+    if (OutOfProcessRegistration(registration.clsid) == nullptr)
+        RemoveOwnRecord(registration.clsid);
+    if (!HasOutOfProcessRegistrations() && g_apartment != nullptr)
+        g_apartment->PublishRoot(nullptr);
+    return S_OK;
+}
+
+void CoFreeUnusedLibraries()
+{
+    for (auto it = g_libraries.begin(); it != g_libraries.end();) {
+        if (it->second.canUnloadNow != nullptr && it->second.canUnloadNow() == S_OK) {
+            dlclose(it->second.handle);
+            it = g_libraries.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+namespace ole {
+
+Apartment* CurrentApartment() { return g_apartment.get(); }
+
+void SetServerStartTimeout(std::chrono::milliseconds timeout) { g_startTimeoutMs = timeout.count(); }
+
+}  // namespace ole

@@ -1,0 +1,75 @@
+// The local server of the activation tests, started by CoCreateInstance as
+//     platform_ole_activation_helper <clsid> single|multi|silent -Embedding
+// single and multi register the class object with REGCLS_SINGLEUSE or REGCLS_MULTIPLEUSE and serve
+// until the last object made is gone; silent never registers and ends after a while. As
+//     platform_ole_activation_helper <clsid> client
+// it creates an object of the class, prints its server's pid and holds it until killed.
+#include "platform/ole/Activation.h"
+#include "platform/ole/Apartment.h"
+#include "platform/ole/Guid.h"
+#include "platform/ole/testhelper/ActivationTestObjects.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+void Serve(ole::Apartment& apartment)
+{
+    pollfd watched{apartment.GetEndpoint().Descriptor(), POLLIN, 0};
+    poll(&watched, 1, 100);
+    apartment.Dispatch();
+}
+
+int HoldAnObject(REFCLSID clsid)
+{
+    if (FAILED(CoInitialize(nullptr)))
+        return 1;
+    CComPtr<IDispatch> object;
+    if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch, reinterpret_cast<void**>(&object))))
+        return 1;
+    VARIANT pid;
+    VariantInit(&pid);
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    if (FAILED(object->Invoke(activation_test::kPid, IID_NULL, 0, DISPATCH_METHOD, &none, &pid, nullptr, nullptr)))
+        return 1;
+    std::printf("%ld\n", static_cast<long>(pid.lVal));
+    std::fflush(stdout);
+    for (;;)
+        Serve(*ole::CurrentApartment());
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    CLSID clsid;
+    if (argc < 3 || !GuidFromString(argv[1], &clsid))
+        return 2;
+    const std::string mode = argv[2];
+    if (argc == 3 && mode == "client")
+        return HoldAnObject(clsid);
+    if (argc != 4 || std::string(argv[3]) != "-Embedding")
+        return 2;
+    if (mode == "silent") {
+        sleep(4);
+        return 0;
+    }
+    if (FAILED(CoInitialize(nullptr)))
+        return 1;
+    auto* factory = new activation_test::CounterFactory;
+    DWORD cookie = 0;
+    const HRESULT hr = CoRegisterClassObject(clsid, factory, CLSCTX_LOCAL_SERVER,
+                                             mode == "single" ? REGCLS_SINGLEUSE : REGCLS_MULTIPLEUSE, &cookie);
+    factory->Release();
+    if (FAILED(hr))
+        return 1;
+    while (!activation_test::g_made || activation_test::g_live > 0)
+        Serve(*ole::CurrentApartment());
+    CoRevokeClassObject(cookie);
+    CoUninitialize();
+    return 0;
+}
