@@ -2,6 +2,7 @@
 
 #include "corvhw/link/BlockPool.h"
 #include "corvhw/link/CriticalSectionLock.h"
+#include "corvhw/link/DocumentCounter.h"
 #include "corvhw/link/WorkerThread.h"
 
 #include "shared/ErrorCodes.h"
@@ -163,7 +164,8 @@ void DeferredDelete(void* p)
         return;
     SDeferredQueue& queue = Queue();
     CCriticalSectionLock lock(&queue.section);
-    if (queue.shutDown) {
+    // The last document's threads are gone: nobody can still touch p.
+    if (queue.shutDown || CDocumentCounter::IsLastDocument()) {
         ::operator delete(p);
         return;
     }

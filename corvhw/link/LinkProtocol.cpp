@@ -84,20 +84,28 @@ void CLinkProtocol::CloseLink(LinkActions& actions)
 
 std::optional<std::span<const std::uint8_t>> CLinkProtocol::NextFrame()
 {
-    if (!FrameReady())
+    if (inFlight_)
         return std::nullopt;
-    QueuedFrame queued = std::move(queue_.front());
-    queue_.pop_front();
+    const auto next = queue_.begin() + (NextSendable() - queue_.cbegin());
+    if (next == queue_.end())
+        return std::nullopt;
+    QueuedFrame queued = std::move(*next);
+    queue_.erase(next);
     if (queued.frameClass == FrameClass::Data)
         return HandOutData(std::move(queued));
     return HandOutControl(queued);
 }
 
-bool CLinkProtocol::FrameReady() const
+bool CLinkProtocol::FrameReady() const { return !inFlight_ && NextSendable() != queue_.end(); }
+
+// Control frames pass data frames that wait for the window: a lost acknowledgement would
+// otherwise hold back the enquiry or reject that recovers it.
+std::deque<CLinkProtocol::QueuedFrame>::const_iterator CLinkProtocol::NextSendable() const
 {
-    if (inFlight_ || queue_.empty())
-        return false;
-    return queue_.front().frameClass != FrameClass::Data || !WindowFull();
+    if (!WindowFull())
+        return queue_.begin();
+    return std::find_if(queue_.begin(), queue_.end(),
+                        [](const QueuedFrame& queued) { return queued.frameClass != FrameClass::Data; });
 }
 
 // The data frame's CanSend: it takes sequence A on its first attempt and moves its request

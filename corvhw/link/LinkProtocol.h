@@ -158,7 +158,8 @@ public:
     // --- the port thread ---
 
     // The next frame to write, or nullopt when nothing may go now (nothing queued, a write
-    // still unreported, or a data frame waiting for the window to open). The bytes stay valid
+    // still unreported, or only data frames waiting for the window to open). Control frames
+    // go ahead of data frames that wait for the window. The bytes stay valid
     // until the next call on this object; report the write with FrameWritten().
     std::optional<std::span<const std::uint8_t>> NextFrame();
 
@@ -224,6 +225,7 @@ private:
     DWORD AcknowledgementLimit() const;
     bool HeartbeatWait() const;
 
+    std::deque<QueuedFrame>::const_iterator NextSendable() const;
     std::span<const std::uint8_t> HandOutData(QueuedFrame queued);
     std::span<const std::uint8_t> HandOutControl(const QueuedFrame& queued);
     void DataFrameWritten(const FrameInFlight& frame, HRESULT status, std::size_t written,

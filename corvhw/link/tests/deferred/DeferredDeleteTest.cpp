@@ -1,4 +1,5 @@
 #include "corvhw/link/DeferredDelete.h"
+#include "corvhw/link/DocumentCounter.h"
 #include "corvhw/link/WaitSet.h"
 
 #include "platform/win32/Kernel.h"
@@ -105,6 +106,29 @@ TEST(DeferredDelete, DeletedEventItemIsFreedLater)
     EXPECT_FALSE(g_watchedFreed);
     EXPECT_GE(WaitForFree(start), milliseconds(1200));
     EXPECT_TRUE(g_watchedFreed);
+}
+
+TEST(DeferredDelete, FreedAtOnceWhileTheLastDocumentIsDestroyed)
+{
+    {
+        CDocumentCounter first;
+        CDocumentCounter second;
+        second.OnDestroying();
+        EXPECT_FALSE(CDocumentCounter::IsLastDocument());
+    }
+    {
+        CDocumentCounter last;
+        EXPECT_EQ(CDocumentCounter::GetDocumentCount(), 1);
+        last.OnDestroying();
+        ASSERT_TRUE(CDocumentCounter::IsLastDocument());
+        void* block = ::operator new(16);
+        Watch(block);
+        DeferredDelete(block);
+        EXPECT_TRUE(g_watchedFreed);
+    }
+    EXPECT_EQ(CDocumentCounter::GetDocumentCount(), 0);
+    CDocumentCounter next;
+    EXPECT_FALSE(CDocumentCounter::IsLastDocument());
 }
 
 }  // namespace
