@@ -28,8 +28,14 @@ BOOL AfxOleCanExitApp() { return g_lockCount.load() == 0 ? TRUE : FALSE; }
 
 void AfxOleSetUserCtrl(BOOL bUserCtrl)
 {
-    if (!bUserCtrl)
+    if (!bUserCtrl) {
+        // The last unlock posts WM_QUIT to this thread; a thread without a queue would lose it
+        // when the first creation and the last release come before the thread's first look at
+        // its queue.
+        MSG ignored;
+        PeekMessage(&ignored, nullptr, 0, 0, PM_NOREMOVE);
         g_serverThread = GetCurrentThreadId();
+    }
     g_userCtrl = bUserCtrl != FALSE;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/win32/Registry.h"
 #include "platform/win32/SerialPortName.h"
 #include "platform/win32/VirtualLine.h"
+#include "platform/win32/testsupport/ScopedCorvaneRoot.h"
 
 #include "tools/switchersim/DataLink.h"
 #include "tools/switchersim/FaultPlan.h"
@@ -184,11 +185,7 @@ protected:
 
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "corvane-link-channel-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_root = pattern;
-        ::setenv("CORVANE_ROOT", m_root.c_str(), 1);
-        m_line = std::make_unique<win32::VirtualLine>((m_root / "line.sock").string());
+        m_line = std::make_unique<win32::VirtualLine>((m_root.Path() / "line.sock").string());
         const std::string device = "virtual:" + m_line->Path();
         HKEY key = nullptr;
         ASSERT_EQ(RegCreateKey(HKEY_LOCAL_MACHINE, win32::kSerialPortsKey, &key), ERROR_SUCCESS);
@@ -211,9 +208,6 @@ protected:
         m_channel.reset();
         m_far.reset();
         m_line.reset();
-        ::unsetenv("CORVANE_ROOT");
-        std::error_code ignored;
-        std::filesystem::remove_all(m_root, ignored);
     }
 
     // Sends requests 1..count, message {id}.
@@ -250,7 +244,7 @@ protected:
     }
 
     bool m_heartbeat = false;
-    std::filesystem::path m_root;
+    ScopedCorvaneRoot m_root{"corvane-link-channel"};
     std::unique_ptr<win32::VirtualLine> m_line;
     std::unique_ptr<FarEnd> m_far;
     FakeSink m_sink;

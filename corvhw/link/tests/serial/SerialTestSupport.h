@@ -11,6 +11,7 @@
 #include "platform/win32/Registry.h"
 #include "platform/win32/SerialPortName.h"
 #include "platform/win32/VirtualLine.h"
+#include "platform/win32/testsupport/ScopedCorvaneRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -118,13 +119,7 @@ protected:
 
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "corvane-link-serial-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_root = pattern;
-        if (const char* previous = std::getenv("CORVANE_ROOT"))
-            m_previous = previous;
-        ::setenv("CORVANE_ROOT", m_root.c_str(), 1);
-        m_line = std::make_unique<win32::VirtualLine>((m_root / "line.sock").string());
+        m_line = std::make_unique<win32::VirtualLine>((m_root.Path() / "line.sock").string());
         MapPort("COM3", "virtual:" + m_line->Path());
         m_port.reset(new CSerialPort());
     }
@@ -133,12 +128,6 @@ protected:
     {
         m_port.reset();
         m_line.reset();
-        if (m_previous)
-            ::setenv("CORVANE_ROOT", m_previous->c_str(), 1);
-        else
-            ::unsetenv("CORVANE_ROOT");
-        std::error_code ignored;
-        std::filesystem::remove_all(m_root, ignored);
     }
 
     static void MapPort(const std::string& port, const std::string& device)
@@ -215,8 +204,7 @@ protected:
     CSerialPort& port() { return *m_port; }
     win32::VirtualLine& line() { return *m_line; }
 
-    std::filesystem::path m_root;
-    std::optional<std::string> m_previous;
+    ScopedCorvaneRoot m_root{"corvane-link-serial"};
     std::unique_ptr<win32::VirtualLine> m_line;
     PortPtr m_port;
 };

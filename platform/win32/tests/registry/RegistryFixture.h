@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/win32/Registry.h"
+#include "platform/win32/testsupport/ScopedCorvaneRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -18,28 +19,8 @@
 
 class RegistryTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "corvane-registry-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_root = pattern;
-        if (const char* previous = std::getenv("CORVANE_ROOT"))
-            m_previous = previous;
-        ::setenv("CORVANE_ROOT", m_root.c_str(), 1);
-    }
-
-    void TearDown() override
-    {
-        if (m_previous)
-            ::setenv("CORVANE_ROOT", m_previous->c_str(), 1);
-        else
-            ::unsetenv("CORVANE_ROOT");
-        std::error_code ignored;
-        std::filesystem::remove_all(m_root, ignored);
-    }
-
-    const std::filesystem::path& Root() const { return m_root; }
-    std::filesystem::path RegistryFolder() const { return m_root / "registry"; }
+    const std::filesystem::path& Root() const { return m_root.Path(); }
+    std::filesystem::path RegistryFolder() const { return Root() / "registry"; }
     std::filesystem::path HivePath(const std::string& root) const { return RegistryFolder() / (root + ".reg"); }
 
     static std::string ReadFile(const std::filesystem::path& path)
@@ -76,8 +57,7 @@ protected:
     static bool RunInChild(const std::function<bool()>& body) { return ChildSucceeded(StartChild(body)); }
 
 private:
-    std::filesystem::path m_root;
-    std::optional<std::string> m_previous;
+    ScopedCorvaneRoot m_root{"corvane-registry"};
 };
 
 struct ValueCase {

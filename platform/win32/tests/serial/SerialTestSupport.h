@@ -5,6 +5,7 @@
 #include "platform/win32/Comm.h"
 #include "platform/win32/Registry.h"
 #include "platform/win32/SerialPortName.h"
+#include "platform/win32/testsupport/ScopedCorvaneRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -58,27 +59,7 @@ inline std::vector<BYTE> Bytes(std::string_view text) { return {text.begin(), te
 
 class SerialTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "corvane-serial-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_root = pattern;
-        if (const char* previous = std::getenv("CORVANE_ROOT"))
-            m_previous = previous;
-        ::setenv("CORVANE_ROOT", m_root.c_str(), 1);
-    }
-
-    void TearDown() override
-    {
-        if (m_previous)
-            ::setenv("CORVANE_ROOT", m_previous->c_str(), 1);
-        else
-            ::unsetenv("CORVANE_ROOT");
-        std::error_code ignored;
-        std::filesystem::remove_all(m_root, ignored);
-    }
-
-    const std::filesystem::path& Root() const { return m_root; }
+    const std::filesystem::path& Root() const { return m_root.Path(); }
 
     static void MapPort(const std::string& port, const std::string& device)
     {
@@ -157,6 +138,5 @@ protected:
     }
 
 private:
-    std::filesystem::path m_root;
-    std::optional<std::string> m_previous;
+    ScopedCorvaneRoot m_root{"corvane-serial"};
 };

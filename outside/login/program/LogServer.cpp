@@ -1,0 +1,62 @@
+// logserver: the local server of "Log.Document.1". Started by hand ("/RegServer", "/UnregServer", or no
+// switch) it writes or removes its registry entries and ends; started by COM ("-Embedding") it serves until its
+// last object is gone.
+#include "outside/login/LoginDocument.h"
+#include "platform/mfc/CommandLineInfo.h"
+#include "platform/mfc/ObjectFactory.h"
+#include "platform/mfc/OleLock.h"
+#include "platform/ole/Activation.h"
+#include "platform/ole/Apartment.h"
+#include "platform/win32/Messages.h"
+
+#include <poll.h>
+
+namespace {
+
+constexpr CLSID kLogDocumentClass{0x5f1d2a40, 0x7c3b, 0x4e8a, {0x9b, 0x21, 0x3d, 0x4c, 0x5e, 0x6f, 0x70, 0x81}};
+
+// Keeps the process alive while a client holds a login object.
+class CServedLoginDocument : public CLoginDocument {
+    DECLARE_DYNCREATE(CServedLoginDocument)
+
+public:
+    CServedLoginDocument() { AfxOleLockApp(); }
+    ~CServedLoginDocument() override { AfxOleUnlockApp(); }
+};
+
+IMPLEMENT_DYNCREATE(CServedLoginDocument, CLoginDocument)
+
+COleObjectFactory g_factory(kLogDocumentClass, RUNTIME_CLASS(CServedLoginDocument), FALSE, "Log.Document.1");
+
+// Serves calls until the last object's release posts WM_QUIT.
+void Serve()
+{
+    ole::Apartment& apartment = *ole::CurrentApartment();
+    for (;;) {
+        pollfd watched{apartment.GetEndpoint().Descriptor(), POLLIN, 0};
+        poll(&watched, 1, 50);
+        apartment.Dispatch();
+        MSG message;
+        if (PeekMessage(&message, nullptr, 0, 0, PM_REMOVE) && message.message == WM_QUIT)
+            return;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    CCommandLineInfo info;
+    AfxParseCommandLine(info, argc, argv);
+    if (info.m_nShellCommand == CCommandLineInfo::AppUnregister)
+        return COleObjectFactory::UpdateRegistryAll(FALSE) ? 0 : 1;
+    if (!info.RunEmbedded() && !info.RunAutomated())
+        return COleObjectFactory::UpdateRegistryAll(TRUE) ? 0 : 1;
+    AfxOleSetUserCtrl(FALSE);
+    if (FAILED(CoInitialize(nullptr)) || !COleObjectFactory::RegisterAll())
+        return 1;
+    Serve();
+    COleObjectFactory::RevokeAll();
+    CoUninitialize();
+    return 0;
+}

@@ -1,0 +1,19 @@
+// autoctl: a command-line automation client.
+//
+//   autoctl PROGID get MEMBER
+//   autoctl PROGID put MEMBER VALUE
+//   autoctl PROGID call MEMBER [VALUE...]
+//   autoctl --help
+//
+// The object is created by ProgID (CoCreateInstance, in process or in a local server). MEMBER is a name, resolved
+// with GetIDsOfNames, or "#<DISPID>" (decimal or 0x hex). VALUEs are typed as CAutoArgument reads them. Prints
+// "result <value>" and, for each by-reference VALUE, "arg<n> <value>" (n from 1, in command-line order), in
+// FormatVariant's form.
+#pragma once
+
+#include <iosfwd>
+
+// Runs one command; out gets the results, err the usage and failures. Answers 0 on success, 1 when the call or
+// the creation failed (the HRESULT is printed), 2 for a malformed command line. Main thread; initialises and
+// ends automation itself.
+int RunAutoCtl(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
