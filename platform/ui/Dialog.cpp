@@ -1,0 +1,438 @@
+#include "platform/ui/Dialog.h"
+
+#include "platform/ui/Resources.h"
+#include "platform/ui/UiApplication.h"
+#include "platform/ui/WindowStyles.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPalette>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <cctype>
+#include <charconv>
+#include <limits>
+#include <map>
+#include <string>
+
+namespace {
+
+enum class ControlKind { Button, CheckBox, AutoCheckBox, Radio, AutoRadio, Other };
+
+constexpr DWORD kButtonTypeMask = 0x000F;
+constexpr DWORD kStaticTypeMask = 0x001F;
+// The face colour the program's dialogs are painted with.
+const QColor kDialogFace(192, 192, 192);
+
+std::string Upper(LPCTSTR name)
+{
+    std::string upper(name);
+    for (char& ch : upper)
+        ch = char(std::toupper(static_cast<unsigned char>(ch)));
+    return upper;
+}
+
+QString Text(const DialogControl& control)
+{
+    return QString::fromLocal8Bit(control.text == nullptr ? "" : control.text);
+}
+
+QWidget* MakePushButton(const DialogControl& control, QWidget* parent)
+{
+    auto* button = new QPushButton(Text(control), parent);
+    button->setDefault((control.style & kButtonTypeMask) == BS_DEFPUSHBUTTON);
+    return button;
+}
+
+QWidget* MakeCheckBox(const DialogControl& control, QWidget* parent)
+{
+    return new QCheckBox(Text(control), parent);
+}
+
+QWidget* MakeRadioButton(const DialogControl& control, QWidget* parent)
+{
+    auto* radio = new QRadioButton(Text(control), parent);
+    // Groups follow WS_GROUP in template order, not the Qt parent: the dialog keeps them.
+    radio->setAutoExclusive(false);
+    return radio;
+}
+
+QWidget* MakeGroupBox(const DialogControl& control, QWidget* parent)
+{
+    return new QGroupBox(Text(control), parent);
+}
+
+QWidget* MakeEdit(const DialogControl& control, QWidget* parent)
+{
+    auto* edit = new QLineEdit(Text(control), parent);
+    edit->setReadOnly((control.style & ES_READONLY) != 0);
+    if ((control.style & ES_PASSWORD) != 0)
+        edit->setEchoMode(QLineEdit::Password);
+    if ((control.style & ES_RIGHT) != 0)
+        edit->setAlignment(Qt::AlignRight);
+    else if ((control.style & ES_CENTER) != 0)
+        edit->setAlignment(Qt::AlignHCenter);
+    return edit;
+}
+
+QWidget* MakeStatic(const DialogControl& control, QWidget* parent)
+{
+    auto* label = new QLabel(Text(control), parent);
+    label->setTextFormat(Qt::PlainText);
+    const DWORD type = control.style & kStaticTypeMask;
+    label->setWordWrap(type != SS_LEFTNOWORDWRAP);
+    const Qt::Alignment horizontal = type == SS_CENTER ? Qt::AlignHCenter
+                                     : type == SS_RIGHT ? Qt::AlignRight
+                                                        : Qt::AlignLeft;
+    label->setAlignment(horizontal | Qt::AlignTop);
+    return label;
+}
+
+QWidget* MakeListBox(const DialogControl& control, QWidget* parent)
+{
+    auto* list = new QListWidget(parent);
+    list->setSortingEnabled((control.style & LBS_SORT) != 0);
+    return list;
+}
+
+QWidget* MakeComboBox(const DialogControl& control, QWidget* parent)
+{
+    auto* combo = new QComboBox(parent);
+    combo->setEditable((control.style & 0x0003) != CBS_DROPDOWNLIST);
+    return combo;
+}
+
+struct StandardClass {
+    const char* className;
+    DWORD typeMask;  // 0: every style of the class
+    DWORD type;
+    ControlKind kind;
+    DialogControlFactory create;
+};
+
+constexpr StandardClass kStandardClasses[] = {
+    {"BUTTON", kButtonTypeMask, BS_PUSHBUTTON, ControlKind::Button, MakePushButton},
+    {"BUTTON", kButtonTypeMask, BS_DEFPUSHBUTTON, ControlKind::Button, MakePushButton},
+    {"BUTTON", kButtonTypeMask, BS_CHECKBOX, ControlKind::CheckBox, MakeCheckBox},
+    {"BUTTON", kButtonTypeMask, BS_AUTOCHECKBOX, ControlKind::AutoCheckBox, MakeCheckBox},
+    {"BUTTON", kButtonTypeMask, BS_RADIOBUTTON, ControlKind::Radio, MakeRadioButton},
+    {"BUTTON", kButtonTypeMask, BS_AUTORADIOBUTTON, ControlKind::AutoRadio, MakeRadioButton},
+    {"BUTTON", kButtonTypeMask, BS_GROUPBOX, ControlKind::Other, MakeGroupBox},
+    {"EDIT", 0, 0, ControlKind::Other, MakeEdit},
+    {"STATIC", 0, 0, ControlKind::Other, MakeStatic},
+    {"LISTBOX", 0, 0, ControlKind::Other, MakeListBox},
+    {"COMBOBOX", 0, 0, ControlKind::Other, MakeComboBox},
+};
+
+std::map<std::string, DialogControlFactory>& CustomClasses()
+{
+    static std::map<std::string, DialogControlFactory> classes;
+    return classes;
+}
+
+struct ControlClass {
+    ControlKind kind;
+    DialogControlFactory create;  // null when the class is unknown
+};
+
+ControlClass ClassOf(const DialogControl& control)
+{
+    const std::string name = Upper(control.className);
+    for (const StandardClass& standard : kStandardClasses)
+        if (name == standard.className && (control.style & standard.typeMask) == standard.type)
+            return {standard.kind, standard.create};
+    auto custom = CustomClasses().find(name);
+    return {ControlKind::Other, custom == CustomClasses().end() ? nullptr : custom->second};
+}
+
+int ToPixels(int units, int baseUnits, int unitsPerBase)
+{
+    return (units * baseUnits + unitsPerBase / 2) / unitsPerBase;
+}
+
+QRect PixelRect(const DialogControl& control, DialogBaseUnits base)
+{
+    return {ToPixels(control.x, base.x, 4), ToPixels(control.y, base.y, 8), ToPixels(control.cx, base.x, 4),
+            ToPixels(control.cy, base.y, 8)};
+}
+
+}  // namespace
+
+void RegisterDialogControlClass(LPCTSTR className, DialogControlFactory create)
+{
+    CustomClasses()[Upper(className)] = create;
+}
+
+struct CDialog::Control : CWnd {
+    Control(QWidget* widget, const DialogControl& from, ControlKind controlKind, std::size_t templateIndex)
+        : source(from), kind(controlKind), index(templateIndex)
+    {
+        Attach(widget, from.id);
+    }
+
+    const DialogControl& source;
+    ControlKind kind;
+    std::size_t index;
+};
+
+// Escape and the close box reject the dialog: that is the IDCANCEL command.
+class CDialog::DialogWidget final : public QDialog {
+public:
+    DialogWidget(CDialog& owner, QWidget* parent) : QDialog(parent), m_owner(owner) {}
+    void reject() override { m_owner.OnCommand(IDCANCEL); }
+
+private:
+    CDialog& m_owner;
+};
+
+CDialog::CDialog(UINT templateId, CWnd* parent) : m_nIDTemplate(templateId), m_pParentWnd(parent) {}
+
+CDialog::~CDialog()
+{
+    Destroy();
+}
+
+INT_PTR CDialog::DoModal()
+{
+    if (!Build(m_pParentWnd, true))
+        return -1;
+    if (!m_bEnded)
+        m_pDialog->exec();
+    const int result = m_nModalResult;
+    Destroy();
+    return result;
+}
+
+BOOL CDialog::Create(UINT templateId, CWnd* parent)
+{
+    m_nIDTemplate = templateId;
+    m_pParentWnd = parent;
+    return Build(parent, false);
+}
+
+void CDialog::DestroyWindow()
+{
+    Destroy();
+}
+
+BOOL CDialog::Build(CWnd* parent, bool modal)
+{
+    EnsureUiApplication();
+    Destroy();
+    const DialogTemplate* dialog = FindDialogResource(m_nIDTemplate);
+    if (dialog == nullptr)
+        return FALSE;
+    m_pDialog = std::make_unique<DialogWidget>(*this, parent != nullptr ? parent->GetWidget() : nullptr);
+    Attach(m_pDialog.get(), 0);
+    m_bModal = modal;
+    m_bEnded = false;
+    m_nModalResult = -1;
+    if (!BuildControls(*dialog)) {
+        Destroy();
+        return FALSE;
+    }
+    m_pDialog->setWindowTitle(QString::fromLocal8Bit(dialog->caption));
+    if (OnInitDialog()) {
+        for (const auto& control : m_controls)
+            if ((control->source.style & WS_TABSTOP) != 0 && control->IsWindowEnabled()) {
+                control->GetWidget()->setFocus(Qt::TabFocusReason);
+                break;
+            }
+    }
+    if (!modal && (dialog->style & WS_VISIBLE) != 0 && !m_bEnded)
+        m_pDialog->show();
+    return TRUE;
+}
+
+BOOL CDialog::BuildControls(const DialogTemplate& dialog)
+{
+    const QFont font = DialogFont(dialog.fontName != nullptr ? dialog.fontName : "MS Sans Serif",
+                                  dialog.fontName != nullptr ? dialog.fontSize : 8, dialog.fontWeight,
+                                  dialog.fontItalic);
+    const DialogBaseUnits base = BaseUnitsOf(font);
+    m_pDialog->setFont(font);
+    m_pDialog->setFixedSize(ToPixels(dialog.cx, base.x, 4), ToPixels(dialog.cy, base.y, 8));
+    QPalette palette = m_pDialog->palette();
+    palette.setColor(QPalette::Window, kDialogFace);
+    palette.setColor(QPalette::Button, kDialogFace);
+    m_pDialog->setPalette(palette);
+    m_pDialog->setAutoFillBackground(true);
+    for (std::size_t index = 0; index < dialog.controls.size(); ++index) {
+        const DialogControl& source = dialog.controls[index];
+        const ControlClass controlClass = ClassOf(source);
+        QWidget* widget = controlClass.create != nullptr ? controlClass.create(source, m_pDialog.get()) : nullptr;
+        if (widget == nullptr)
+            return FALSE;
+        QRect rect = PixelRect(source, base);
+        // A combo box's template height includes its drop-down list; the closed box is
+        // as tall as the font needs.
+        if (qobject_cast<QComboBox*>(widget) != nullptr)
+            rect.setHeight(widget->sizeHint().height());
+        widget->setGeometry(rect);
+        widget->setEnabled((source.style & WS_DISABLED) == 0);
+        widget->setVisible((source.style & WS_VISIBLE) != 0);
+        auto& control = m_controls.emplace_back(std::make_unique<Control>(widget, source, controlClass.kind, index));
+        if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            QObject::connect(button, &QAbstractButton::clicked, m_pDialog.get(),
+                             [this, target = control.get()] { Click(*target); });
+    }
+    return TRUE;
+}
+
+void CDialog::Click(const Control& control)
+{
+    auto* button = qobject_cast<QAbstractButton*>(control.GetWidget());
+    switch (control.kind) {
+    case ControlKind::CheckBox:
+    case ControlKind::Radio:
+        // Only the program checks these; undo Qt's toggle.
+        button->setChecked(!button->isChecked());
+        break;
+    case ControlKind::AutoRadio:
+        ChooseRadio(control);
+        break;
+    default:
+        break;
+    }
+    OnCommand(UINT(control.GetDlgCtrlID()));
+}
+
+void CDialog::ChooseRadio(const Control& chosen)
+{
+    std::size_t first = chosen.index;
+    while (first > 0 && (m_controls[first]->source.style & WS_GROUP) == 0)
+        --first;
+    std::size_t end = chosen.index + 1;
+    while (end < m_controls.size() && (m_controls[end]->source.style & WS_GROUP) == 0)
+        ++end;
+    for (std::size_t index = first; index < end; ++index) {
+        const Control& control = *m_controls[index];
+        if (control.kind == ControlKind::AutoRadio || control.kind == ControlKind::Radio)
+            qobject_cast<QAbstractButton*>(control.GetWidget())->setChecked(&control == &chosen);
+    }
+}
+
+void CDialog::Destroy()
+{
+    m_controls.clear();
+    Detach();
+    m_pDialog.reset();
+}
+
+void CDialog::EndDialog(int result)
+{
+    m_nModalResult = result;
+    m_bEnded = true;
+    if (m_pDialog == nullptr)
+        return;
+    if (m_bModal)
+        m_pDialog->done(result);
+    else
+        m_pDialog->hide();
+}
+
+BOOL CDialog::OnInitDialog()
+{
+    return TRUE;
+}
+
+void CDialog::OnOK()
+{
+    EndDialog(IDOK);
+}
+
+void CDialog::OnCancel()
+{
+    EndDialog(IDCANCEL);
+}
+
+BOOL CDialog::OnCommand(UINT id)
+{
+    if (id == UINT(IDOK)) {
+        OnOK();
+        return TRUE;
+    }
+    if (id == UINT(IDCANCEL)) {
+        OnCancel();
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void CDialog::CheckRadioButton(int firstId, int lastId, int checkId)
+{
+    for (int id = firstId; id <= lastId; ++id)
+        CheckDlgButton(id, id == checkId ? BST_CHECKED : BST_UNCHECKED);
+}
+
+UINT CDialog::IsDlgButtonChecked(int id) const
+{
+    CWnd* control = GetDlgItem(id);
+    auto* button = control != nullptr ? qobject_cast<QAbstractButton*>(control->GetWidget()) : nullptr;
+    return button != nullptr && button->isChecked() ? BST_CHECKED : BST_UNCHECKED;
+}
+
+void CDialog::CheckDlgButton(int id, UINT check)
+{
+    CWnd* control = GetDlgItem(id);
+    auto* button = control != nullptr ? qobject_cast<QAbstractButton*>(control->GetWidget()) : nullptr;
+    if (button != nullptr && button->isCheckable())
+        button->setChecked(check == BST_CHECKED);
+}
+
+int CDialog::GetDlgItemText(int id, CString& text) const
+{
+    text = "";
+    if (CWnd* control = GetDlgItem(id))
+        control->GetWindowText(text);
+    return text.GetLength();
+}
+
+void CDialog::SetDlgItemText(int id, LPCTSTR text)
+{
+    if (CWnd* control = GetDlgItem(id))
+        control->SetWindowText(text);
+}
+
+UINT CDialog::GetDlgItemInt(int id, BOOL* translated, BOOL isSigned) const
+{
+    if (translated != nullptr)
+        *translated = FALSE;
+    CString text;
+    GetDlgItemText(id, text);
+    std::string_view digits(text.GetString());
+    while (!digits.empty() && digits.front() == ' ')
+        digits.remove_prefix(1);
+    long long value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc() || end != digits.data() + digits.size() || digits.empty())
+        return 0;
+    const bool inRange = isSigned ? value >= std::numeric_limits<INT>::min() && value <= std::numeric_limits<INT>::max()
+                                  : value >= 0 && value <= std::numeric_limits<UINT>::max();
+    if (!inRange)
+        return 0;
+    if (translated != nullptr)
+        *translated = TRUE;
+    return UINT(value);
+}
+
+void CDialog::SetDlgItemInt(int id, UINT value, BOOL isSigned)
+{
+    const std::string text = isSigned ? std::to_string(INT(value)) : std::to_string(value);
+    SetDlgItemText(id, text.c_str());
+}
+
+void CDialog::GotoDlgCtrl(CWnd* control)
+{
+    if (control == nullptr || control->GetWidget() == nullptr)
+        return;
+    control->GetWidget()->setFocus(Qt::TabFocusReason);
+    if (auto* edit = qobject_cast<QLineEdit*>(control->GetWidget()))
+        edit->selectAll();
+}

@@ -1,0 +1,93 @@
+// CDialog: a dialog built from a dialog template of the registered resources (Resources.h),
+// run modal (DoModal) or modeless (Create). Dialog units convert to pixels with the base
+// units of the template's font. Controls are created by class: BUTTON (push, default push,
+// check box, auto check box, radio, auto radio, group box), EDIT, STATIC (left, centred,
+// right text), LISTBOX, COMBOBOX, and any class registered with RegisterDialogControlClass.
+//
+// Commands: a click on a push button, check box or radio button calls OnCommand with the
+// control's id; Enter presses the default button, Escape and closing the window command
+// IDCANCEL. This is the whole of the command routing, in place of a message map.
+// GUI thread only (see UiApplication.h).
+#pragma once
+
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Wnd.h"
+
+#include <memory>
+#include <vector>
+
+struct DialogControl;
+struct DialogTemplate;
+class QDialog;
+
+inline constexpr UINT BST_UNCHECKED = 0;
+inline constexpr UINT BST_CHECKED = 1;
+
+// Makes the window class className (compared without regard to case) available to
+// templates: create makes the control's widget as a child of parent, which owns it; a
+// null result fails the dialog. Registering a name again replaces the factory.
+using DialogControlFactory = QWidget* (*)(const DialogControl& control, QWidget* parent);
+void RegisterDialogControlClass(LPCTSTR className, DialogControlFactory create);
+
+class CDialog : public CWnd {
+public:
+    // Nothing is built until DoModal or Create; parent may be null.
+    explicit CDialog(UINT templateId, CWnd* parent = nullptr);
+    ~CDialog() override;
+
+    // Builds the dialog, calls OnInitDialog and runs until EndDialog; the dialog's widgets
+    // are gone on return. Answers the result passed to EndDialog, or -1 when the template
+    // is missing or a control's class is unknown.
+    virtual INT_PTR DoModal();
+    // Builds the dialog from templateId as a modeless window, calls OnInitDialog and shows
+    // it when the template has WS_VISIBLE. FALSE under the same failures as DoModal. The
+    // window lives until DestroyWindow or the object's end.
+    BOOL Create(UINT templateId, CWnd* parent = nullptr);
+    void DestroyWindow();
+    // Ends a modal dialog with result (at once, also from OnInitDialog); hides a modeless
+    // one.
+    void EndDialog(int result);
+
+    void CheckRadioButton(int firstId, int lastId, int checkId);
+    UINT IsDlgButtonChecked(int id) const;
+    void CheckDlgButton(int id, UINT check);
+    // The length of the text copied.
+    int GetDlgItemText(int id, CString& text) const;
+    void SetDlgItemText(int id, LPCTSTR text);
+    // The control's text as a decimal number; *translated (when given) FALSE and the
+    // result 0 when the text is not one or is out of range.
+    UINT GetDlgItemInt(int id, BOOL* translated = nullptr, BOOL isSigned = TRUE) const;
+    void SetDlgItemInt(int id, UINT value, BOOL isSigned = TRUE);
+    // Moves the focus to the control; an edit control's text is selected.
+    void GotoDlgCtrl(CWnd* control);
+
+protected:
+    // After the controls exist. TRUE: the first control that takes the tab key gets the
+    // focus; FALSE when the override has placed the focus itself.
+    virtual BOOL OnInitDialog();
+    // EndDialog(IDOK) and EndDialog(IDCANCEL).
+    virtual void OnOK();
+    virtual void OnCancel();
+    // A command from a control. The base calls OnOK for IDOK and OnCancel for IDCANCEL and
+    // answers TRUE for them, FALSE for every other id.
+    virtual BOOL OnCommand(UINT id);
+
+private:
+    class DialogWidget;
+    struct Control;
+
+    BOOL Build(CWnd* parent, bool modal);
+    BOOL BuildControls(const DialogTemplate& dialog);
+    void Click(const Control& control);
+    void ChooseRadio(const Control& chosen);
+    void Destroy();
+
+    UINT m_nIDTemplate;
+    CWnd* m_pParentWnd;
+    std::unique_ptr<DialogWidget> m_pDialog;
+    std::vector<std::unique_ptr<Control>> m_controls;
+    bool m_bModal = false;
+    bool m_bEnded = false;
+    int m_nModalResult = -1;
+
+};

@@ -1,0 +1,77 @@
+#include "platform/ui/UiApplication.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QFontMetrics>
+#include <QString>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <tuple>
+
+namespace {
+
+struct FontSubstitute {
+    const char* name;
+    const char* substitute;
+};
+
+// Metric-compatible where one exists, so text laid out in the templates still fits.
+constexpr FontSubstitute kFontSubstitutes[] = {
+    {"MS Sans Serif", "Liberation Sans"},
+    {"MS Shell Dlg", "Liberation Sans"},
+    {"Arial", "Liberation Sans"},
+    {"Courier New", "Liberation Mono"},
+    {"Terminal", "DejaVu Sans Mono"},
+};
+
+void MapFonts()
+{
+    for (const FontSubstitute& font : kFontSubstitutes)
+        QFont::insertSubstitution(QString::fromLatin1(font.name), QString::fromLatin1(font.substitute));
+}
+
+constexpr int kLayoutDpi = 96;
+constexpr int kPointsPerInch = 72;
+
+}  // namespace
+
+void EnsureUiApplication()
+{
+    if (QApplication::instance() != nullptr)
+        return;
+    // QApplication keeps references to argc and argv for its whole life.
+    static int argc = 1;
+    static char programName[] = "corvane";
+    static char* argv[] = {programName, nullptr};
+    static std::unique_ptr<QApplication> application = std::make_unique<QApplication>(argc, argv);
+    MapFonts();
+}
+
+QFont DialogFont(LPCTSTR name, WORD points, WORD weight, BOOL italic)
+{
+    QFont font(QString::fromLocal8Bit(name));
+    font.setPixelSize((points * kLayoutDpi + kPointsPerInch / 2) / kPointsPerInch);
+    if (weight != 0)
+        font.setWeight(QFont::Weight(weight));
+    font.setItalic(italic != FALSE);
+    return font;
+}
+
+DialogBaseUnits BaseUnitsOf(const QFont& font)
+{
+    static std::map<std::tuple<QString, int, int, bool>, DialogBaseUnits> cache;
+    const auto key = std::make_tuple(font.family(), font.pixelSize(), int(font.weight()), font.italic());
+    if (auto found = cache.find(key); found != cache.end())
+        return found->second;
+    const QFontMetrics metrics(font);
+    const int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    // The cell height with ascent and descent each rounded up, as the templates' own
+    // system measured it; Qt's height() rounds them to nearest and comes out a pixel short.
+    const QFontMetricsF exact(font);
+    const int height = int(std::ceil(exact.ascent())) + int(std::ceil(exact.descent()));
+    const DialogBaseUnits units{(letters / 26 + 1) / 2, height};
+    cache.emplace(key, units);
+    return units;
+}

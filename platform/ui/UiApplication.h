@@ -1,0 +1,26 @@
+// The Qt application behind every window of the layer, and the fonts that dialog templates
+// name. Windows exist only on the thread that first calls EnsureUiApplication (the GUI
+// thread); every other call of the window layer belongs to that thread.
+#pragma once
+
+#include "platform/mfc/String.h"
+
+class QFont;
+
+// Creates the process's QApplication on first call (it lives until the process ends) and
+// maps the font names of the templates onto the installed substitutes. With
+// QT_QPA_PLATFORM=offscreen set in the environment the windows are drawn off screen.
+void EnsureUiApplication();
+
+// The font of a template: name as written, size in points at 96 dpi (pixel size
+// MulDiv(points, 96, 72), as the templates were laid out), weight 0 for normal.
+QFont DialogFont(LPCTSTR name, WORD points, WORD weight, BOOL italic);
+
+// Pixels per 4 horizontal and per 8 vertical dialog units of a font: the average width of
+// the letters A-Z and a-z, rounded, and the cell height (ascent and descent each rounded
+// up). Computed once per font and size.
+struct DialogBaseUnits {
+    int x;
+    int y;
+};
+DialogBaseUnits BaseUnitsOf(const QFont& font);

@@ -1,0 +1,193 @@
+#include "platform/ui/Wnd.h"
+
+#include "platform/ui/MessageBox.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QVariant>
+#include <QWidget>
+
+#include <cstdint>
+#include <unordered_map>
+
+namespace {
+
+// The property that ties a widget to the handle of its window.
+constexpr char kHandleProperty[] = "corvaneHwnd";
+
+struct WindowTable {
+    std::unordered_map<std::uintptr_t, CWnd*> windows;
+    // Handles start well above the small numbers a careless cast would produce and are
+    // never reused, so a stale handle finds nothing.
+    std::uintptr_t next = 0x10000;
+};
+
+WindowTable& Table()
+{
+    static WindowTable table;
+    return table;
+}
+
+CWnd* WindowOf(const QWidget* widget)
+{
+    if (widget == nullptr)
+        return nullptr;
+    const QVariant handle = widget->property(kHandleProperty);
+    if (!handle.isValid())
+        return nullptr;
+    return CWnd::FromHandle(reinterpret_cast<HWND>(handle.value<quintptr>()));
+}
+
+}  // namespace
+
+CWnd::CWnd() = default;
+
+CWnd::~CWnd()
+{
+    Detach();
+}
+
+CWnd* CWnd::FromHandle(HWND hWnd)
+{
+    auto& windows = Table().windows;
+    auto found = windows.find(reinterpret_cast<std::uintptr_t>(hWnd));
+    return found == windows.end() ? nullptr : found->second;
+}
+
+void CWnd::Attach(QWidget* widget, int id)
+{
+    Detach();
+    WindowTable& table = Table();
+    const std::uintptr_t handle = table.next++;
+    table.windows.emplace(handle, this);
+    m_hWnd = reinterpret_cast<HWND>(handle);
+    m_pWidget = widget;
+    m_nID = id;
+    widget->setProperty(kHandleProperty, QVariant::fromValue<quintptr>(handle));
+}
+
+void CWnd::Detach()
+{
+    if (m_hWnd == nullptr)
+        return;
+    Table().windows.erase(reinterpret_cast<std::uintptr_t>(m_hWnd));
+    m_hWnd = nullptr;
+    m_pWidget = nullptr;
+    m_nID = 0;
+}
+
+CWnd* CWnd::GetDlgItem(int id) const
+{
+    if (m_pWidget == nullptr)
+        return nullptr;
+    for (const QWidget* child : m_pWidget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        CWnd* window = WindowOf(child);
+        if (window != nullptr && window->m_nID == id)
+            return window;
+    }
+    return nullptr;
+}
+
+void CWnd::SetWindowText(LPCTSTR text)
+{
+    if (m_pWidget == nullptr)
+        return;
+    const QString value = QString::fromLocal8Bit(text == nullptr ? "" : text);
+    if (auto* button = qobject_cast<QAbstractButton*>(m_pWidget))
+        button->setText(value);
+    else if (auto* group = qobject_cast<QGroupBox*>(m_pWidget))
+        group->setTitle(value);
+    else if (auto* edit = qobject_cast<QLineEdit*>(m_pWidget))
+        edit->setText(value);
+    else if (auto* label = qobject_cast<QLabel*>(m_pWidget))
+        label->setText(value);
+    else if (auto* combo = qobject_cast<QComboBox*>(m_pWidget))
+        combo->setCurrentText(value);
+    else if (m_pWidget->isWindow())
+        m_pWidget->setWindowTitle(value);
+}
+
+void CWnd::GetWindowText(CString& text) const
+{
+    text = "";
+    if (m_pWidget == nullptr)
+        return;
+    QString value;
+    if (auto* button = qobject_cast<QAbstractButton*>(m_pWidget))
+        value = button->text();
+    else if (auto* group = qobject_cast<QGroupBox*>(m_pWidget))
+        value = group->title();
+    else if (auto* edit = qobject_cast<QLineEdit*>(m_pWidget))
+        value = edit->text();
+    else if (auto* label = qobject_cast<QLabel*>(m_pWidget))
+        value = label->text();
+    else if (auto* combo = qobject_cast<QComboBox*>(m_pWidget))
+        value = combo->currentText();
+    else if (m_pWidget->isWindow())
+        value = m_pWidget->windowTitle();
+    text = value.toLocal8Bit().constData();
+}
+
+BOOL CWnd::EnableWindow(BOOL enable)
+{
+    if (m_pWidget == nullptr)
+        return FALSE;
+    const BOOL wasDisabled = m_pWidget->isEnabled() ? FALSE : TRUE;
+    m_pWidget->setEnabled(enable != FALSE);
+    return wasDisabled;
+}
+
+BOOL CWnd::ShowWindow(int cmdShow)
+{
+    if (m_pWidget == nullptr)
+        return FALSE;
+    const BOOL wasVisible = m_pWidget->isHidden() ? FALSE : TRUE;
+    m_pWidget->setVisible(cmdShow != SW_HIDE);
+    return wasVisible;
+}
+
+BOOL CWnd::IsWindowEnabled() const
+{
+    return m_pWidget != nullptr && m_pWidget->isEnabled() ? TRUE : FALSE;
+}
+
+BOOL CWnd::IsWindowVisible() const
+{
+    return m_pWidget != nullptr && m_pWidget->isVisible() ? TRUE : FALSE;
+}
+
+CWnd* CWnd::SetFocus()
+{
+    CWnd* previous = GetFocus();
+    if (m_pWidget != nullptr)
+        m_pWidget->setFocus(Qt::OtherFocusReason);
+    return previous;
+}
+
+CWnd* CWnd::GetFocus()
+{
+    if (QWidget* focused = QApplication::focusWidget())
+        return WindowOf(focused);
+    // Without a window manager (offscreen) no window becomes active; the running modal
+    // dialog is the one the user would be typing into.
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal != nullptr ? WindowOf(modal->focusWidget()) : nullptr;
+}
+
+int CWnd::MessageBox(LPCTSTR text, LPCTSTR caption, UINT type)
+{
+    return ShowMessageBox(this, text, caption, type);
+}
+
+BOOL SaveWindowPicture(CWnd& window, LPCTSTR path)
+{
+    QWidget* widget = window.GetWidget();
+    if (widget == nullptr)
+        return FALSE;
+    return widget->grab().save(QString::fromLocal8Bit(path), "PNG") ? TRUE : FALSE;
+}

@@ -1,0 +1,73 @@
+// CWnd: a window of the layer over a Qt widget. Each live CWnd has a handle m_hWnd, a value
+// from the layer's window table (never a pointer), that FromHandle turns back into the
+// object. All calls belong to the GUI thread (see UiApplication.h).
+#pragma once
+
+#include "platform/mfc/CmdTarget.h"
+#include "platform/mfc/String.h"
+
+class QWidget;
+
+inline constexpr int SW_HIDE = 0;
+inline constexpr int SW_SHOWNORMAL = 1;
+inline constexpr int SW_SHOW = 5;
+
+class CWnd : public CCmdTarget {
+public:
+    CWnd();
+    CWnd(const CWnd&) = delete;
+    CWnd& operator=(const CWnd&) = delete;
+    ~CWnd() override;
+
+    // The window of a handle while it is attached to a widget; null for any other value.
+    static CWnd* FromHandle(HWND hWnd);
+
+    // The child window with the control id, or null when there is none.
+    CWnd* GetDlgItem(int id) const;
+    // The control id of a child window; 0 for a window without one.
+    int GetDlgCtrlID() const { return m_nID; }
+
+    // The caption of a dialog, the text of a control (a combo box's current text); a window
+    // without text (a list box) ignores SetWindowText and answers the empty string.
+    void SetWindowText(LPCTSTR text);
+    void GetWindowText(CString& text) const;
+
+    // Both answer the previous state: EnableWindow nonzero when the window was disabled,
+    // ShowWindow nonzero when the window itself was shown (whatever its parent). ShowWindow
+    // takes SW_HIDE, SW_SHOW or SW_SHOWNORMAL. IsWindowVisible is TRUE only when the
+    // window and all its parents are shown.
+    BOOL EnableWindow(BOOL enable = TRUE);
+    BOOL ShowWindow(int cmdShow);
+    BOOL IsWindowEnabled() const;
+    BOOL IsWindowVisible() const;
+
+    // SetFocus answers the window that had the focus before, GetFocus the one that has it;
+    // null when that is no window of the layer.
+    CWnd* SetFocus();
+    static CWnd* GetFocus();
+
+    // A message box owned by this window: caption null for the application's name; answers
+    // the IDxxx of the button chosen (see MessageBox.h).
+    int MessageBox(LPCTSTR text, LPCTSTR caption = nullptr, UINT type = 0);
+
+    // The widget behind the window, for the layer and for tests that press its buttons;
+    // null before the window is created and after it is destroyed. The widget belongs to
+    // its Qt parent, or to the window that created it.
+    QWidget* GetWidget() const { return m_pWidget; }
+
+    HWND m_hWnd = nullptr;
+
+protected:
+    // Gives the window its widget and a handle; the widget must outlive the attachment.
+    void Attach(QWidget* widget, int id);
+    // Forgets the widget and retires the handle; harmless when not attached.
+    void Detach();
+
+private:
+    QWidget* m_pWidget = nullptr;
+    int m_nID = 0;
+};
+
+// Saves what the window shows (its widget rendered, children included) as a PNG file;
+// FALSE when the window has no widget or the file cannot be written.
+BOOL SaveWindowPicture(CWnd& window, LPCTSTR path);
