@@ -2,6 +2,10 @@
 
 #include "shared/ErrorCodes.h"
 
+#include "platform/mfc/CommandLineInfo.h"
+#include "platform/mfc/ObjectFactory.h"
+#include "platform/ole/Activation.h"
+
 #include <atomic>
 
 namespace {
@@ -42,11 +46,43 @@ CHardwareServerApp::CHardwareServerApp()
 
 CHardwareServerApp::~CHardwareServerApp()
 {
+    // The service's registration and watcher go before the dispatcher they use.
+    m_pApartmentService.reset();
     SetServerServices(nullptr);
     g_application = nullptr;
     m_pDispatcher.reset();
     CloseHandle(m_hShutdownEvent);
     DeleteCriticalSection(&m_countGuard);
+}
+
+BOOL CHardwareServerApp::InitInstance(int argc, const char* const* argv)
+{
+    CCommandLineInfo info;
+    AfxParseCommandLine(info, argc, argv);
+    m_bOleInitialized = SUCCEEDED(CoInitialize(nullptr));
+    if (!m_bOleInitialized) {
+        m_bInitFailed = TRUE;
+        return FALSE;
+    }
+    if (info.RunEmbedded() || info.RunAutomated()) {
+        m_pApartmentService = std::make_unique<CApartmentService>(*ole::CurrentApartment());
+        // A server whose class object no client can reach would wait for one forever.
+        m_bInitFailed = !COleObjectFactory::RegisterAll();
+        return !m_bInitFailed;
+    }
+    const BOOL bRegister = info.m_nShellCommand != CCommandLineInfo::AppUnregister;
+    m_bInitFailed = !COleObjectFactory::UpdateRegistryAll(bRegister);
+    return FALSE;
+}
+
+int CHardwareServerApp::ExitInstance(int runCode)
+{
+    COleObjectFactory::RevokeAll();
+    m_pApartmentService.reset();
+    if (m_bOleInitialized)
+        CoUninitialize();
+    m_bOleInitialized = FALSE;
+    return m_bInitFailed ? 1 : runCode;
 }
 
 BOOL CHardwareServerApp::OnIdle(LONG count)

@@ -6,6 +6,7 @@
 // from construction to destruction.
 #pragma once
 
+#include "corvhw/core/ApartmentService.h"
 #include "corvhw/core/MainThreadDispatcher.h"
 #include "corvhw/link/ServerServices.h"
 
@@ -20,6 +21,16 @@ public:
     // cannot be made.
     CHardwareServerApp();
     ~CHardwareServerApp() override;
+
+    // Main thread, once, before Run. Initialises OLE (FALSE when that fails). Started by COM
+    // ("-Embedding" or "-Automation"): makes the main loop serve the apartment's calls,
+    // registers every class factory of the program and returns TRUE, or FALSE when a factory
+    // cannot be registered. Otherwise removes ("/UnregServer") or writes (anything else) the
+    // factories' registry entries and returns FALSE.
+    BOOL InitInstance(int argc, const char* const* argv);
+    // Main thread, after InitInstance (and Run when it returned TRUE): withdraws the class
+    // objects and closes OLE. The program's exit code: runCode, or 1 when InitInstance failed.
+    int ExitInstance(int runCode);
 
     // Framework idle work first; once that is done, one dispatcher pass, which sleeps until
     // a registered handle is signalled or a message arrives. FALSE once shutdown is under
@@ -57,4 +68,7 @@ private:
     HANDLE m_hShutdownEvent;
     BOOL m_bShuttingDown = FALSE;
     std::unique_ptr<CMainThreadDispatcher> m_pDispatcher;
+    BOOL m_bOleInitialized = FALSE;
+    BOOL m_bInitFailed = FALSE;
+    std::unique_ptr<CApartmentService> m_pApartmentService;
 };

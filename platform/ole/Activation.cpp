@@ -256,10 +256,28 @@ std::vector<std::string> SplitCommandLine(const std::string& line)
     return parts;
 }
 
+// A server started by activation has no console of its own: its input is empty and its output
+// goes to a log beside the rendezvous records, so that it never holds its creator's output
+// open (a creator waiting for that output to end would wait for the server).
+void DetachStandardStreams(const char* logPath)
+{
+    const int input = open("/dev/null", O_RDONLY);
+    const int log = open(logPath, O_WRONLY | O_CREAT | O_APPEND, 0600);
+    if (input >= 0)
+        dup2(input, STDIN_FILENO);
+    if (log >= 0) {
+        dup2(log, STDOUT_FILENO);
+        dup2(log, STDERR_FILENO);
+    }
+}
+
 // Starts the program detached from this process (so that it is not left a zombie of ours) and
 // answers its pid, or 0.
 pid_t StartDetached(const std::vector<std::string>& arguments)
 {
+    const std::string dir = ole::RunDirectory();
+    ole::PrepareRunDirectory(dir);
+    const std::string logPath = dir + "/servers.log";
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
@@ -276,6 +294,7 @@ pid_t StartDetached(const std::vector<std::string>& arguments)
     if (middle == 0) {
         const pid_t server = fork();
         if (server == 0) {
+            DetachStandardStreams(logPath.c_str());
             execv(argv[0], argv.data());
             _exit(127);
         }

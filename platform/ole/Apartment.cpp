@@ -6,9 +6,9 @@
 #include "platform/ole/Proxy.h"
 #include "platform/ole/Stub.h"
 
-#include <cstdio>
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace ole {
 namespace {
@@ -26,11 +26,6 @@ constexpr FaceIid kFaces[] = {
 
 constexpr std::size_t kQueryInterfaceLength = 8 + sizeof(IID);
 constexpr std::size_t kReleaseEntryLength = 8 + 4;
-
-void Log(const EndpointId& peer, const char* what)
-{
-    std::fprintf(stderr, "automation: process %d: %s\n", peer.pid, what);
-}
 
 }  // namespace
 
@@ -126,7 +121,7 @@ HRESULT Apartment::GetRootObject(const EndpointId& peer, REFIID riid, void** ppv
     if (!reader.Object(root, sent) || root == nullptr || sent != face) {
         if (root != nullptr)
             root->Release();
-        Log(peer, "damaged root object reference");
+        m_endpoint.Close(peer, "damaged root object reference");
         return RPC_E_INVALID_DATA;
     }
     *ppv = root;
@@ -245,7 +240,7 @@ void Apartment::ApplyReleases()
     const std::vector<PendingRelease> releases = std::exchange(m_received, {});
     for (const PendingRelease& release : releases) {
         if (!m_exports.Release(release.object, release.owner, release.references))
-            Log(release.owner, "released references it did not hold");
+            m_endpoint.Close(release.owner, "released references it did not hold");
     }
 }
 
@@ -275,13 +270,17 @@ Reply Apartment::OnRequest(const EndpointId& peer, Message& request)
     if (request.kind == MessageKind::QueryInterface)
         return ServeQueryInterface(peer, request);
     PeerMapper mapper(*this, peer);
-    return ServeCall(m_exports, mapper, peer, request);
+    std::optional<Reply> reply = ServeCall(m_exports, mapper, peer, request);
+    if (reply)
+        return std::move(*reply);
+    m_endpoint.Close(peer, "damaged call");
+    return Reply{RPC_E_INVALID_DATA, {}, {}};
 }
 
 Reply Apartment::ServeQueryInterface(const EndpointId& peer, Message& request)
 {
     if (request.payload.size() != kQueryInterfaceLength) {
-        Log(peer, "query-interface of the wrong length");
+        m_endpoint.Close(peer, "query-interface of the wrong length");
         return Reply{RPC_E_INVALID_DATA, {}, {}};
     }
     const std::uint64_t id = ReadU64(request.payload, 0);
@@ -291,7 +290,7 @@ Reply Apartment::ServeQueryInterface(const EndpointId& peer, Message& request)
         return ServeRoot(peer, riid);
     CComPtr<IUnknown> object = m_exports.Find(id, peer);
     if (!object) {
-        Log(peer, "query-interface of an object it holds no reference to");
+        m_endpoint.Close(peer, "query-interface of an object it holds no reference to");
         return Reply{RPC_E_INVALID_DATA, {}, {}};
     }
     CComPtr<IUnknown> found;
@@ -319,7 +318,7 @@ void Apartment::OnNotice(const EndpointId& peer, Message& notice)
 {
     const std::span<const std::uint8_t> bytes(notice.payload);
     if (bytes.size() < 4 || (bytes.size() - 4) != std::size_t{ReadU32(bytes, 0)} * kReleaseEntryLength) {
-        Log(peer, "release of the wrong length");
+        m_endpoint.Close(peer, "release of the wrong length");
         return;
     }
     // Applied only once no reply is still to be read: that reply may carry a reference to

@@ -64,7 +64,8 @@ public:
     void PublishRoot(IUnknown* root);
     // Interface riid (IID_IUnknown, IID_IDispatch or IID_IEnumVARIANT) of the root object that
     // peer published, AddRef'ed into *ppv. E_NOINTERFACE when it has none such, E_FAIL when
-    // the peer published none, else as Endpoint::Request.
+    // the peer published none, RPC_E_INVALID_DATA when its answer cannot be read (the
+    // connection with peer then ends), else as Endpoint::Request.
     HRESULT GetRootObject(const EndpointId& peer, REFIID riid, void** ppv);
 
     // The exported objects; for tests and diagnostics.

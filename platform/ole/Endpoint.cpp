@@ -154,6 +154,17 @@ HRESULT Endpoint::Notify(const EndpointId& peer, MessageKind kind, std::span<con
     return S_OK;
 }
 
+void Endpoint::Close(const EndpointId& peer, const char* why)
+{
+    std::vector<std::shared_ptr<Connection>> doomed;
+    for (const auto& [serial, connection] : m_connections) {
+        if (connection->Peer() == peer)
+            doomed.push_back(connection);
+    }
+    for (const std::shared_ptr<Connection>& connection : doomed)
+        CloseConnection(connection, why);
+}
+
 // The caller's loop learns through Descriptor() that Dispatch has work again.
 void Endpoint::WakeForBacklog()
 {

@@ -83,6 +83,12 @@ public:
     // Sends a Release without waiting. S_OK once sent; else as Request.
     HRESULT Notify(const EndpointId& peer, MessageKind kind, std::span<const std::uint8_t> payload);
 
+    // Ends every connection with peer, logging why, because it sent something that cannot be
+    // trusted: its waiting Requests answer RPC_E_DISCONNECTED and the handler hears OnPeerGone
+    // (inside this call). A handler may call it for the peer it serves; no reply then goes
+    // back. Nothing happens when there is no connection with peer.
+    void Close(const EndpointId& peer, const char* why);
+
 private:
     struct Pending {
         std::uint64_t connection;

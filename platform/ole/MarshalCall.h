@@ -26,11 +26,6 @@
 #include <deque>
 #include <vector>
 
-// The object is gone: its process ended, or its apartment closed.
-constexpr HRESULT CO_E_OBJNOTCONNECTED = static_cast<HRESULT>(0x800401FD);
-// A call or reply that could not be read; the call did not happen, or its outcome is lost.
-constexpr HRESULT RPC_E_INVALID_DATA = static_cast<HRESULT>(0x8001000F);
-
 namespace ole {
 
 enum class CallOp : std::uint8_t { Invoke = 1, GetIDsOfNames = 2, Next = 3, Skip = 4, Reset = 5, Clone = 6 };

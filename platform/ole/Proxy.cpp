@@ -3,7 +3,7 @@
 #include "platform/ole/Apartment.h"
 #include "platform/ole/MarshalCall.h"
 
-#include <cstdio>
+#include <string>
 
 namespace ole {
 namespace {
@@ -119,9 +119,11 @@ HRESULT Proxy::Send(MarshalWriter& writer, Reply& reply)
     return m_apartment->Request(m_owner, MessageKind::Call, writer.Bytes(), reply);
 }
 
-HRESULT Proxy::Damaged(const MarshalReader& reader) const
+HRESULT Proxy::Damaged(const MarshalReader& reader)
 {
-    std::fprintf(stderr, "automation: damaged reply from process %d: %s\n", m_owner.pid, reader.Why());
+    // Null when the owner's connection ended right after the reply came.
+    if (m_apartment != nullptr)
+        m_apartment->GetEndpoint().Close(m_owner, ("damaged reply: " + std::string(reader.Why())).c_str());
     return RPC_E_INVALID_DATA;
 }
 
@@ -277,8 +279,8 @@ HRESULT Proxy::Clone(IEnumVARIANT** ppEnum)
     MarshalWriter writer = Begin(mapper, static_cast<std::uint8_t>(CallOp::Clone));
     Reply reply;
     const HRESULT answer = Send(writer, reply);
-    if (FAILED(answer) || reply.payload.empty())
-        return FAILED(answer) ? answer : RPC_E_INVALID_DATA;
+    if (FAILED(answer))
+        return answer;
     MarshalReader reader(reply.payload, mapper);
     IUnknown* clone = nullptr;
     InterfaceKind face{};

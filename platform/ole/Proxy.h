@@ -7,7 +7,8 @@
 // Once the owner has ended (or the apartment closed) every call answers CO_E_OBJNOTCONNECTED;
 // a call whose owner ends while it waits answers RPC_E_DISCONNECTED; a call from a thread other
 // than the main thread answers RPC_E_WRONG_THREAD; a reply that cannot be read answers
-// RPC_E_INVALID_DATA (logged), with the caller's by-reference arguments left as they were.
+// RPC_E_INVALID_DATA, with the caller's by-reference arguments left as they were, and ends the
+// connection with the owner (logged), so that its objects count as gone from then on.
 #pragma once
 
 #include "platform/ole/Dispatch.h"
@@ -63,7 +64,8 @@ private:
     // Apartment::Request, or the writer's failure before anything was sent.
     HRESULT Send(MarshalWriter& writer, Reply& reply);
     MarshalWriter Begin(ObjectRefMapper& mapper, std::uint8_t op) const;
-    HRESULT Damaged(const MarshalReader& reader) const;
+    // Ends the connection with the owner (logged): nothing more it sends can be trusted.
+    HRESULT Damaged(const MarshalReader& reader);
     HRESULT Remote(REFIID riid, InterfaceKind face);
     // S_OK when calls may go out: CO_E_OBJNOTCONNECTED once disconnected, RPC_E_WRONG_THREAD
     // off the main thread (before anything is marshaled, which touches the apartment).

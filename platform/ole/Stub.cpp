@@ -4,14 +4,15 @@
 #include "platform/ole/MarshalCall.h"
 
 #include <cstdio>
+#include <optional>
 
 namespace ole {
 namespace {
 
-Reply Refuse(const EndpointId& peer, const char* why)
+std::optional<Reply> Refuse(const EndpointId& peer, const char* why)
 {
     std::fprintf(stderr, "automation: refused a call of process %d: %s\n", peer.pid, why);
-    return Reply{RPC_E_INVALID_DATA, {}, {}};
+    return std::nullopt;
 }
 
 // The reply for what writer holds, or the writer's failure with nothing else.
@@ -30,7 +31,8 @@ CComPtr<Interface> As(IUnknown* object, REFIID riid)
     return found;
 }
 
-Reply ServeInvoke(IUnknown* object, MarshalReader& reader, ObjectRefMapper& mapper, const EndpointId& peer)
+std::optional<Reply> ServeInvoke(IUnknown* object, MarshalReader& reader, ObjectRefMapper& mapper,
+                                 const EndpointId& peer)
 {
     std::int32_t dispid = 0;
     std::uint32_t lcid = 0;
@@ -66,7 +68,8 @@ Reply ServeInvoke(IUnknown* object, MarshalReader& reader, ObjectRefMapper& mapp
     return Finish(answer, writer);
 }
 
-Reply ServeGetIDsOfNames(IUnknown* object, MarshalReader& reader, ObjectRefMapper& mapper, const EndpointId& peer)
+std::optional<Reply> ServeGetIDsOfNames(IUnknown* object, MarshalReader& reader, ObjectRefMapper& mapper,
+                                        const EndpointId& peer)
 {
     std::uint32_t lcid = 0;
     std::uint32_t count = 0;
@@ -98,7 +101,8 @@ Reply ServeGetIDsOfNames(IUnknown* object, MarshalReader& reader, ObjectRefMappe
     return Finish(answer, writer);
 }
 
-Reply ServeEnum(CallOp op, IUnknown* object, MarshalReader& reader, ObjectRefMapper& mapper, const EndpointId& peer)
+std::optional<Reply> ServeEnum(CallOp op, IUnknown* object, MarshalReader& reader, ObjectRefMapper& mapper,
+                               const EndpointId& peer)
 {
     std::uint32_t count = 0;
     if ((op == CallOp::Next || op == CallOp::Skip) && !reader.U32(count))
@@ -147,7 +151,8 @@ Reply ServeEnum(CallOp op, IUnknown* object, MarshalReader& reader, ObjectRefMap
 
 }  // namespace
 
-Reply ServeCall(const ObjectTable& exports, ObjectRefMapper& mapper, const EndpointId& peer, const Message& request)
+std::optional<Reply> ServeCall(const ObjectTable& exports, ObjectRefMapper& mapper, const EndpointId& peer,
+                               const Message& request)
 {
     MarshalReader reader(request.payload, mapper);
     std::uint64_t target = 0;

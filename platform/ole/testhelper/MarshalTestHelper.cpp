@@ -1,6 +1,7 @@
 // The peer process of the tests of calls between processes. As "server" (no argument) it
-// publishes a hand-written automation object as its root; as "client" it takes a reference to
-// its parent's root object and holds it. It prints "ready" or "holding" and serves its
+// publishes a hand-written automation object as its root; as "client" (optionally followed by
+// a process id) it takes a reference to the root object of that process, else of its parent,
+// and holds it. It prints "ready" or "holding" and serves its
 // apartment until it is killed or its parent ends.
 #include "platform/ole/Apartment.h"
 #include "platform/ole/testhelper/MarshalTestObjects.h"
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -155,7 +157,8 @@ int main(int argc, char** argv)
     ole::Apartment apartment;
     CComPtr<IUnknown> held;
     if (argc > 1 && std::string(argv[1]) == "client") {
-        if (FAILED(apartment.GetRootObject(ole::EndpointId::OfProcess(parent), IID_IDispatch,
+        const pid_t server = argc > 2 ? static_cast<pid_t>(std::atoi(argv[2])) : parent;
+        if (FAILED(apartment.GetRootObject(ole::EndpointId::OfProcess(server), IID_IDispatch,
                                            reinterpret_cast<void**>(&held))))
             return 1;
         Say("holding");

@@ -31,7 +31,8 @@ bool ServeUntil(ole::Apartment& apartment, Done done)
 // The helper program in the given mode, with its stdout as a line source; killed at the end.
 class MarshalHelper {
 public:
-    explicit MarshalHelper(const char* mode)
+    // argument: what follows the mode on the command line, when not empty.
+    explicit MarshalHelper(const char* mode, const std::string& argument = {})
     {
         int fds[2];
         if (pipe(fds) != 0)
@@ -41,7 +42,8 @@ public:
         posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
         const std::string program = std::string(CORVANE_BINARY_DIR) + "/platform/ole/platform_ole_marshal_helper";
-        char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(mode), nullptr};
+        char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(mode),
+                        argument.empty() ? nullptr : const_cast<char*>(argument.c_str()), nullptr};
         if (posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv, environ) != 0)
             m_pid = 0;
         posix_spawn_file_actions_destroy(&actions);
@@ -399,57 +401,126 @@ const DamagedRequest kDamagedRequests[] = {
 
 class DamagedRequestTest : public ServerInOtherProcess, public ::testing::WithParamInterface<DamagedRequest> {};
 
-TEST_P(DamagedRequestTest, IsRefusedAndTheServerGoesOn)
+TEST_P(DamagedRequestTest, CutsOffItsSenderAndTheServerGoesOn)
 {
     ole::Reply reply;
     EXPECT_EQ(apartment.GetEndpoint().Request(helper.id(), GetParam().kind, GetParam().payload, {}, reply),
-              RPC_E_INVALID_DATA);
-    VARIANT sum;
-    ASSERT_EQ(Call(server, 1, DISPATCH_METHOD, {I4(2), I4(3)}, &sum), S_OK);
-    EXPECT_EQ(sum.lVal, 5);
+              RPC_E_DISCONNECTED);
+    EXPECT_EQ(apartment.ProxiesOf(helper.id()), 0u);
+    EXPECT_EQ(Call(server, 1, DISPATCH_METHOD, {I4(2), I4(3)}, nullptr), CO_E_OBJNOTCONNECTED);
+
+    // The server still lives and serves a client it has not seen.
+    MarshalHelper fresh{"client", std::to_string(helper.id().pid)};
+    EXPECT_EQ(fresh.NextLine(apartment), "holding");
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, DamagedRequestTest, ::testing::ValuesIn(kDamagedRequests),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct DamagedRelease {
+    const char* name;
+    std::vector<std::uint8_t> payload;
+};
+
+std::vector<std::uint8_t> Releasing(std::uint64_t id, std::uint32_t references)
+{
+    std::vector<std::uint8_t> payload;
+    ole::AppendU32(payload, 1);
+    ole::AppendU64(payload, id);
+    ole::AppendU32(payload, references);
+    return payload;
+}
+
+const DamagedRelease kDamagedReleases[] = {
+    {"WrongLength", {1, 0, 0, 0}},
+    {"MoreReferencesThanHeld", Releasing(1, 99)},
+};
+
+class DamagedReleaseTest : public ServerInOtherProcess, public ::testing::WithParamInterface<DamagedRelease> {};
+
+TEST_P(DamagedReleaseTest, CutsOffItsSender)
+{
+    ASSERT_EQ(apartment.GetEndpoint().Notify(helper.id(), ole::MessageKind::Release, GetParam().payload), S_OK);
+    ASSERT_TRUE(ServeUntil(apartment, [&] { return apartment.ProxiesOf(helper.id()) == 0; }));
+    EXPECT_EQ(Call(server, 1, DISPATCH_METHOD, {I4(2), I4(3)}, nullptr), CO_E_OBJNOTCONNECTED);
+    MarshalHelper fresh{"client", std::to_string(helper.id().pid)};
+    EXPECT_EQ(fresh.NextLine(apartment), "holding");
+}
+
+INSTANTIATE_TEST_SUITE_P(Releases, DamagedReleaseTest, ::testing::ValuesIn(kDamagedReleases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The transport's helper echoes requests whose first byte is 'e': a peer whose replies are
 // the bytes of the calls, which no proxy may take for answers.
-TEST(MisbehavingPeer, DamagedRepliesAreRefusedAndChangeNothing)
-{
+struct DamagedReply {
+    const char* name;
+    // One call through the proxy of the echo's object; checks that the caller got nothing.
+    void (*call)(IDispatch* object, IEnumVARIANT* enumerator);
+};
+
+const DamagedReply kDamagedReplies[] = {
+    {"Invoke",
+     [](IDispatch* object, IEnumVARIANT*) {
+         SHORT level = 3;
+         VARIANT levelArg;
+         levelArg.vt = VT_BYREF | VT_I2;
+         levelArg.piVal = &level;
+         VARIANT result;
+         EXPECT_EQ(Call(object, 1, DISPATCH_METHOD, {levelArg}, &result), RPC_E_INVALID_DATA);
+         EXPECT_EQ(result.vt, VT_EMPTY);
+         EXPECT_EQ(level, 3);
+     }},
+    {"GetIDsOfNames",
+     [](IDispatch* object, IEnumVARIANT*) {
+         BSTR name = Text("Name");
+         DISPID id = 0;
+         EXPECT_EQ(object->GetIDsOfNames(IID_NULL, &name, 1, 0, &id), RPC_E_INVALID_DATA);
+         SysFreeString(name);
+     }},
+    {"Next",
+     [](IDispatch*, IEnumVARIANT* enumerator) {
+         VARIANT items[2];
+         ULONG fetched = 9;
+         EXPECT_EQ(enumerator->Next(2, items, &fetched), RPC_E_INVALID_DATA);
+         EXPECT_EQ(fetched, 0u);
+     }},
+    {"Clone",
+     [](IDispatch*, IEnumVARIANT* enumerator) {
+         IEnumVARIANT* clone = nullptr;
+         EXPECT_EQ(enumerator->Clone(&clone), RPC_E_INVALID_DATA);
+         EXPECT_EQ(clone, nullptr);
+     }},
+};
+
+class MisbehavingPeer : public ::testing::TestWithParam<DamagedReply> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(echo.NextLine(), "ready");
+        ole::PeerMapper mapper(apartment, echo.id());
+        object.Attach(static_cast<IDispatch*>(mapper.FromReference({echo.id(), 'e', ole::InterfaceKind::Dispatch})));
+        enumerator.Attach(
+            static_cast<IEnumVARIANT*>(mapper.FromReference({echo.id(), 'e', ole::InterfaceKind::EnumVariant})));
+        ASSERT_TRUE(object && enumerator);
+    }
+
     PrivateRoot root;
     ole::Apartment apartment;
     transport_test::HelperProcess echo;
-    ASSERT_EQ(echo.NextLine(), "ready");
-    ole::PeerMapper mapper(apartment, echo.id());
     CComPtr<IDispatch> object;
-    const ole::ObjectRef ref{echo.id(), 'e', ole::InterfaceKind::Dispatch};
-    object.Attach(static_cast<IDispatch*>(mapper.FromReference(ref)));
-    ASSERT_TRUE(object);
-
-    SHORT level = 3;
-    VARIANT levelArg;
-    levelArg.vt = VT_BYREF | VT_I2;
-    levelArg.piVal = &level;
-    VARIANT result;
-    EXPECT_EQ(Call(object, 1, DISPATCH_METHOD, {levelArg}, &result), RPC_E_INVALID_DATA);
-    EXPECT_EQ(result.vt, VT_EMPTY);
-    EXPECT_EQ(level, 3);
-
-    BSTR name = Text("Name");
-    DISPID id = 0;
-    EXPECT_EQ(object->GetIDsOfNames(IID_NULL, &name, 1, 0, &id), RPC_E_INVALID_DATA);
-    SysFreeString(name);
-
     CComPtr<IEnumVARIANT> enumerator;
-    ASSERT_EQ(object.QueryInterface(IID_IEnumVARIANT, enumerator), S_OK) << "the echo answers S_OK to everything";
-    VARIANT items[2];
-    ULONG fetched = 9;
-    EXPECT_EQ(enumerator->Next(2, items, &fetched), RPC_E_INVALID_DATA);
-    EXPECT_EQ(fetched, 0u);
-    CComPtr<IEnumVARIANT> clone;
-    EXPECT_EQ(enumerator->Clone(&clone), RPC_E_INVALID_DATA);
-    EXPECT_FALSE(clone);
+};
+
+TEST_P(MisbehavingPeer, DamagedReplyIsRefusedAndCutsThePeerOff)
+{
+    GetParam().call(object, enumerator);
+    EXPECT_EQ(apartment.ProxiesOf(echo.id()), 0u);
+    EXPECT_EQ(Call(object, 1, DISPATCH_METHOD, {}, nullptr), CO_E_OBJNOTCONNECTED);
+    EXPECT_EQ(enumerator->Reset(), CO_E_OBJNOTCONNECTED);
 }
+
+INSTANTIATE_TEST_SUITE_P(Replies, MisbehavingPeer, ::testing::ValuesIn(kDamagedReplies),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ClientInOtherProcess, KilledClientReleasesItsReferences)
 {

@@ -86,6 +86,37 @@ TEST_F(EndpointWithHelper, OnlyRequestKindsAreRequests)
         EXPECT_EQ(endpoint.Request(helper.id(), kind, {}, {}, reply), E_INVALIDARG);
 }
 
+// Ends the connection of whoever calls it, from inside the request.
+class ClosingHandler : public RecordingHandler {
+public:
+    ole::Reply OnRequest(const ole::EndpointId& peer, ole::Message& request) override
+    {
+        RecordingHandler::OnRequest(peer, request);
+        endpoint->Close(peer, "the test cuts its caller off");
+        return ole::Reply{S_OK, Text("never sent"), {}};
+    }
+
+    ole::Endpoint* endpoint = nullptr;
+};
+
+TEST(EndpointClose, HandlerCuttingOffItsCallerFailsTheRequestWaitingOnIt)
+{
+    PrivateRoot root;
+    ClosingHandler handler;
+    ole::Endpoint endpoint{handler};
+    handler.endpoint = &endpoint;
+    HelperProcess helper;
+    ASSERT_EQ(helper.NextLine(), "ready");
+    const ole::EndpointId peer = helper.id();
+
+    // The helper calls back before it answers; that call-back is cut off.
+    ole::Reply reply;
+    const Bytes payload = Text("back");
+    EXPECT_EQ(endpoint.Request(peer, ole::MessageKind::Call, payload, {}, reply), RPC_E_DISCONNECTED);
+    EXPECT_EQ(handler.requests, std::vector<std::string>{"inner"});
+    EXPECT_EQ(handler.gone, std::vector<ole::EndpointId>{peer});
+}
+
 // ---- damaged messages ----------------------------------------------------------------------
 
 struct DamagedCase {

@@ -1,0 +1,179 @@
+// The corvhw program as its clients and installers meet it: registering and unregistering
+// itself when started by hand, started by COM for a client's "CorvaneHardware.Document.1",
+// and ending once no client holds any of its objects.
+#include "platform/mfc/DispatchDriver.h"
+#include "platform/mfc/Exceptions.h"
+#include "platform/ole/Activation.h"
+#include "platform/ole/Apartment.h"
+#include "platform/win32/Process.h"
+#include "platform/win32/Registry.h"
+#include "platform/win32/testsupport/ScopedCorvaneRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const std::string kServer = std::string(CORVANE_BINARY_DIR) + "/corvhw/core/corvhw";
+constexpr const char* kProgID = "CorvaneHardware.Document.1";
+constexpr const char* kClsid = "{2ACF27E6-15C5-11CE-BB36-08000960D515}";
+constexpr DISPID kDispidCookie = 0x100001F;
+constexpr DISPID kDispidCentralizedDispatcher = 0x180001F;
+constexpr DISPID kDispidGoOnLine = 0x1800241;
+constexpr DISPID kDispidBackUpController = 0x180001D;
+// Generous: only a fault makes anything wait this long.
+constexpr auto kPatience = std::chrono::seconds(60);
+
+std::string Default(const std::string& key)
+{
+    char text[512] = "";
+    LONG size = sizeof text;
+    return RegQueryValue(HKEY_CLASSES_ROOT, key.c_str(), text, &size) == ERROR_SUCCESS ? text : "<none>";
+}
+
+int RunServer(const std::string& arguments) { return std::system((kServer + " " + arguments).c_str()); }
+
+bool Running(pid_t pid)
+{
+    const std::uint64_t start = win32::ProcessStartTime(pid);
+    return start != 0 && win32::ProcessIsAlive(pid, start);
+}
+
+class ServerProgramTest : public ::testing::Test {
+protected:
+    ScopedCorvaneRoot m_root{"corvhw-server"};
+};
+
+class RegistrationTest : public ServerProgramTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RegistrationTest, StartedByHandWritesItsEntriesAndUnregServerRemovesThem)
+{
+    ASSERT_EQ(RunServer(GetParam()), 0);
+    EXPECT_EQ(Default(std::string(kProgID) + "\\CLSID"), kClsid);
+    EXPECT_EQ(Default(std::string("CLSID\\") + kClsid + "\\ProgID"), kProgID);
+    EXPECT_EQ(Default(std::string("CLSID\\") + kClsid + "\\LocalServer32"), kServer);
+
+    ASSERT_EQ(RunServer("/UnregServer"), 0);
+    EXPECT_EQ(Default(kProgID), "<none>");
+    EXPECT_EQ(Default(std::string("CLSID\\") + kClsid), "<none>");
+}
+
+INSTANTIATE_TEST_SUITE_P(Switches, RegistrationTest, ::testing::Values("", "/RegServer", "-regserver"));
+
+// A client of the server: the test's thread with its own apartment.
+class ClientTest : public ServerProgramTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(RunServer("/RegServer"), 0);
+        ASSERT_EQ(CoInitialize(nullptr), S_OK);
+    }
+    void TearDown() override
+    {
+        CoUninitialize();
+        // A server that failed to end would otherwise outlive the test run.
+        for (const pid_t server : Servers())
+            kill(server, SIGKILL);
+    }
+
+    // The corvhw processes running under this test's root.
+    std::vector<pid_t> Servers() const
+    {
+        const std::filesystem::path program = std::filesystem::canonical(kServer);
+        const std::string root = "CORVANE_ROOT=" + m_root.Path().string();
+        std::vector<pid_t> servers;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+            std::error_code ignored;
+            if (std::filesystem::read_symlink(entry.path() / "exe", ignored) != program)
+                continue;
+            std::ifstream environment(entry.path() / "environ");
+            for (std::string variable; std::getline(environment, variable, '\0');) {
+                if (variable == root)
+                    servers.push_back(std::stoi(entry.path().filename().string()));
+            }
+        }
+        return servers;
+    }
+
+    // Serves this side's apartment while waiting, as a client's loop would.
+    static bool EndsInTime(pid_t pid)
+    {
+        const auto giveUp = std::chrono::steady_clock::now() + kPatience;
+        while (Running(pid) && std::chrono::steady_clock::now() < giveUp) {
+            ole::CurrentApartment()->Dispatch();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return !Running(pid);
+    }
+
+    static HRESULT Get(COleDispatchDriver& driver, DISPID dispid, VARIANT& result)
+    {
+        DISPPARAMS none{nullptr, nullptr, 0, 0};
+        VariantInit(&result);
+        return driver.m_lpDispatch->Invoke(dispid, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr,
+                                           nullptr);
+    }
+};
+
+TEST_F(ClientTest, DocumentsAnswerTheirCreationMembersAndTheLastReleaseEndsTheServer)
+{
+    COleDispatchDriver first;
+    COleDispatchDriver second;
+    COleException error;
+    ASSERT_TRUE(first.CreateDispatch(kProgID, &error)) << std::hex << error.m_sc;
+    ASSERT_TRUE(second.CreateDispatch(kProgID, &error)) << std::hex << error.m_sc;
+    const std::vector<pid_t> servers = Servers();
+    ASSERT_EQ(servers.size(), 1U);
+
+    LONG firstCookie = 0;
+    LONG secondCookie = 0;
+    first.GetProperty(kDispidCookie, VT_I4, &firstCookie);
+    second.GetProperty(kDispidCookie, VT_I4, &secondCookie);
+    EXPECT_NE(firstCookie, 0);
+    EXPECT_NE(firstCookie, secondCookie);
+
+    LPDISPATCH dispatcher = nullptr;
+    first.GetProperty(kDispidCentralizedDispatcher, VT_DISPATCH, &dispatcher);
+    ASSERT_NE(dispatcher, nullptr);
+    dispatcher->Release();
+
+    for (const DISPID unknown : {kDispidGoOnLine, kDispidBackUpController}) {
+        VARIANT result;
+        EXPECT_EQ(Get(first, unknown, result), DISP_E_MEMBERNOTFOUND) << std::hex << unknown;
+    }
+
+    first.ReleaseDispatch();
+    second.ReleaseDispatch();
+    EXPECT_TRUE(EndsInTime(servers[0]));
+}
+
+TEST_F(ClientTest, AHeldDispatcherKeepsTheServerAfterItsDocumentIsReleased)
+{
+    COleDispatchDriver document;
+    COleException error;
+    ASSERT_TRUE(document.CreateDispatch(kProgID, &error)) << std::hex << error.m_sc;
+    const std::vector<pid_t> servers = Servers();
+    ASSERT_EQ(servers.size(), 1U);
+    LPDISPATCH dispatcher = nullptr;
+    document.GetProperty(kDispidCentralizedDispatcher, VT_DISPATCH, &dispatcher);
+    ASSERT_NE(dispatcher, nullptr);
+    COleDispatchDriver held(dispatcher);
+
+    document.ReleaseDispatch();
+    VARIANT result;
+    EXPECT_EQ(Get(held, kDispidCookie, result), DISP_E_MEMBERNOTFOUND);
+    EXPECT_TRUE(Running(servers[0]));
+
+    held.ReleaseDispatch();
+    EXPECT_TRUE(EndsInTime(servers[0]));
+}
+
+}  // namespace

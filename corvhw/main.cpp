@@ -1,0 +1,15 @@
+// The hardware server: started by hand it registers (or, with "/UnregServer", unregisters)
+// itself and ends; started by COM it serves its clients until the last live object is gone.
+#include "corvhw/core/HardwareServerApp.h"
+
+namespace {
+
+CHardwareServerApp theApp;
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const int runCode = theApp.InitInstance(argc, argv) ? theApp.Run() : 0;
+    return theApp.ExitInstance(runCode);
+}
