@@ -15,7 +15,18 @@ constexpr int kMaxDepth = 8;
 // The least a VARIANT takes on the wire (its vt).
 constexpr std::size_t kMinVariantSize = 2;
 
-// Bytes of the fixed-size types, on the wire and in memory alike; 0 for the others.
+bool IsArrayElementType(VARTYPE vt) { return vt == VT_I2 || vt == VT_I4 || vt == VT_UI1 || vt == VT_VARIANT; }
+
+bool IsPlainType(VARTYPE vt)
+{
+    return vt == VT_EMPTY || vt == VT_NULL || ScalarSize(vt) != 0 || vt == VT_BSTR || vt == VT_DISPATCH ||
+           vt == VT_UNKNOWN;
+}
+
+InterfaceKind FaceOf(VARTYPE vt) { return vt == VT_DISPATCH ? InterfaceKind::Dispatch : InterfaceKind::Unknown; }
+
+}  // namespace
+
 std::size_t ScalarSize(VARTYPE vt)
 {
     switch (vt) {
@@ -35,18 +46,6 @@ std::size_t ScalarSize(VARTYPE vt)
         return 0;
     }
 }
-
-bool IsArrayElementType(VARTYPE vt) { return vt == VT_I2 || vt == VT_I4 || vt == VT_UI1 || vt == VT_VARIANT; }
-
-bool IsPlainType(VARTYPE vt)
-{
-    return vt == VT_EMPTY || vt == VT_NULL || ScalarSize(vt) != 0 || vt == VT_BSTR || vt == VT_DISPATCH ||
-           vt == VT_UNKNOWN;
-}
-
-InterfaceKind FaceOf(VARTYPE vt) { return vt == VT_DISPATCH ? InterfaceKind::Dispatch : InterfaceKind::Unknown; }
-
-}  // namespace
 
 bool IsMarshalableType(VARTYPE vt)
 {

@@ -130,6 +130,10 @@ private:
 
 // True for the vt of a value that may travel on its own (not by reference).
 bool IsMarshalableType(VARTYPE vt);
+
+// Bytes of a fixed-size type (UI1, I2, BOOL, I4, R4, ERROR, R8, DATE), on the wire and in memory
+// alike; 0 for the others.
+std::size_t ScalarSize(VARTYPE vt);
 // True for the vt of a by-reference argument that may travel (VT_BYREF set).
 bool IsMarshalableByRef(VARTYPE vt);
 

@@ -8,22 +8,8 @@ namespace {
 // The bytes a by-reference argument of type base points at.
 std::size_t PointedSize(VARTYPE base)
 {
-    switch (base) {
-    case VT_UI1:
-        return 1;
-    case VT_I2:
-    case VT_BOOL:
-        return 2;
-    case VT_I4:
-    case VT_R4:
-    case VT_ERROR:
-        return 4;
-    case VT_R8:
-    case VT_DATE:
-        return 8;
-    default:
-        return sizeof(void*);  // BSTR, interface, SAFEARRAY
-    }
+    const std::size_t scalar = ScalarSize(base);
+    return scalar ? scalar : sizeof(void*);  // BSTR, interface, SAFEARRAY
 }
 
 // Replaces the value a by-reference argument points at by value (whose contents it takes).

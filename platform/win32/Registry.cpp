@@ -171,6 +171,14 @@ DWORD ReadKey(const OpenKey& open, const RegKey*& key)
     return key ? ERROR_SUCCESS : ERROR_KEY_DELETED;
 }
 
+// The key behind an open handle with the given rights, read from its hive as it is now.
+DWORD ReadKeyFor(RegistryState& state, HKEY key, REGSAM needed, const RegKey*& found)
+{
+    OpenKey open;
+    const DWORD error = LookupFor(state, key, needed, open);
+    return error == ERROR_SUCCESS ? ReadKey(open, found) : error;
+}
+
 // Keys that `deleted` (a path in `hive`) was, or was above, answer ERROR_KEY_DELETED from now
 // on, even when a key of the same name comes back.
 void MarkDeleted(RegistryState& state, const CHiveFile* hive, const KeyPath& deleted)
@@ -342,11 +350,8 @@ LONG RegQueryValueEx(HKEY key, LPCSTR name, LPDWORD reserved, LPDWORD type, LPBY
         return ERROR_INVALID_PARAMETER;
     RegistryState& state = State();
     std::lock_guard guard(state.mutex);
-    OpenKey open;
-    DWORD error = LookupFor(state, key, KEY_QUERY_VALUE, open);
     const RegKey* found = nullptr;
-    if (error == ERROR_SUCCESS)
-        error = ReadKey(open, found);
+    DWORD error = ReadKeyFor(state, key, KEY_QUERY_VALUE, found);
     if (error != ERROR_SUCCESS)
         return static_cast<LONG>(error);
     const RegValue* value = found->FindValue(name ? name : "");
@@ -435,11 +440,8 @@ LONG RegEnumKeyEx(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD r
         return ERROR_INVALID_PARAMETER;
     RegistryState& state = State();
     std::lock_guard guard(state.mutex);
-    OpenKey open;
-    DWORD error = LookupFor(state, key, KEY_ENUMERATE_SUB_KEYS, open);
     const RegKey* found = nullptr;
-    if (error == ERROR_SUCCESS)
-        error = ReadKey(open, found);
+    DWORD error = ReadKeyFor(state, key, KEY_ENUMERATE_SUB_KEYS, found);
     if (error != ERROR_SUCCESS)
         return static_cast<LONG>(error);
     if (index >= found->Subkeys().size())
@@ -468,11 +470,8 @@ LONG RegEnumValue(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD r
         return ERROR_INVALID_PARAMETER;
     RegistryState& state = State();
     std::lock_guard guard(state.mutex);
-    OpenKey open;
-    DWORD error = LookupFor(state, key, KEY_QUERY_VALUE, open);
     const RegKey* found = nullptr;
-    if (error == ERROR_SUCCESS)
-        error = ReadKey(open, found);
+    DWORD error = ReadKeyFor(state, key, KEY_QUERY_VALUE, found);
     if (error != ERROR_SUCCESS)
         return static_cast<LONG>(error);
     if (index >= found->Values().size())
