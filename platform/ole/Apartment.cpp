@@ -73,10 +73,15 @@ Apartment::Apartment() : m_endpoint(*this), m_owner(std::this_thread::get_id()) 
 
 Apartment::~Apartment()
 {
+    // Owners keep our references until they hear otherwise: give back those of released
+    // proxies and of the proxies still alive before they go dead.
     RemoveOrphans();
-    for (auto& [key, proxy] : m_proxies)
+    for (auto& [key, proxy] : m_proxies) {
+        m_releases.push_back({proxy->Owner(), proxy->Object(), proxy->OwnerReferences()});
         proxy->Disconnect();
+    }
     m_proxies.clear();
+    SendReleases();
     m_root.Release();
     m_exports.Clear();
 }

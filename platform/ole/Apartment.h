@@ -47,7 +47,8 @@ public:
     Apartment();
     Apartment(const Apartment&) = delete;
     Apartment& operator=(const Apartment&) = delete;
-    // Disconnects every proxy and lets go of every exported object.
+    // Gives back to their owners the references of every proxy (released or still alive),
+    // disconnects the live ones and lets go of every exported object.
     ~Apartment() override;
 
     Endpoint& GetEndpoint() { return m_endpoint; }

@@ -3,7 +3,9 @@
 // single and multi register the class object with REGCLS_SINGLEUSE or REGCLS_MULTIPLEUSE and serve
 // until the last object made is gone; silent never registers and ends after a while. As
 //     platform_ole_activation_helper <clsid> client
-// it creates an object of the class, prints its server's pid and holds it until killed.
+// it creates an object of the class, prints its server's pid and holds it until killed; as
+//     platform_ole_activation_helper <clsid> release
+// it does the same, but lets the object go and calls CoUninitialize before it waits to be killed.
 #include "platform/ole/Activation.h"
 #include "platform/ole/Apartment.h"
 #include "platform/ole/Guid.h"
@@ -24,7 +26,7 @@ void Serve(ole::Apartment& apartment)
     apartment.Dispatch();
 }
 
-int HoldAnObject(REFCLSID clsid)
+int HoldAnObject(REFCLSID clsid, bool release)
 {
     if (FAILED(CoInitialize(nullptr)))
         return 1;
@@ -38,6 +40,12 @@ int HoldAnObject(REFCLSID clsid)
         return 1;
     std::printf("%ld\n", static_cast<long>(pid.lVal));
     std::fflush(stdout);
+    if (release) {
+        object = nullptr;
+        CoUninitialize();
+        for (;;)
+            pause();
+    }
     for (;;)
         Serve(*ole::CurrentApartment());
 }
@@ -50,8 +58,8 @@ int main(int argc, char** argv)
     if (argc < 3 || !GuidFromString(argv[1], &clsid))
         return 2;
     const std::string mode = argv[2];
-    if (argc == 3 && mode == "client")
-        return HoldAnObject(clsid);
+    if (argc == 3 && (mode == "client" || mode == "release"))
+        return HoldAnObject(clsid, mode == "release");
     if (argc != 4 || std::string(argv[3]) != "-Embedding")
         return 2;
     if (mode == "silent") {

@@ -4,11 +4,14 @@
 #include "outside/login/UserStore.h"
 #include "outside/login/tests/LoginTestSupport.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -18,6 +21,7 @@ using login_test::PrivateRoot;
 namespace {
 
 const std::string kServer = std::string(CORVANE_BINARY_DIR) + "/outside/login/logserver";
+const std::string kAutoCtl = std::string(CORVANE_BINARY_DIR) + "/tools/autoctl/autoctl";
 
 class AutoCtlTest : public ::testing::Test {
 protected:
@@ -44,8 +48,8 @@ protected:
         return RunAutoCtl(static_cast<int>(arguments.size()), arguments.data(), m_out, m_err);
     }
 
-    // A server is not told when a client process ends right after releasing its object, so the servers started
-    // for a test are stopped here.
+    // Servers end by themselves once their clients let go; this only keeps one that failed to from outliving
+    // its test.
     void TearDown() override
     {
         for (pid_t server : login_test::ServersOf(m_root.Path()))
@@ -102,6 +106,34 @@ TEST_F(AutoCtlTest, RefusesWhatItCannotDo)
     }
     EXPECT_EQ(Run({"--help"}), 0);
     EXPECT_NE(m_out.str().find("usage: autoctl"), std::string::npos);
+}
+
+TEST_F(AutoCtlTest, TheServerEndsAfterTheProgramHasExited)
+{
+    std::string program = kAutoCtl;
+    std::string progID = "Log.Document.1";
+    std::string verb = "call";
+    std::string member = "Login";
+    std::vector<std::string> values = {"bool:false", "&bstr:admin", "&bstr:pw", "&i2:4", "i4:0",
+                                       "bstr:",      "bstr:autoctl", "i4:0",   "i4:2"};
+    std::vector<char*> argv = {program.data(), progID.data(), verb.data(), member.data()};
+    for (std::string& value : values)
+        argv.push_back(value.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (login_test::ServerRunning(m_root.Path()) && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(login_test::ServerRunning(m_root.Path()));
 }
 
 }  // namespace

@@ -188,7 +188,16 @@ TEST_F(ActivationTest, CallsAfterTheServerIsKilledFail)
     EXPECT_NE(CallPid(again), server);
 }
 
-TEST_F(ActivationTest, KillingTheClientReleasesItsObjectSoTheServerEnds)
+// A client process that ends or tears its apartment down gives its objects back: the server it
+// used ends while the client itself may still be running.
+struct ClientEnd {
+    const char* mode;
+    bool killed;  // the client is killed before the server is awaited
+};
+
+class ClientEndTest : public ActivationTest, public ::testing::WithParamInterface<ClientEnd> {};
+
+TEST_P(ClientEndTest, TheServerEndsWithoutItsClient)
 {
     int output[2];
     ASSERT_EQ(pipe(output), 0);
@@ -197,8 +206,8 @@ TEST_F(ActivationTest, KillingTheClientReleasesItsObjectSoTheServerEnds)
     posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, output[0]);
     const std::string clsid = GuidToString(kMultiUse);
-    char* argv[] = {const_cast<char*>(kHelper.c_str()), const_cast<char*>(clsid.c_str()), const_cast<char*>("client"),
-                    nullptr};
+    char* argv[] = {const_cast<char*>(kHelper.c_str()), const_cast<char*>(clsid.c_str()),
+                    const_cast<char*>(GetParam().mode), nullptr};
     pid_t client = 0;
     ASSERT_EQ(posix_spawn(&client, kHelper.c_str(), &actions, nullptr, argv, environ), 0);
     posix_spawn_file_actions_destroy(&actions);
@@ -210,11 +219,20 @@ TEST_F(ActivationTest, KillingTheClientReleasesItsObjectSoTheServerEnds)
     close(output[0]);
     const pid_t server = static_cast<pid_t>(std::atol(line.c_str()));
 
+    if (GetParam().killed)
+        kill(client, SIGKILL);
+    const bool ended = server > 0 && AwaitEnd(server);
     kill(client, SIGKILL);
     waitpid(client, nullptr, 0);
     ASSERT_GT(server, 0) << "the client printed " << line;
-    EXPECT_TRUE(AwaitEnd(server));
+    EXPECT_TRUE(ended);
 }
+
+INSTANTIATE_TEST_SUITE_P(Clients, ClientEndTest,
+                         ::testing::Values(ClientEnd{"client", true}, ClientEnd{"release", false}),
+                         [](const ::testing::TestParamInfo<ClientEnd>& info) {
+                             return info.param.killed ? std::string("Killed") : std::string("Uninitialized");
+                         });
 
 TEST_F(ActivationTest, AStaleRecordIsReplacedByTheStartedServer)
 {
