@@ -11,6 +11,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -259,15 +260,17 @@ std::vector<std::string> SplitCommandLine(const std::string& line)
 // A server started by activation has no console of its own: its input is empty and its output
 // goes to a log beside the rendezvous records, so that it never holds its creator's output
 // open (a creator waiting for that output to end would wait for the server).
+// It runs between fork and exec of a threaded process, so it makes plain system calls only
+// (no library wrapper that may take a lock another thread held at the fork).
 void DetachStandardStreams(const char* logPath)
 {
-    const int input = open("/dev/null", O_RDONLY);
-    const int log = open(logPath, O_WRONLY | O_CREAT | O_APPEND, 0600);
+    const long input = syscall(SYS_openat, AT_FDCWD, "/dev/null", O_RDONLY | O_CLOEXEC);
+    const long log = syscall(SYS_openat, AT_FDCWD, logPath, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (input >= 0)
-        dup2(input, STDIN_FILENO);
+        syscall(SYS_dup3, input, STDIN_FILENO, 0);
     if (log >= 0) {
-        dup2(log, STDOUT_FILENO);
-        dup2(log, STDERR_FILENO);
+        syscall(SYS_dup3, log, STDOUT_FILENO, 0);
+        syscall(SYS_dup3, log, STDERR_FILENO, 0);
     }
 }
 

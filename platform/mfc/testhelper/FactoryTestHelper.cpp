@@ -50,7 +50,9 @@ void Serve()
         poll(&watched, 1, 50);
         apartment.Dispatch();
         MSG message;
-        if (PeekMessage(&message, nullptr, 0, 0, PM_REMOVE) && message.message == WM_QUIT)
+        // A creator may have made a new object between the last release and this look at the
+        // queue: the quit that release posted is then stale.
+        if (PeekMessage(&message, nullptr, 0, 0, PM_REMOVE) && message.message == WM_QUIT && AfxOleCanExitApp())
             return;
     }
 }
