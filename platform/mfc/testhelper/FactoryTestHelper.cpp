@@ -5,11 +5,9 @@
 #include "platform/mfc/CommandLineInfo.h"
 #include "platform/mfc/ObjectFactory.h"
 #include "platform/mfc/OleLock.h"
+#include "platform/mfc/OleServer.h"
 #include "platform/ole/Activation.h"
-#include "platform/ole/Apartment.h"
-#include "platform/win32/Messages.h"
 
-#include <poll.h>
 #include <unistd.h>
 
 namespace {
@@ -41,22 +39,6 @@ END_DISPATCH_MAP()
 
 COleObjectFactory g_factory(kFactoryTestClass, RUNTIME_CLASS(CFactoryTarget), FALSE, "Corvane.FactoryTest.1");
 
-// Serves calls until the last object's release posts WM_QUIT.
-void Serve()
-{
-    ole::Apartment& apartment = *ole::CurrentApartment();
-    for (;;) {
-        pollfd watched{apartment.GetEndpoint().Descriptor(), POLLIN, 0};
-        poll(&watched, 1, 50);
-        apartment.Dispatch();
-        MSG message;
-        // A creator may have made a new object between the last release and this look at the
-        // queue: the quit that release posted is then stale.
-        if (PeekMessage(&message, nullptr, 0, 0, PM_REMOVE) && message.message == WM_QUIT && AfxOleCanExitApp())
-            return;
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -69,7 +51,7 @@ int main(int argc, char** argv)
         return COleObjectFactory::UpdateRegistryAll(TRUE) ? 0 : 1;
     if (FAILED(CoInitialize(nullptr)) || !COleObjectFactory::RegisterAll())
         return 1;
-    Serve();
+    AfxOleServeUntilLastObject();
     COleObjectFactory::RevokeAll();
     CoUninitialize();
     return 0;
