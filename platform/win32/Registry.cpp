@@ -171,6 +171,22 @@ DWORD ReadKey(const OpenKey& open, const RegKey*& key)
     return key ? ERROR_SUCCESS : ERROR_KEY_DELETED;
 }
 
+// Applies change to the values of an open key, under the hive's lock, when the handle may set them.
+template <class Change>
+DWORD ModifyValues(HKEY key, Change change)
+{
+    RegistryState& state = State();
+    std::lock_guard guard(state.mutex);
+    OpenKey open;
+    const DWORD error = LookupFor(state, key, KEY_SET_VALUE, open);
+    if (error != ERROR_SUCCESS)
+        return error;
+    return open.hive->Modify([&](RegKey& root) -> DWORD {
+        RegKey* target = Walk(&root, open.path);
+        return target ? change(*target) : ERROR_KEY_DELETED;
+    });
+}
+
 // The key behind an open handle with the given rights, read from its hive as it is now.
 DWORD ReadKeyFor(RegistryState& state, HKEY key, REGSAM needed, const RegKey*& found)
 {
@@ -369,17 +385,8 @@ LONG RegSetValueEx(HKEY key, LPCSTR name, DWORD, DWORD type, const BYTE* data, D
         return ERROR_INVALID_NAME;
     if (size)
         value.data.assign(data, data + size);
-    RegistryState& state = State();
-    std::lock_guard guard(state.mutex);
-    OpenKey open;
-    const DWORD error = LookupFor(state, key, KEY_SET_VALUE, open);
-    if (error != ERROR_SUCCESS)
-        return static_cast<LONG>(error);
-    return static_cast<LONG>(open.hive->Modify([&](RegKey& root) -> DWORD {
-        RegKey* target = Walk(&root, open.path);
-        if (!target)
-            return ERROR_KEY_DELETED;
-        target->SetValue(std::move(value));
+    return static_cast<LONG>(ModifyValues(key, [&](RegKey& target) -> DWORD {
+        target.SetValue(std::move(value));
         return ERROR_SUCCESS;
     }));
 }
@@ -419,17 +426,8 @@ LONG RegDeleteKey(HKEY key, LPCSTR subKey)
 
 LONG RegDeleteValue(HKEY key, LPCSTR name)
 {
-    RegistryState& state = State();
-    std::lock_guard guard(state.mutex);
-    OpenKey open;
-    const DWORD error = LookupFor(state, key, KEY_SET_VALUE, open);
-    if (error != ERROR_SUCCESS)
-        return static_cast<LONG>(error);
-    return static_cast<LONG>(open.hive->Modify([&](RegKey& root) -> DWORD {
-        RegKey* target = Walk(&root, open.path);
-        if (!target)
-            return ERROR_KEY_DELETED;
-        return target->RemoveValue(name ? name : "") ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+    return static_cast<LONG>(ModifyValues(key, [&](RegKey& target) -> DWORD {
+        return target.RemoveValue(name ? name : "") ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
     }));
 }
 
