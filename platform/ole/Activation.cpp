@@ -11,12 +11,14 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -46,6 +48,7 @@ struct Library {
 };
 
 std::unique_ptr<ole::Apartment> g_apartment;
+bool g_suspended = false;
 int g_initCount = 0;
 DWORD g_nextCookie = 1;
 std::map<DWORD, Registration> g_registrations;
@@ -70,11 +73,34 @@ std::string RecordPath(REFCLSID clsid) { return ole::RunDirectory() + "/" + Guid
 
 // ---- rendezvous records ----
 
+// Holds the run folder's record lock while it lives (none when the lock file cannot be opened:
+// the records are then handled as if unlocked).
+class RecordLock {
+public:
+    RecordLock()
+        : m_fd(open((ole::RunDirectory() + "/records.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    {
+        while (m_fd >= 0 && flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    RecordLock(const RecordLock&) = delete;
+    RecordLock& operator=(const RecordLock&) = delete;
+    ~RecordLock()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+
+private:
+    int m_fd;
+};
+
 void WriteRecord(REFCLSID clsid)
 {
     const std::string dir = ole::RunDirectory();
     if (!ole::PrepareRunDirectory(dir))
         return;
+    const RecordLock lock;
     const std::string path = RecordPath(clsid);
     const std::string temporary = path + "." + std::to_string(getpid()) + ".tmp";
     {
@@ -99,6 +125,7 @@ std::optional<ole::EndpointId> RecordedEndpoint(const std::string& path)
 // Removes the record when it names this process: another server may have taken it over.
 void RemoveOwnRecord(REFCLSID clsid)
 {
+    const RecordLock lock;
     const std::string path = RecordPath(clsid);
     const std::optional<ole::EndpointId> named = RecordedEndpoint(path);
     if (named && *named == ole::EndpointId::Own())
@@ -108,6 +135,7 @@ void RemoveOwnRecord(REFCLSID clsid)
 // The live endpoint the record of clsid names; a record of a dead process is removed.
 std::optional<ole::EndpointId> LiveRecord(REFCLSID clsid)
 {
+    const RecordLock lock;
     const std::string path = RecordPath(clsid);
     const std::optional<ole::EndpointId> named = RecordedEndpoint(path);
     if (!named) {
@@ -126,6 +154,8 @@ std::optional<ole::EndpointId> LiveRecord(REFCLSID clsid)
 
 Registration* OutOfProcessRegistration(REFCLSID clsid)
 {
+    if (g_suspended)
+        return nullptr;
     for (auto& [cookie, registration] : g_registrations) {
         if (registration.clsid == clsid && (registration.context & CLSCTX_LOCAL_SERVER) != 0 && !registration.used)
             return &registration;
@@ -430,6 +460,7 @@ void CoUninitialize()
     while (!g_registrations.empty())
         CoRevokeClassObject(g_registrations.begin()->first);
     g_apartment.reset();
+    g_suspended = false;
 }
 
 HRESULT CLSIDFromProgID(LPCOLESTR progID, LPCLSID clsid)
@@ -511,7 +542,7 @@ HRESULT CoRegisterClassObject(REFCLSID clsid, LPUNKNOWN factory, DWORD clsContex
         g_apartment->PublishRoot(new Activator);
     const DWORD id = g_nextCookie++;
     g_registrations.emplace(id, Registration{clsid, classObject, clsContext, flags});
-    if ((clsContext & CLSCTX_LOCAL_SERVER) != 0)
+    if ((clsContext & CLSCTX_LOCAL_SERVER) != 0 && !g_suspended)
         WriteRecord(clsid);
     *cookie = id;
     return S_OK;
@@ -530,6 +561,16 @@ HRESULT CoRevokeClassObject(DWORD cookie)
         RemoveOwnRecord(registration.clsid);
     if (!HasOutOfProcessRegistrations() && g_apartment != nullptr)
         g_apartment->PublishRoot(nullptr);
+    return S_OK;
+}
+
+HRESULT CoSuspendClassObjects()
+{
+    g_suspended = true;
+    for (const auto& [cookie, registration] : g_registrations) {
+        if ((registration.context & CLSCTX_LOCAL_SERVER) != 0)
+            RemoveOwnRecord(registration.clsid);
+    }
     return S_OK;
 }
 

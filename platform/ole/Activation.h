@@ -5,8 +5,10 @@
 // Rendezvous: a process that registers a class object for out-of-process use writes the record
 // $RUN/<CLSID> (RunDirectory()) naming its endpoint, and publishes its activator as the root
 // object of its apartment. A creator reads the record, asks that endpoint's activator for a new
-// object, and otherwise starts the registered program and waits for its record. A record that
-// names a dead process is removed by whoever finds it.
+// object, and otherwise (no record, or a server that no longer serves the class) starts the
+// registered program and waits for its record. A record that names a dead process is removed by
+// whoever finds it. Records are written, checked and removed under $RUN/records.lock, so that
+// removing one never takes away a record another server has just written.
 //
 // Threads: every call here belongs to the main thread, the one that called CoInitialize.
 #pragma once
@@ -76,6 +78,13 @@ HRESULT CoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD clsContext, REFI
 HRESULT CoRegisterClassObject(REFCLSID clsid, LPUNKNOWN factory, DWORD clsContext, DWORD flags, LPDWORD cookie);
 // Withdraws a registration and releases its class object. CO_E_OBJNOTREG for an unknown cookie.
 HRESULT CoRevokeClassObject(DWORD cookie);
+// Withdraws every class object of this process from other processes (their records go; a
+// creation asked of this process from then on answers CLASS_E_CLASSNOTAVAILABLE, so that its
+// creator starts another server) while the registrations stay for CoRevokeClassObject. A server
+// that is about to end calls it on the main thread right where it decides to, before it serves
+// anything else: no creator is then handed an object of a process on its way out. Registrations
+// made later stay withdrawn too, until the last CoUninitialize. S_OK.
+HRESULT CoSuspendClassObjects();
 
 // Unloads the InprocServer32 libraries whose DllCanUnloadNow answers S_OK.
 void CoFreeUnusedLibraries();

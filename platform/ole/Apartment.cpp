@@ -62,9 +62,9 @@ IUnknown* PeerMapper::FromReference(const ObjectRef& ref)
         return nullptr;
     if (ref.owner == m_apartment.Id())
         return m_apartment.LocalObject(ref, m_peer);
-    if (ref.owner == m_peer)
-        return m_apartment.Import(ref);
-    return nullptr;  // references to a third process's objects are never sent
+    // The owner counted this reference for us: the peer or, for a reference the peer passes
+    // on, a third process.
+    return m_apartment.Import(ref);
 }
 
 // ---- the apartment -------------------------------------------------------------------------
@@ -82,6 +82,7 @@ Apartment::~Apartment()
     }
     m_proxies.clear();
     SendReleases();
+    m_endpoint.Flush();
     m_root.Release();
     m_exports.Clear();
 }
@@ -150,8 +151,12 @@ HRESULT Apartment::Request(const EndpointId& peer, MessageKind kind, std::span<c
 
 bool Apartment::Reference(IUnknown* object, InterfaceKind face, const EndpointId& peer, ObjectRef& ref)
 {
-    if (auto* proxy = dynamic_cast<Proxy*>(object); proxy != nullptr && proxy->Owner() == peer) {
-        ref = ObjectRef{peer, proxy->Object(), face};
+    if (auto* proxy = dynamic_cast<Proxy*>(object)) {
+        // The peer's own object needs no count; a third process's gets one for the peer there
+        // first, while this proxy still holds its own.
+        if (!(proxy->Owner() == peer) && FAILED(proxy->ShareWith(peer)))
+            return false;
+        ref = ObjectRef{proxy->Owner(), proxy->Object(), face};
         return true;
     }
     const std::uint64_t id = m_exports.Export(object, peer);
@@ -238,6 +243,7 @@ void Apartment::Dispatch()
     if (m_requestDepth == 0)
         ApplyReleases();
     SendReleases();
+    m_endpoint.Flush();
 }
 
 void Apartment::ApplyReleases()
@@ -272,8 +278,23 @@ void Apartment::SendReleases()
 
 Reply Apartment::OnRequest(const EndpointId& peer, Message& request)
 {
+    const std::size_t goneBefore = m_gone.size();
+    Reply reply = Serve(peer, request);
+    // The peer ended while the reply was made (calls were served meanwhile): what the reply
+    // counted for it goes too.
+    if (std::find(m_gone.begin() + static_cast<std::ptrdiff_t>(goneBefore), m_gone.end(), peer) != m_gone.end())
+        m_exports.DropPeer(peer);
+    // References let go while serving (the call's arguments) travel with the reply.
+    SendReleases();
+    return reply;
+}
+
+Reply Apartment::Serve(const EndpointId& peer, Message& request)
+{
     if (request.kind == MessageKind::QueryInterface)
         return ServeQueryInterface(peer, request);
+    if (request.kind == MessageKind::AddReference)
+        return ServeAddReference(peer, request);
     PeerMapper mapper(*this, peer);
     std::optional<Reply> reply = ServeCall(m_exports, mapper, peer, request);
     if (reply)
@@ -299,7 +320,33 @@ Reply Apartment::ServeQueryInterface(const EndpointId& peer, Message& request)
         return Reply{RPC_E_INVALID_DATA, {}, {}};
     }
     CComPtr<IUnknown> found;
-    return Reply{object.QueryInterface(riid, found), {}, {}};
+    const HRESULT answer = object.QueryInterface(riid, found);
+    InterfaceKind face{};
+    if (FAILED(answer) || FaceOfIid(riid, face))
+        return Reply{answer, {}, {}};
+    // Only a dispatch interface served by the object's IDispatch can travel (as IDispatch).
+    CComPtr<IUnknown> dispatch;
+    const bool travels = SUCCEEDED(object.QueryInterface(IID_IDispatch, dispatch)) && dispatch.Get() == found.Get();
+    return Reply{travels ? S_OK : E_NOINTERFACE, {}, {}};
+}
+
+Reply Apartment::ServeAddReference(const EndpointId& peer, const Message& request)
+{
+    const std::span<const std::uint8_t> bytes(request.payload);
+    const std::uint64_t id = ReadU64(bytes, 0);
+    const EndpointId holder{static_cast<std::int32_t>(ReadU32(bytes, 8)), ReadU64(bytes, 12)};
+    CComPtr<IUnknown> object = m_exports.Find(id, peer);
+    if (!object) {
+        m_endpoint.Close(peer, "shared an object it holds no reference to");
+        return Reply{RPC_E_INVALID_DATA, {}, {}};
+    }
+    if (holder == Id() || holder == peer)
+        return Reply{E_INVALIDARG, {}, {}};
+    // Connected, the holder's end gives its references back even if it never calls.
+    if (const HRESULT reached = m_endpoint.Reach(holder); FAILED(reached))
+        return Reply{reached, {}, {}};
+    m_exports.Export(object, holder);
+    return Reply{S_OK, {}, {}};
 }
 
 Reply Apartment::ServeRoot(const EndpointId& peer, REFIID riid)

@@ -4,8 +4,10 @@
 // Interface pointers cross as object references. Each imported object has one proxy, so two
 // references to one remote object compare equal through QueryInterface(IID_IUnknown). A
 // reference handed to a peer counts as held by that peer until the peer's proxy gives it back
-// or the peer ends; a reference to another peer's object is handed on as one of this
-// process's objects (calls pass through here).
+// or the peer ends. A reference to a third process's object is handed on as that owner's: the
+// owner counts one for the receiver before it is sent (and watches the receiver's end), so
+// that the receiver calls the owner directly, its identity compares hold, and it keeps the
+// object when this process lets go or ends.
 //
 // Threads: create, use and destroy it on the main thread, which serves incoming calls. Calls
 // through proxies from any other thread fail with RPC_E_WRONG_THREAD; proxies, as every
@@ -54,9 +56,9 @@ public:
     Endpoint& GetEndpoint() { return m_endpoint; }
     // What the thread's loop calls when the endpoint's descriptor is readable: serves what
     // arrived, then gives back the references of proxies released meanwhile. Those go out
-    // only here and before each outgoing call, and peers' releases take effect only here and
-    // before an outermost call, so that a reference travelling back to its owner in a reply
-    // still finds its object.
+    // here, with each outgoing call and with each reply; peers' releases take effect only here
+    // and before an outermost call, so that a reference travelling back to its owner in a
+    // reply still finds its object.
     void Dispatch();
     const EndpointId& Id() const { return m_endpoint.Id(); }
 
@@ -75,7 +77,7 @@ public:
     std::size_t ProxiesOf(const EndpointId& peer) const;
 
     // ---- for proxies ----
-    // Sends a Call or QueryInterface to peer and waits for the reply. CO_E_OBJNOTCONNECTED when
+    // Sends a Call, QueryInterface or AddReference to peer and waits for the reply. CO_E_OBJNOTCONNECTED when
     // the peer is known to be gone, RPC_E_WRONG_THREAD off the main thread, else as
     // Endpoint::Request.
     HRESULT Request(const EndpointId& peer, MessageKind kind, std::span<const std::uint8_t> payload, Reply& reply);
@@ -99,7 +101,9 @@ private:
     IUnknown* Import(const ObjectRef& ref);
     IUnknown* LocalObject(const ObjectRef& ref, const EndpointId& peer);
     bool Reference(IUnknown* object, InterfaceKind face, const EndpointId& peer, ObjectRef& ref);
+    Reply Serve(const EndpointId& peer, Message& request);
     Reply ServeQueryInterface(const EndpointId& peer, Message& request);
+    Reply ServeAddReference(const EndpointId& peer, const Message& request);
     Reply ServeRoot(const EndpointId& peer, REFIID riid);
     void SendReleases();
     void ApplyReleases();

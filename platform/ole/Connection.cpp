@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace ole {
@@ -33,18 +34,44 @@ Connection::Connection(UniqueFd socket, EndpointId peer, std::uint64_t serial)
 {
 }
 
+void Connection::Append(std::vector<std::uint8_t>& bytes, MessageKind kind, std::uint8_t descriptors,
+                        std::uint32_t id, std::span<const std::uint8_t> payload)
+{
+    const std::vector<std::uint8_t> header =
+        EncodeMessageHeader({kind, descriptors, id, static_cast<std::uint32_t>(payload.size())});
+    bytes.insert(bytes.end(), header.begin(), header.end());
+    bytes.insert(bytes.end(), payload.begin(), payload.end());
+}
+
 bool Connection::Send(MessageKind kind, std::uint32_t id, std::span<const std::uint8_t> payload,
                       std::span<const int> descriptors)
 {
     if (!IsOpen() || payload.size() > kMaxPayload || descriptors.size() > kMaxDescriptors)
         return false;
-    std::vector<std::uint8_t> bytes = EncodeMessageHeader(
-        {kind, static_cast<std::uint8_t>(descriptors.size()), id, static_cast<std::uint32_t>(payload.size())});
-    bytes.insert(bytes.end(), payload.begin(), payload.end());
+    std::vector<std::uint8_t> bytes = std::exchange(m_posted, {});
+    Append(bytes, kind, static_cast<std::uint8_t>(descriptors.size()), id, payload);
+    return Write(bytes, descriptors);
+}
+
+void Connection::Post(MessageKind kind, std::uint32_t id, std::span<const std::uint8_t> payload)
+{
+    Append(m_posted, kind, 0, id, payload);
+}
+
+bool Connection::Flush()
+{
+    if (!IsOpen())
+        return false;
+    const std::vector<std::uint8_t> bytes = std::exchange(m_posted, {});
+    return Write(bytes, {});
+}
+
+bool Connection::Write(std::span<const std::uint8_t> bytes, std::span<const int> descriptors)
+{
     alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * kMaxDescriptors)] = {};
     std::size_t sent = 0;
     while (sent < bytes.size()) {
-        iovec vector{bytes.data() + sent, bytes.size() - sent};
+        iovec vector{const_cast<std::uint8_t*>(bytes.data()) + sent, bytes.size() - sent};
         msghdr header{};
         header.msg_iov = &vector;
         header.msg_iovlen = 1;
@@ -100,7 +127,9 @@ bool Connection::ReadOnce()
         return false;
     }
     m_receiver.push({buffer, static_cast<std::size_t>(got)});
-    return true;
+    // A short read took all there was: the descriptor's readiness reports what comes next,
+    // without a read that only answers EAGAIN.
+    return static_cast<std::size_t>(got) == sizeof buffer;
 }
 
 bool Connection::ReadAvailable()
@@ -148,6 +177,7 @@ void Connection::Close()
 {
     m_socket.reset();
     m_descriptors.clear();
+    m_posted.clear();
     m_ended = true;
     m_endReported = true;
     m_unread = false;

@@ -12,6 +12,7 @@
 #include <deque>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace ole {
 
@@ -25,15 +26,23 @@ public:
     int Descriptor() const { return m_socket.get(); }
     bool IsOpen() const { return static_cast<bool>(m_socket); }
 
-    // Sends the whole message with descriptors (borrowed; copies arrive with its first byte).
-    // While the peer does not take bytes, reads what it sends meanwhile (without handling
-    // it), so that two processes sending to each other at once never both block. False when
-    // the connection broke or is closed.
+    // Sends what Post queued, then the whole message with descriptors (borrowed; copies arrive
+    // with the first byte sent), in one write when the socket takes it. While the peer does not
+    // take bytes, reads what it sends meanwhile (without handling it), so that two processes
+    // sending to each other at once never both block. False when the connection broke or is
+    // closed.
     bool Send(MessageKind kind, std::uint32_t id, std::span<const std::uint8_t> payload,
               std::span<const int> descriptors);
+    // Queues a message without descriptors to go out ahead of the next Send, or at Flush: a
+    // one-way message then costs the peer no wakeup of its own.
+    void Post(MessageKind kind, std::uint32_t id, std::span<const std::uint8_t> payload);
+    bool HasPosted() const { return !m_posted.empty(); }
+    // Sends what Post queued; false as Send.
+    bool Flush();
 
-    // Takes in what has arrived, without blocking. False when the peer closed its side or the
-    // connection broke (Ended() is then true); what arrived before stays to be taken.
+    // Takes in what has arrived, without blocking; after a read that filled its buffer the rest
+    // keeps the socket readable. False when the peer closed its side or the connection broke
+    // (Ended() is then true); what arrived before stays to be taken.
     bool ReadAvailable();
     bool Ended() const { return m_ended; }
 
@@ -48,6 +57,9 @@ public:
     void Close();
 
 private:
+    static void Append(std::vector<std::uint8_t>& bytes, MessageKind kind, std::uint8_t descriptors,
+                       std::uint32_t id, std::span<const std::uint8_t> payload);
+    bool Write(std::span<const std::uint8_t> bytes, std::span<const int> descriptors);
     bool ReadOnce();
 
     UniqueFd m_socket;
@@ -55,6 +67,7 @@ private:
     std::uint64_t m_serial;
     MessageReceiver m_receiver;
     std::deque<UniqueFd> m_descriptors;
+    std::vector<std::uint8_t> m_posted;
     bool m_ended = false;
     bool m_endReported = false;
     bool m_unread = false;

@@ -103,8 +103,11 @@ Endpoint::~Endpoint()
 
 void Endpoint::Dispatch()
 {
-    while (ServeOnce(0)) {
+    while (ServeBacklog()) {
     }
+    ServeEvents(0);
+    Flush();
+    WakeForBacklog();
 }
 
 HRESULT Endpoint::Request(const EndpointId& peer, MessageKind kind, std::span<const std::uint8_t> payload,
@@ -146,12 +149,33 @@ HRESULT Endpoint::Notify(const EndpointId& peer, MessageKind kind, std::span<con
     std::shared_ptr<Connection> connection = ConnectionTo(peer, failure);
     if (!connection)
         return failure;
-    if (!connection->Send(kind, 0, payload, {})) {
-        CloseConnection(connection, "send failed");
-        return RPC_E_DISCONNECTED;
-    }
-    WakeForBacklog();
+    connection->Post(kind, 0, payload);
     return S_OK;
+}
+
+void Endpoint::Flush()
+{
+    if (!OnServingThread())
+        return;
+    std::vector<std::shared_ptr<Connection>> posting;
+    for (const auto& [serial, connection] : m_connections) {
+        if (connection->HasPosted())
+            posting.push_back(connection);
+    }
+    for (const std::shared_ptr<Connection>& connection : posting) {
+        if (!connection->Flush())
+            CloseConnection(connection, "send failed");
+    }
+    if (!posting.empty())
+        WakeForBacklog();
+}
+
+HRESULT Endpoint::Reach(const EndpointId& peer)
+{
+    if (!OnServingThread())
+        return RPC_E_WRONG_THREAD;
+    HRESULT failure = S_OK;
+    return ConnectionTo(peer, failure) ? S_OK : failure;
 }
 
 void Endpoint::Close(const EndpointId& peer, const char* why)
@@ -230,6 +254,13 @@ bool Endpoint::ServeOnce(int timeoutMs)
 {
     if (ServeBacklog())
         return true;
+    // Nothing queued may wait while this thread sleeps.
+    Flush();
+    return ServeEvents(timeoutMs);
+}
+
+bool Endpoint::ServeEvents(int timeoutMs)
+{
     epoll_event events[kEventsPerWait];
     const int count = epoll_wait(m_poll.get(), events, kEventsPerWait, timeoutMs);
     for (int i = 0; i < count; ++i) {
@@ -313,6 +344,7 @@ void Endpoint::HandleMessage(const std::shared_ptr<Connection>& connection, Mess
     case MessageKind::Call:
     case MessageKind::QueryInterface:
     case MessageKind::HandOver:
+    case MessageKind::AddReference:
         HandleRequest(connection, message);
         return;
     }

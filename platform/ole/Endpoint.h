@@ -69,19 +69,27 @@ public:
 
     // Readable whenever Dispatch has something to do; for the thread's loop to watch.
     int Descriptor() const { return m_poll.get(); }
-    // Serves what has arrived (new peers, messages, ends) without blocking.
+    // Serves what has arrived (new peers, messages, ends) without blocking, then Flushes. What
+    // arrives meanwhile keeps Descriptor() readable for the next round.
     void Dispatch();
 
-    // Sends a request (Call, QueryInterface, HandOver) with descriptors (borrowed) and waits for
-    // its reply, serving incoming messages meanwhile. Connects to the peer first when there is
-    // no connection. Returns the HRESULT the peer answered (reply filled in), or
+    // Sends a request (Call, QueryInterface, HandOver, AddReference) with descriptors (borrowed)
+    // and waits for its reply, serving incoming messages meanwhile. Connects to the peer first
+    // when there is no connection. Returns the HRESULT the peer answered (reply filled in), or
     // E_INVALIDARG (kind is no request), RPC_E_WRONG_THREAD, RPC_E_SERVER_UNAVAILABLE (no
     // endpoint of the peer, or not one of this user), RPC_E_DISCONNECTED (the connection
     // ended before the reply came).
     HRESULT Request(const EndpointId& peer, MessageKind kind, std::span<const std::uint8_t> payload,
                     std::span<const int> descriptors, Reply& reply);
-    // Sends a Release without waiting. S_OK once sent; else as Request.
+    // Queues a Release: it goes out with the next message sent to peer, or, whichever comes
+    // first, before this thread waits in a Request, at the end of Dispatch or at Flush. S_OK once
+    // queued; else as Request (a failure of the later send ends the connection).
     HRESULT Notify(const EndpointId& peer, MessageKind kind, std::span<const std::uint8_t> payload);
+    // Sends every queued Release now.
+    void Flush();
+    // Opens a connection with peer unless one is open, so that its end is heard (OnPeerGone)
+    // even when it never sends anything. S_OK, else as Request.
+    HRESULT Reach(const EndpointId& peer);
 
     // Ends every connection with peer, logging why, because it sent something that cannot be
     // trusted: its waiting Requests answer RPC_E_DISCONNECTED and the handler hears OnPeerGone
@@ -101,7 +109,10 @@ private:
     std::shared_ptr<Connection> ConnectionTo(const EndpointId& peer, HRESULT& failure);
     std::shared_ptr<Connection> Connect(const EndpointId& peer, HRESULT& failure);
     std::shared_ptr<Connection> Adopt(UniqueFd socket, const EndpointId& peer);
+    // Serves a backlog, or else flushes and waits up to timeoutMs for events and serves them.
     bool ServeOnce(int timeoutMs);
+    // Waits up to timeoutMs for events and serves them; true when any came.
+    bool ServeEvents(int timeoutMs);
     bool ServeBacklog();
     void AcceptPending();
     void ProcessConnection(const std::shared_ptr<Connection>& connection);

@@ -46,7 +46,8 @@ class ObjectRefMapper {
 public:
     virtual ~ObjectRefMapper() = default;
     // The reference under which the peer reaches object (not null). Counts one reference as
-    // held by the peer when the object is this process's. False when it cannot be given.
+    // held by the peer when the object is this process's, or has its owner count one when it is
+    // a third process's. False when it cannot be given.
     virtual bool ToReference(IUnknown* object, InterfaceKind face, ObjectRef& ref) = 0;
     // An AddRef'ed pointer of the face's interface (cast to IUnknown*) for a reference the peer
     // sent, or null when the reference is not one the peer may present.

@@ -18,6 +18,7 @@ constexpr MessageLayout kLayouts[] = {
     {MessageKind::Release, 0, kMaxPayload, 0, false},
     {MessageKind::QueryInterface, 0, kMaxPayload, 0, true},
     {MessageKind::HandOver, kHandOverLength, kHandOverLength, 1, true},
+    {MessageKind::AddReference, kAddReferenceLength, kAddReferenceLength, 0, true},
 };
 
 const MessageLayout* FindLayout(std::uint8_t kind)

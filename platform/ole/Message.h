@@ -27,6 +27,7 @@ enum class MessageKind : std::uint8_t {
     Release = 3,         // one-way: reference counts given back
     QueryInterface = 4,  // request
     HandOver = 5,        // request: a kernel object carried to or fetched from the peer
+    AddReference = 6,    // request: a reference the sender holds, counted for a third process too
 };
 
 constexpr std::size_t kMessageHeaderSize = 12;
@@ -34,6 +35,8 @@ constexpr std::uint32_t kMaxPayload = 1u << 22;
 constexpr std::uint8_t kMaxDescriptors = 4;
 // A hand-over's payload; its layout belongs to HandleCarrier.
 constexpr std::uint32_t kHandOverLength = 16;
+// An add-reference's payload: the object id (8), the new holder's pid (4) and start time (8).
+constexpr std::uint32_t kAddReferenceLength = 20;
 
 struct MessageHeader {
     MessageKind kind{};

@@ -3,6 +3,7 @@
 #include "platform/ole/Apartment.h"
 #include "platform/ole/MarshalCall.h"
 
+#include <algorithm>
 #include <string>
 
 namespace ole {
@@ -37,14 +38,11 @@ HRESULT Proxy::QueryInterface(REFIID riid, void** ppv)
     if (ppv == nullptr)
         return E_POINTER;
     *ppv = nullptr;
-    InterfaceKind face{};
-    if (!FaceOfIid(riid, face))
-        return E_NOINTERFACE;
-    if (face != InterfaceKind::Unknown && (m_faces & Bit(face)) == 0) {
-        const HRESULT asked = Remote(riid, face);
-        if (FAILED(asked))
-            return asked;
-    }
+    // An interface other than the three is one of the object's dispatch interfaces, or none.
+    InterfaceKind face = InterfaceKind::Dispatch;
+    const bool isFace = FaceOfIid(riid, face);
+    if (const HRESULT granted = isFace ? Granted(riid, face) : GrantedDispatchInterface(riid); FAILED(granted))
+        return granted;
     IUnknown* found = Face(face);
     switch (face) {
     case InterfaceKind::Dispatch:
@@ -60,7 +58,27 @@ HRESULT Proxy::QueryInterface(REFIID riid, void** ppv)
     return S_OK;
 }
 
-HRESULT Proxy::Remote(REFIID riid, InterfaceKind face)
+HRESULT Proxy::Granted(REFIID riid, InterfaceKind face)
+{
+    if (face == InterfaceKind::Unknown || (m_faces & Bit(face)) != 0)
+        return S_OK;
+    const HRESULT asked = Remote(riid);
+    if (SUCCEEDED(asked))
+        m_faces |= Bit(face);
+    return asked;
+}
+
+HRESULT Proxy::GrantedDispatchInterface(REFIID riid)
+{
+    if (std::find(m_dispatchInterfaces.begin(), m_dispatchInterfaces.end(), riid) != m_dispatchInterfaces.end())
+        return S_OK;
+    const HRESULT asked = Remote(riid);
+    if (SUCCEEDED(asked))
+        m_dispatchInterfaces.push_back(riid);
+    return asked;
+}
+
+HRESULT Proxy::Remote(REFIID riid)
 {
     if (const HRESULT ready = Ready(); FAILED(ready))
         return ready;
@@ -69,10 +87,19 @@ HRESULT Proxy::Remote(REFIID riid, InterfaceKind face)
     const auto* iid = reinterpret_cast<const std::uint8_t*>(&riid);
     payload.insert(payload.end(), iid, iid + sizeof(IID));
     Reply reply;
-    const HRESULT answer = m_apartment->Request(m_owner, MessageKind::QueryInterface, payload, reply);
-    if (SUCCEEDED(answer))
-        m_faces |= Bit(face);
-    return answer;
+    return m_apartment->Request(m_owner, MessageKind::QueryInterface, payload, reply);
+}
+
+HRESULT Proxy::ShareWith(const EndpointId& holder)
+{
+    if (const HRESULT ready = Ready(); FAILED(ready))
+        return ready;
+    std::vector<std::uint8_t> payload;
+    AppendU64(payload, m_object);
+    AppendU32(payload, static_cast<std::uint32_t>(holder.pid));
+    AppendU64(payload, holder.startTime);
+    Reply reply;
+    return m_apartment->Request(m_owner, MessageKind::AddReference, payload, reply);
 }
 
 HRESULT Proxy::Ready() const
@@ -116,6 +143,9 @@ HRESULT Proxy::Send(MarshalWriter& writer, Reply& reply)
 {
     if (writer.Failed())
         return writer.Failure();
+    // Passing on a third process's object asked its owner and served calls meanwhile.
+    if (const HRESULT ready = Ready(); FAILED(ready))
+        return ready;
     return m_apartment->Request(m_owner, MessageKind::Call, writer.Bytes(), reply);
 }
 

@@ -1,8 +1,11 @@
 // The stand-in for an object of another process: one per (owner endpoint, object id), made
 // and found by the Apartment. It offers IDispatch and IEnumVARIANT; QueryInterface asks the
 // real object whether it has them (once per interface), and answers IID_IUnknown itself so
-// that identity compares hold. It holds the references that arrived with the object's
-// references and gives them back with its last Release.
+// that identity compares hold. Any other interface is asked of the real object too (once, when
+// it is granted): granted only when the object serves it with its IDispatch (a dispatch
+// interface such as an event interface), and answered with the proxy's IDispatch; interfaces
+// that cannot travel answer E_NOINTERFACE. It holds the references that arrived with the
+// object's references and gives them back with its last Release.
 //
 // Once the owner has ended (or the apartment closed) every call answers CO_E_OBJNOTCONNECTED;
 // a call whose owner ends while it waits answers RPC_E_DISCONNECTED; a call from a thread other
@@ -18,6 +21,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 namespace ole {
 
@@ -40,6 +44,10 @@ public:
     ULONG References() const { return m_references; }
     // The owner ended or the apartment closed: nothing is sent any more.
     void Disconnect() { m_apartment = nullptr; }
+    // Has the owner count one more reference, held by holder (a third process this object is
+    // being handed to), and waits for that. S_OK once counted; else as Invoke before the
+    // call (CO_E_OBJNOTCONNECTED, RPC_E_WRONG_THREAD) or the owner's answer.
+    HRESULT ShareWith(const EndpointId& holder);
 
     // IUnknown
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
@@ -66,7 +74,11 @@ private:
     MarshalWriter Begin(ObjectRefMapper& mapper, std::uint8_t op) const;
     // Ends the connection with the owner (logged): nothing more it sends can be trusted.
     HRESULT Damaged(const MarshalReader& reader);
-    HRESULT Remote(REFIID riid, InterfaceKind face);
+    // Asks the real object for riid: its answer, or as Apartment::Request.
+    HRESULT Remote(REFIID riid);
+    // S_OK when the object has the interface, asking it the first time.
+    HRESULT Granted(REFIID riid, InterfaceKind face);
+    HRESULT GrantedDispatchInterface(REFIID riid);
     // S_OK when calls may go out: CO_E_OBJNOTCONNECTED once disconnected, RPC_E_WRONG_THREAD
     // off the main thread (before anything is marshaled, which touches the apartment).
     HRESULT Ready() const;
@@ -77,6 +89,7 @@ private:
     std::atomic<ULONG> m_references = 0;
     std::uint32_t m_ownerReferences = 1;
     std::uint8_t m_faces = 0;  // bits of the InterfaceKinds the object is known to have
+    std::vector<IID> m_dispatchInterfaces;  // other interfaces it serves with its IDispatch
 };
 
 }  // namespace ole

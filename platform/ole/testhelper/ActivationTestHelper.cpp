@@ -1,7 +1,9 @@
 // The local server of the activation tests, started by CoCreateInstance as
-//     platform_ole_activation_helper <clsid> single|multi|silent -Embedding
+//     platform_ole_activation_helper <clsid> single|multi|linger|silent -Embedding
 // single and multi register the class object with REGCLS_SINGLEUSE or REGCLS_MULTIPLEUSE and serve
-// until the last object made is gone; silent never registers and ends after a while. As
+// until the last object made is gone; linger is multi, but when its last object is gone it prints
+// "ending <pid>" (to the servers' log) and goes on serving for a while before it ends, as a server
+// whose way out makes calls of its own; silent never registers and ends after a while. As
 //     platform_ole_activation_helper <clsid> client
 // it creates an object of the class, prints its server's pid and holds it until killed; as
 //     platform_ole_activation_helper <clsid> release
@@ -14,10 +16,14 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 
 namespace {
+
+// Long enough for a creator that saw "ending" to ask, even on a loaded machine.
+constexpr std::chrono::seconds kLinger{3};
 
 void Serve(ole::Apartment& apartment)
 {
@@ -77,6 +83,14 @@ int main(int argc, char** argv)
         return 1;
     while (!activation_test::g_made || activation_test::g_live > 0)
         Serve(*ole::CurrentApartment());
+    CoSuspendClassObjects();
+    if (mode == "linger") {
+        std::printf("ending %d\n", static_cast<int>(getpid()));
+        std::fflush(stdout);
+        const auto end = std::chrono::steady_clock::now() + kLinger;
+        while (std::chrono::steady_clock::now() < end)
+            Serve(*ole::CurrentApartment());
+    }
     CoRevokeClassObject(cookie);
     CoUninitialize();
     return 0;

@@ -1,7 +1,9 @@
 // The peer process of the tests of calls between processes. As "server" (no argument) it
 // publishes a hand-written automation object as its root; as "client" (optionally followed by
 // a process id) it takes a reference to the root object of that process, else of its parent,
-// and holds it. It prints "ready" or "holding" and serves its
+// and holds it; as "relay" followed by a process id it takes that process's root object and an
+// enumerator the root makes (Items), and publishes a root of its own that hands them on (Root,
+// Items), tells whether an object passed to it is that root (IsRoot) and lets them go (Drop). It prints "ready", "holding" or "relaying" and serves its
 // apartment until it is killed or its parent ends.
 #include "platform/ole/Apartment.h"
 #include "platform/ole/testhelper/MarshalTestObjects.h"
@@ -38,6 +40,18 @@ HRESULT CallSink(IDispatch* sink, const std::string& text, VARIANT* result)
 
 class Server final : public marshal_test::SimpleDispatch {
 public:
+    HRESULT QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (riid == marshal_test::kEventsIid)
+            return SimpleDispatch::QueryInterface(IID_IDispatch, ppv);
+        if (riid == marshal_test::kCustomIid) {
+            *ppv = &m_custom;
+            AddRef();
+            return S_OK;
+        }
+        return SimpleDispatch::QueryInterface(riid, ppv);
+    }
+
     explicit Server(ole::Apartment& apartment)
         : SimpleDispatch({{"Add", 1}, {"Name", 2}, {"Login", 3}, {"Fail", 4}, {"Advise", 5}, {"Fire", 6},
                           {"Self", 7}, {"Echo", 8}, {"Holders", 9}, {"Items", 10}, {"Unadvise", 11}}),
@@ -144,10 +158,99 @@ private:
         return S_OK;
     }
 
+    // The server's interface of its own: not its IDispatch, so it cannot travel.
+    class Custom final : public IUnknown {
+    public:
+        explicit Custom(Server& owner) : m_owner(owner) {}
+        HRESULT QueryInterface(REFIID riid, void** ppv) override { return m_owner.QueryInterface(riid, ppv); }
+        ULONG AddRef() override { return m_owner.AddRef(); }
+        ULONG Release() override { return m_owner.Release(); }
+
+    private:
+        Server& m_owner;
+    };
+
     ole::Apartment& m_apartment;
     BSTR m_name;
     CComPtr<IDispatch> m_sink;
+    Custom m_custom{*this};
 };
+
+// Hands on the objects of another process that it holds.
+class Relay final : public marshal_test::SimpleDispatch {
+public:
+    Relay(IDispatch* root, IUnknown* items)
+        : SimpleDispatch({{"Root", 1}, {"Items", 2}, {"Drop", 3}, {"IsRoot", 4}}), m_root(root), m_items(items)
+    {
+    }
+
+    HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result, EXCEPINFO*, UINT*) override
+    {
+        switch (id) {
+        case 4:
+            return IsRoot(FirstArgument(params), result);
+        case 1:
+            return Hand(VT_DISPATCH, m_root, result);
+        case 2:
+            return Hand(VT_UNKNOWN, m_items, result);
+        case 3:
+            m_root.Release();
+            m_items.Release();
+            return S_OK;
+        default:
+            return DISP_E_MEMBERNOTFOUND;
+        }
+    }
+
+private:
+    // IsRoot(object): whether object is the very root it holds (one identity, one proxy here).
+    HRESULT IsRoot(VARIANT* object, VARIANT* result)
+    {
+        if (object == nullptr || object->vt != VT_DISPATCH || result == nullptr || !m_root)
+            return E_INVALIDARG;
+        CComPtr<IUnknown> given;
+        CComPtr<IUnknown> held;
+        if (FAILED(CComPtr<IDispatch>(object->pdispVal).QueryInterface(IID_IUnknown, given)) ||
+            FAILED(m_root.QueryInterface(IID_IUnknown, held)))
+            return E_FAIL;
+        result->vt = VT_BOOL;
+        result->boolVal = given.Get() == held.Get() ? VARIANT_TRUE : VARIANT_FALSE;
+        return S_OK;
+    }
+
+    static HRESULT Hand(VARTYPE vt, IUnknown* object, VARIANT* result)
+    {
+        if (result == nullptr || object == nullptr)
+            return E_UNEXPECTED;
+        result->vt = vt;
+        result->punkVal = object;
+        object->AddRef();
+        return S_OK;
+    }
+
+    CComPtr<IDispatch> m_root;
+    CComPtr<IUnknown> m_items;
+};
+
+// The relay's root: the root of process owner and the enumerator it makes, or null.
+Relay* MakeRelay(ole::Apartment& apartment, pid_t owner)
+{
+    CComPtr<IDispatch> root;
+    if (FAILED(apartment.GetRootObject(ole::EndpointId::OfProcess(owner), IID_IDispatch,
+                                       reinterpret_cast<void**>(&root))))
+        return nullptr;
+    VARIANT items;
+    VariantInit(&items);
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    if (FAILED(root->Invoke(10, IID_NULL, 0, DISPATCH_METHOD, &none, &items, nullptr, nullptr)) ||
+        items.vt != VT_UNKNOWN) {
+        VariantClear(&items);
+        return nullptr;
+    }
+    auto* relay = new Relay(root, items.punkVal);
+    VariantClear(&items);
+    return relay;
+}
 
 }  // namespace
 
@@ -162,6 +265,13 @@ int main(int argc, char** argv)
                                            reinterpret_cast<void**>(&held))))
             return 1;
         Say("holding");
+    } else if (argc > 2 && std::string(argv[1]) == "relay") {
+        Relay* relay = MakeRelay(apartment, static_cast<pid_t>(std::atoi(argv[2])));
+        if (relay == nullptr)
+            return 1;
+        apartment.PublishRoot(relay);
+        relay->Release();
+        Say("relaying");
     } else {
         Server* server = new Server(apartment);
         apartment.PublishRoot(server);

@@ -12,6 +12,11 @@
 
 namespace marshal_test {
 
+// A dispatch interface the helper's server answers with its IDispatch (as an event interface
+// would be), and an interface of its own that is no dispatch interface.
+constexpr IID kEventsIid{0x7b2d0001, 0x2222, 0x4333, {0x94, 0x44, 0x55, 0x55, 0x66, 0x66, 0x77, 0x01}};
+constexpr IID kCustomIid{0x7b2d0002, 0x2222, 0x4333, {0x94, 0x44, 0x55, 0x55, 0x66, 0x66, 0x77, 0x02}};
+
 struct Member {
     const char* name;
     DISPID id;

@@ -25,6 +25,7 @@ constexpr CLSID kSilent{0x6a1c0003, 0x1111, 0x4222, {0x83, 0x33, 0x44, 0x44, 0x5
 constexpr CLSID kMissingProgram{0x6a1c0004, 0x1111, 0x4222, {0x83, 0x33, 0x44, 0x44, 0x55, 0x55, 0x66, 0x04}};
 constexpr CLSID kInproc{0x6a1c0005, 0x1111, 0x4222, {0x83, 0x33, 0x44, 0x44, 0x55, 0x55, 0x66, 0x05}};
 constexpr CLSID kUnregistered{0x6a1c0006, 0x1111, 0x4222, {0x83, 0x33, 0x44, 0x44, 0x55, 0x55, 0x66, 0x06}};
+constexpr CLSID kLingering{0x6a1c0007, 0x1111, 0x4222, {0x83, 0x33, 0x44, 0x44, 0x55, 0x55, 0x66, 0x07}};
 
 const std::string kHelper = std::string(CORVANE_BINARY_DIR) + "/platform/ole/platform_ole_activation_helper";
 
@@ -69,6 +70,8 @@ protected:
                       kHelper + " " + GuidToString(kMultiUse) + " multi");
         RegisterClass("Corvane.ActivationTest.Single", kSingleUse, "LocalServer32",
                       kHelper + " " + GuidToString(kSingleUse) + " single");
+        RegisterClass("Corvane.ActivationTest.Linger", kLingering, "LocalServer32",
+                      kHelper + " " + GuidToString(kLingering) + " linger");
         RegisterClass("Corvane.ActivationTest.Silent", kSilent, "LocalServer32",
                       kHelper + " " + GuidToString(kSilent) + " silent");
         RegisterClass("Corvane.ActivationTest.Missing", kMissingProgram, "LocalServer32", "/nonexistent/server");
@@ -99,6 +102,22 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return true;
+    }
+
+    // Serves the apartment until the servers' log has the line; false when it did not come in time.
+    bool AwaitLogLine(const std::string& wanted)
+    {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
+        while (std::chrono::steady_clock::now() < giveUp) {
+            std::ifstream log(ole::RunDirectory() + "/servers.log");
+            for (std::string line; std::getline(log, line);) {
+                if (line == wanted)
+                    return true;
+            }
+            ole::CurrentApartment()->Dispatch();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
     }
 
     PrivateRoot m_root;
@@ -152,6 +171,38 @@ TEST_F(ActivationTest, MultipleUseServesEveryCreatorFromOneProcessThatEndsWithIt
     EXPECT_TRUE(Running(server)) << "ended while a client still held an object";
     second = nullptr;
     EXPECT_TRUE(AwaitEnd(server));
+}
+
+TEST_F(ActivationTest, CreatingRightAfterTheLastReleaseAlwaysGivesAnObjectThatWorks)
+{
+    // Each release ends the server while the next creator may already be reading its record.
+    constexpr int kRounds = 12;
+    for (int round = 0; round < kRounds; ++round) {
+        CComPtr<IDispatch> object = Create("Corvane.ActivationTest.Multi");
+        ASSERT_TRUE(object) << "round " << round;
+        HRESULT hr = E_FAIL;
+        EXPECT_NE(CallPid(object, &hr), 0) << "round " << round;
+        EXPECT_EQ(hr, S_OK) << "round " << round;
+    }
+}
+
+TEST_F(ActivationTest, AServerOnItsWayOutCreatesNothingMore)
+{
+    CComPtr<IDispatch> first = Create("Corvane.ActivationTest.Linger");
+    ASSERT_TRUE(first);
+    const LONG ending = CallPid(first);
+    ASSERT_NE(ending, 0);
+    first = nullptr;
+    ASSERT_TRUE(AwaitLogLine("ending " + std::to_string(ending)));
+
+    // It still serves calls, but the next creator gets a server that stays.
+    CComPtr<IDispatch> second = Create("Corvane.ActivationTest.Linger");
+    ASSERT_TRUE(second);
+    const LONG server = CallPid(second);
+    EXPECT_NE(server, 0);
+    EXPECT_NE(server, ending);
+    EXPECT_TRUE(AwaitEnd(ending));
+    EXPECT_EQ(CallPid(second), server);
 }
 
 TEST_F(ActivationTest, SingleUseStartsAProcessForEachCreation)

@@ -1,11 +1,13 @@
 // Calls between this process and the helper process, through the apartments of both.
 #include "platform/ole/Apartment.h"
+#include "platform/ole/ClassFactory.h"
 #include "platform/ole/MarshalCall.h"
 #include "platform/ole/testhelper/MarshalTestObjects.h"
 #include "platform/ole/tests/transport/TransportTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
 
 using transport_test::kPatienceMs;
@@ -373,6 +375,114 @@ TEST_F(ServerInOtherProcess, KilledServerFailsTheNextCallsCleanly)
     EXPECT_EQ(server.QueryInterface(IID_IEnumVARIANT, other), CO_E_OBJNOTCONNECTED);
 }
 
+struct OtherInterface {
+    const char* name;
+    IID iid;
+    HRESULT answer;
+};
+
+const OtherInterface kOtherInterfaces[] = {
+    {"DispatchInterface", marshal_test::kEventsIid, S_OK},
+    {"InterfaceThatCannotTravel", marshal_test::kCustomIid, E_NOINTERFACE},
+    {"InterfaceItLacks", IID_IClassFactory, E_NOINTERFACE},
+};
+
+class OtherInterfaceTest : public ServerInOtherProcess, public ::testing::WithParamInterface<OtherInterface> {};
+
+TEST_P(OtherInterfaceTest, IsAnsweredAsTheObjectAnswers)
+{
+    for (int asked = 0; asked < 2; ++asked) {
+        void* found = reinterpret_cast<void*>(1);
+        EXPECT_EQ(server->QueryInterface(GetParam().iid, &found), GetParam().answer) << "asked " << asked;
+        if (FAILED(GetParam().answer)) {
+            EXPECT_EQ(found, nullptr);
+            continue;
+        }
+        CComPtr<IDispatch> events;
+        events.Attach(static_cast<IDispatch*>(found));
+        EXPECT_EQ(events.Get(), server.Get()) << "the proxy's IDispatch stands for the dispatch interface";
+        EXPECT_EQ(Name(), "server");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Interfaces, OtherInterfaceTest, ::testing::ValuesIn(kOtherInterfaces),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// This process (A) holds the owner's (C) root object; the relay (B) holds C's root and an
+// enumerator of C's, and hands them on to A.
+class ThreeProcesses : public ServerInOtherProcess {
+protected:
+    void SetUp() override
+    {
+        ServerInOtherProcess::SetUp();
+        relay.emplace("relay", std::to_string(helper.id().pid));
+        ASSERT_EQ(relay->NextLine(apartment), "relaying");
+        ASSERT_EQ(apartment.GetRootObject(relay->id(), IID_IDispatch, reinterpret_cast<void**>(&relayed)), S_OK);
+    }
+
+    // An object of C's that B holds: 1 C's root, 2 the enumerator.
+    CComPtr<IUnknown> Passed(DISPID which)
+    {
+        VARIANT object;
+        EXPECT_EQ(Call(relayed, which, DISPATCH_METHOD, {}, &object), S_OK);
+        CComPtr<IUnknown> held;
+        if (object.vt == VT_DISPATCH || object.vt == VT_UNKNOWN)
+            held.Attach(object.punkVal);
+        return held;
+    }
+
+    std::optional<MarshalHelper> relay;  // started once the owner's id is known
+    CComPtr<IDispatch> relayed;
+};
+
+TEST_F(ThreeProcesses, APassedOnReferenceIsTheOwnersOwn)
+{
+    CComPtr<IUnknown> passed = Passed(1);
+    ASSERT_TRUE(passed);
+    CComPtr<IUnknown> direct;
+    CComPtr<IUnknown> identity;
+    ASSERT_EQ(server.QueryInterface(IID_IUnknown, direct), S_OK);
+    ASSERT_EQ(passed.QueryInterface(IID_IUnknown, identity), S_OK);
+    EXPECT_EQ(identity.Get(), direct.Get());
+    EXPECT_EQ(apartment.ProxiesOf(helper.id()), 1u);
+    EXPECT_EQ(apartment.ProxiesOf(relay->id()), 1u) << "only the relay's own root is the relay's";
+}
+
+TEST_F(ThreeProcesses, AReferencePassedToTheRelayIsTheOwnersOwnThere)
+{
+    VARIANT same;
+    ASSERT_EQ(Call(relayed, 4, DISPATCH_METHOD, {Borrowed(server)}, &same), S_OK);
+    EXPECT_EQ(same.boolVal, VARIANT_TRUE);
+    EXPECT_EQ(apartment.Exports().Size(), 0u) << "nothing of ours went to the relay";
+    EXPECT_EQ(Holders(), 2) << "the root and the relay's enumerator";
+}
+
+TEST_F(ThreeProcesses, TheRelayEndingLeavesWhatItPassedOnWorking)
+{
+    CComPtr<IEnumVARIANT> items;
+    ASSERT_EQ(Passed(2).QueryInterface(IID_IEnumVARIANT, items), S_OK);
+    EXPECT_EQ(apartment.ProxiesOf(helper.id()), 2u) << "the root and the enumerator, both the owner's";
+    relay->Kill();
+    VARIANT got[2];
+    ULONG fetched = 0;
+    ASSERT_EQ(items->Next(2, got, &fetched), S_OK);
+    EXPECT_EQ(got[1].lVal, 2);
+    EXPECT_EQ(Holders(), 2) << "the owner still keeps the enumerator for us";
+    items.Release();
+    EXPECT_EQ(Holders(), 1);
+}
+
+TEST_F(ThreeProcesses, TheOwnerFreesTheObjectWhenBothHoldersLetGo)
+{
+    EXPECT_EQ(Holders(), 2);
+    CComPtr<IUnknown> items = Passed(2);
+    ASSERT_TRUE(items);
+    items.Release();
+    EXPECT_EQ(Holders(), 2) << "the relay still holds the enumerator";
+    ASSERT_EQ(Call(relayed, 3, DISPATCH_METHOD, {}, nullptr), S_OK);
+    EXPECT_TRUE(ServeUntil(apartment, [&] { return Holders() == 1; })) << "only our root is left";
+}
+
 struct DamagedRequest {
     const char* name;
     ole::MessageKind kind;
@@ -397,6 +507,7 @@ const DamagedRequest kDamagedRequests[] = {
      Target(1, {1, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0xFF, 0xFF, 0xFF, 0x7F, 0, 0, 0, 0})},
     {"QueryInterfaceTooShort", ole::MessageKind::QueryInterface, Target(1, {})},
     {"QueryInterfaceOfObjectNotHeld", ole::MessageKind::QueryInterface, Target(5, std::vector<std::uint8_t>(16, 0))},
+    {"SharingAnObjectNotHeld", ole::MessageKind::AddReference, Target(5, std::vector<std::uint8_t>(12, 0))},
 };
 
 class DamagedRequestTest : public ServerInOtherProcess, public ::testing::WithParamInterface<DamagedRequest> {};

@@ -60,13 +60,15 @@ Bytes RawHeader(std::uint8_t kind, std::uint8_t descriptors, std::uint8_t reserv
 
 const CorruptCase kCorrupt[] = {
     {"KindZero", RawHeader(0, 0, 0, 0), ole::MessageError::UnknownKind},
-    {"KindPastTheLast", RawHeader(6, 0, 0, 0), ole::MessageError::UnknownKind},
+    {"KindPastTheLast", RawHeader(7, 0, 0, 0), ole::MessageError::UnknownKind},
     {"ReservedSet", RawHeader(1, 0, 1, 0), ole::MessageError::BadHeader},
     {"OverTheMaximum", RawHeader(1, 0, 0, ole::kMaxPayload + 1), ole::MessageError::Oversize},
     {"LengthFieldAllOnes", RawHeader(1, 0, 0, 0xFFFFFFFF), ole::MessageError::Oversize},
     {"ReplyWithoutStatus", RawHeader(2, 0, 0, 3), ole::MessageError::WrongLength},
     {"HandOverTooShort", RawHeader(5, 0, 0, ole::kHandOverLength - 1), ole::MessageError::WrongLength},
     {"HandOverTooLong", RawHeader(5, 0, 0, ole::kHandOverLength + 1), ole::MessageError::WrongLength},
+    {"AddReferenceTooShort", RawHeader(6, 0, 0, ole::kAddReferenceLength - 1), ole::MessageError::WrongLength},
+    {"AddReferenceWithDescriptor", RawHeader(6, 1, 0, ole::kAddReferenceLength), ole::MessageError::TooManyDescriptors},
     {"ReleaseWithDescriptor", RawHeader(3, 1, 0, 0), ole::MessageError::TooManyDescriptors},
     {"CallWithTooManyDescriptors", RawHeader(1, ole::kMaxDescriptors + 1, 0, 0), ole::MessageError::TooManyDescriptors},
 };
