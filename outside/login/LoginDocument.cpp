@@ -25,8 +25,15 @@ std::optional<SHORT> Check(const std::string& userName, const std::string& passw
     return store.Verify(userName, password);
 }
 
-// Check as an SCODE, with the level in *level on success.
-SCODE CheckedLogin(const std::string& userName, const std::string& password, SHORT* level)
+void Replace(BSTR* target, const std::string& text)
+{
+    SysFreeString(*target);
+    *target = BstrFromUtf8(text);
+}
+
+}  // namespace
+
+SCODE CheckLogin(const std::string& userName, const std::string& password, SHORT* level)
 {
     try {
         const std::optional<SHORT> found = Check(userName, password);
@@ -39,22 +46,29 @@ SCODE CheckedLogin(const std::string& userName, const std::string& password, SHO
     }
 }
 
-}  // namespace
-
 CLoginDocument::CLoginDocument()
 {
     EnableAutomation();
 }
 
-LONG CLoginDocument::Login(LONG, BSTR* pUserName, BSTR* pPassword, SHORT* pAccessLevel, LONG, LPCTSTR, LPCTSTR,
-                           LONG, LONG)
+SCODE CLoginDocument::AskOperator(LPCTSTR, std::string& userName, std::string& password, SHORT& level)
 {
-    const std::string userName = Utf8FromBstr(*pUserName);
-    const std::string password = Utf8FromBstr(*pPassword);
+    return CheckLogin(userName, password, &level);
+}
+
+LONG CLoginDocument::Login(LONG, BSTR* pUserName, BSTR* pPassword, SHORT* pAccessLevel, LONG hOwner, LPCTSTR,
+                           LPCTSTR lpszCaption, LONG, LONG)
+{
+    std::string userName = Utf8FromBstr(*pUserName);
+    std::string password = Utf8FromBstr(*pPassword);
     SHORT level = 0;
-    const SCODE result = CheckedLogin(userName, password, &level);
-    if (result == S_OK)
-        *pAccessLevel = level;
+    const SCODE result = hOwner != 0 ? AskOperator(lpszCaption, userName, password, level)
+                                     : CheckLogin(userName, password, &level);
+    if (result != S_OK)
+        return result;
+    Replace(pUserName, userName);
+    Replace(pPassword, password);
+    *pAccessLevel = level;
     return result;
 }
 
@@ -62,5 +76,5 @@ LONG CLoginDocument::UserProfile(LONG, LPCTSTR lpszUserName, LPCTSTR lpszPasswor
                                  LONG)
 {
     SHORT level = 0;
-    return CheckedLogin(lpszUserName ? lpszUserName : "", lpszPassword ? lpszPassword : "", &level);
+    return CheckLogin(lpszUserName ? lpszUserName : "", lpszPassword ? lpszPassword : "", &level);
 }

@@ -1,21 +1,32 @@
-// CLoginDocument: the automation object "Log.Document.1" of the login server. It checks the user name and
-// password it is given against the user store (CUserStore at its default path) and answers the account's
-// access level; it shows no dialog.
+// CLoginDocument: the automation object "Log.Document.1" of the login server. It checks a user name and
+// password against the user store (CUserStore at its default path) and answers the account's access level.
 //
 // Members (methods; the result is an SCODE):
 //   Login (0x2012): BOOL, BSTR* user name, BSTR* password, I2* access level, I4 owner window, string,
-//     string caption, I4, I4. S_OK when the account exists and the password is its own: the level is written
-//     back as the account's; the user name and password, already the operator's, stay as they are. E_ACCESSDENIED for an unknown user or a
-//     wrong password, E_FAIL when the store cannot be read; the by-reference arguments are then untouched.
+//     string caption, I4, I4. The operator is asked (AskOperator) when the caller names an owner window;
+//     otherwise the user name and password passed are checked. S_OK when the account exists and the
+//     password is its own: the user name, password and level are written back as the operator's.
+//     E_ACCESSDENIED for an unknown user or a wrong password, E_FAIL when the store cannot be read,
+//     kLoginCancelled when the operator cancelled; the by-reference arguments are then untouched.
 //   UserProfile (0x2011): BOOL, string user name, string password, I4 owner window, string, string caption,
 //     I4, I4. S_OK for a valid account, E_ACCESSDENIED or E_FAIL as for Login; changes nothing.
-// The flag, owner window, the unnamed string and the two trailing numbers are accepted and not used.
+// The flag, the unnamed string and the two trailing numbers are accepted and not used.
 //
 // Threads: the apartment's main thread, as every automation object.
 #pragma once
 
 #include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/DispatchMap.h"
+
+#include <string>
+
+// The answer of a login the operator cancelled: the Win32 error ERROR_CANCELLED as an HRESULT.
+inline constexpr SCODE kLoginCancelled = static_cast<SCODE>(0x800704C7);
+
+// Checks userName and password against the user store (created on first use, see CUserStore): S_OK with the
+// account's level in *level, E_ACCESSDENIED for an unknown user or a wrong password, E_FAIL when the store
+// cannot be read or written (*level then untouched).
+SCODE CheckLogin(const std::string& userName, const std::string& password, SHORT* level);
 
 class CLoginDocument : public CCmdTarget {
     DECLARE_DYNCREATE(CLoginDocument)
@@ -27,6 +38,11 @@ public:
     CLoginDocument();
 
 protected:
+    // Asks the operator for the login of an owner window's program: userName and password come in as the
+    // caller passed them and go out as the operator's, with the level, on S_OK; other answers as Login's.
+    // The base asks nobody: it checks what was passed.
+    virtual SCODE AskOperator(LPCTSTR caption, std::string& userName, std::string& password, SHORT& level);
+
     LONG Login(LONG bFlag, BSTR* pUserName, BSTR* pPassword, SHORT* pAccessLevel, LONG hOwner, LPCTSTR lpszUnused,
                LPCTSTR lpszCaption, LONG lReserved, LONG lMode);
     LONG UserProfile(LONG bFlag, LPCTSTR lpszUserName, LPCTSTR lpszPassword, LONG hOwner, LPCTSTR lpszUnused,

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "platform/mfc/DispatchMap.h"
+#include "platform/mfc/MessageMap.h"
 #include "platform/mfc/Object.h"
 #include "platform/ole/Dispatch.h"
 
@@ -61,6 +62,14 @@ public:
     // CTL_E_SETNOTSUPPORTED). Named in dispatch maps in the place of a setter.
     void SetNotSupported();
 
+    // Routes command nID to the object's message map (MessageMap.h), derived class first.
+    // nCode CN_COMMAND calls the command handler; CN_UPDATE_COMMAND_UI calls the update handler
+    // with extra, the CCmdUI. TRUE when a handler took it (an ON_COMMAND_EX handler that answers
+    // FALSE, or an update handler that calls ContinueRouting, does not). With handlerInfo set
+    // nothing is called: TRUE when a handler exists, and handlerInfo->pTarget is this object.
+    // Window classes override it to pass the command along their route.
+    virtual BOOL OnCmdMsg(UINT nID, int nCode, void* extra, AFX_CMDHANDLERINFO* handlerInfo);
+
     // Count of references; the class library's code reads and adjusts it directly.
     LONG m_dwRef;
     // The controlling unknown of the aggregate the object is part of, or null.
@@ -73,6 +82,8 @@ protected:
     // FALSE fails the creation.
     virtual BOOL OnCreateAggregates();
 
+    static const AFX_MSGMAP* GetThisMessageMap();
+    virtual const AFX_MSGMAP* GetMessageMap() const;
     static const AFX_DISPMAP* GetThisDispatchMap();
     virtual const AFX_DISPMAP* GetDispatchMap() const;
     static const AFX_INTERFACEMAP* GetThisInterfaceMap();

@@ -1,16 +1,31 @@
 #include "platform/ui/Document.h"
 
 #include "platform/mfc/Archive.h"
+#include "platform/mfc/CommandIds.h"
 #include "platform/mfc/File.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/LayerStrings.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/TemplateDocManager.h"
+#include "platform/ui/View.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
+
+BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
+    ON_COMMAND(ID_FILE_CLOSE, OnFileClose)
+    ON_COMMAND(ID_FILE_SAVE, OnFileSave)
+    ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAs)
+END_MESSAGE_MAP()
 
 namespace {
 
@@ -55,11 +70,16 @@ BOOL AfxComparePath(LPCTSTR path1, LPCTSTR path2)
 
 CDocument::CDocument() = default;
 
-CDocument::~CDocument() = default;
+CDocument::~CDocument()
+{
+    if (m_pDocTemplate)
+        m_pDocTemplate->RemoveDocument(this);
+}
 
 void CDocument::SetTitle(LPCTSTR title)
 {
     m_strTitle = title;
+    UpdateFrameCounts();
 }
 
 void CDocument::SetPathName(LPCTSTR path, BOOL addToMRU)
@@ -119,6 +139,19 @@ BOOL CDocument::OnSaveDocument(LPCTSTR pathName)
 
 void CDocument::OnCloseDocument()
 {
+    // The views leave as their frames go; that must not close the document a second time.
+    const BOOL autoDelete = m_bAutoDelete;
+    m_bAutoDelete = FALSE;
+    while (!m_viewList.IsEmpty()) {
+        CView* view = static_cast<CView*>(m_viewList.GetHead());
+        if (CFrameWnd* frame = view->GetParentFrame()) {
+            PreCloseFrame(frame);
+            frame->DestroyWindow();
+        } else {
+            view->DestroyWindow();
+        }
+    }
+    m_bAutoDelete = autoDelete;
     DeleteContents();
     if (m_bAutoDelete)
         delete this;  // the document's lifetime ends with its close, as for every heap document
@@ -137,6 +170,9 @@ BOOL CDocument::DoSave(LPCTSTR pathName, BOOL replace)
             const int bad = newName.FindOneOf(kBadNameChars);
             if (bad >= 0)
                 newName = newName.Left(bad);
+            CString extension;
+            if (m_pDocTemplate && m_pDocTemplate->GetDocString(extension, CDocTemplate::filterExt))
+                newName += extension;
         }
         if (!DoPromptFileName(newName, replace))
             return FALSE;
@@ -158,16 +194,113 @@ BOOL CDocument::DoFileSave()
     return DoSave(m_strPathName);
 }
 
-BOOL CDocument::DoPromptFileName(CString&, BOOL)
+BOOL CDocument::SaveModified()
 {
-    return FALSE;
+    if (!IsModified())
+        return TRUE;
+    CString name = m_strPathName.IsEmpty() ? m_strTitle : m_strPathName;
+    if (name.IsEmpty())
+        name = AfxLayerString(AFX_IDS_UNTITLED);
+    CString prompt = AfxLayerString(AFX_IDP_ASK_TO_SAVE);
+    prompt.Replace("%1", name);
+    switch (AfxMessageBox(prompt, MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
+    case IDCANCEL:
+        return FALSE;
+    case IDYES:
+        return DoFileSave();
+    default:
+        return TRUE;
+    }
 }
 
-void CDocument::ReportSaveLoadException(LPCTSTR pathName, CException* e, BOOL saving, UINT)
+BOOL CDocument::CanCloseFrame(CFrameWnd* frame)
+{
+    for (POSITION position = GetFirstViewPosition(); position;) {
+        if (GetNextView(position)->GetParentFrame() != frame)
+            return TRUE;
+    }
+    return SaveModified();
+}
+
+void CDocument::PreCloseFrame(CFrameWnd*) {}
+
+void CDocument::AddView(CView* view)
+{
+    m_viewList.AddTail(view);
+    view->m_pDocument = this;
+    OnChangedViewList();
+}
+
+void CDocument::RemoveView(CView* view)
+{
+    POSITION position = m_viewList.Find(view);
+    if (!position)
+        return;
+    m_viewList.RemoveAt(position);
+    view->m_pDocument = nullptr;
+    OnChangedViewList();
+}
+
+POSITION CDocument::GetFirstViewPosition() const { return m_viewList.GetHeadPosition(); }
+
+CView* CDocument::GetNextView(POSITION& position) const { return static_cast<CView*>(m_viewList.GetNext(position)); }
+
+void CDocument::UpdateAllViews(CView* sender, LPARAM hint, CObject* hintObject)
+{
+    for (POSITION position = GetFirstViewPosition(); position;) {
+        CView* view = GetNextView(position);
+        if (view != sender)
+            view->OnUpdate(sender, hint, hintObject);
+    }
+}
+
+void CDocument::OnChangedViewList()
+{
+    if (m_viewList.IsEmpty() && m_bAutoDelete) {
+        OnCloseDocument();
+        return;
+    }
+    UpdateFrameCounts();
+}
+
+void CDocument::UpdateFrameCounts()
+{
+    std::vector<CFrameWnd*> frames;
+    for (POSITION position = GetFirstViewPosition(); position;) {
+        CFrameWnd* frame = GetNextView(position)->GetParentFrame();
+        if (frame && std::find(frames.begin(), frames.end(), frame) == frames.end())
+            frames.push_back(frame);
+    }
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        frames[i]->m_nWindow = frames.size() == 1 ? 0 : static_cast<int>(i + 1);
+        frames[i]->OnUpdateFrameTitle(TRUE);
+    }
+}
+
+void CDocument::OnFileClose()
+{
+    if (!SaveModified())
+        return;
+    OnCloseDocument();
+}
+
+void CDocument::OnFileSave() { DoFileSave(); }
+
+void CDocument::OnFileSaveAs() { DoSave(nullptr); }
+
+BOOL CDocument::DoPromptFileName(CString& fileName, BOOL replace)
+{
+    return CTemplateDocManager::DoPromptFileName(fileName, replace ? AFX_IDS_SAVEFILE : AFX_IDS_SAVEFILECOPY, 0, FALSE,
+                                                 m_pDocTemplate);
+}
+
+void CDocument::ReportSaveLoadException(LPCTSTR, CException* e, BOOL, UINT defaultPromptId)
 {
     TCHAR text[256] = {};
-    e->GetErrorMessage(text, sizeof text);
-    std::fprintf(stderr, "%s %s failed: %s\n", saving ? "Saving" : "Opening", pathName, text);
+    if (!e || !e->GetErrorMessage(text, sizeof text) || text[0] == '\0')
+        AfxMessageBox(AfxLayerString(defaultPromptId), MB_ICONEXCLAMATION);
+    else
+        AfxMessageBox(text, MB_ICONEXCLAMATION);
 }
 
 void CDocument::OnFinalRelease()
@@ -175,4 +308,8 @@ void CDocument::OnFinalRelease()
     OnCloseDocument();
 }
 
-void CDocument::AddToRecentFileList(LPCTSTR) {}
+void CDocument::AddToRecentFileList(LPCTSTR path)
+{
+    if (CWinApp* application = AfxGetApp())
+        application->AddToRecentFileList(path);
+}

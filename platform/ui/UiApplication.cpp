@@ -1,5 +1,8 @@
 #include "platform/ui/UiApplication.h"
 
+#include "platform/mfc/WinApp.h"
+#include "platform/ui/UiMessageLoop.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QFontMetrics>
@@ -47,6 +50,7 @@ void EnsureUiApplication()
     static char* argv[] = {programName, nullptr};
     static std::unique_ptr<QApplication> application = std::make_unique<QApplication>(argc, argv);
     MapFonts();
+    AfxSetRunLoop(&RunUiMessageLoop);
 }
 
 QFont DialogFont(LPCTSTR name, WORD points, WORD weight, BOOL italic)

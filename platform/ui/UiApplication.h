@@ -7,9 +7,10 @@
 
 class QFont;
 
-// Creates the process's QApplication on first call (it lives until the process ends) and
-// maps the font names of the templates onto the installed substitutes. With
-// QT_QPA_PLATFORM=offscreen set in the environment the windows are drawn off screen.
+// Creates the process's QApplication on first call (it lives until the process ends), maps
+// the font names of the templates onto the installed substitutes and makes CWinApp::Run run
+// Qt's loop (UiMessageLoop.h). With QT_QPA_PLATFORM=offscreen set in the environment the
+// windows are drawn off screen.
 void EnsureUiApplication();
 
 // The font of a template: name as written, size in points at 96 dpi (pixel size

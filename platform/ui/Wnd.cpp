@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPixmap>
 #include <QVariant>
 #include <QWidget>
@@ -44,6 +45,8 @@ CWnd* WindowOf(const QWidget* widget)
 }
 
 }  // namespace
+
+IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
 
 CWnd::CWnd() = default;
 
@@ -108,7 +111,7 @@ void CWnd::SetWindowText(LPCTSTR text)
         label->setText(value);
     else if (auto* combo = qobject_cast<QComboBox*>(m_pWidget))
         combo->setCurrentText(value);
-    else if (m_pWidget->isWindow())
+    else if (m_pWidget->isWindow() || qobject_cast<QMdiSubWindow*>(m_pWidget) != nullptr)
         m_pWidget->setWindowTitle(value);
 }
 
@@ -128,7 +131,7 @@ void CWnd::GetWindowText(CString& text) const
         value = label->text();
     else if (auto* combo = qobject_cast<QComboBox*>(m_pWidget))
         value = combo->currentText();
-    else if (m_pWidget->isWindow())
+    else if (m_pWidget->isWindow() || qobject_cast<QMdiSubWindow*>(m_pWidget) != nullptr)
         value = m_pWidget->windowTitle();
     text = value.toLocal8Bit().constData();
 }

@@ -13,6 +13,8 @@ inline constexpr int SW_SHOWNORMAL = 1;
 inline constexpr int SW_SHOW = 5;
 
 class CWnd : public CCmdTarget {
+    DECLARE_DYNAMIC(CWnd)
+
 public:
     CWnd();
     CWnd(const CWnd&) = delete;
@@ -27,8 +29,9 @@ public:
     // The control id of a child window; 0 for a window without one.
     int GetDlgCtrlID() const { return m_nID; }
 
-    // The caption of a dialog, the text of a control (a combo box's current text); a window
-    // without text (a list box) ignores SetWindowText and answers the empty string.
+    // The caption of a dialog or frame (an MDI child's too), the text of a control (a combo
+    // box's current text); a window without text (a list box) ignores SetWindowText and
+    // answers the empty string.
     void SetWindowText(LPCTSTR text);
     void GetWindowText(CString& text) const;
 

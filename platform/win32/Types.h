@@ -52,6 +52,13 @@ using HINSTANCE = HANDLE;
 using HMODULE = HANDLE;
 using LPHANDLE = HANDLE*;
 
+// A colour as 0x00BBGGRR.
+using COLORREF = DWORD;
+constexpr COLORREF RGB(BYTE red, BYTE green, BYTE blue)
+{
+    return static_cast<COLORREF>(red) | static_cast<COLORREF>(green) << 8 | static_cast<COLORREF>(blue) << 16;
+}
+
 constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;
 

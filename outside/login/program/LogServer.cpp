@@ -1,7 +1,7 @@
 // logserver: the local server of "Log.Document.1". Started by hand ("/RegServer", "/UnregServer", or no
 // switch) it writes or removes its registry entries and ends; started by COM ("-Embedding") it serves until its
-// last object is gone.
-#include "outside/login/LoginDocument.h"
+// last object is gone. A login for a program with a window is asked of the operator in the login dialog.
+#include "outside/login/dialog/PromptingLoginDocument.h"
 #include "platform/mfc/CommandLineInfo.h"
 #include "platform/mfc/ObjectFactory.h"
 #include "platform/mfc/OleLock.h"
@@ -14,7 +14,7 @@ namespace {
 constexpr CLSID kLogDocumentClass{0x5f1d2a40, 0x7c3b, 0x4e8a, {0x9b, 0x21, 0x3d, 0x4c, 0x5e, 0x6f, 0x70, 0x81}};
 
 // Keeps the process alive while a client holds a login object.
-class CServedLoginDocument : public CLoginDocument {
+class CServedLoginDocument : public CPromptingLoginDocument {
     DECLARE_DYNCREATE(CServedLoginDocument)
 
 public:
@@ -22,7 +22,7 @@ public:
     ~CServedLoginDocument() override { AfxOleUnlockApp(); }
 };
 
-IMPLEMENT_DYNCREATE(CServedLoginDocument, CLoginDocument)
+IMPLEMENT_DYNCREATE(CServedLoginDocument, CPromptingLoginDocument)
 
 COleObjectFactory g_factory(kLogDocumentClass, RUNTIME_CLASS(CServedLoginDocument), FALSE, "Log.Document.1");
 

@@ -46,6 +46,7 @@ struct LoginCall {
     std::string password;
     SHORT level = 4;
     SCODE result = E_UNEXPECTED;
+    LONG owner = 0;  // the caller's window; 0 for a caller without one
 };
 
 // Calls Login as the configuration server does; answers Invoke's HRESULT and fills call's results.
@@ -67,7 +68,7 @@ inline HRESULT Login(IDispatch* login, LoginCall& call)
     args[5].vt = VT_BYREF | VT_I2;
     args[5].piVal = &call.level;
     args[4].vt = VT_I4;
-    args[4].lVal = 0;
+    args[4].lVal = call.owner;
     args[3].vt = VT_BSTR;
     args[3].bstrVal = nullptr;
     args[2].vt = VT_BSTR;

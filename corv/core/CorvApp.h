@@ -1,0 +1,93 @@
+// CCorvApp: the configuration server's application object. Started by hand it registers the
+// program, logs the operator in and runs the main window; started by COM ("-Embedding",
+// "-Automation") it only serves automation clients, with no window and no login. It keeps the
+// operator's name, password and access level for the documents and answers the application's
+// commands File New, Open, the recent files, Print Setup, User Profile and Help About.
+//
+// One object per process, made before main (see corv/main.cpp). UI thread only.
+#pragma once
+
+#include "platform/mfc/String.h"
+#include "platform/mfc/WinApp.h"
+
+class CCorvDoc;
+class CCorvDocTemplate;
+class CLoginServerDriver;
+
+class CCorvApp : public CWinApp {
+public:
+    // The highest access level that may configure the system (installer 1, administrator 2).
+    static constexpr SHORT kHighestConfiguringLevel = 2;
+
+    // The operator fields start empty and the access level at 4, so that the login runs.
+    CCorvApp();
+    ~CCorvApp() override;
+
+    // The application object; null when there is none.
+    static CCorvApp* GetApp();
+
+    // Start-up. FALSE ends the process: after registering or unregistering, when OLE or the
+    // main window cannot be set up, or when no operator logs in.
+    BOOL InitInstance() override;
+    // Keeps the name of the operator who logged in this session as the last one, then the
+    // base's end; its exit code.
+    int ExitInstance() override;
+
+    // Asks the operator to log in through loginServer until an operator with an access level
+    // of kHighestConfiguringLevel or better does; a lesser level is told so (message 63860)
+    // and asked again. FALSE when the server refuses or fails (the operator cancelled). On
+    // success the operator's name, password and level are the application's.
+    BOOL LogIn(CLoginServerDriver& loginServer);
+
+    // The configuration-file dialog (Open when open, else Save As) starting in the folder
+    // of the last choice when it still exists; the chosen path, whose folder is remembered,
+    // or the empty string for Cancel.
+    CString PromptConfigFileName(int kind, BOOL open, LPCTSTR title, LPCTSTR initialName);
+    // TRUE (and the document) when a document of any template has that path open.
+    BOOL FindOpenDocument(LPCTSTR path, CCorvDoc*& document);
+
+    // Hands the process back to COM: the main window is hidden and the application ends with
+    // its last automation object.
+    void HideApplication();
+    // Closes every document without asking, then HideApplication.
+    void CloseAllDocuments();
+    using CWinApp::CloseAllDocuments;
+    // HideApplication when no document shows a view.
+    void HideIfNoVisibleDocument();
+
+    // Commands.
+    void OnFileNew();
+    void OnFileOpen();
+    BOOL OnOpenRecentFile(UINT id);
+    void OnFilePrintSetup();
+    void OnUserProfile();
+    void OnAppAbout();
+
+    // The operator: level as the login server gave it, name and password (in memory only).
+    SHORT m_nAccessLevel = 4;
+    CString m_strUserName;
+    CString m_strPassword;
+    // The SYSTEM_MODEL code the next new document gets (0: none chosen).
+    LONG m_nNewDocumentModel = 0;
+    // The one document template; owned by the application's document manager.
+    CCorvDocTemplate* m_pDocTemplate = nullptr;
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    BOOL CreateMainFrame(BOOL runEmbedded, BOOL runAutomated);
+    // Destroys the main window, if any, and answers FALSE: start-up ends.
+    BOOL EndStartUp();
+    void DestroyMainFrame();
+    // Writes or removes the registration as the command line asks; FALSE when start-up ends.
+    BOOL UpdateRegistration(int shellCommand, BOOL registerOnly);
+    BOOL StartInteractive();
+    // Creates the login server and logs in; FALSE ends start-up.
+    BOOL LogInAtStart();
+    // Opens path, telling the operator of memory and file failures; the document or null.
+    CDocument* OpenConfigurationFile(LPCTSTR path);
+    LONG MainWindowHandle() const;
+
+    BOOL m_bOleInitialized = FALSE;
+    BOOL m_bLoggedIn = FALSE;
+};

@@ -1,0 +1,3 @@
+#include "corv/core/CorvChildWnd.h"
+
+IMPLEMENT_DYNCREATE(CCorvChildWnd, CMDIChildWnd)

@@ -1,0 +1,21 @@
+// The configuration server's own exceptions, thrown by value.
+#pragma once
+
+#include "platform/mfc/String.h"
+
+// The hardware server's document could not be created; the document cannot exist without it.
+class CHardwareDocCreationException {};
+
+// A storage or archive error, with the text that describes it.
+class CQuendalFileException {
+public:
+    explicit CQuendalFileException(CString text) : m_strText(std::move(text)) {}
+    CString m_strText;
+};
+
+// Memory ran out while tables were being created, with the text that says where.
+class CQuendalMemoryException {
+public:
+    explicit CQuendalMemoryException(CString text) : m_strText(std::move(text)) {}
+    CString m_strText;
+};

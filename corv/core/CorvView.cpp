@@ -1,0 +1,3 @@
+#include "corv/core/CorvView.h"
+
+IMPLEMENT_DYNCREATE(CCorvView, CView)

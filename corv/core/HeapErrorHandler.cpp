@@ -1,0 +1,18 @@
+#include "corv/core/HeapErrorHandler.h"
+
+#include "platform/mfc/Exceptions.h"
+
+int CorvHeapErrorHandler(VodErrorReport* report)
+{
+    if (report == nullptr)
+        AfxThrowMemoryException();
+    if (report->code == kVodReserveReleased)
+        return 0;
+    VodRestoreReserve();
+    AfxThrowMemoryException();
+}
+
+void InstallHeapErrorHandler()
+{
+    VodSetErrorHandler(&CorvHeapErrorHandler);
+}

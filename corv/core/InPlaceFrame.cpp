@@ -1,0 +1,3 @@
+#include "corv/core/InPlaceFrame.h"
+
+IMPLEMENT_DYNCREATE(CInPlaceFrame, CFrameWnd)

@@ -1,0 +1,9 @@
+// CInPlaceFrame: the frame class the document template names for in-place activation, which
+// this platform does not offer; no frame of it is ever made.
+#pragma once
+
+#include "platform/ui/FrameWnd.h"
+
+class CInPlaceFrame : public CFrameWnd {
+    DECLARE_DYNCREATE(CInPlaceFrame)
+};

@@ -1,0 +1,3 @@
+#include "corv/core/MainFrame.h"
+
+IMPLEMENT_DYNCREATE(CMainFrame, CMDIFrameWnd)

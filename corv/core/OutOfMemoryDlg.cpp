@@ -1,0 +1,5 @@
+#include "corv/core/OutOfMemoryDlg.h"
+
+#include "corv/res/resource.h"
+
+COutOfMemoryDlg::COutOfMemoryDlg(CWnd* parent) : CDialog(IDD_OUT_OF_MEMORY, parent) {}

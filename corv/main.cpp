@@ -1,0 +1,16 @@
+// The configuration server: registers itself, or serves automation clients when started by
+// COM, or runs the operator's configuration window.
+#include "corv/core/CorvApp.h"
+
+#include "platform/ui/WinMain.h"
+
+namespace {
+
+CCorvApp theApp;
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    return AfxWinMain(argc, argv);
+}

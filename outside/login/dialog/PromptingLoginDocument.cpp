@@ -1,0 +1,33 @@
+#include "outside/login/dialog/PromptingLoginDocument.h"
+
+#include "outside/login/dialog/LoginDlg.h"
+
+#include <cstdlib>
+
+IMPLEMENT_DYNCREATE(CPromptingLoginDocument, CLoginDocument)
+
+namespace {
+
+bool CanShowWindows()
+{
+    return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr ||
+           std::getenv("QT_QPA_PLATFORM") != nullptr;
+}
+
+}  // namespace
+
+SCODE CPromptingLoginDocument::AskOperator(LPCTSTR caption, std::string& userName, std::string& password,
+                                           SHORT& level)
+{
+    if (!CanShowWindows())
+        return CLoginDocument::AskOperator(caption, userName, password, level);
+    CLoginDlg dialog(caption, userName);
+    if (dialog.DoModal() == -1)
+        return E_FAIL;
+    if (dialog.Result() != S_OK)
+        return dialog.Result();
+    userName = dialog.UserName();
+    password = dialog.Password();
+    level = dialog.Level();
+    return S_OK;
+}

@@ -1,0 +1,240 @@
+#include "platform/ui/FrameMenu.h"
+
+#include "platform/mfc/CmdUI.h"
+#include "platform/mfc/CommandIds.h"
+#include "platform/mfc/MessageMap.h"
+#include "platform/mfc/RecentFileList.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/Resources.h"
+#include "platform/ui/VirtualKeys.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <QWidget>
+
+namespace {
+
+// Marks the items made for the recent files, which each update replaces.
+constexpr char kRecentFileProperty[] = "corvaneRecentFile";
+constexpr char kCommandProperty[] = "corvaneCommand";
+
+struct KeyMapping {
+    WORD virtualKey;
+    Qt::Key key;
+};
+
+constexpr KeyMapping kVirtualKeys[] = {
+    {VK_BACK, Qt::Key_Backspace}, {VK_TAB, Qt::Key_Tab},        {VK_RETURN, Qt::Key_Return},
+    {VK_ESCAPE, Qt::Key_Escape},  {VK_SPACE, Qt::Key_Space},    {VK_PRIOR, Qt::Key_PageUp},
+    {VK_NEXT, Qt::Key_PageDown},  {VK_END, Qt::Key_End},        {VK_HOME, Qt::Key_Home},
+    {VK_LEFT, Qt::Key_Left},      {VK_UP, Qt::Key_Up},          {VK_RIGHT, Qt::Key_Right},
+    {VK_DOWN, Qt::Key_Down},      {VK_INSERT, Qt::Key_Insert},  {VK_DELETE, Qt::Key_Delete},
+    {VK_OEM_MINUS, Qt::Key_Minus},
+};
+
+// The key of an accelerator; 0 for one Qt cannot name.
+int QtKeyOf(const ACCEL& accel)
+{
+    const WORD key = accel.key;
+    if (!(accel.fVirt & FVIRTKEY))
+        return key >= 'a' && key <= 'z' ? key - 'a' + Qt::Key_A : key;
+    if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z'))
+        return key;
+    if (key >= VK_F1 && key <= VK_F12)
+        return Qt::Key_F1 + (key - VK_F1);
+    for (const KeyMapping& mapping : kVirtualKeys) {
+        if (mapping.virtualKey == key)
+            return mapping.key;
+    }
+    return 0;
+}
+
+QKeySequence SequenceOf(const ACCEL& accel)
+{
+    int key = QtKeyOf(accel);
+    if (key == 0)
+        return QKeySequence();
+    if (accel.fVirt & FCONTROL)
+        key |= Qt::ControlModifier;
+    if (accel.fVirt & FSHIFT)
+        key |= Qt::ShiftModifier;
+    if (accel.fVirt & FALT)
+        key |= Qt::AltModifier;
+    return QKeySequence(key);
+}
+
+UINT CommandOf(const QAction* action)
+{
+    const QVariant command = action->property(kCommandProperty);
+    return command.isValid() ? command.toUInt() : 0;
+}
+
+// The update of one menu item: what the handler says is shown on the action.
+class CMenuItemUI final : public CCmdUI {
+public:
+    explicit CMenuItemUI(QAction& action) : m_action(action) {}
+
+    void Enable(BOOL on) override
+    {
+        CCmdUI::Enable(on);
+        m_action.setEnabled(on != FALSE);
+    }
+    void SetCheck(int check) override
+    {
+        m_action.setCheckable(true);
+        m_action.setChecked(check != 0);
+    }
+    void SetText(LPCTSTR text) override
+    {
+        const QString shown = QString::fromLocal8Bit(text);
+        const qsizetype tab = shown.indexOf('\t');
+        m_action.setText(tab < 0 ? shown : shown.left(tab));
+    }
+
+private:
+    QAction& m_action;
+};
+
+}  // namespace
+
+CFrameMenu::CFrameMenu(UINT resourceId, QWidget* shortcutHost)
+{
+    if (const MenuResource* menu = FindMenuResource(resourceId)) {
+        m_pRoot = std::make_unique<QMenu>();
+        AddItems(m_pRoot.get(), menu->items.data(), menu->items.size());
+    }
+    AddAccelerators(resourceId, shortcutHost);
+}
+
+CFrameMenu::~CFrameMenu() = default;
+
+void CFrameMenu::AddItems(QMenu* menu, const MenuItem* items, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        const MenuItem& item = items[i];
+        if (item.flags & MF_SEPARATOR) {
+            menu->addSeparator();
+            continue;
+        }
+        const QString text = QString::fromLocal8Bit(item.text);
+        const qsizetype tab = text.indexOf('\t');
+        const QString label = tab < 0 ? text : text.left(tab);
+        if (item.flags & MF_POPUP) {
+            QMenu* popup = menu->addMenu(label);
+            AddItems(popup, item.subItems, item.subItemCount);
+            QObject::connect(popup, &QMenu::aboutToShow, popup, [this, popup] { UpdateItems(popup); });
+            continue;
+        }
+        QAction* action = menu->addAction(label);
+        action->setProperty(kCommandProperty, item.id);
+        action->setEnabled(!(item.flags & (MF_GRAYED | MF_DISABLED)));
+        if (item.flags & MF_CHECKED) {
+            action->setCheckable(true);
+            action->setChecked(true);
+        }
+        const UINT id = item.id;
+        QObject::connect(action, &QAction::triggered, action, [this, id] { Send(id); });
+    }
+}
+
+void CFrameMenu::AddAccelerators(UINT resourceId, QWidget* shortcutHost)
+{
+    const AcceleratorTable* table = FindAcceleratorResource(resourceId);
+    if (!table || !shortcutHost)
+        return;
+    for (const ACCEL& accel : table->entries) {
+        const QKeySequence sequence = SequenceOf(accel);
+        if (sequence.isEmpty())
+            continue;
+        auto action = std::make_unique<QAction>();
+        action->setShortcut(sequence);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        const UINT id = accel.cmd;
+        QObject::connect(action.get(), &QAction::triggered, action.get(), [this, id] { Send(id); });
+        shortcutHost->addAction(action.get());
+        m_accelerators.push_back(std::move(action));
+    }
+}
+
+void CFrameMenu::Install(QMenuBar* bar, CFrameWnd* router)
+{
+    m_pRouter = router;
+    bar->clear();
+    if (m_pRoot)
+        bar->addActions(m_pRoot->actions());
+}
+
+QAction* CFrameMenu::FindItem(UINT id) const
+{
+    if (!m_pRoot)
+        return nullptr;
+    for (QAction* action : m_pRoot->findChildren<QAction*>()) {
+        if (CommandOf(action) == id)
+            return action;
+    }
+    return nullptr;
+}
+
+void CFrameMenu::UpdateItems(QMenu* menu)
+{
+    if (!m_pRouter)
+        return;
+    const QList<QAction*> actions = menu->actions();
+    for (QAction* action : actions) {
+        const UINT id = CommandOf(action);
+        if (id == ID_FILE_MRU_FILE1) {
+            UpdateRecentFiles(menu, action);
+            continue;
+        }
+        if (id == 0 || action->property(kRecentFileProperty).isValid())
+            continue;
+        CMenuItemUI state(*action);
+        state.m_nID = id;
+        state.DoUpdate(m_pRouter, TRUE);
+    }
+}
+
+void CFrameMenu::UpdateRecentFiles(QMenu* menu, QAction* placeholder)
+{
+    qDeleteAll(menu->findChildren<QAction*>(QString::fromLatin1(kRecentFileProperty), Qt::FindDirectChildrenOnly));
+    CWinApp* application = AfxGetApp();
+    CRecentFileList* list = application ? application->m_pRecentFileList : nullptr;
+    const CString currentDir(QDir::currentPath().toLocal8Bit().constData());
+    int shown = 0;
+    for (int i = 0; list && i < list->GetSize(); ++i) {
+        CString name;
+        if (!list->GetDisplayName(name, i, currentDir))
+            continue;
+        auto* action = new QAction(QString::fromLatin1("&%1 %2").arg(i + 1).arg(QString::fromLocal8Bit(static_cast<LPCTSTR>(name))), menu);
+        action->setObjectName(QString::fromLatin1(kRecentFileProperty));
+        action->setProperty(kRecentFileProperty, true);
+        const UINT id = ID_FILE_MRU_FILE1 + static_cast<UINT>(i);
+        action->setProperty(kCommandProperty, id);
+        QObject::connect(action, &QAction::triggered, action, [this, id] { Send(id); });
+        menu->insertAction(placeholder, action);
+        ++shown;
+    }
+    placeholder->setVisible(shown == 0);
+    placeholder->setEnabled(false);
+}
+
+void CFrameMenu::Send(UINT id)
+{
+    if (!m_pRouter)
+        return;
+    // Delivered once the menu has closed, as the command may end the frame and this menu
+    // with it; a frame gone by then gets nothing.
+    const HWND router = m_pRouter->m_hWnd;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [router, id] {
+            if (auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandle(router)))
+                frame->SendMessage(WM_COMMAND, id, 0);
+        },
+        Qt::QueuedConnection);
+}

@@ -1,0 +1,48 @@
+// CFrameMenu: a frame's menu bar and accelerators, built from the MENU and ACCELERATORS
+// resources of its resource id. Choosing an item or pressing an accelerator sends the command
+// to the frame that routes it (SendMessage(WM_COMMAND)) as soon as the event loop runs again;
+// before a popup opens, each of its
+// items is updated through the same route, and the recent-file item ID_FILE_MRU_FILE1 is
+// replaced by the application's recent files. GUI thread only.
+#pragma once
+
+#include "platform/win32/Types.h"
+
+#include <memory>
+#include <vector>
+
+class CFrameWnd;
+class QAction;
+class QMenu;
+class QMenuBar;
+class QWidget;
+struct MenuItem;
+
+class CFrameMenu {
+public:
+    // The menu of resourceId (none when there is no such menu) and its accelerators as
+    // shortcuts of shortcutHost (for as long as the host lives).
+    CFrameMenu(UINT resourceId, QWidget* shortcutHost);
+    CFrameMenu(const CFrameMenu&) = delete;
+    CFrameMenu& operator=(const CFrameMenu&) = delete;
+    ~CFrameMenu();
+
+    BOOL HasMenu() const { return m_pRoot != nullptr; }
+    // Shows the menu in bar (which it replaces what it showed); its commands go to router.
+    void Install(QMenuBar* bar, CFrameWnd* router);
+    // Accelerators and the items of a menu not shown send their commands to router too.
+    void SetRouter(CFrameWnd* router) { m_pRouter = router; }
+    // The first item of command id; null when there is none.
+    QAction* FindItem(UINT id) const;
+
+private:
+    void AddItems(QMenu* menu, const MenuItem* items, std::size_t count);
+    void AddAccelerators(UINT resourceId, QWidget* shortcutHost);
+    void UpdateItems(QMenu* menu);
+    void UpdateRecentFiles(QMenu* menu, QAction* placeholder);
+    void Send(UINT id);
+
+    std::unique_ptr<QMenu> m_pRoot;  // its actions are the menu bar's items
+    std::vector<std::unique_ptr<QAction>> m_accelerators;
+    CFrameWnd* m_pRouter = nullptr;
+};

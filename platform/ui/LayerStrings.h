@@ -1,0 +1,15 @@
+// The texts of the window layer's own prompts and names, by the class library's string ids.
+// A program's string table may give its own text for an id; otherwise the layer's is used.
+#pragma once
+
+#include "platform/mfc/String.h"
+
+inline constexpr UINT AFX_IDS_OPENFILE = 0xF000;
+inline constexpr UINT AFX_IDS_SAVEFILE = 0xF001;
+inline constexpr UINT AFX_IDS_ALLFILTER = 0xF002;
+inline constexpr UINT AFX_IDS_UNTITLED = 0xF003;
+inline constexpr UINT AFX_IDS_SAVEFILECOPY = 0xF004;
+inline constexpr UINT AFX_IDP_FAILED_TO_CREATE_DOC = 0xF104;
+
+// The program's text for id, else the layer's; empty for an id neither has.
+CString AfxLayerString(UINT id);

@@ -1,0 +1,413 @@
+// Documents, views and frames of an MDI program: templates, titles, closing, command routing,
+// menus and the recent-file list.
+#include "platform/mfc/CommandIds.h"
+#include "platform/mfc/OleLock.h"
+#include "platform/mfc/RecentFileList.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/MDIChildWnd.h"
+#include "platform/ui/MDIFrameWnd.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/UiApplication.h"
+#include "platform/ui/tests/frames/SheetApp.h"
+#include "platform/ui/tests/frames/data/resource.h"
+#include "platform/win32/Registry.h"
+#include "platform/win32/testsupport/ScopedCorvaneRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QImage>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QMenu>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace {
+
+class FrameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        EnsureUiApplication();
+        HandledCommands().clear();
+        m_app = std::make_unique<CSheetApp>();
+        m_app->AddDocTemplate(new CMultiDocTemplate(IDR_SHEETTYPE, RUNTIME_CLASS(CSheetDoc), RUNTIME_CLASS(CMDIChildWnd),
+                                                    RUNTIME_CLASS(CSheetView)));
+        m_pFrame = new CMDIFrameWnd;
+        ASSERT_TRUE(m_pFrame->LoadFrame(IDR_MAINFRAME));
+        m_app->m_pMainWnd = m_pFrame;
+    }
+
+    void TearDown() override
+    {
+        if (m_app->m_pMainWnd)
+            m_pFrame->DestroyWindow();
+        m_app.reset();
+        // The main window's end posts WM_QUIT, which no loop takes here.
+        MSG left;
+        while (PeekMessage(&left, nullptr, 0, 0, PM_REMOVE)) {
+        }
+        TakeShownMessageBoxes();
+        TakeShownFileDialogs();
+    }
+
+    CDocTemplate& Template()
+    {
+        POSITION position = m_app->GetFirstDocTemplatePosition();
+        return *m_app->GetNextDocTemplate(position);
+    }
+
+    int DocumentCount()
+    {
+        int count = 0;
+        for (POSITION position = Template().GetFirstDocPosition(); position; Template().GetNextDoc(position))
+            ++count;
+        return count;
+    }
+
+    CDocument* NewDocument()
+    {
+        m_pFrame->SendMessage(WM_COMMAND, ID_FILE_NEW);
+        CMDIChildWnd* child = m_pFrame->MDIGetActive();
+        return child ? child->GetActiveDocument() : nullptr;
+    }
+
+    QStringList MenuBarTitles() const
+    {
+        QStringList titles;
+        for (QAction* action : static_cast<QMainWindow*>(m_pFrame->GetWidget())->menuBar()->actions())
+            titles << action->text();
+        return titles;
+    }
+
+    static CString Caption(CWnd* window) { return CString(window->GetWidget()->windowTitle().toLocal8Bit().constData()); }
+
+    std::filesystem::path WriteSheet(const char* name, const char* text)
+    {
+        CSheetDoc doc;
+        doc.m_bAutoDelete = FALSE;
+        doc.m_strText = text;
+        const std::filesystem::path path = m_root.Path() / name;
+        EXPECT_TRUE(doc.OnSaveDocument(path.c_str()));
+        return path;
+    }
+
+    ScopedCorvaneRoot m_root{"ui-frames"};
+    std::unique_ptr<CSheetApp> m_app;
+    CMDIFrameWnd* m_pFrame = nullptr;
+};
+
+TEST_F(FrameTest, NewDocumentsGetNumberedTitlesInTheirOwnChildFrames)
+{
+    CDocument* first = NewDocument();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetTitle(), "Sheet1");
+    EXPECT_EQ(Caption(m_pFrame->MDIGetActive()), "Sheet1");
+    EXPECT_EQ(Caption(m_pFrame), "Frame App - Sheet1");
+
+    CDocument* second = NewDocument();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->GetTitle(), "Sheet2");
+    EXPECT_EQ(Caption(m_pFrame), "Frame App - Sheet2");
+    EXPECT_EQ(DocumentCount(), 2);
+}
+
+TEST_F(FrameTest, SecondWindowOnADocumentNumbersBothFrames)
+{
+    CDocument* doc = NewDocument();
+    CMDIChildWnd* firstChild = m_pFrame->MDIGetActive();
+    m_pFrame->SendMessage(WM_COMMAND, ID_WINDOW_NEW);
+    CMDIChildWnd* secondChild = m_pFrame->MDIGetActive();
+    ASSERT_NE(secondChild, firstChild);
+    EXPECT_EQ(Caption(firstChild), "Sheet1:1");
+    EXPECT_EQ(Caption(secondChild), "Sheet1:2");
+    EXPECT_EQ(Caption(m_pFrame), "Frame App - Sheet1");
+
+    secondChild->OnClose();
+    EXPECT_EQ(DocumentCount(), 1);
+    EXPECT_EQ(Caption(firstChild), "Sheet1");
+    EXPECT_EQ(m_pFrame->MDIGetActive()->GetActiveDocument(), doc);
+}
+
+TEST_F(FrameTest, DocumentReachesEveryViewAndClosesEveryFrame)
+{
+    CDocument* doc = NewDocument();
+    m_pFrame->SendMessage(WM_COMMAND, ID_WINDOW_NEW);
+    POSITION position = doc->GetFirstViewPosition();
+    auto* first = static_cast<CSheetView*>(doc->GetNextView(position));
+    auto* second = static_cast<CSheetView*>(doc->GetNextView(position));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(position, nullptr);
+    EXPECT_EQ(first->m_nUpdates, 1);
+    EXPECT_EQ(second->m_nUpdates, 1);
+
+    doc->UpdateAllViews(first);
+    EXPECT_EQ(first->m_nUpdates, 1);
+    EXPECT_EQ(second->m_nUpdates, 2);
+
+    EXPECT_EQ(m_pFrame->SendMessage(WM_COMMAND, ID_FILE_CLOSE), 1);
+    EXPECT_EQ(DocumentCount(), 0);
+    EXPECT_EQ(m_pFrame->MDIGetActive(), nullptr);
+    EXPECT_EQ(Caption(m_pFrame), "Frame App");
+}
+
+struct CloseCase {
+    const char* name;
+    BOOL modified;
+    int answer;  // to "Save changes?", 0 when it must not be asked
+    int documentsLeft;
+};
+
+class FrameCloseTest : public FrameTest, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(FrameCloseTest, ClosingTheLastFrameClosesTheDocumentUnlessTheUserKeepsIt)
+{
+    const CloseCase& c = GetParam();
+    CDocument* doc = NewDocument();
+    doc->SetModifiedFlag(c.modified);
+    if (c.answer)
+        QueueMessageBoxAnswer(c.answer);
+    m_pFrame->MDIGetActive()->OnClose();
+    EXPECT_EQ(DocumentCount(), c.documentsLeft);
+    const auto asked = TakeShownMessageBoxes();
+    ASSERT_EQ(asked.size(), c.answer ? 1u : 0u);
+    if (c.answer) {
+        EXPECT_EQ(asked[0].text, "Save changes to Sheet1?");
+        EXPECT_EQ(asked[0].type & MB_TYPEMASK, MB_YESNOCANCEL);
+    }
+}
+
+const CloseCase kCloseCases[] = {
+    {"Unmodified", FALSE, 0, 0},
+    {"ModifiedNotSaved", TRUE, IDNO, 0},
+    {"ModifiedCancelled", TRUE, IDCANCEL, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Frames, FrameCloseTest, ::testing::ValuesIn(kCloseCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct MainCloseCase {
+    const char* name;
+    int answer;         // to "Save changes?" of the one modified document
+    bool clientObject;  // a client still holds an object of the program
+    bool frameStays;
+    bool quitPosted;
+};
+
+class MainFrameCloseTest : public FrameTest, public ::testing::WithParamInterface<MainCloseCase> {};
+
+TEST_P(MainFrameCloseTest, ClosingTheMainWindowEndsTheProgramUnlessKept)
+{
+    const MainCloseCase& c = GetParam();
+    m_pFrame->ActivateFrame();
+    NewDocument()->SetModifiedFlag();
+    NewDocument();
+    if (c.clientObject)
+        AfxOleLockApp();
+    QueueMessageBoxAnswer(c.answer);
+    m_pFrame->OnClose();
+
+    EXPECT_EQ(m_app->m_pMainWnd != nullptr, c.frameStays);
+    EXPECT_EQ(DocumentCount(), c.answer == IDCANCEL ? 2 : 0);
+    if (c.frameStays) {
+        EXPECT_EQ(m_pFrame->IsWindowVisible(), c.answer == IDCANCEL);
+    }
+    MSG quit{};
+    EXPECT_EQ(PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE, c.quitPosted);
+    if (c.clientObject) {
+        AfxOleSetUserCtrl(TRUE);
+        AfxOleUnlockApp();
+    }
+}
+
+const MainCloseCase kMainCloseCases[] = {
+    {"Cancelled", IDCANCEL, false, true, false},
+    {"Closed", IDNO, false, false, true},
+    {"KeptForClients", IDNO, true, true, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Frames, MainFrameCloseTest, ::testing::ValuesIn(kMainCloseCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct RouteCase {
+    const char* name;
+    UINT id;
+    const char* handler;  // null: nobody runs
+    LRESULT handled;
+};
+
+class CommandRouteTest : public FrameTest, public ::testing::WithParamInterface<RouteCase> {};
+
+TEST_P(CommandRouteTest, CommandsGoThroughViewDocumentAndApplication)
+{
+    const RouteCase& c = GetParam();
+    NewDocument();
+    EXPECT_EQ(m_pFrame->SendMessage(WM_COMMAND, c.id), c.handled);
+    if (!c.handler) {
+        EXPECT_TRUE(HandledCommands().empty());
+        return;
+    }
+    ASSERT_EQ(HandledCommands().size(), 1u);
+    EXPECT_EQ(HandledCommands()[0], std::string(c.handler) + ":" + std::to_string(c.id));
+}
+
+const RouteCase kRouteCases[] = {
+    {"View", ID_VIEW_COMMAND, "view", 1},
+    {"Document", ID_DOC_COMMAND, "doc", 1},
+    {"Application", ID_APP_COMMAND, "app", 1},
+    {"ViewBeforeDocument", ID_SHARED_COMMAND, "view", 1},
+    {"DisabledByItsUpdate", ID_DISABLED_COMMAND, nullptr, 0},
+    {"Unhandled", ID_UNHANDLED_COMMAND, nullptr, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Frames, CommandRouteTest, ::testing::ValuesIn(kRouteCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FrameTest, ApplicationCommandsWorkWithoutADocument)
+{
+    EXPECT_EQ(m_pFrame->SendMessage(WM_COMMAND, ID_APP_COMMAND), 1);
+    EXPECT_EQ(m_pFrame->SendMessage(WM_COMMAND, ID_DOC_COMMAND), 0);
+    EXPECT_EQ(HandledCommands(), std::vector<std::string>{"app:" + std::to_string(ID_APP_COMMAND)});
+}
+
+TEST_F(FrameTest, MenuItemsFollowTheirUpdateHandlersAndTheActiveChildsMenu)
+{
+    EXPECT_EQ(m_pFrame->FindMenuItem(ID_VIEW_COMMAND), nullptr);
+    NewDocument();
+    CMDIChildWnd* child = m_pFrame->MDIGetActive();
+    QAction* sheetMenu = child->FindMenuItem(ID_VIEW_COMMAND);
+    ASSERT_NE(sheetMenu, nullptr);
+    QMenu* popup = qobject_cast<QMenu*>(sheetMenu->parent());
+    ASSERT_NE(popup, nullptr);
+    emit popup->aboutToShow();
+    EXPECT_TRUE(child->FindMenuItem(ID_VIEW_COMMAND)->isEnabled());
+    EXPECT_TRUE(child->FindMenuItem(ID_APP_COMMAND)->isEnabled());
+    EXPECT_FALSE(child->FindMenuItem(ID_DISABLED_COMMAND)->isEnabled());
+    EXPECT_FALSE(child->FindMenuItem(ID_UNHANDLED_COMMAND)->isEnabled());
+
+    child->FindMenuItem(ID_DOC_COMMAND)->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(HandledCommands(), std::vector<std::string>{"doc:" + std::to_string(ID_DOC_COMMAND)});
+
+    EXPECT_EQ(MenuBarTitles(), (QStringList{"&File", "&Sheet", "&Window"}));
+    child->OnClose();
+    EXPECT_EQ(MenuBarTitles(), QStringList{"&File"});
+}
+
+TEST_F(FrameTest, OpeningAFileTwiceActivatesTheOpenDocument)
+{
+    const auto path = WriteSheet("first.sht", "hello");
+    QueueFileDialogAnswer(path.c_str());
+    m_pFrame->SendMessage(WM_COMMAND, ID_FILE_OPEN);
+    ASSERT_EQ(DocumentCount(), 1);
+    auto* doc = static_cast<CSheetDoc*>(m_pFrame->MDIGetActive()->GetActiveDocument());
+    EXPECT_EQ(doc->m_strText, "hello");
+    EXPECT_EQ(doc->GetTitle(), "first.sht");
+    const auto shown = TakeShownFileDialogs();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].open);
+    EXPECT_EQ(shown[0].filter, "Sheet Files (*.sht)|*.sht|All Files (*.*)|*.*||");
+
+    NewDocument();
+    EXPECT_EQ(m_app->OpenDocumentFile(path.c_str()), doc);
+    EXPECT_EQ(DocumentCount(), 2);
+    EXPECT_EQ(m_pFrame->MDIGetActive()->GetActiveDocument(), doc);
+}
+
+TEST_F(FrameTest, RecentFilesAreKeptInTheRegistryNewestFirst)
+{
+    m_app->LoadStdProfileSettings(4);
+    for (const char* name : {"a.sht", "b.sht", "c.sht", "d.sht", "e.sht", "c.sht"})
+        m_app->AddToRecentFileList((m_root.Path() / name).c_str());
+    m_app->ExitInstance();
+
+    const char* expected[] = {"c.sht", "e.sht", "d.sht", "b.sht"};
+    CSheetApp reader;
+    reader.LoadStdProfileSettings(4);
+    ASSERT_EQ(reader.m_pRecentFileList->GetSize(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ((*reader.m_pRecentFileList)[i], (m_root.Path() / expected[i]).c_str()) << i;
+
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\FrameTest\\Recent File List", 0, KEY_READ, &key),
+              ERROR_SUCCESS);
+    char value[300] = {};
+    DWORD size = sizeof value;
+    EXPECT_EQ(RegQueryValueEx(key, "File1", nullptr, nullptr, reinterpret_cast<LPBYTE>(value), &size), ERROR_SUCCESS);
+    EXPECT_EQ(std::string(value), (m_root.Path() / "c.sht").string());
+    size = sizeof value;
+    EXPECT_EQ(RegQueryValueEx(key, "File5", nullptr, nullptr, reinterpret_cast<LPBYTE>(value), &size),
+              ERROR_FILE_NOT_FOUND);
+    RegCloseKey(key);
+}
+
+TEST_F(FrameTest, RecentFileThatFailsToOpenLeavesTheList)
+{
+    m_app->LoadStdProfileSettings(4);
+    const auto kept = WriteSheet("kept.sht", "kept");
+    const auto gone = m_root.Path() / "gone.sht";
+    m_app->AddToRecentFileList(kept.c_str());
+    m_app->AddToRecentFileList(gone.c_str());
+
+    QueueMessageBoxAnswer(IDOK);
+    EXPECT_EQ(m_pFrame->SendMessage(WM_COMMAND, ID_FILE_MRU_FILE1), 1);
+    EXPECT_EQ(TakeShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(DocumentCount(), 0);
+    EXPECT_EQ((*m_app->m_pRecentFileList)[0], kept.c_str());
+    EXPECT_TRUE((*m_app->m_pRecentFileList)[1].IsEmpty());
+
+    EXPECT_EQ(m_pFrame->SendMessage(WM_COMMAND, ID_FILE_MRU_FILE1), 1);
+    EXPECT_EQ(DocumentCount(), 1);
+}
+
+TEST_F(FrameTest, FileMenuListsTheRecentFiles)
+{
+    m_app->LoadStdProfileSettings(4);
+    m_app->AddToRecentFileList((m_root.Path() / "one.sht").c_str());
+    QAction* placeholder = m_pFrame->FindMenuItem(ID_FILE_MRU_FILE1);
+    ASSERT_NE(placeholder, nullptr);
+    auto* fileMenu = qobject_cast<QMenu*>(placeholder->parent());
+    ASSERT_NE(fileMenu, nullptr);
+    emit fileMenu->aboutToShow();
+    QStringList texts;
+    for (QAction* action : fileMenu->actions()) {
+        if (action->isVisible() && !action->isSeparator())
+            texts << action->text();
+    }
+    EXPECT_EQ(texts, (QStringList{"&New", "&Open...", QString::fromLocal8Bit(("&1 " + (m_root.Path() / "one.sht").string()).c_str()), "E&xit"}));
+}
+
+TEST_F(FrameTest, ShellFileTypesNameTheDocumentTypeAndTheProgram)
+{
+    m_app->RegisterShellFileTypes(FALSE);
+    const auto defaultOf = [](LPCTSTR keyPath) {
+        char value[600] = {};
+        LONG size = sizeof value;
+        return RegQueryValue(HKEY_CLASSES_ROOT, keyPath, value, &size) == ERROR_SUCCESS ? std::string(value)
+                                                                                        : std::string("<none>");
+    };
+    EXPECT_EQ(defaultOf(".sht"), "Sheet.Document");
+    EXPECT_EQ(defaultOf("Sheet.Document"), "Sheet Document");
+    const std::string command = defaultOf("Sheet.Document\\shell\\open\\command");
+    EXPECT_NE(command.find("platform_ui_frames_tests \"%1\""), std::string::npos) << command;
+}
+
+TEST_F(FrameTest, PictureOfTheMainFrameWithOneChild)
+{
+    NewDocument();
+    m_pFrame->ActivateFrame();
+    const auto path = m_root.Path() / "frame.png";
+    ASSERT_TRUE(SaveWindowPicture(*m_pFrame, path.c_str()));
+    QImage picture(QString::fromLocal8Bit(path.c_str()));
+    EXPECT_FALSE(picture.isNull());
+    EXPECT_GT(picture.width(), 0);
+}
+
+}  // namespace
