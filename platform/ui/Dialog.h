@@ -43,7 +43,7 @@ public:
     // it when the template has WS_VISIBLE. FALSE under the same failures as DoModal. The
     // window lives until DestroyWindow or the object's end.
     BOOL Create(UINT templateId, CWnd* parent = nullptr);
-    void DestroyWindow();
+    void DestroyWindow() override;
     // Ends a modal dialog with result (at once, also from OnInitDialog); hides a modeless
     // one.
     void EndDialog(int result);

@@ -177,9 +177,13 @@ BOOL CDocument::DoSave(LPCTSTR pathName, BOOL replace)
         if (!DoPromptFileName(newName, replace))
             return FALSE;
     }
+    std::error_code ignored;
+    const bool existedBefore = std::filesystem::exists(newName.GetString(), ignored);
     if (!OnSaveDocument(newName)) {
-        if (asked)
-            ::unlink(newName);  // a half-written file under a name the operator just chose helps nobody
+        // Saving writes aside first, so a file the operator chose to replace is still intact;
+        // only a file this save created under the new name is a half-written leftover.
+        if (asked && !existedBefore)
+            std::filesystem::remove(newName.GetString(), ignored);
         return FALSE;
     }
     if (replace)

@@ -58,8 +58,9 @@ public:
     virtual void DeleteContents();
 
     // Saves under pathName; a null or empty name asks DoPromptFileName first (FALSE when it gives
-    // none). replace makes the name the document's path. On a failed save to an asked-for name
-    // that file is removed. TRUE once saved.
+    // none). replace makes the name the document's path. A failed save leaves a file that
+    // existed before as it was; a file it created under an asked-for name is removed. TRUE once
+    // saved.
     virtual BOOL DoSave(LPCTSTR pathName, BOOL replace = TRUE);
     // Saves in place, or asks for a name when the file is missing or not writable.
     virtual BOOL DoFileSave();

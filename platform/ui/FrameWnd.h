@@ -53,7 +53,7 @@ public:
                            CWnd* parent = nullptr, CCreateContext* context = nullptr);
     // Destroys the window (and its views); the frame is deleted (PostNcDestroy). The
     // application's main window is then cleared.
-    virtual void DestroyWindow();
+    void DestroyWindow() override;
 
     CView* GetActiveView() const { return m_pViewActive; }
     // Makes view the active one; with notify the views hear of it (OnActivateView).

@@ -9,7 +9,9 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStyle>
 
+#include <algorithm>
 #include <memory>
 
 IMPLEMENT_DYNCREATE(CMDIChildWnd, CFrameWnd)
@@ -55,10 +57,27 @@ BOOL CMDIChildWnd::LoadFrame(UINT resourceId, DWORD defaultStyle, CWnd* parent, 
         m_pMDIFrame = nullptr;
         return FALSE;
     }
+    const int staggered = mdiFrame->ChildCount();
     mdiFrame->GetMdiArea()->addSubWindow(window.release());
+    PlaceByDefault(staggered);
     mdiFrame->AddChild(this);
     OnUpdateFrameTitle(TRUE);
     return TRUE;
+}
+
+void CMDIChildWnd::PlaceByDefault(int staggered)
+{
+    // Without a size of its own a child would shrink to its view's hint, which an empty view
+    // does not give: it would open as a bare title bar. Each new child steps one title bar
+    // down and right of the last, starting over when the steps would eat a third of the area.
+    const QStyle* style = m_pSubWindow->style();
+    const int step = style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, m_pSubWindow) +
+                     style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, m_pSubWindow);
+    const QSize area = m_pMDIFrame->GetMdiArea()->viewport()->size();
+    const int steps = area.height() / (3 * std::max(step, 1));
+    const int offset = step * (staggered % (steps + 1));
+    m_pSubWindow->setGeometry(offset, offset, std::max(area.width() - step * steps, step),
+                              std::max(area.height() - step * steps, step));
 }
 
 void CMDIChildWnd::SetViewWidget(QWidget* widget)

@@ -19,7 +19,9 @@ public:
 
     // Makes the child in the MDI area of the main window (parent when given, else the
     // application's main window, which must be a CMDIFrameWnd), with the context's view.
-    // FALSE when there is no MDI frame or the view cannot be made.
+    // The child takes the next place of a cascade in the MDI area, sized to leave room for
+    // the view whatever the view's own size hint. FALSE when there is no MDI frame or the view
+    // cannot be made.
     BOOL LoadFrame(UINT resourceId, DWORD defaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
                    CWnd* parent = nullptr, CCreateContext* context = nullptr) override;
     void DestroyWindow() override;
@@ -44,6 +46,9 @@ public:
 
 private:
     class ChildWindow;
+
+    // The default rectangle of a new child in the MDI area, the staggered-th of a cascade.
+    void PlaceByDefault(int staggered);
 
     CMDIFrameWnd* m_pMDIFrame = nullptr;
     QMdiSubWindow* m_pSubWindow = nullptr;  // owned by the MDI area

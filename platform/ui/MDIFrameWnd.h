@@ -56,6 +56,7 @@ public:
     // that goes hands the activation to the next one.
     QMdiArea* GetMdiArea() const { return m_pMdiArea; }
     void AddChild(CMDIChildWnd* child);
+    int ChildCount() const { return static_cast<int>(m_children.size()); }
     void RemoveChild(CMDIChildWnd* child);
     // child (null for none) is now the active one: its menu (or the frame's own) is shown,
     // the caption follows its document.

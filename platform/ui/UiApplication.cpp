@@ -2,6 +2,7 @@
 
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/UiMessageLoop.h"
+#include "platform/ui/Wnd.h"
 
 #include <QApplication>
 #include <QFont>
@@ -35,6 +36,12 @@ void MapFonts()
         QFont::insertSubstitution(QString::fromLatin1(font.name), QString::fromLatin1(font.substitute));
 }
 
+std::unique_ptr<QApplication>& Application()
+{
+    static std::unique_ptr<QApplication> application;
+    return application;
+}
+
 constexpr int kLayoutDpi = 96;
 constexpr int kPointsPerInch = 72;
 
@@ -48,9 +55,17 @@ void EnsureUiApplication()
     static int argc = 1;
     static char programName[] = "corvane";
     static char* argv[] = {programName, nullptr};
-    static std::unique_ptr<QApplication> application = std::make_unique<QApplication>(argc, argv);
+    Application() = std::make_unique<QApplication>(argc, argv);
     MapFonts();
     AfxSetRunLoop(&RunUiMessageLoop);
+}
+
+void EndUiApplication()
+{
+    if (!Application())
+        return;
+    CWnd::DestroyRemainingWindows();
+    Application().reset();
 }
 
 QFont DialogFont(LPCTSTR name, WORD points, WORD weight, BOOL italic)

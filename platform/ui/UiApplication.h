@@ -7,11 +7,18 @@
 
 class QFont;
 
-// Creates the process's QApplication on first call (it lives until the process ends), maps
+// Creates the process's QApplication on first call (it lives until EndUiApplication), maps
 // the font names of the templates onto the installed substitutes and makes CWinApp::Run run
 // Qt's loop (UiMessageLoop.h). With QT_QPA_PLATFORM=offscreen set in the environment the
 // windows are drawn off screen.
 void EnsureUiApplication();
+
+// Destroys the windows of the layer still alive (CWnd::DestroyRemainingWindows), then the Qt
+// application; harmless without one, and a later EnsureUiApplication makes a new one. Qt must
+// end before the exit handlers run, which destroy objects it relies on: AfxWinMain calls this
+// on its way out, GUI test programs through platform/ui/testsupport/UiTestEnvironment.h. GUI
+// thread, outside any event loop.
+void EndUiApplication();
 
 // The font of a template: name as written, size in points at 96 dpi (pixel size
 // MulDiv(points, 96, 72), as the templates were laid out), weight 0 for normal.

@@ -26,7 +26,7 @@ public:
     // made.
     virtual BOOL Create(CFrameWnd* frame, UINT id, CCreateContext* context);
     // Destroys the window; the view leaves its document and is deleted (PostNcDestroy).
-    void DestroyWindow();
+    void DestroyWindow() override;
 
     // After the frame and its views exist: OnUpdate(nullptr, 0, nullptr).
     virtual void OnInitialUpdate();

@@ -7,7 +7,7 @@
 namespace {
 
 // The windows go while Qt still runs: the application object itself lives on until the
-// process ends, after the Qt application.
+// process ends, after the Qt application, which ends before the exit handlers.
 void CloseWindows(CWinApp& application)
 {
     application.CloseAllDocuments(TRUE);
@@ -27,5 +27,6 @@ int AfxWinMain(int argc, char** argv)
     AfxWinInit(argc, argv);
     const int result = application->InitInstance() ? application->Run() : application->ExitInstance();
     CloseWindows(*application);
+    EndUiApplication();
     return result;
 }

@@ -13,8 +13,10 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -60,6 +62,29 @@ CWnd* CWnd::FromHandle(HWND hWnd)
     auto& windows = Table().windows;
     auto found = windows.find(reinterpret_cast<std::uintptr_t>(hWnd));
     return found == windows.end() ? nullptr : found->second;
+}
+
+void CWnd::DestroyWindow()
+{
+    Detach();
+}
+
+void CWnd::DestroyRemainingWindows()
+{
+    std::vector<std::uintptr_t> handles;
+    for (const auto& [handle, window] : Table().windows)
+        handles.push_back(handle);
+    // Handles grow with every attachment, so the newest windows come first.
+    std::sort(handles.rbegin(), handles.rend());
+    for (const std::uintptr_t handle : handles) {
+        // Each lookup is fresh: destroying one window takes others (its views, children) along.
+        CWnd* window = FromHandle(reinterpret_cast<HWND>(handle));
+        if (window != nullptr && window->m_pWidget->isWindow())
+            window->DestroyWindow();
+    }
+    WindowTable& table = Table();
+    while (!table.windows.empty())
+        table.windows.begin()->second->Detach();
 }
 
 void CWnd::Attach(QWidget* widget, int id)

@@ -24,6 +24,14 @@ public:
     // The window of a handle while it is attached to a widget; null for any other value.
     static CWnd* FromHandle(HWND hWnd);
 
+    // Destroys the window. The base only forgets its widget, which belongs to a parent;
+    // frames, views and dialogs destroy what they made (see theirs).
+    virtual void DestroyWindow();
+    // For the end of the Qt application (EndUiApplication): every top-level window still
+    // alive is destroyed, newest first (a dialog before the frame it sits on), and whatever
+    // is left attached forgets its widget. No window refers to a widget afterwards.
+    static void DestroyRemainingWindows();
+
     // The child window with the control id, or null when there is none.
     CWnd* GetDlgItem(int id) const;
     // The control id of a child window; 0 for a window without one.

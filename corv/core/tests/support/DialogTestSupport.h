@@ -4,6 +4,7 @@
 
 #include "platform/ui/Dialog.h"
 #include "platform/ui/UiApplication.h"
+#include "platform/ui/testsupport/UiTestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 #include <QApplication>
 #include <QTimer>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -20,22 +20,6 @@
 #include <unistd.h>
 
 namespace corv_test {
-
-// The window layer keeps Qt's application object until the exit handlers run, and by then
-// Qt's registry of input devices, made after it, is gone: its end reads freed memory now and
-// then. Once the tests are done a window test program ends before the exit handlers.
-class CEndBeforeExitHandlers : public ::testing::Environment {
-public:
-    void TearDown() override
-    {
-        std::fflush(stdout);
-        std::fflush(stderr);
-        std::_Exit(::testing::UnitTest::GetInstance()->Passed() ? 0 : 1);
-    }
-};
-
-inline const ::testing::Environment* const g_endBeforeExitHandlers =
-    ::testing::AddGlobalTestEnvironment(new CEndBeforeExitHandlers);
 
 // What a modal dialog answers when a test's action failed to end it.
 inline constexpr INT_PTR kNotEnded = -99;

@@ -1,6 +1,7 @@
 #include "corv/editors/FileWarningDialogs.h"
 #include "corv/editors/res/resource.h"
 #include "platform/ui/UiApplication.h"
+#include "platform/ui/testsupport/UiTestEnvironment.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 #include "platform/ole/Apartment.h"
 #include "platform/ole/testhelper/MarshalTestObjects.h"
 #include "platform/ui/UiApplication.h"
+#include "platform/ui/testsupport/UiTestEnvironment.h"
 #include "platform/ui/WinMain.h"
 #include "platform/win32/testsupport/ScopedCorvaneRoot.h"
 

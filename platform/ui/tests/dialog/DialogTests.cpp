@@ -3,6 +3,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/UiApplication.h"
+#include "platform/ui/testsupport/UiTestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -153,6 +154,22 @@ TEST_F(DialogTest, ControlsAreBuiltWithTheirIdsTextsAndPixelGeometry)
         EXPECT_EQ(control->GetWidget()->geometry(), pixels);
     }
     EXPECT_EQ(dialog.GetDlgItem(4711), nullptr);
+}
+
+TEST_F(DialogTest, EndingTheUiDestroysAModelessDialogLeftOpenAndItsControls)
+{
+    TestDialog dialog(IDD_CONTROLS);
+    ASSERT_TRUE(dialog.Create(IDD_CONTROLS));
+    const HWND window = dialog.m_hWnd;
+    const HWND control = dialog.GetDlgItem(kControlCases[0].id)->m_hWnd;
+    EndUiApplication();
+    EXPECT_EQ(QCoreApplication::instance(), nullptr);
+    EXPECT_EQ(dialog.GetWidget(), nullptr);
+    EXPECT_EQ(CWnd::FromHandle(window), nullptr);
+    EXPECT_EQ(CWnd::FromHandle(control), nullptr);
+    EnsureUiApplication();
+    ASSERT_NE(QCoreApplication::instance(), nullptr);
+    EXPECT_TRUE(dialog.Create(IDD_CONTROLS));
 }
 
 TEST_F(DialogTest, StylesReachTheControls)

@@ -4,6 +4,7 @@
 #include "platform/ui/Rect.h"
 #include "platform/ui/Static.h"
 #include "platform/ui/UiApplication.h"
+#include "platform/ui/testsupport/UiTestEnvironment.h"
 #include "platform/ui/WindowStyles.h"
 
 #include <gtest/gtest.h>

@@ -114,4 +114,53 @@ TEST_F(DocumentTest, ProposedNameComesFromTheTitle)
     }
 }
 
+// Save As onto a name the operator picks: what the folder holds afterwards.
+struct SaveAsCase {
+    const char* name;
+    bool targetExists;
+    bool serializeFails;
+    const char* contentsAfter;  // of the chosen file; null: it must not exist
+};
+
+class SaveAsTest : public DocumentTest, public ::testing::WithParamInterface<SaveAsCase> {};
+
+TEST_P(SaveAsTest, FailureKeepsAnExistingFileAndRemovesOnlyWhatItCreated)
+{
+    struct Choosing : CFlatDoc {
+        BOOL DoPromptFileName(CString& fileName, BOOL) override
+        {
+            fileName = m_strChosen;
+            return TRUE;
+        }
+        CString m_strChosen;
+    };
+    const SaveAsCase& c = GetParam();
+    if (c.targetExists) {
+        CFlatDoc old;
+        old.m_strText = "old";
+        ASSERT_TRUE(old.OnSaveDocument(PathOf("chosen.cfg")));
+    }
+    Choosing doc;
+    doc.m_strChosen = PathOf("chosen.cfg");
+    doc.m_strText = "new";
+    doc.m_bFail = c.serializeFails;
+    EXPECT_EQ(doc.DoSave(nullptr) != FALSE, !c.serializeFails);
+    const auto entries = std::distance(fs::directory_iterator(folder_), fs::directory_iterator());
+    if (c.contentsAfter == nullptr) {
+        EXPECT_EQ(entries, 0);
+        return;
+    }
+    EXPECT_EQ(entries, 1);
+    CFlatDoc reread;
+    ASSERT_TRUE(reread.OnOpenDocument(PathOf("chosen.cfg")));
+    EXPECT_STREQ(reread.m_strText, c.contentsAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, SaveAsTest,
+                         ::testing::Values(SaveAsCase{"NewPath", false, false, "new"},
+                                           SaveAsCase{"ExistingPath", true, false, "new"},
+                                           SaveAsCase{"NewPathFailingSerialize", false, true, nullptr},
+                                           SaveAsCase{"ExistingPathFailingSerialize", true, true, "old"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace

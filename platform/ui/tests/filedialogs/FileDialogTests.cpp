@@ -3,6 +3,7 @@
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/PrintDialog.h"
 #include "platform/ui/UiApplication.h"
+#include "platform/ui/testsupport/UiTestEnvironment.h"
 #include "platform/win32/testsupport/ScopedCorvaneRoot.h"
 
 #include <gtest/gtest.h>

@@ -9,6 +9,7 @@
 #include "platform/ui/MDIFrameWnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/UiApplication.h"
+#include "platform/ui/testsupport/UiTestEnvironment.h"
 #include "platform/ui/tests/frames/SheetApp.h"
 #include "platform/ui/tests/frames/data/resource.h"
 #include "platform/win32/Registry.h"
@@ -22,11 +23,14 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMenu>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -397,6 +401,47 @@ TEST_F(FrameTest, ShellFileTypesNameTheDocumentTypeAndTheProgram)
     EXPECT_EQ(defaultOf("Sheet.Document"), "Sheet Document");
     const std::string command = defaultOf("Sheet.Document\\shell\\open\\command");
     EXPECT_NE(command.find("platform_ui_frames_tests \"%1\""), std::string::npos) << command;
+}
+
+TEST_F(FrameTest, NewChildFramesCascadeInsideTheMdiAreaWithRoomForTheirViews)
+{
+    m_pFrame->GetWidget()->resize(800, 600);
+    m_pFrame->ActivateFrame();
+    QCoreApplication::processEvents();
+    const QRect area = m_pFrame->GetMdiArea()->viewport()->rect();
+    ASSERT_GT(area.height(), 300);
+
+    std::vector<QRect> placed;
+    for (int i = 0; i < 2; ++i) {
+        NewDocument();
+        CMDIChildWnd* child = m_pFrame->MDIGetActive();
+        ASSERT_NE(child, nullptr);
+        const QRect frame = child->GetSubWindow()->geometry();
+        EXPECT_TRUE(area.contains(frame)) << i;
+        // More than a title bar: the view gets at least half the area.
+        const QWidget* view = child->GetActiveView()->GetWidget();
+        EXPECT_GT(view->height(), area.height() / 2) << i;
+        EXPECT_GT(view->width(), area.width() / 2) << i;
+        placed.push_back(frame);
+    }
+    EXPECT_EQ(placed[1].size(), placed[0].size());
+    EXPECT_GT(placed[1].top(), placed[0].top());
+    EXPECT_GT(placed[1].left(), placed[0].left());
+}
+
+TEST_F(FrameTest, EndingTheUiDestroysTheFramesLeftOpen)
+{
+    NewDocument();
+    m_pFrame->ActivateFrame();
+    CMDIChildWnd* child = m_pFrame->MDIGetActive();
+    ASSERT_NE(child, nullptr);
+    const HWND windows[] = {m_pFrame->m_hWnd, child->m_hWnd, child->GetActiveView()->m_hWnd};
+    EndUiApplication();
+    EXPECT_EQ(QCoreApplication::instance(), nullptr);
+    EXPECT_EQ(m_app->m_pMainWnd, nullptr);
+    for (const HWND window : windows)
+        EXPECT_EQ(CWnd::FromHandle(window), nullptr);
+    EnsureUiApplication();
 }
 
 TEST_F(FrameTest, PictureOfTheMainFrameWithOneChild)

@@ -4,6 +4,7 @@
 #include "outside/login/tests/LoginTestSupport.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/UiApplication.h"
+#include "platform/ui/testsupport/UiTestEnvironment.h"
 
 #include <QApplication>
 #include <QDialog>
