@@ -2,6 +2,19 @@
 
 #include "shared/ThreadExitCode.h"
 
+ULONG SafeAddRef(IUnknown* p)
+{
+    if (p == nullptr)
+        return 0;
+    try {
+        return p->AddRef();
+    } catch (const CThreadExitCode&) {
+        throw;
+    } catch (...) {
+        return 0;
+    }
+}
+
 ULONG SafeRelease(IUnknown* p)
 {
     if (p == nullptr)

@@ -4,6 +4,10 @@
 
 #include "platform/ole/Unknown.h"
 
+// Adds a reference to p when it is set and returns the new count; 0 for null or when AddRef
+// threw. Every exception but CThreadExitCode is swallowed.
+ULONG SafeAddRef(IUnknown* p);
+
 // Releases p when it is set and returns the new count; 0 for null or when Release threw.
 // Every exception but CThreadExitCode is swallowed.
 ULONG SafeRelease(IUnknown* p);

@@ -14,6 +14,18 @@ std::atomic<CHardwareServerApp*> g_application{nullptr};
 // Whether the framework's own idle work is still under way in the current idle phase.
 BOOL g_bFrameworkIdle = FALSE;
 
+class CLinkWaitRegistration final : public IMainThreadRegistration {
+public:
+    CLinkWaitRegistration(HANDLE handle, MainThreadCallback callback, LPVOID context)
+        : m_registration(handle, callback, context)
+    {
+    }
+    BOOL IsValid() const { return m_registration.IsValid(); }
+
+private:
+    CDispatcherRegistration m_registration;
+};
+
 HANDLE CreateShutdownEvent()
 {
     HANDLE event = CreateEvent(nullptr, FALSE, FALSE, nullptr);
@@ -138,6 +150,16 @@ LONG CHardwareServerApp::GetLockCount()
 }
 
 BOOL CHardwareServerApp::WaitWithDispatch(DWORD milliseconds) { return m_pDispatcher->WaitWithDispatch(milliseconds); }
+
+std::unique_ptr<IMainThreadRegistration> CHardwareServerApp::RegisterMainThreadWait(HANDLE handle,
+                                                                                  MainThreadCallback callback,
+                                                                                  LPVOID context)
+{
+    auto registration = std::make_unique<CLinkWaitRegistration>(handle, callback, context);
+    if (!registration->IsValid())
+        return nullptr;
+    return registration;
+}
 
 BOOL CHardwareServerApp::IsShuttingDown()
 {

@@ -53,6 +53,10 @@ public:
     LONG GetLockCount() override;
     // CMainThreadDispatcher::WaitWithDispatch of the application's dispatcher.
     BOOL WaitWithDispatch(DWORD milliseconds) override;
+    // A registration with the application's dispatcher; null when the handle cannot be
+    // served. Throws the memory exception (CMemoryException*) when the tables cannot grow.
+    std::unique_ptr<IMainThreadRegistration> RegisterMainThreadWait(HANDLE handle, MainThreadCallback callback,
+                                                                    LPVOID context) override;
 
     // Set once the count has fallen to zero; never cleared.
     BOOL IsShuttingDown();

@@ -1,6 +1,7 @@
 #include "corvhw/link/ConsoleDialogue.h"
 
 #include "corvhw/link/Crc8.h"
+#include "corvhw/link/SystemCapacity.h"
 #include "platform/win32/Comm.h"
 #include "platform/win32/Errors.h"
 
@@ -46,21 +47,6 @@ bool Contains(const std::string& text, const char* part) {
 unsigned BigEndian16(const std::string& block, std::size_t at) {
     return static_cast<unsigned>(static_cast<std::uint8_t>(block[at])) << 8 |
            static_cast<std::uint8_t>(block[at + 1]);
-}
-
-// Expected capacity data length of a specification version (read as signed).
-std::size_t CapacityDataLength(std::int16_t version) {
-    static constexpr struct {
-        std::int16_t below;
-        std::size_t length;
-    } kLengths[] = {{120, 156}, {121, 158}, {404, 160}, {407, 164}, {408, 165}, {561, 167},
-                    {563, 168}, {564, 169}, {577, 193}, {640, 196}};
-    for (const auto& entry : kLengths) {
-        if (version < entry.below) {
-            return entry.length;
-        }
-    }
-    return 198;
 }
 
 long ModelOfDigit(char digit) {
@@ -456,7 +442,7 @@ HRESULT ConsoleDialogue::TakeCapacity(const std::string& reply) {
         return kLinkIncompatibleCapacity;
     }
     const auto version = static_cast<std::uint16_t>(BigEndian16(block, 4));
-    const std::size_t needed = CapacityDataLength(static_cast<std::int16_t>(version));
+    const std::size_t needed = CSystemCapacity::GetDataLength(static_cast<std::int16_t>(version));
     if (data < needed) {
         return kLinkBadCapacityBlock;
     }
@@ -468,7 +454,7 @@ HRESULT ConsoleDialogue::TakeCapacity(const std::string& reply) {
 
 void ConsoleDialogue::SwitchToBinary() {
     const auto& required = request_.requiredCapacity;
-    const std::size_t compared = CapacityDataLength(
+    const std::size_t compared = CSystemCapacity::GetDataLength(
         static_cast<std::int16_t>(outcome_.specificationVersion));
     if (required && (required->size() < compared ||
                      !std::equal(required->begin(), required->begin() + compared,

@@ -147,6 +147,27 @@ BOOL CLinkChannel::IsLinkFailed()
     return m_protocol.LinkFailed();
 }
 
+void CLinkChannel::SignalLinkFailure()
+{
+    {
+        CCriticalSectionLock lock(&m_linkSection);
+        m_protocol.SignalLinkFailure();
+    }
+    m_bDiscardRequested = true;
+}
+
+HRESULT CLinkChannel::WriteConsole(std::span<const std::uint8_t> text)
+{
+    FlushTransmit();
+    ResyncInput();
+    m_bWriteFailed = FALSE;
+    Write(text.data(), static_cast<int>(text.size()));
+    if (FlushTransmit() == S_OK && !m_bWriteFailed)
+        return S_OK;
+    ResyncInput();
+    return E_FAIL;
+}
+
 void CLinkChannel::PumpLocked()
 {
     if (m_bFrameBufferQueued || !IsOpen() || !m_protocol.FrameReady())

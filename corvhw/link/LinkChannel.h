@@ -54,6 +54,13 @@ public:
 
     // TRUE once the receive thread gave the link up (until the next StartDataLink).
     BOOL IsLinkFailed();
+    // The next receive error ends the link, and what was received is dropped. Any thread.
+    void SignalLinkFailure();
+
+    // A console command's text, off data-link mode: waits for what is queued to go out,
+    // drops unread input, writes `text` and waits for it to go out. S_OK; E_FAIL when it did
+    // not go out (unread input is dropped again then).
+    HRESULT WriteConsole(std::span<const std::uint8_t> text);
 
     static constexpr DWORD kCloseLinkTimeoutMs = 5000;
     static constexpr DWORD kResyncBreakWaitMs = 5000;

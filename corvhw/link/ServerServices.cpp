@@ -26,9 +26,21 @@ std::atomic<IServerServices*> g_services{&g_standIn};
 
 }  // namespace
 
+std::unique_ptr<IMainThreadRegistration> IServerServices::RegisterMainThreadWait(HANDLE, MainThreadCallback, LPVOID)
+{
+    return nullptr;
+}
+
 void SetServerServices(IServerServices* services) { g_services = services ? services : &g_standIn; }
 
 BOOL CCentralizedDispatcher::WaitWithDispatch(DWORD ms) { return g_services.load()->WaitWithDispatch(ms); }
+
+std::unique_ptr<IMainThreadRegistration> CCentralizedDispatcher::RegisterWait(HANDLE handle,
+                                                                             MainThreadCallback callback,
+                                                                             LPVOID context)
+{
+    return g_services.load()->RegisterMainThreadWait(handle, callback, context);
+}
 
 void CCorvHWApp::LockServer() { g_services.load()->LockServer(); }
 

@@ -5,6 +5,18 @@
 
 #include "platform/win32/Types.h"
 
+#include <memory>
+
+// Runs on the main thread with the context given at registration.
+using MainThreadCallback = void (*)(LPVOID context);
+
+// One handle served by the main thread; destroying it unregisters the handle, after which
+// its callback is not started again.
+class IMainThreadRegistration {
+public:
+    virtual ~IMainThreadRegistration() = default;
+};
+
 class IServerServices {
 public:
     // On the main thread: dispatches handles and messages for ms milliseconds; TRUE when
@@ -16,6 +28,11 @@ public:
     virtual void UnlockServer() = 0;
     // Live objects counted now.
     virtual LONG GetLockCount() = 0;
+    // Any thread: from now on callback(context) runs on the main thread each time handle is
+    // signalled. Null (the default) when no main thread serves handles or the
+    // handle cannot be served.
+    virtual std::unique_ptr<IMainThreadRegistration> RegisterMainThreadWait(HANDLE handle, MainThreadCallback callback,
+                                                                            LPVOID context);
 
 protected:
     ~IServerServices() = default;
@@ -28,6 +45,8 @@ void SetServerServices(IServerServices* services);
 class CCentralizedDispatcher {
 public:
     static BOOL WaitWithDispatch(DWORD ms);
+    static std::unique_ptr<IMainThreadRegistration> RegisterWait(HANDLE handle, MainThreadCallback callback,
+                                                                 LPVOID context);
 };
 
 class CCorvHWApp {

@@ -10,7 +10,7 @@ namespace {
 
 enum class Behaviour { Answer, Refuse, ThrowError, ThrowExit };
 
-// Release and QueryInterface answer, refuse or throw as told.
+// AddRef, Release and QueryInterface answer, refuse or throw as told.
 class CScriptedUnknown : public IUnknown {
 public:
     explicit CScriptedUnknown(Behaviour behaviour) : m_behaviour(behaviour) {}
@@ -25,7 +25,11 @@ public:
         AddRef();
         return S_OK;
     }
-    ULONG AddRef() override { return ++m_count; }
+    ULONG AddRef() override
+    {
+        Act();
+        return ++m_count;
+    }
     ULONG Release() override
     {
         Act();
@@ -48,6 +52,7 @@ private:
 
 TEST(ComHelpers, NullPointersAreLeftAlone)
 {
+    EXPECT_EQ(SafeAddRef(nullptr), 0u);
     EXPECT_EQ(SafeRelease(nullptr), 0u);
     EXPECT_EQ(GetIdentity(nullptr), nullptr);
 }
@@ -62,6 +67,16 @@ TEST(ComHelpers, SafeReleaseReturnsTheCountOrZeroWhenReleaseThrows)
     EXPECT_EQ(SafeRelease(&throwing), 0u);
 }
 
+TEST(ComHelpers, SafeAddRefReturnsTheCountOrZeroWhenAddRefThrows)
+{
+    CScriptedUnknown answering(Behaviour::Answer);
+    EXPECT_EQ(SafeAddRef(&answering), 2u);
+
+    CScriptedUnknown throwing(Behaviour::ThrowError);
+    EXPECT_EQ(SafeAddRef(&throwing), 0u);
+    EXPECT_EQ(throwing.m_count, 1u);
+}
+
 TEST(ComHelpers, GetIdentityGivesACountedIdentityOrNull)
 {
     CScriptedUnknown answering(Behaviour::Answer);
@@ -74,9 +89,10 @@ TEST(ComHelpers, GetIdentityGivesACountedIdentityOrNull)
     EXPECT_EQ(GetIdentity(&throwing), nullptr);
 }
 
-TEST(ComHelpers, ThreadExitPassesThroughBoth)
+TEST(ComHelpers, ThreadExitPassesThroughAll)
 {
     CScriptedUnknown exiting(Behaviour::ThrowExit);
+    EXPECT_THROW(SafeAddRef(&exiting), CThreadExitCode);
     EXPECT_THROW(SafeRelease(&exiting), CThreadExitCode);
     EXPECT_THROW(GetIdentity(&exiting), CThreadExitCode);
 }

@@ -6,11 +6,15 @@ namespace switchersim {
 namespace {
 
 constexpr char kUsage[] =
-    "usage: switchersim --line PATH [options]\n"
-    "Plays one switcher controller on a virtual serial line: the console session, then the\n"
-    "framed data link, until it is stopped.\n"
+    "usage: switchersim (--line PATH | --pty PATH) [options]\n"
+    "Plays one switcher controller on a virtual serial line or a pseudo-terminal: the\n"
+    "console session, then the framed data link, until it is stopped.\n"
     "\n"
     "  --line PATH              listen for the virtual port at PATH (a socket file)\n"
+    "  --pty PATH               open a pseudo-terminal and make PATH a symbolic link to the\n"
+    "                           tty the host opens (a pty carries no rate, line errors,\n"
+    "                           breaks or modem lines)\n"
+    "  --paced                  bytes take the time the line rate gives them, both ways\n"
     "  --model-digit D          model digit of the prompt \"ZV6D00 > \" (default 6); the\n"
     "                           capacity block holds that model's defaults\n"
     "  --revision X.YY          software revision, hexadecimal (default 6.80)\n"
@@ -141,6 +145,8 @@ bool TakeValue(SimOptions& options, std::vector<SimUser>& users, const std::stri
     SimulatorConfig& config = options.config;
     if (option == "--line") {
         options.linePath = value;
+    } else if (option == "--pty") {
+        options.ptyPath = value;
     } else if (option == "--model-digit") {
         if (value.size() != 1 || value[0] < '0' || value[0] > '9') {
             Invalid(option, value);
@@ -182,6 +188,8 @@ bool TakeFlag(SimOptions& options, const std::string& option) {
         options.stopAnswering = true;
     } else if (option == "--silent") {
         options.silent = true;
+    } else if (option == "--paced") {
+        options.paced = true;
     } else {
         return false;
     }
@@ -208,8 +216,8 @@ SimOptions ParseOptions(std::span<const std::string> args) {
     if (!users.empty()) {
         options.config.users = users;
     }
-    if (!options.help && options.linePath.empty()) {
-        throw std::invalid_argument("switchersim: --line PATH is required");
+    if (!options.help && options.linePath.empty() == options.ptyPath.empty()) {
+        throw std::invalid_argument("switchersim: one of --line PATH and --pty PATH is required");
     }
     return options;
 }

@@ -13,6 +13,8 @@ namespace switchersim {
 struct SimOptions {
     bool help = false;
     std::string linePath;  // where the virtual line listens
+    std::string ptyPath;   // where the link to the pty's port side goes
+    bool paced = false;    // bytes take the time the line rate gives them
     SimulatorConfig config;
     ConsoleFaults consoleFaults;
     std::vector<FrameFault> frameFaults;
@@ -21,7 +23,7 @@ struct SimOptions {
 };
 
 // `args` without the program name. Throws std::invalid_argument naming the option at
-// fault; a line path is required unless help was asked for.
+// fault; one of a line path and a pty path is required unless help was asked for.
 SimOptions ParseOptions(std::span<const std::string> args);
 
 const char* UsageText();

@@ -1,14 +1,16 @@
-// switchersim: one simulated switcher controller on a virtual serial line.
+// switchersim: one simulated switcher controller on a virtual serial line or a pty.
 
-#include "platform/win32/VirtualLine.h"
 #include "tools/switchersim/SimOptions.h"
 #include "tools/switchersim/Simulator.h"
-#include "tools/switchersim/program/LineDriver.h"
+#include "tools/switchersim/line/LineDriver.h"
+#include "tools/switchersim/line/PtySimLine.h"
+#include "tools/switchersim/line/VirtualSimLine.h"
 
 #include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,8 +41,13 @@ int Serve(const switchersim::SimOptions& options) {
         const switchersim::SimActions silent = simulator.FallSilent(true);
         setup.insert(setup.end(), silent.begin(), silent.end());
     }
-    win32::VirtualLine line(options.linePath);
-    switchersim::LineDriver driver(line, simulator);
+    std::unique_ptr<switchersim::SimLine> line;
+    if (options.ptyPath.empty()) {
+        line = std::make_unique<switchersim::VirtualSimLine>(options.linePath);
+    } else {
+        line = std::make_unique<switchersim::PtySimLine>(options.ptyPath);
+    }
+    switchersim::LineDriver driver(*line, simulator, options.paced);
     driver.Run(setup, g_stop);
     return 0;
 }

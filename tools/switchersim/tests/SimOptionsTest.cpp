@@ -54,6 +54,14 @@ TEST(SimOptions, Faults) {
     EXPECT_TRUE(o.silent);
 }
 
+TEST(SimOptions, PtyInPlaceOfTheLine) {
+    const SimOptions o = ParseOptions(std::vector<std::string>{"--pty", "/tmp/tty", "--paced"});
+    EXPECT_EQ(o.ptyPath, "/tmp/tty");
+    EXPECT_TRUE(o.linePath.empty());
+    EXPECT_TRUE(o.paced);
+    EXPECT_THROW(Parse({"--pty", "/tmp/tty"}), std::invalid_argument) << "a line and a pty";
+}
+
 TEST(SimOptions, HelpNeedsNoLine) {
     EXPECT_TRUE(ParseOptions(std::vector<std::string>{"--help"}).help);
 }

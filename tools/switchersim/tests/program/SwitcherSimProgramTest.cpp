@@ -12,6 +12,8 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <fcntl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -166,6 +168,38 @@ TEST_F(ProgramTest, SwitchesToTheBinaryInterface) {
     EXPECT_EQ(ack.substr(3, 5), std::string(5, '\0')) << "success";
     Put(vl::EncodeData(std::vector<BYTE>{0xC1, 0x00, 0x76, 0x76}));  // the port rejects 1
     EXPECT_EQ(ReadUntil([](const Received& r) { return r.breaksEnded == 1; }).breaksEnded, 1);
+}
+
+TEST_F(ProgramTest, PlaysOnAPseudoTerminal) {
+    const std::string tty = dir_ + "/tty";
+    std::string program = CORVANE_BINARY_DIR "/tools/switchersim/switchersim";
+    std::string option = "--pty";
+    std::string path = tty;
+    char* argv[] = {program.data(), option.data(), path.data(), nullptr};
+    ASSERT_EQ(posix_spawn(&pid_, argv[0], nullptr, nullptr, argv, environ), 0);
+    const auto deadline = std::chrono::steady_clock::now() + kSure;
+    int port = -1;
+    while ((port = open(tty.c_str(), O_RDWR | O_NOCTTY)) < 0) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no pty at " << tty;
+        std::this_thread::sleep_for(10ms);
+    }
+    termios settings{};
+    ASSERT_EQ(tcgetattr(port, &settings), 0);
+    cfmakeraw(&settings);
+    ASSERT_EQ(tcsetattr(port, TCSANOW, &settings), 0);
+    ASSERT_EQ(write(port, "\r", 1), 1);
+    std::string got;
+    while (!got.ends_with("User# > ") && std::chrono::steady_clock::now() < deadline) {
+        pollfd fd{port, POLLIN, 0};
+        char buffer[256];
+        if (poll(&fd, 1, 100) > 0) {
+            const ssize_t n = read(port, buffer, sizeof buffer);
+            ASSERT_GT(n, 0);
+            got.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    close(port);
+    EXPECT_EQ(got, "User# > ");
 }
 
 }  // namespace
