@@ -15,10 +15,7 @@ class LoginDocumentTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        CUserStore store(CUserStore::DefaultPath());
-        store.SetAccount("inst", "pw1", 1);
-        store.SetAccount("oper", "pw3", 3);
-        store.Save();
+        login_test::SaveTestAccounts();
         m_login.Attach(m_document->GetIDispatch(TRUE));
     }
     void TearDown() override

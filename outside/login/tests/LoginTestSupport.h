@@ -2,6 +2,7 @@
 #pragma once
 
 #include "outside/login/LoginDocument.h"
+#include "outside/login/UserStore.h"
 #include "platform/ole/Bstr.h"
 #include "platform/ole/Variant.h"
 
@@ -50,6 +51,15 @@ struct LoginCall {
 };
 
 // Calls Login as the configuration server does; answers Invoke's HRESULT and fills call's results.
+// The accounts the tests log in with: an installer and an operator of level 3.
+inline void SaveTestAccounts()
+{
+    CUserStore store(CUserStore::DefaultPath());
+    store.SetAccount("inst", "pw1", 1);
+    store.SetAccount("oper", "pw3", 3);
+    store.Save();
+}
+
 inline HRESULT Login(IDispatch* login, LoginCall& call)
 {
     BSTR userName = BstrFromUtf8(call.userName);
