@@ -128,7 +128,7 @@ void DataLink::OnData(const WireFrame& frame, SimActions& actions) {
     if (frame.sequence != expected_) {
         // A repeat of a frame already answered (its acknowledgement was lost) gets the
         // same acknowledgement again; the message is not carried out twice.
-        if (acknowledged_[frame.sequence]) {
+        if (Answered(frame.sequence)) {
             Emit({FrameClass::Acknowledgement, frame.sequence, *acknowledged_[frame.sequence]},
                  actions);
             return;
@@ -147,12 +147,18 @@ void DataLink::OnData(const WireFrame& frame, SimActions& actions) {
     }
 }
 
+bool DataLink::Answered(std::uint8_t sequence) const {
+    // Only the window behind the expected frame can be repeated; older answers are stale.
+    const std::uint8_t behind = Distance(sequence, expected_);
+    return behind >= 1 && behind <= kWindow && acknowledged_[sequence].has_value();
+}
+
 void DataLink::OnEnquiry(std::uint8_t sequence, SimActions& actions) {
     if (sequence == expected_) {
         Reject(actions);
         return;
     }
-    for (std::uint8_t n = sequence; n != expected_ && acknowledged_[n]; n = Following(n)) {
+    for (std::uint8_t n = sequence; Answered(n); n = Following(n)) {
         Emit({FrameClass::Acknowledgement, n, *acknowledged_[n]}, actions);
     }
 }

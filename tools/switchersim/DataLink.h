@@ -73,6 +73,8 @@ private:
 
     void OnFrame(const WireFrame& frame, SimActions& actions);
     void OnData(const WireFrame& frame, SimActions& actions);
+    // Whether the frame of this number was carried out within the last window.
+    bool Answered(std::uint8_t sequence) const;
     void OnEnquiry(std::uint8_t sequence, SimActions& actions);
     void OnAcknowledgement(std::uint8_t sequence, SimActions& actions);
     void OnReject(std::uint8_t sequence, SimActions& actions);

@@ -71,6 +71,17 @@ TEST_F(DataLinkTest, RepeatedFrameIsAcknowledgedAgainNotCarriedOutAgain) {
     EXPECT_EQ(echoCalls_, 1);
 }
 
+TEST_F(DataLinkTest, AnswersOlderThanTheWindowAreNotRepeated) {
+    for (std::uint8_t n = 1; n <= 7; ++n) {
+        Send(Data(n, {0x30, n}));
+    }
+    // Frame 0 is expected; 3 lies five behind it, out of the window.
+    EXPECT_EQ(Send(Data(3, {0x30, 9})), Frames{Reject(0)});
+    EXPECT_EQ(Send(Enquiry(2)), Frames{});
+    EXPECT_EQ(Send(Enquiry(4)), (Frames{Ack(4, {4, 0x30}), Ack(5, {5, 0x30}), Ack(6, {6, 0x30}), Ack(7, {7, 0x30})}));
+    EXPECT_EQ(echoCalls_, 7);
+}
+
 TEST_F(DataLinkTest, OutOfSequenceFrameIsRejectedOnceUntilTheExpectedOneComes) {
     EXPECT_EQ(Send(Data(3, {0x02})), Frames{Reject(1)});
     EXPECT_EQ(Send(Data(4, {0x02})), Frames{});
