@@ -16,7 +16,6 @@
 #include "platform/ui/View.h"
 
 #include <cstdio>
-#include <filesystem>
 
 namespace {
 
@@ -259,12 +258,7 @@ BOOL CCorvDoc::DoSave(LPCTSTR pathName, BOOL replace)
         AfxMessageBox(IDS_SAVE_FAILED);
         return FALSE;
     }
-    std::error_code ignored;
-    const bool existedBefore = std::filesystem::exists(newName.GetString(), ignored);
-    if (!OnSaveDocument(newName)) {
-        // A file the operator chose to replace is still intact: saving writes aside first.
-        if (asked && !existedBefore)
-            std::filesystem::remove(newName.GetString(), ignored);
+    if (!SaveUnderName(newName, asked)) {
         MarkAllModified();
         return FALSE;
     }

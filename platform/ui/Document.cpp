@@ -177,18 +177,23 @@ BOOL CDocument::DoSave(LPCTSTR pathName, BOOL replace)
         if (!DoPromptFileName(newName, replace))
             return FALSE;
     }
-    std::error_code ignored;
-    const bool existedBefore = std::filesystem::exists(newName.GetString(), ignored);
-    if (!OnSaveDocument(newName)) {
-        // Saving writes aside first, so a file the operator chose to replace is still intact;
-        // only a file this save created under the new name is a half-written leftover.
-        if (asked && !existedBefore)
-            std::filesystem::remove(newName.GetString(), ignored);
+    if (!SaveUnderName(newName, asked))
         return FALSE;
-    }
     if (replace)
         SetPathName(newName);
     return TRUE;
+}
+
+BOOL CDocument::SaveUnderName(const CString& name, bool asked)
+{
+    std::error_code ignored;
+    const bool existedBefore = std::filesystem::exists(name.GetString(), ignored);
+    if (OnSaveDocument(name))
+        return TRUE;
+    // Only a file this save created under an asked-for name is a half-written leftover.
+    if (asked && !existedBefore)
+        std::filesystem::remove(name.GetString(), ignored);
+    return FALSE;
 }
 
 BOOL CDocument::DoFileSave()

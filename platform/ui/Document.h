@@ -115,6 +115,9 @@ protected:
     void OnFinalRelease() override;
     // Passes path to the application's recent-file list.
     virtual void AddToRecentFileList(LPCTSTR path);
+    // OnSaveDocument under name. When it fails, a file that existed before is left as it was
+    // (saving writes aside first); one it created is removed when the name was asked for.
+    BOOL SaveUnderName(const CString& name, bool asked);
 
     DECLARE_MESSAGE_MAP()
 
