@@ -1,7 +1,7 @@
 // Framing cost of the largest data frame, built and received, in one piece and in
 // port-sized reads.
-#include "corvhw/link/Frame.h"
-#include "corvhw/link/FrameReceiver.h"
+#include "corvhw/link/wire/Frame.h"
+#include "corvhw/link/wire/FrameReceiver.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // transfer of large messages, get through. The counters are fractions of the line's byte
 // rate, per direction, over the bytes that crossed the line (frames and all), and the
 // fraction that was payload.
-#include "corvhw/link/tests/session/SessionFixture.h"
+#include "corvhw/link/session/tests/SessionFixture.h"
 
 #include "tools/switchersim/line/VirtualSimLine.h"
 

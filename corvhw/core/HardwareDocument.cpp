@@ -1,6 +1,6 @@
 #include "corvhw/core/HardwareDocument.h"
 
-#include "corvhw/link/ServerServices.h"
+#include "corvhw/link/base/ServerServices.h"
 
 #include "platform/mfc/ObjectFactory.h"
 

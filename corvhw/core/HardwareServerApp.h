@@ -2,13 +2,13 @@
 // (the one that constructs it), keeps the count of live objects that holds the process
 // open, runs the dispatcher from its idle processing, and ends the message loop when the
 // count falls to zero, on whatever thread that happens. The link reaches it through
-// CCorvHWApp and CCentralizedDispatcher (corvhw/link/ServerServices.h), which it serves
+// CCorvHWApp and CCentralizedDispatcher (corvhw/link/base/ServerServices.h), which it serves
 // from construction to destruction.
 #pragma once
 
 #include "corvhw/core/ApartmentService.h"
 #include "corvhw/core/MainThreadDispatcher.h"
-#include "corvhw/link/ServerServices.h"
+#include "corvhw/link/base/ServerServices.h"
 
 #include "platform/mfc/OleLock.h"
 #include "platform/mfc/WinApp.h"

@@ -2,7 +2,7 @@
 // main thread. Any thread registers a kernel handle (mostly an auto-reset event) with a
 // callback; the main thread, when idle, waits on every registered handle and on its message
 // queue at once and runs the callback of the handle that was signalled. The link reaches
-// its wait through CCentralizedDispatcher::WaitWithDispatch (corvhw/link/ServerServices.h).
+// its wait through CCentralizedDispatcher::WaitWithDispatch (corvhw/link/base/ServerServices.h).
 //
 // One dispatcher exists, owned by the application (CHardwareServerApp::GetDispatcher).
 // Only the main thread waits and runs callbacks. Other threads change the tables under a
@@ -12,7 +12,7 @@
 // nest WaitWithDispatch.
 #pragma once
 
-#include "corvhw/link/RecursiveLock.h"
+#include "corvhw/link/base/RecursiveLock.h"
 
 #include "platform/win32/Kernel.h"
 

@@ -1,6 +1,6 @@
 #include "corvhw/core/tests/ServerFixture.h"
 
-#include "corvhw/link/ServerServices.h"
+#include "corvhw/link/base/ServerServices.h"
 
 #include <atomic>
 #include <condition_variable>

@@ -1,6 +1,6 @@
 // The link's status queue served by the application's own dispatcher.
 #include "corvhw/core/tests/ServerFixture.h"
-#include "corvhw/link/tests/document/FakeDocument.h"
+#include "corvhw/link/document/tests/FakeDocument.h"
 
 #include <thread>
 

@@ -1,9 +1,0 @@
-#include "corvhw/link/TokenHold.h"
-
-#include <utility>
-
-void CTokenHold::Release()
-{
-    if (CBackoffSemaphore* semaphore = std::exchange(m_pSemaphore, nullptr))
-        semaphore->Release();
-}

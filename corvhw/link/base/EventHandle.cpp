@@ -1,0 +1,12 @@
+#include "corvhw/link/base/EventHandle.h"
+
+#include "shared/ErrorCodes.h"
+
+CEventHandle::CEventHandle(BOOL manualReset, BOOL initialState)
+    : m_hEvent(CreateEvent(nullptr, manualReset, initialState, nullptr))
+{
+    if (m_hEvent == nullptr)
+        ThrowLastError();
+}
+
+CEventHandle::~CEventHandle() { CloseHandle(m_hEvent); }

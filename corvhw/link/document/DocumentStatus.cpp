@@ -1,0 +1,166 @@
+#include "corvhw/link/document/DocumentStatus.h"
+
+#include "corvhw/link/wire/BigEndian.h"
+#include "corvhw/link/base/TextConversions.h"
+#include "shared/ThreadExitCode.h"
+
+#include "platform/mfc/Exceptions.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// Cookies that name no object.
+constexpr LONG kNoObjectCookies[] = {0, -1};
+// Status messages reach the document with their route's code range in the high nibble.
+constexpr BYTE kTypeMask = 0x0F;
+// Table codes that carry a table's digest.
+constexpr BYTE kFirstDigestTable = 0x10;
+constexpr BYTE kLastDigestTable = 0xDF;
+
+}  // namespace
+
+// Reads fields from the front of a body; past its end a field reads as all one bits.
+class CDocumentStatus::CReader {
+public:
+    explicit CReader(std::span<const std::uint8_t> body) : m_body(body) {}
+
+    std::uint32_t Read(std::size_t width)
+    {
+        if (m_body.size() - m_position < width) {
+            m_position = m_body.size();
+            return width >= 4 ? 0xFFFFFFFFu : (1u << (8 * width)) - 1;
+        }
+        const std::uint32_t value = LoadBigEndian(m_body.subspan(m_position, width));
+        m_position += width;
+        return value;
+    }
+    LONG Long() { return static_cast<LONG>(Read(4)); }
+    WORD Word() { return static_cast<WORD>(Read(2)); }
+    BYTE Byte() { return static_cast<BYTE>(Read(1)); }
+    // The next n bytes, or an empty span (and everything used) when fewer are left.
+    std::span<const std::uint8_t> Bytes(std::size_t n)
+    {
+        if (m_body.size() - m_position < n) {
+            m_position = m_body.size();
+            return {};
+        }
+        const auto bytes = m_body.subspan(m_position, n);
+        m_position += n;
+        return bytes;
+    }
+    std::size_t Used() const { return m_position; }
+    std::size_t Size() const { return m_body.size(); }
+
+private:
+    std::span<const std::uint8_t> m_body;
+    std::size_t m_position = 0;
+};
+
+std::size_t CDocumentStatus::HandleStatus(BYTE code, std::span<const std::uint8_t> body, IDispatch* sink, LONG id)
+{
+    CReader reader(body);
+    switch (code & kTypeMask) {
+    case kBroadcastMessage:
+        return OnBroadcastMessage(reader);
+    case kSystemTime:
+        return OnSystemTime(reader, sink, id);
+    case kTableConfigurationDigest:
+        reader.Long();
+        ReportDigest(sink, id, kTableConfigurationDigestDispid, reader.Long());
+        return reader.Used();
+    case kTableDigest:
+        return OnTableDigest(reader, sink, id);
+    case kSequenceDigest:
+        return OnSequenceDigest(reader, sink, id);
+    case kSequenceBits:
+        return OnSequenceBits(reader);
+    default:
+        return body.size();
+    }
+}
+
+std::size_t CDocumentStatus::HandleTableMessage(BYTE, std::span<const std::uint8_t> body, IDispatch*, LONG, int)
+{
+    return body.size();
+}
+
+std::size_t CDocumentStatus::OnBroadcastMessage(CReader& reader)
+{
+    std::vector<std::uint16_t> codes(m_document.GetBroadcastMessageLength());
+    for (std::uint16_t& code : codes)
+        code = reader.Word();
+    m_document.SetMonitorBroadcastCodes(codes);
+    return reader.Used();
+}
+
+std::size_t CDocumentStatus::OnSystemTime(CReader& reader, IDispatch* sink, LONG id)
+{
+    SDateFields fields;
+    fields.year = reader.Word();
+    fields.month = reader.Byte();
+    fields.day = reader.Byte();
+    fields.hour = reader.Byte();
+    fields.minute = reader.Byte();
+    fields.second = reader.Byte();
+    VARIANT value;
+    VariantInit(&value);
+    DATE date = 0;
+    if (!MakeOleDate(fields, date)) {
+        m_document.NotifyPropertyChange(sink, id, kSystemTimeDispid, E_FAIL, value);
+        return reader.Used();
+    }
+    m_document.SetSystemTime(date);
+    value.vt = VT_DATE;
+    value.date = date;
+    m_document.NotifyPropertyChange(sink, id, kSystemTimeDispid, sink ? kPropertyResent : S_OK, value);
+    return reader.Used();
+}
+
+std::size_t CDocumentStatus::OnTableDigest(CReader& reader, IDispatch* sink, LONG id)
+{
+    reader.Long();
+    const BYTE table = reader.Byte();
+    const LONG digest = reader.Long();
+    if (table >= kFirstDigestTable && table <= kLastDigestTable)
+        ReportDigest(sink, id, m_document.GetTableDigestDispid(table), digest);
+    return reader.Used();
+}
+
+std::size_t CDocumentStatus::OnSequenceDigest(CReader& reader, IDispatch* sink, LONG id)
+{
+    reader.Long();
+    reader.Bytes(m_document.GetSequenceNumberWidth());
+    ReportDigest(sink, id, kSequenceDigestDispid, reader.Long());
+    return reader.Used();
+}
+
+std::size_t CDocumentStatus::OnSequenceBits(CReader& reader)
+{
+    const LONG cookie = reader.Long();
+    const std::size_t size = static_cast<std::size_t>(std::max<LONG>(m_document.GetSequenceLimit() + 7, 0) / 8);
+    const auto bits = reader.Bytes(size);
+    if (reader.Used() < 4 + size)
+        return reader.Used();
+    if (std::find(std::begin(kNoObjectCookies), std::end(kNoObjectCookies), cookie) != std::end(kNoObjectCookies))
+        return reader.Used();
+    try {
+        m_document.SetObjectBits(cookie, bits);
+    } catch (const CThreadExitCode&) {
+        throw;
+    } catch (CException* e) {
+        e->Delete();
+    } catch (...) {
+    }
+    return reader.Used();
+}
+
+void CDocumentStatus::ReportDigest(IDispatch* sink, LONG id, DISPID dispid, LONG digest)
+{
+    VARIANT value;
+    VariantInit(&value);
+    value.vt = VT_I4;
+    value.lVal = digest;
+    m_document.NotifyPropertyChange(sink, id, dispid, kPropertyResent, value);
+}

@@ -1,0 +1,113 @@
+// CGoOnLineWorker: one go-on-line of a hardware document. Its thread finds out whether
+// another document already serves the same controller (then it joins that one) or brings the
+// controller link on line; the main thread attaches the link and finally reports the
+// hardware document and the result to the requester's sink.
+//
+// Counted through the virtual base of its thread. The creator's reference stands for the
+// main-thread registration: the completion gives it back once it reported the result. The
+// creator starts the thread (priority 0) and then drops nothing more.
+#pragma once
+
+#include "corvhw/link/session/ControllerLink.h"
+#include "corvhw/link/base/EventHandle.h"
+#include "corvhw/link/base/MainThreadEvent.h"
+#include "corvhw/link/document/OnLineDocuments.h"
+#include "corvhw/link/document/PropertyReporter.h"
+#include "corvhw/link/base/TokenHold.h"
+#include "corvhw/link/base/WorkerThread.h"
+
+#include "platform/ole/Variant.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+// The token that lets one document of the process go on line at a time.
+CBackoffSemaphore& GoOnLineToken();
+
+// What going on line needs of the document beyond what the on-line list reads. Main thread
+// unless said.
+class IGoOnLineDocument : public IOnLineDocument {
+public:
+    // Sends one notification (id, status[, value]) under dispid to sink alone.
+    virtual void NotifySink(IDispatch* sink, LONG id, DISPID dispid, HRESULT status, const VARIANT& value) = 0;
+    // Makes hardware the document's hardware document and tells its sinks.
+    virtual void SetHardwareDocument(IDispatch* hardware) = 0;
+    // Any thread: 0 when onLine may serve this document for model and capacity (may be
+    // null); otherwise the refusal.
+    virtual HRESULT IsCompatibleOnLineDocument(IOnLineDocument& onLine, LONG model,
+                                               const CSystemCapacity* capacity) = 0;
+    // Any thread: the on-line view of a document a link attached to.
+    virtual IOnLineDocument& AsOnLineDocument(ILinkDocument& document) = 0;
+
+protected:
+    ~IGoOnLineDocument() = default;
+};
+
+class CGoOnLineWorker final : public CWorkerThread, private CMainThreadEvent {
+public:
+    // A client's go-on-line; a dual or retried one for the primary or back-up controller.
+    static constexpr LONG kClientMode = 0;
+    static constexpr LONG kPrimaryMode = 1;
+    static constexpr LONG kBackUpMode = 2;
+
+    static constexpr DWORD kRealTimeWaitMs = 45000;
+    static constexpr HRESULT kPortInUse = static_cast<HRESULT>(0xA1801004);
+    static constexpr HRESULT kRealTimeNotInitialized = static_cast<HRESULT>(0xA1801014);
+    static constexpr HRESULT kAttachedNotOnLine = static_cast<HRESULT>(0xA1801015);
+    static constexpr DISPID kGoOnLineDispid = 0x1800241;
+    static constexpr DISPID kHardwareDispid = 0x1000031;
+
+    struct SRequest {
+        LONG user = 0;
+        std::string password;
+        // -1 accepts any model.
+        LONG model = -1;
+        std::unique_ptr<CSystemCapacity> capacity;
+        IDispatch* sink = nullptr;
+        LONG id = 0;
+        LONG mode = kClientMode;
+        // The document to join, or null.
+        IGoOnLineDocument* existing = nullptr;
+    };
+    // How the thread waits for the real-time initialisation: (event, milliseconds) -> the
+    // wait's result.
+    using RealTimeWait = std::function<DWORD(HANDLE, DWORD)>;
+
+    // Holds references on document, link, the existing document and the sink. wait serves
+    // tests; by default a plain wait on the event. Throws the last error when its events
+    // cannot be made.
+    CGoOnLineWorker(IGoOnLineDocument& document, CControllerLink& link, SRequest request, RealTimeWait wait = {});
+
+    // E_FAIL until the worker has a result.
+    HRESULT GetResult() const { return m_hrResult; }
+
+private:
+    ~CGoOnLineWorker() override;
+    DWORD Run() override;
+    void OnSignalled() override;
+
+    BOOL Joins() const;
+    HRESULT GoOnLineOrJoin();
+    // The real-time-initialisation event to wait for; null when the go-on-line ended
+    // meanwhile.
+    HANDLE AwaitAttachedDocument();
+    // Main thread: the first signal after a successful GoOnLine attaches the link.
+    BOOL Attach();
+    void ReportHardware(IOnLineDocument& hardware);
+    void Finish();
+    void ReleaseToken();
+
+    IGoOnLineDocument& m_document;
+    CControllerLink& m_link;
+    SRequest m_request;
+    CComPtr<IDispatch> m_sink;
+    RealTimeWait m_wait;
+    std::optional<CTokenHold> m_token;
+    std::atomic<HRESULT> m_hrResult{E_FAIL};
+    IOnLineDocument* m_pOnLineDocument = nullptr;  // one reference held
+    ILinkDocument* m_pAttached = nullptr;          // one reference held
+    CEventHandle m_completion;                     // manual-reset
+};

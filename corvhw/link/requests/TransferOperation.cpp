@@ -1,0 +1,106 @@
+#include "corvhw/link/requests/TransferOperation.h"
+
+#include "shared/ThreadExitCode.h"
+
+#include <algorithm>
+
+HRESULT CTransferOperation::ProgressStatus(LONG next, LONG count)
+{
+    if (count <= 0)
+        return kProgressDone;
+    if (next < 0)
+        return kProgress;
+    const long long percent = static_cast<long long>(next) * 100 / count;
+    return kProgress + static_cast<HRESULT>(std::min<long long>(percent, kProgressDone - kProgress));
+}
+
+CTransferOperation::CTransferOperation(ITransferTable& table, IDispatch* sink, LONG id)
+    : m_table(table), m_sink(sink), m_nId(id)
+{
+    m_table.ExternalAddRef();
+}
+
+CTransferOperation::~CTransferOperation() { m_table.ExternalRelease(); }
+
+void CTransferOperation::Start()
+{
+    m_bStarted = TRUE;
+    HRESULT status = E_FAIL;
+    try {
+        m_updateLock.emplace(m_table);
+        status = Prepare();
+        if (SUCCEEDED(status)) {
+            if (auto request = NextRequest(status)) {
+                Report(kProgress);
+                SendRequest(std::move(request));
+                return;
+            }
+        }
+    } catch (const CThreadExitCode&) {
+        throw;
+    } catch (...) {
+        status = E_FAIL;
+    }
+    Finish(status);
+}
+
+void CTransferOperation::Abort()
+{
+    try {
+        Finish(E_FAIL);
+    } catch (const CThreadExitCode&) {
+        throw;
+    } catch (...) {
+    }
+}
+
+void CTransferOperation::Report(HRESULT status) { m_table.NotifySink(m_sink, m_nId, status); }
+
+void CTransferOperation::SendRequest(std::unique_ptr<CTransferRequest> request) { request.release()->Submit(); }
+
+void CTransferOperation::OnStep(LONG position, HRESULT status)
+{
+    if (position <= m_nNext)
+        return;
+    HRESULT nextStatus = S_OK;
+    if (FAILED(status)) {
+        m_nNext = std::max(m_table.GetCount(), position);
+        std::unique_ptr<CTransferRequest> closing = NextRequest(nextStatus);
+        Finish(status);
+        if (closing)
+            SendRequest(std::move(closing));
+        return;
+    }
+    m_nNext = position;
+    std::unique_ptr<CTransferRequest> request = NextRequest(nextStatus);
+    if (!request) {
+        Finish(nextStatus);
+        return;
+    }
+    Report(ProgressStatus(m_nNext, m_table.GetCount()));
+    SendRequest(std::move(request));
+}
+
+std::unique_ptr<CTransferRequest> CTransferOperation::NextRequest(HRESULT& status)
+{
+    status = S_OK;
+    if (!m_table.IsOnLine()) {
+        status = E_FAIL;
+        return nullptr;
+    }
+    if (m_table.GetCount() < m_nNext)
+        return nullptr;
+    return CreateNextRequest();
+}
+
+void CTransferOperation::OnStepLost() { Finish(E_FAIL); }
+
+void CTransferOperation::Finish(HRESULT status)
+{
+    m_nNext = kFinished;
+    if (m_bReported)
+        return;
+    m_bReported = TRUE;
+    m_updateLock.reset();
+    Report(status);
+}

@@ -1,0 +1,77 @@
+// CTransferOperation: a table download or upload sent as a sequence of transfer requests,
+// one at a time. The caller's sink hears 0x20000000 + percent as the steps go out and
+// exactly one final status. Main thread only, except where said.
+//
+// Derived operations (one per table and direction) build each step in CreateNextRequest.
+#pragma once
+
+#include "corvhw/link/requests/DocumentUpdateLock.h"
+#include "corvhw/link/base/IntrusiveList.h"
+#include "corvhw/link/requests/TransferRequest.h"
+#include "shared/CountedObject.h"
+
+#include <memory>
+#include <optional>
+
+class CTransferOperation : public CCountedObject, public CListNode {
+public:
+    static constexpr LONG kNotStarted = -1;
+    static constexpr LONG kFinished = 0x7FFFFFFF;
+    // Progress reports: kProgress + percent, up to kProgressDone.
+    static constexpr HRESULT kProgress = 0x20000000;
+    static constexpr HRESULT kProgressDone = 0x20000064;
+
+    // The progress report once next of count entries went out.
+    static HRESULT ProgressStatus(LONG next, LONG count);
+
+    // Holds a reference on table (which must outlive that reference's release) and on sink
+    // (may be null).
+    CTransferOperation(ITransferTable& table, IDispatch* sink, LONG id);
+    ~CTransferOperation() override;
+
+    BOOL Match(const void* key) override { return key == this; }
+    // A list that drops the operation gives up its reference.
+    void Dispose() override { Release(); }
+
+    // Prepares and sends the first step (reporting kProgress); without one reports the
+    // final status at once (E_FAIL when Prepare fails, throws or the document is off line).
+    virtual void Start();
+    // Reports E_FAIL as the final status (unless one went out); exceptions but
+    // CThreadExitCode are swallowed.
+    virtual void Abort();
+    // Before the first step: S_OK to go on.
+    virtual HRESULT Prepare() { return S_OK; }
+    // The step starting after GetNextIndex(), or null when there is nothing more to send.
+    virtual std::unique_ptr<CTransferRequest> CreateNextRequest() = 0;
+    // Tells the caller's sink; final statuses reach it through here exactly once.
+    virtual void Report(HRESULT status);
+    // Takes request and submits it.
+    virtual void SendRequest(std::unique_ptr<CTransferRequest> request);
+    // A step ended with everything up to position put in, and status.
+    virtual void OnStep(LONG position, HRESULT status);
+
+    // The next step while the document is on line and the table still has entries from the
+    // next index on; status E_FAIL when the document is off line, else S_OK.
+    std::unique_ptr<CTransferRequest> NextRequest(HRESULT& status);
+    // A step was destroyed before it completed: the transfer failed.
+    void OnStepLost();
+
+    ITransferTable& GetTable() const { return m_table; }
+    LONG GetId() const { return m_nId; }
+    LONG GetNextIndex() const { return m_nNext; }
+    BOOL IsStarted() const { return m_bStarted; }
+    BOOL IsFinished() const { return m_nNext == kFinished; }
+
+private:
+    // Marks the operation finished and reports status, once.
+    void Finish(HRESULT status);
+
+    ITransferTable& m_table;
+    CComPtr<IDispatch> m_sink;
+    LONG m_nId;
+    LONG m_nNext = kNotStarted;
+    BOOL m_bStarted = FALSE;
+    BOOL m_bReported = FALSE;
+    // From Start to the final report.
+    std::optional<CDocumentUpdateLock> m_updateLock;
+};

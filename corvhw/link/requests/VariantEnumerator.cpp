@@ -1,0 +1,96 @@
+#include "corvhw/link/requests/VariantEnumerator.h"
+
+#include "corvhw/link/base/ServerServices.h"
+#include "shared/ThreadExitCode.h"
+
+CVariantEnumerator::CVariantEnumerator(IUnknown* collection, ULONG count)
+    : m_collection(collection), m_nCount(count)
+{
+    CCorvHWApp::LockServer();
+}
+
+CVariantEnumerator::~CVariantEnumerator() { CCorvHWApp::UnlockServer(); }
+
+HRESULT CVariantEnumerator::QueryInterface(REFIID riid, void** ppv)
+{
+    if (ppv == nullptr)
+        return E_INVALIDARG;
+    if (riid != IID_IUnknown && riid != IID_IEnumVARIANT) {
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    *ppv = static_cast<IEnumVARIANT*>(this);
+    AddRef();
+    return S_OK;
+}
+
+ULONG CVariantEnumerator::AddRef() { return ++m_nRefCount; }
+
+ULONG CVariantEnumerator::Release()
+{
+    const ULONG count = --m_nRefCount;
+    if (count == 0)
+        delete this;
+    return count;
+}
+
+HRESULT CVariantEnumerator::Next(ULONG celt, VARIANT* rgVar, ULONG* pCeltFetched)
+{
+    if ((celt > 1 && pCeltFetched == nullptr) || (celt > 0 && rgVar == nullptr))
+        return E_INVALIDARG;
+    for (ULONG i = 0; i < celt; ++i)
+        VariantInit(&rgVar[i]);
+    HRESULT hr = S_OK;
+    ULONG fetched = 0;
+    for (; fetched < celt; ++fetched) {
+        if (m_nIndex >= m_nCount) {
+            hr = S_FALSE;
+            break;
+        }
+        hr = GetItem(&rgVar[fetched]);
+        if (FAILED(hr)) {
+            VariantClear(&rgVar[fetched]);
+            break;
+        }
+        ++m_nIndex;
+    }
+    if (pCeltFetched != nullptr)
+        *pCeltFetched = fetched;
+    return hr;
+}
+
+HRESULT CVariantEnumerator::Skip(ULONG celt)
+{
+    if (m_nCount - m_nIndex < celt) {
+        m_nIndex = m_nCount;
+        return S_FALSE;
+    }
+    m_nIndex += celt;
+    return S_OK;
+}
+
+HRESULT CVariantEnumerator::Reset()
+{
+    m_nIndex = 0;
+    return S_OK;
+}
+
+HRESULT CVariantEnumerator::Clone(IEnumVARIANT** ppEnum)
+{
+    if (ppEnum == nullptr)
+        return E_INVALIDARG;
+    *ppEnum = nullptr;
+    CVariantEnumerator* clone = nullptr;
+    try {
+        clone = CreateClone();
+    } catch (const CThreadExitCode&) {
+        throw;
+    } catch (...) {
+        return E_OUTOFMEMORY;
+    }
+    if (clone == nullptr)
+        return E_OUTOFMEMORY;
+    clone->m_nIndex = m_nIndex;
+    *ppEnum = clone;
+    return S_OK;
+}
