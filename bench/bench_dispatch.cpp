@@ -36,7 +36,7 @@ private:
     SHORT m_value = 640;
 };
 
-} // namespace
+}  // namespace
 
 BEGIN_DISPATCH_MAP(CBenchBase, CCmdTarget)
     DISP_PROPERTY_EX_ID(CBenchBase, "A", kDispidFirst, GetA, SetNotSupported, VT_I4)
@@ -73,5 +73,5 @@ void BM_InvokePropertyGet(benchmark::State& state)
 }
 BENCHMARK(BM_InvokePropertyGet)->Arg(kDispidLast)->Arg(kDispidFirst + 3);
 
-} // namespace
+}  // namespace
 BENCHMARK_MAIN();

@@ -45,6 +45,6 @@ void BM_ReceiveLargestFrame(benchmark::State& state)
 }
 BENCHMARK(BM_ReceiveLargestFrame)->Arg(64)->Arg(4100);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

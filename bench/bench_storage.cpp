@@ -102,6 +102,6 @@ void BM_StorageReadConfiguration(benchmark::State& state)
 }
 BENCHMARK(BM_StorageReadConfiguration)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

@@ -195,8 +195,8 @@ void BM_RemotePropertyGet(benchmark::State& state)
     const double perCall = Measure(state, [&] {
         VARIANT result;
         VariantInit(&result);
-        if (FAILED(remote.Server()->Invoke(kValue, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr,
-                                           nullptr)))
+        if (FAILED(
+                remote.Server()->Invoke(kValue, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr)))
             state.SkipWithError("property get failed");
     });
     CompareWithRaw(state, perCall);
@@ -212,8 +212,8 @@ void BM_RemoteCallWithCallback(benchmark::State& state)
     argument.pdispVal = sink->GetIDispatch(FALSE);
     DISPPARAMS params{&argument, nullptr, 1, 0};
     const double perCall = Measure(state, [&] {
-        if (FAILED(remote.Server()->Invoke(kCallBack, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr,
-                                           nullptr)))
+        if (FAILED(
+                remote.Server()->Invoke(kCallBack, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr)))
             state.SkipWithError("call with callback failed");
     });
     CompareWithRaw(state, perCall);

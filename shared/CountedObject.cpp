@@ -2,7 +2,10 @@
 
 #include "platform/win32/Kernel.h"
 
-LONG CCountedRoot::IncrementRefCount() { return InterlockedIncrement(&m_nRefCount); }
+LONG CCountedRoot::IncrementRefCount()
+{
+    return InterlockedIncrement(&m_nRefCount);
+}
 
 LONG CCountedRoot::DecrementRefCount()
 {
@@ -17,8 +20,17 @@ LONG CCountedRoot::ReadRefCount() const
     return InterlockedCompareExchange(const_cast<volatile LONG*>(&m_nRefCount), 0, 0);
 }
 
-LONG CCountedObject::AddRef() { return IncrementRefCount(); }
+LONG CCountedObject::AddRef()
+{
+    return IncrementRefCount();
+}
 
-LONG CCountedObject::Release() { return DecrementRefCount(); }
+LONG CCountedObject::Release()
+{
+    return DecrementRefCount();
+}
 
-LONG CCountedObject::GetRefCount() { return ReadRefCount(); }
+LONG CCountedObject::GetRefCount()
+{
+    return ReadRefCount();
+}

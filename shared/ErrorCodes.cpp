@@ -9,8 +9,17 @@ HRESULT HResultFromWin32(DWORD error)
     return static_cast<HRESULT>((error & 0xFFFF) | 0x80070000u);
 }
 
-HRESULT HResultFromLastError() { return HResultFromWin32(GetLastError()); }
+HRESULT HResultFromLastError()
+{
+    return HResultFromWin32(GetLastError());
+}
 
-void ThrowErrorCode(HRESULT hr) { throw static_cast<long>(hr); }
+void ThrowErrorCode(HRESULT hr)
+{
+    throw static_cast<long>(hr);
+}
 
-void ThrowLastError() { ThrowErrorCode(HResultFromLastError()); }
+void ThrowLastError()
+{
+    ThrowErrorCode(HResultFromLastError());
+}

@@ -11,4 +11,7 @@ public:
     DWORD m_dwExitCode;
 };
 
-[[noreturn]] inline void ThrowThreadExit(DWORD exitCode) { throw CThreadExitCode(exitCode); }
+[[noreturn]] inline void ThrowThreadExit(DWORD exitCode)
+{
+    throw CThreadExitCode(exitCode);
+}

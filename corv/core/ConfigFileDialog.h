@@ -7,8 +7,8 @@
 
 class CConfigFileDialog : public CFileDialog {
 public:
-    CConfigFileDialog(int kind, BOOL openFileDialog, LPCTSTR defaultExt, LPCTSTR fileName, DWORD flags,
-                      LPCTSTR filter, CWnd* parent);
+    CConfigFileDialog(int kind, BOOL openFileDialog, LPCTSTR defaultExt, LPCTSTR fileName, DWORD flags, LPCTSTR filter,
+                      CWnd* parent);
 
     int GetKind() const { return m_nKind; }
 

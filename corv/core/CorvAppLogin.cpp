@@ -43,8 +43,8 @@ BOOL CCorvApp::LogIn(CLoginServerDriver& loginServer)
     SHORT level = m_nAccessLevel;
     try {
         while (level > kHighestConfiguringLevel) {
-            if (loginServer.Login(&strings.m_userName, &strings.m_password, &level, MainWindowHandle(),
-                                  m_pszAppName) != S_OK)
+            if (loginServer.Login(&strings.m_userName, &strings.m_password, &level, MainWindowHandle(), m_pszAppName) !=
+                S_OK)
                 return FALSE;
             if (level > kHighestConfiguringLevel)
                 AfxMessageBox(IDS_INVALID_ACCESS_LEVEL);

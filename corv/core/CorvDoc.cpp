@@ -12,8 +12,8 @@
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/WaitCursor.h"
 #include "platform/ui/View.h"
+#include "platform/ui/WaitCursor.h"
 
 #include <cstdio>
 
@@ -24,8 +24,8 @@ namespace {
 constexpr int kProposedNameLength = 8;
 constexpr LPCTSTR kUnfitNameCharacters = " #%;/\\";
 constexpr int kConfigFileKind = 0;
-constexpr DWORD kTemporaryRootMode =
-    STGM_DELETEONRELEASE | STGM_TRANSACTED | STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
+constexpr DWORD kTemporaryRootMode = STGM_DELETEONRELEASE | STGM_TRANSACTED | STGM_CREATE | STGM_SHARE_EXCLUSIVE |
+                                     STGM_READWRITE;
 
 constexpr DISPID kDispidHardwareCookie = 0x100001F;
 constexpr DISPID kDispidHardwareCentralizedDispatcher = 0x180001F;
@@ -39,8 +39,8 @@ struct ModelBaudRates {
 };
 
 constexpr ModelBaudRates kModelBaudRates[] = {
-    {1, 19200, 0}, {2, 115200, 0}, {3, 19200, 0},      {4, 115200, 0},
-    {5, 115200, 115200}, {6, 19200, 0}, {7, 19200, 0}, {8, 19200, 0},
+    {1, 19200, 0},       {2, 115200, 0}, {3, 19200, 0}, {4, 115200, 0},
+    {5, 115200, 115200}, {6, 19200, 0},  {7, 19200, 0}, {8, 19200, 0},
 };
 
 }  // namespace

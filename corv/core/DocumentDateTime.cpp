@@ -128,7 +128,8 @@ BOOL ParseDateText(SHORT dateFormat, LPCTSTR text, CTime& time)
     int third = 0;
     char end = 0;
     const std::string marked = Marked(text);
-    if (std::sscanf(marked.c_str(), "%d %*1[/-]%d %*1[/-]%d %1c", &first, &second, &third, &end) != 4 || end != kEndMark)
+    if (std::sscanf(marked.c_str(), "%d %*1[/-]%d %*1[/-]%d %1c", &first, &second, &third, &end) != 4 ||
+        end != kEndMark)
         return FALSE;
     DateFields date{};
     if (!Arrange(dateFormat, first, second, third, date))

@@ -20,8 +20,8 @@ SCODE CLoginServerDriver::Login(BSTR* userName, BSTR* password, SHORT* accessLev
 {
     static const BYTE params[] = VTS_BOOL VTS_PBSTR VTS_PBSTR VTS_PI2 VTS_I4 VTS_BSTR VTS_BSTR VTS_I4 VTS_I4;
     SCODE result = E_FAIL;
-    InvokeHelper(kDispidLogin, DISPATCH_METHOD, VT_ERROR, &result, params, kFlag, userName, password,
-                 accessLevel, owner, kNoText, TextOrEmpty(caption), kReserved, kMode);
+    InvokeHelper(kDispidLogin, DISPATCH_METHOD, VT_ERROR, &result, params, kFlag, userName, password, accessLevel,
+                 owner, kNoText, TextOrEmpty(caption), kReserved, kMode);
     return result;
 }
 

@@ -18,7 +18,10 @@ HANDLE CreateAutoResetEvent()
 
 }  // namespace
 
-CDispatcherWait::~CDispatcherWait() { Unregister(); }
+CDispatcherWait::~CDispatcherWait()
+{
+    Unregister();
+}
 
 BOOL CDispatcherWait::SetHandle(HANDLE handle)
 {
@@ -40,11 +43,20 @@ BOOL CDispatcherWait::SetHandle(HANDLE handle)
     return FALSE;
 }
 
-void CDispatcherWait::Unregister() { m_pRegistration.reset(); }
+void CDispatcherWait::Unregister()
+{
+    m_pRegistration.reset();
+}
 
-void CDispatcherWait::OnDispatch(LPVOID self) { static_cast<CDispatcherWait*>(self)->OnSignalled(); }
+void CDispatcherWait::OnDispatch(LPVOID self)
+{
+    static_cast<CDispatcherWait*>(self)->OnSignalled();
+}
 
-CDispatcherEvent::CDispatcherEvent() : m_hEvent(CreateAutoResetEvent()) { SetHandle(m_hEvent); }
+CDispatcherEvent::CDispatcherEvent() : m_hEvent(CreateAutoResetEvent())
+{
+    SetHandle(m_hEvent);
+}
 
 CDispatcherEvent::~CDispatcherEvent()
 {
@@ -52,4 +64,7 @@ CDispatcherEvent::~CDispatcherEvent()
     CloseHandle(m_hEvent);
 }
 
-BOOL CDispatcherEvent::Set() { return SetEvent(m_hEvent); }
+BOOL CDispatcherEvent::Set()
+{
+    return SetEvent(m_hEvent);
+}

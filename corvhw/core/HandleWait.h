@@ -14,7 +14,7 @@ struct HandleWaitResult {
         Abandoned,  // handle `index` is a mutex whose owner ended without releasing it
         Input,      // a message of any kind waits in the calling thread's queue
         Timeout,
-        Failed,     // a handle is not open or not waitable; the last error is set
+        Failed,  // a handle is not open or not waitable; the last error is set
     };
     Kind kind;
     DWORD index;  // for Signalled and Abandoned

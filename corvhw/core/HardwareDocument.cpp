@@ -28,7 +28,10 @@ CDocumentDispatcher::CDocumentDispatcher()
     CCorvHWApp::LockServer();
 }
 
-CDocumentDispatcher::~CDocumentDispatcher() { CCorvHWApp::UnlockServer(); }
+CDocumentDispatcher::~CDocumentDispatcher()
+{
+    CCorvHWApp::UnlockServer();
+}
 
 BEGIN_DISPATCH_MAP(CDocumentDispatcher, CCmdTarget)
 END_DISPATCH_MAP()
@@ -48,7 +51,10 @@ CCorvaneHardwareDocument::~CCorvaneHardwareDocument()
     CCorvHWApp::UnlockServer();
 }
 
-LONG CCorvaneHardwareDocument::GetCookie() { return m_nCookie; }
+LONG CCorvaneHardwareDocument::GetCookie()
+{
+    return m_nCookie;
+}
 
 LPDISPATCH CCorvaneHardwareDocument::GetCentralizedDispatcher()
 {

@@ -149,11 +149,13 @@ LONG CHardwareServerApp::GetLockCount()
     return m_nLockCount;
 }
 
-BOOL CHardwareServerApp::WaitWithDispatch(DWORD milliseconds) { return m_pDispatcher->WaitWithDispatch(milliseconds); }
+BOOL CHardwareServerApp::WaitWithDispatch(DWORD milliseconds)
+{
+    return m_pDispatcher->WaitWithDispatch(milliseconds);
+}
 
-std::unique_ptr<IMainThreadRegistration> CHardwareServerApp::RegisterMainThreadWait(HANDLE handle,
-                                                                                  MainThreadCallback callback,
-                                                                                  LPVOID context)
+std::unique_ptr<IMainThreadRegistration>
+CHardwareServerApp::RegisterMainThreadWait(HANDLE handle, MainThreadCallback callback, LPVOID context)
 {
     auto registration = std::make_unique<CLinkWaitRegistration>(handle, callback, context);
     if (!registration->IsValid())

@@ -38,7 +38,10 @@ CDispatcherRegistration::CDispatcherRegistration(HANDLE handle, DispatcherCallba
         dispatcher->Register(*this, handle, callback, context);
 }
 
-CDispatcherRegistration::~CDispatcherRegistration() { Unregister(); }
+CDispatcherRegistration::~CDispatcherRegistration()
+{
+    Unregister();
+}
 
 void CDispatcherRegistration::Unregister()
 {
@@ -79,8 +82,8 @@ void CMainThreadDispatcher::CTableAccess::Announce()
 {
     EnterCriticalSection(&m_dispatcher.m_accessGuard);
     const bool first = m_dispatcher.m_nWaitingThreads++ == 0;
-    const bool announced = !first || (ResetEvent(m_dispatcher.m_hAccessReleased) &&
-                                      SetEvent(m_dispatcher.m_hAccessRequested));
+    const bool announced = !first ||
+                           (ResetEvent(m_dispatcher.m_hAccessReleased) && SetEvent(m_dispatcher.m_hAccessRequested));
     if (!announced)
         --m_dispatcher.m_nWaitingThreads;
     LeaveCriticalSection(&m_dispatcher.m_accessGuard);
@@ -121,7 +124,8 @@ CMainThreadDispatcher::CMainThreadDispatcher(CHardwareServerApp& application, HA
     m_hAccessReleased = CreateManualResetEvent(TRUE);
     m_hAccessRequested = CreateManualResetEvent(FALSE);
     Register(m_accessRegistration, m_hAccessRequested, &CMainThreadDispatcher::OnAccessRequested, this);
-    Register(m_shutdownRegistration, shutdownEvent, [](LPVOID) { AfxOleUnlockApp(); }, nullptr);
+    Register(
+        m_shutdownRegistration, shutdownEvent, [](LPVOID) { AfxOleUnlockApp(); }, nullptr);
 }
 
 CMainThreadDispatcher::~CMainThreadDispatcher()
@@ -139,8 +143,8 @@ CMainThreadDispatcher::~CMainThreadDispatcher()
 
 // ---- tables ------------------------------------------------------------------------------
 
-void CMainThreadDispatcher::Register(CDispatcherRegistration& registration, HANDLE handle,
-                                     DispatcherCallback callback, LPVOID context)
+void CMainThreadDispatcher::Register(CDispatcherRegistration& registration, HANDLE handle, DispatcherCallback callback,
+                                     LPVOID context)
 {
     registration.m_pDispatcher = nullptr;
     registration.m_nIndex = -1;

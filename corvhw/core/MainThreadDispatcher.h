@@ -63,8 +63,7 @@ public:
     // entry's index. A null or unusable handle, or a null callback, leaves it unregistered.
     // Throws the memory exception (CMemoryException*) when the tables cannot grow; they
     // keep what they held.
-    void Register(CDispatcherRegistration& registration, HANDLE handle, DispatcherCallback callback,
-                  LPVOID context);
+    void Register(CDispatcherRegistration& registration, HANDLE handle, DispatcherCallback callback, LPVOID context);
     // From any thread. Removes the registration's entry (later entries move down, their
     // registrations' indices rewritten) and sets its index to -1. Also takes out an entry
     // that a nested WaitWithDispatch holds back, so that it does not come back.

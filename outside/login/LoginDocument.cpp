@@ -72,8 +72,7 @@ LONG CLoginDocument::Login(LONG, BSTR* pUserName, BSTR* pPassword, SHORT* pAcces
     return result;
 }
 
-LONG CLoginDocument::UserProfile(LONG, LPCTSTR lpszUserName, LPCTSTR lpszPassword, LONG, LPCTSTR, LPCTSTR, LONG,
-                                 LONG)
+LONG CLoginDocument::UserProfile(LONG, LPCTSTR lpszUserName, LPCTSTR lpszPassword, LONG, LPCTSTR, LPCTSTR, LONG, LONG)
 {
     SHORT level = 0;
     return CheckLogin(lpszUserName ? lpszUserName : "", lpszPassword ? lpszPassword : "", &level);

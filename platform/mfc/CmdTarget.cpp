@@ -16,13 +16,19 @@ BOOL AFX_DISPMAP_ENTRY::IsReadOnly() const
     return kind == AFX_DISPKIND::property && pfnSet == &AfxDispSetNotSupported;
 }
 
-void AfxDispSetNotSupported(CCmdTarget* target, VARIANT*, VARIANT*) { target->SetNotSupported(); }
+void AfxDispSetNotSupported(CCmdTarget* target, VARIANT*, VARIANT*)
+{
+    target->SetNotSupported();
+}
 
 CCmdTarget::CCmdTarget() : m_dwRef(1), m_pOuterUnknown(nullptr), m_xDispatch(this) {}
 
 CCmdTarget::~CCmdTarget() = default;
 
-void CCmdTarget::EnableAutomation() { m_bAutomation = true; }
+void CCmdTarget::EnableAutomation()
+{
+    m_bAutomation = true;
+}
 
 LPDISPATCH CCmdTarget::GetIDispatch(BOOL addRef)
 {
@@ -60,7 +66,10 @@ HRESULT CCmdTarget::ExternalQueryInterface(const IID* iid, LPVOID* ppvObj)
     return InternalQueryInterface(iid, ppvObj);
 }
 
-DWORD CCmdTarget::InternalAddRef() { return static_cast<DWORD>(InterlockedIncrement(&m_dwRef)); }
+DWORD CCmdTarget::InternalAddRef()
+{
+    return static_cast<DWORD>(InterlockedIncrement(&m_dwRef));
+}
 
 DWORD CCmdTarget::InternalRelease()
 {
@@ -128,23 +137,47 @@ void CCmdTarget::SetNotSupported()
     throw e;
 }
 
-void CCmdTarget::OnFinalRelease() { delete this; }
+void CCmdTarget::OnFinalRelease()
+{
+    delete this;
+}
 
-BOOL CCmdTarget::OnCreateAggregates() { return TRUE; }
+BOOL CCmdTarget::OnCreateAggregates()
+{
+    return TRUE;
+}
 
-const AFX_DISPMAP* CCmdTarget::GetThisDispatchMap() { return &dispatchMap; }
-const AFX_DISPMAP* CCmdTarget::GetDispatchMap() const { return &dispatchMap; }
-const AFX_INTERFACEMAP* CCmdTarget::GetThisInterfaceMap() { return &interfaceMap; }
-const AFX_INTERFACEMAP* CCmdTarget::GetInterfaceMap() const { return &interfaceMap; }
+const AFX_DISPMAP* CCmdTarget::GetThisDispatchMap()
+{
+    return &dispatchMap;
+}
+const AFX_DISPMAP* CCmdTarget::GetDispatchMap() const
+{
+    return &dispatchMap;
+}
+const AFX_INTERFACEMAP* CCmdTarget::GetThisInterfaceMap()
+{
+    return &interfaceMap;
+}
+const AFX_INTERFACEMAP* CCmdTarget::GetInterfaceMap() const
+{
+    return &interfaceMap;
+}
 
 HRESULT CCmdTarget::XDispatch::QueryInterface(REFIID riid, void** ppv)
 {
     return m_pThis->ExternalQueryInterface(&riid, ppv);
 }
 
-ULONG CCmdTarget::XDispatch::AddRef() { return m_pThis->ExternalAddRef(); }
+ULONG CCmdTarget::XDispatch::AddRef()
+{
+    return m_pThis->ExternalAddRef();
+}
 
-ULONG CCmdTarget::XDispatch::Release() { return m_pThis->ExternalRelease(); }
+ULONG CCmdTarget::XDispatch::Release()
+{
+    return m_pThis->ExternalRelease();
+}
 
 HRESULT CCmdTarget::XDispatch::GetTypeInfoCount(UINT* pctinfo)
 {

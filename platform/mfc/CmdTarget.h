@@ -15,7 +15,7 @@
 
 // One interface a class answers besides IDispatch: the IID and how to reach the object's implementation of it.
 struct AFX_INTERFACEMAP_ENTRY {
-    const IID* piid;                       // null ends the map
+    const IID* piid;  // null ends the map
     LPUNKNOWN (*pfnGetInterface)(CCmdTarget* target);
 };
 
@@ -120,24 +120,34 @@ private:
 };
 
 // In the class body, for a class that answers interfaces of its own. Leaves the access at protected.
-#define DECLARE_INTERFACE_MAP()                                \
-private:                                                       \
-    static const AFX_INTERFACEMAP_ENTRY _interfaceEntries[];   \
-                                                               \
-protected:                                                     \
-    static const AFX_INTERFACEMAP interfaceMap;                \
-    [[maybe_unused]] static const AFX_INTERFACEMAP* GetThisInterfaceMap(); \
+#define DECLARE_INTERFACE_MAP()                                                                                        \
+private:                                                                                                               \
+    static const AFX_INTERFACEMAP_ENTRY _interfaceEntries[];                                                           \
+                                                                                                                       \
+protected:                                                                                                             \
+    static const AFX_INTERFACEMAP interfaceMap;                                                                        \
+    [[maybe_unused]] static const AFX_INTERFACEMAP* GetThisInterfaceMap();                                             \
     const AFX_INTERFACEMAP* GetInterfaceMap() const override;
 
-#define BEGIN_INTERFACE_MAP(theClass, baseClass)                                                   \
-    const AFX_INTERFACEMAP* theClass::GetThisInterfaceMap() { return &theClass::interfaceMap; }    \
-    const AFX_INTERFACEMAP* theClass::GetInterfaceMap() const { return &theClass::interfaceMap; }  \
-    const AFX_INTERFACEMAP theClass::interfaceMap = {&baseClass::GetThisInterfaceMap,              \
-                                                     theClass::_interfaceEntries};                 \
+#define BEGIN_INTERFACE_MAP(theClass, baseClass)                                                                       \
+    const AFX_INTERFACEMAP* theClass::GetThisInterfaceMap()                                                            \
+    {                                                                                                                  \
+        return &theClass::interfaceMap;                                                                                \
+    }                                                                                                                  \
+    const AFX_INTERFACEMAP* theClass::GetInterfaceMap() const                                                          \
+    {                                                                                                                  \
+        return &theClass::interfaceMap;                                                                                \
+    }                                                                                                                  \
+    const AFX_INTERFACEMAP theClass::interfaceMap = {&baseClass::GetThisInterfaceMap, theClass::_interfaceEntries};    \
     const AFX_INTERFACEMAP_ENTRY theClass::_interfaceEntries[] = {
 
 // iid is answered by the member m_x<localClass>, an IUnknown-derived object embedded in theClass.
-#define INTERFACE_PART(theClass, iid, localClass) \
+#define INTERFACE_PART(theClass, iid, localClass)                                                                      \
     {&iid, [](CCmdTarget* target) -> LPUNKNOWN { return &static_cast<theClass*>(target)->m_x##localClass; }},
 
-#define END_INTERFACE_MAP() {nullptr, nullptr}};
+#define END_INTERFACE_MAP()                                                                                            \
+    {                                                                                                                  \
+        nullptr, nullptr                                                                                               \
+    }                                                                                                                  \
+    }                                                                                                                  \
+    ;

@@ -43,7 +43,10 @@ private:
     std::vector<VARIANT> m_args;
 };
 
-VARIANT* ReferencedVariant(VARIANT* arg) { return arg->vt == (VT_BYREF | VT_VARIANT) ? arg->pvarVal : arg; }
+VARIANT* ReferencedVariant(VARIANT* arg)
+{
+    return arg->vt == (VT_BYREF | VT_VARIANT) ? arg->pvarVal : arg;
+}
 
 // A by-reference parameter gets the caller's storage itself, so the member's writes reach the caller.
 HRESULT PassByReference(VARIANT* arg, VARTYPE base, VARIANT* out)
@@ -129,7 +132,7 @@ bool NamedArgsAllowed(const DISPPARAMS& params, bool put)
            params.rgdispidNamedArgs[0] == DISPID_PROPERTYPUT;
 }
 
-} // namespace
+}  // namespace
 
 HRESULT CCmdTarget::DispatchGetIDsOfNames(LPOLESTR* names, UINT count, DISPID* dispids) const
 {
@@ -157,8 +160,8 @@ HRESULT CCmdTarget::DispatchGetIDsOfNames(LPOLESTR* names, UINT count, DISPID* d
     return DISP_E_UNKNOWNNAME;
 }
 
-HRESULT CCmdTarget::DispatchInvoke(DISPID dispid, WORD flags, DISPPARAMS* params, VARIANT* result,
-                                   EXCEPINFO* excepInfo, UINT* argErr)
+HRESULT CCmdTarget::DispatchInvoke(DISPID dispid, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo,
+                                   UINT* argErr)
 {
     if (params == nullptr || (params->cArgs != 0 && params->rgvarg == nullptr))
         return E_INVALIDARG;

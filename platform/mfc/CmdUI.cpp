@@ -2,11 +2,17 @@
 
 #include "platform/mfc/CmdTarget.h"
 
-void CCmdUI::Enable(BOOL) { m_bEnableChanged = TRUE; }
+void CCmdUI::Enable(BOOL)
+{
+    m_bEnableChanged = TRUE;
+}
 
 void CCmdUI::SetCheck(int) {}
 
-void CCmdUI::SetRadio(BOOL on) { SetCheck(on ? 1 : 0); }
+void CCmdUI::SetRadio(BOOL on)
+{
+    SetCheck(on ? 1 : 0);
+}
 
 void CCmdUI::SetText(LPCTSTR) {}
 

@@ -6,7 +6,10 @@
 
 namespace {
 
-bool Is(LPCTSTR param, const char* name) { return strcasecmp(param, name) == 0; }
+bool Is(LPCTSTR param, const char* name)
+{
+    return strcasecmp(param, name) == 0;
+}
 
 }  // namespace
 

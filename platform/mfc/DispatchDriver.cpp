@@ -149,7 +149,7 @@ void StoreResult(VARIANT& result, VARTYPE vtRet, void* pvRet)
     throw e;
 }
 
-} // namespace
+}  // namespace
 
 COleDispatchDriver::COleDispatchDriver() : m_lpDispatch(nullptr), m_bAutoRelease(TRUE) {}
 
@@ -158,7 +158,10 @@ COleDispatchDriver::COleDispatchDriver(LPDISPATCH lpDispatch, BOOL autoRelease)
 {
 }
 
-COleDispatchDriver::~COleDispatchDriver() { ReleaseDispatch(); }
+COleDispatchDriver::~COleDispatchDriver()
+{
+    ReleaseDispatch();
+}
 
 BOOL COleDispatchDriver::CreateDispatch(LPCTSTR progID, COleException* error)
 {
@@ -199,8 +202,8 @@ void COleDispatchDriver::ReleaseDispatch()
         lpDispatch->Release();
 }
 
-void COleDispatchDriver::InvokeHelper(DISPID dwDispID, WORD wFlags, VARTYPE vtRet, void* pvRet,
-                                      const BYTE* pbParamInfo, ...)
+void COleDispatchDriver::InvokeHelper(DISPID dwDispID, WORD wFlags, VARTYPE vtRet, void* pvRet, const BYTE* pbParamInfo,
+                                      ...)
 {
     va_list argList;
     va_start(argList, pbParamInfo);

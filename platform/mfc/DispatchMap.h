@@ -62,7 +62,7 @@ using AFX_DISPCALL = void (*)(CCmdTarget* target, VARIANT* args, VARIANT* result
 enum class AFX_DISPKIND : BYTE { end, method, property, defValue };
 
 struct AFX_DISPMAP_ENTRY {
-    LPCSTR lpszName;      // null for a default-member alias and the end marker
+    LPCSTR lpszName;  // null for a default-member alias and the end marker
     DISPID lDispID;
     LPCSTR lpszParams;    // VTS_ characters in call order; for a property, without the new value of a put
     VARTYPE vt;           // a method's result type or a property's type
@@ -93,7 +93,8 @@ struct MemberTraits<R (C::*)(A...)> {
     using Args = std::tuple<A...>;
 };
 template <class C, class R, class... A>
-struct MemberTraits<R (C::*)(A...) const> : MemberTraits<R (C::*)(A...)> {};
+struct MemberTraits<R (C::*)(A...) const> : MemberTraits<R (C::*)(A...)> {
+};
 
 // Whether a parameter of C++ type T may carry the VTS_ character c.
 template <class T>
@@ -246,14 +247,15 @@ void Call(CCmdTarget* target, VARIANT* args, VARIANT* result)
     using Traits = MemberTraits<decltype(Pfn)>;
     using Args = typename Traits::Args;
     auto* object = static_cast<typename Traits::Class*>(target);
-    [&]<std::size_t... I>(std::index_sequence<I...>) {
-        std::tuple<Arg<std::tuple_element_t<I, Args>>...> holders{
-            Arg<std::tuple_element_t<I, Args>>(args[I])...};
+    [&]<std::size_t... I>(std::index_sequence<I...>)
+    {
+        std::tuple<Arg<std::tuple_element_t<I, Args>>...> holders{Arg<std::tuple_element_t<I, Args>>(args[I])...};
         if constexpr (std::is_void_v<typename Traits::Result>)
             (object->*Pfn)(std::get<I>(holders).Get()...);
         else
             StoreResult<Vt>(result, (object->*Pfn)(std::get<I>(holders).Get()...));
-    }(std::make_index_sequence<std::tuple_size_v<Args>>{});
+    }
+    (std::make_index_sequence<std::tuple_size_v<Args>>{});
 }
 
 // The thunk of a method or property get, after checking the member against the entry's declared types.
@@ -285,41 +287,67 @@ consteval AFX_DISPCALL Setter(LPCSTR params)
     }
 }
 
-} // namespace afxdisp
+}  // namespace afxdisp
 
 // In the class body. Leaves the access at protected.
-#define DECLARE_DISPATCH_MAP()                              \
-private:                                                    \
-    static const AFX_DISPMAP_ENTRY _dispatchEntries[];      \
-                                                            \
-protected:                                                  \
-    static const AFX_DISPMAP dispatchMap;                   \
-    [[maybe_unused]] static const AFX_DISPMAP* GetThisDispatchMap(); \
+#define DECLARE_DISPATCH_MAP()                                                                                         \
+private:                                                                                                               \
+    static const AFX_DISPMAP_ENTRY _dispatchEntries[];                                                                 \
+                                                                                                                       \
+protected:                                                                                                             \
+    static const AFX_DISPMAP dispatchMap;                                                                              \
+    [[maybe_unused]] static const AFX_DISPMAP* GetThisDispatchMap();                                                   \
     const AFX_DISPMAP* GetDispatchMap() const override;
 
-#define BEGIN_DISPATCH_MAP(theClass, baseClass)                                                   \
-    const AFX_DISPMAP* theClass::GetThisDispatchMap() { return &theClass::dispatchMap; }          \
-    const AFX_DISPMAP* theClass::GetDispatchMap() const { return &theClass::dispatchMap; }        \
-    const AFX_DISPMAP theClass::dispatchMap = {&baseClass::GetThisDispatchMap,                    \
-                                               theClass::_dispatchEntries};                   \
+#define BEGIN_DISPATCH_MAP(theClass, baseClass)                                                                        \
+    const AFX_DISPMAP* theClass::GetThisDispatchMap()                                                                  \
+    {                                                                                                                  \
+        return &theClass::dispatchMap;                                                                                 \
+    }                                                                                                                  \
+    const AFX_DISPMAP* theClass::GetDispatchMap() const                                                                \
+    {                                                                                                                  \
+        return &theClass::dispatchMap;                                                                                 \
+    }                                                                                                                  \
+    const AFX_DISPMAP theClass::dispatchMap = {&baseClass::GetThisDispatchMap, theClass::_dispatchEntries};            \
     const AFX_DISPMAP_ENTRY theClass::_dispatchEntries[] = {
 
-#define END_DISPATCH_MAP() {nullptr, DISPID_UNKNOWN, nullptr, VT_EMPTY, nullptr, nullptr, AFX_DISPKIND::end, 0}};
+#define END_DISPATCH_MAP()                                                                                             \
+    {                                                                                                                  \
+        nullptr, DISPID_UNKNOWN, nullptr, VT_EMPTY, nullptr, nullptr, AFX_DISPKIND::end, 0                             \
+    }                                                                                                                  \
+    }                                                                                                                  \
+    ;
 
-#define DISP_FUNCTION_ID(theClass, szExternalName, dispid, pfnMember, vtRetVal, vtsParams)           \
-    {szExternalName, dispid, vtsParams, vtRetVal,                                                     \
-     afxdisp::Getter<&theClass::pfnMember, vtRetVal>(vtsParams), nullptr, AFX_DISPKIND::method, 0},
+#define DISP_FUNCTION_ID(theClass, szExternalName, dispid, pfnMember, vtRetVal, vtsParams)                             \
+    {szExternalName,                                                                                                   \
+     dispid,                                                                                                           \
+     vtsParams,                                                                                                        \
+     vtRetVal,                                                                                                         \
+     afxdisp::Getter<&theClass::pfnMember, vtRetVal>(vtsParams),                                                       \
+     nullptr,                                                                                                          \
+     AFX_DISPKIND::method,                                                                                             \
+     0},
 
-#define DISP_PROPERTY_EX_ID(theClass, szExternalName, dispid, pfnGet, pfnSet, vtPropType)           \
-    {szExternalName, dispid, VTS_NONE, vtPropType,                                                   \
-     afxdisp::Getter<&theClass::pfnGet, vtPropType>(VTS_NONE),                                       \
-     afxdisp::Setter<&theClass::pfnSet, vtPropType>(VTS_NONE), AFX_DISPKIND::property, 0},
+#define DISP_PROPERTY_EX_ID(theClass, szExternalName, dispid, pfnGet, pfnSet, vtPropType)                              \
+    {szExternalName,                                                                                                   \
+     dispid,                                                                                                           \
+     VTS_NONE,                                                                                                         \
+     vtPropType,                                                                                                       \
+     afxdisp::Getter<&theClass::pfnGet, vtPropType>(VTS_NONE),                                                         \
+     afxdisp::Setter<&theClass::pfnSet, vtPropType>(VTS_NONE),                                                         \
+     AFX_DISPKIND::property,                                                                                           \
+     0},
 
-#define DISP_PROPERTY_PARAM_ID(theClass, szExternalName, dispid, pfnGet, pfnSet, vtPropType, vtsParams) \
-    {szExternalName, dispid, vtsParams, vtPropType,                                                      \
-     afxdisp::Getter<&theClass::pfnGet, vtPropType>(vtsParams),                                          \
-     afxdisp::Setter<&theClass::pfnSet, vtPropType>(vtsParams), AFX_DISPKIND::property, 0},
+#define DISP_PROPERTY_PARAM_ID(theClass, szExternalName, dispid, pfnGet, pfnSet, vtPropType, vtsParams)                \
+    {szExternalName,                                                                                                   \
+     dispid,                                                                                                           \
+     vtsParams,                                                                                                        \
+     vtPropType,                                                                                                       \
+     afxdisp::Getter<&theClass::pfnGet, vtPropType>(vtsParams),                                                        \
+     afxdisp::Setter<&theClass::pfnSet, vtPropType>(vtsParams),                                                        \
+     AFX_DISPKIND::property,                                                                                           \
+     0},
 
 // Makes DISPID_VALUE (the default member) stand for the member dispid.
-#define DISP_DEFVALUE_ID(theClass, dispid) \
+#define DISP_DEFVALUE_ID(theClass, dispid)                                                                             \
     {nullptr, DISPID_VALUE, VTS_NONE, VT_EMPTY, nullptr, nullptr, AFX_DISPKIND::defValue, dispid},

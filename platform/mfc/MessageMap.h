@@ -32,17 +32,17 @@ inline constexpr int CN_UPDATE_COMMAND_UI = -1;
 
 enum AfxSig : UINT {
     AfxSig_end = 0,
-    AfxSig_vv,      // void ()
-    AfxSig_bw,      // BOOL (UINT)
-    AfxSig_vw,      // void (UINT)
-    AfxSig_cmdui,   // void (CCmdUI*)
+    AfxSig_vv,     // void ()
+    AfxSig_bw,     // BOOL (UINT)
+    AfxSig_vw,     // void (UINT)
+    AfxSig_cmdui,  // void (CCmdUI*)
 };
 
 struct AFX_MSGMAP_ENTRY {
     UINT nMessage;  // WM_COMMAND; 0 ends the map
     int nCode;      // CN_COMMAND or CN_UPDATE_COMMAND_UI
     UINT nID;
-    UINT nLastID;   // == nID for a single command
+    UINT nLastID;  // == nID for a single command
     AfxSig nSig;
     // The handler, in the member that nSig names.
     void (CCmdTarget::*pfnVoid)() = nullptr;
@@ -62,47 +62,76 @@ struct AFX_CMDHANDLERINFO {
     CCmdTarget* pTarget;
 };
 
-#define DECLARE_MESSAGE_MAP()                                     \
-protected:                                                        \
-    static const AFX_MSGMAP* GetThisMessageMap();                 \
+#define DECLARE_MESSAGE_MAP()                                                                                          \
+protected:                                                                                                             \
+    static const AFX_MSGMAP* GetThisMessageMap();                                                                      \
     const AFX_MSGMAP* GetMessageMap() const override;
 
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                    \
-    const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); } \
-    const AFX_MSGMAP* theClass::GetThisMessageMap()                               \
-    {                                                                             \
-        using ThisClass = theClass;                                               \
-        using TheBaseClass = baseClass;                                           \
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                                                         \
+    const AFX_MSGMAP* theClass::GetMessageMap() const                                                                  \
+    {                                                                                                                  \
+        return GetThisMessageMap();                                                                                    \
+    }                                                                                                                  \
+    const AFX_MSGMAP* theClass::GetThisMessageMap()                                                                    \
+    {                                                                                                                  \
+        using ThisClass = theClass;                                                                                    \
+        using TheBaseClass = baseClass;                                                                                \
         static const AFX_MSGMAP_ENTRY _messageEntries[] = {
 
-#define END_MESSAGE_MAP()                                                          \
-    {.nMessage = 0, .nCode = 0, .nID = 0, .nLastID = 0, .nSig = AfxSig_end}        \
-    }                                                                              \
-    ;                                                                              \
-    static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0]}; \
-    return &messageMap;                                                            \
+#define END_MESSAGE_MAP()                                                                                              \
+    {                                                                                                                  \
+        .nMessage = 0, .nCode = 0, .nID = 0, .nLastID = 0, .nSig = AfxSig_end                                          \
+    }                                                                                                                  \
+    }                                                                                                                  \
+    ;                                                                                                                  \
+    static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0]};                      \
+    return &messageMap;                                                                                                \
     }
 
-#define ON_COMMAND(id, memberFxn)                                                       \
-    {.nMessage = WM_COMMAND, .nCode = CN_COMMAND, .nID = (id), .nLastID = (id), .nSig = AfxSig_vv, \
+#define ON_COMMAND(id, memberFxn)                                                                                      \
+    {.nMessage = WM_COMMAND,                                                                                           \
+     .nCode = CN_COMMAND,                                                                                              \
+     .nID = (id),                                                                                                      \
+     .nLastID = (id),                                                                                                  \
+     .nSig = AfxSig_vv,                                                                                                \
      .pfnVoid = static_cast<void (CCmdTarget::*)()>(&ThisClass::memberFxn)},
 
-#define ON_COMMAND_EX(id, memberFxn)                                                    \
-    {.nMessage = WM_COMMAND, .nCode = CN_COMMAND, .nID = (id), .nLastID = (id), .nSig = AfxSig_bw, \
+#define ON_COMMAND_EX(id, memberFxn)                                                                                   \
+    {.nMessage = WM_COMMAND,                                                                                           \
+     .nCode = CN_COMMAND,                                                                                              \
+     .nID = (id),                                                                                                      \
+     .nLastID = (id),                                                                                                  \
+     .nSig = AfxSig_bw,                                                                                                \
      .pfnBoolId = static_cast<BOOL (CCmdTarget::*)(UINT)>(&ThisClass::memberFxn)},
 
-#define ON_COMMAND_RANGE(id, idLast, memberFxn)                                         \
-    {.nMessage = WM_COMMAND, .nCode = CN_COMMAND, .nID = (id), .nLastID = (idLast), .nSig = AfxSig_vw, \
+#define ON_COMMAND_RANGE(id, idLast, memberFxn)                                                                        \
+    {.nMessage = WM_COMMAND,                                                                                           \
+     .nCode = CN_COMMAND,                                                                                              \
+     .nID = (id),                                                                                                      \
+     .nLastID = (idLast),                                                                                              \
+     .nSig = AfxSig_vw,                                                                                                \
      .pfnVoidId = static_cast<void (CCmdTarget::*)(UINT)>(&ThisClass::memberFxn)},
 
-#define ON_COMMAND_EX_RANGE(id, idLast, memberFxn)                                      \
-    {.nMessage = WM_COMMAND, .nCode = CN_COMMAND, .nID = (id), .nLastID = (idLast), .nSig = AfxSig_bw, \
+#define ON_COMMAND_EX_RANGE(id, idLast, memberFxn)                                                                     \
+    {.nMessage = WM_COMMAND,                                                                                           \
+     .nCode = CN_COMMAND,                                                                                              \
+     .nID = (id),                                                                                                      \
+     .nLastID = (idLast),                                                                                              \
+     .nSig = AfxSig_bw,                                                                                                \
      .pfnBoolId = static_cast<BOOL (CCmdTarget::*)(UINT)>(&ThisClass::memberFxn)},
 
-#define ON_UPDATE_COMMAND_UI(id, memberFxn)                                             \
-    {.nMessage = WM_COMMAND, .nCode = CN_UPDATE_COMMAND_UI, .nID = (id), .nLastID = (id),       \
-     .nSig = AfxSig_cmdui, .pfnCmdUI = static_cast<void (CCmdTarget::*)(CCmdUI*)>(&ThisClass::memberFxn)},
+#define ON_UPDATE_COMMAND_UI(id, memberFxn)                                                                            \
+    {.nMessage = WM_COMMAND,                                                                                           \
+     .nCode = CN_UPDATE_COMMAND_UI,                                                                                    \
+     .nID = (id),                                                                                                      \
+     .nLastID = (id),                                                                                                  \
+     .nSig = AfxSig_cmdui,                                                                                             \
+     .pfnCmdUI = static_cast<void (CCmdTarget::*)(CCmdUI*)>(&ThisClass::memberFxn)},
 
-#define ON_UPDATE_COMMAND_UI_RANGE(id, idLast, memberFxn)                               \
-    {.nMessage = WM_COMMAND, .nCode = CN_UPDATE_COMMAND_UI, .nID = (id), .nLastID = (idLast),   \
-     .nSig = AfxSig_cmdui, .pfnCmdUI = static_cast<void (CCmdTarget::*)(CCmdUI*)>(&ThisClass::memberFxn)},
+#define ON_UPDATE_COMMAND_UI_RANGE(id, idLast, memberFxn)                                                              \
+    {.nMessage = WM_COMMAND,                                                                                           \
+     .nCode = CN_UPDATE_COMMAND_UI,                                                                                    \
+     .nID = (id),                                                                                                      \
+     .nLastID = (idLast),                                                                                              \
+     .nSig = AfxSig_cmdui,                                                                                             \
+     .pfnCmdUI = static_cast<void (CCmdTarget::*)(CCmdUI*)>(&ThisClass::memberFxn)},

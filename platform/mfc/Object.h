@@ -18,9 +18,9 @@ constexpr UINT VERSIONABLE_SCHEMA = 0x80000000;
 struct CRuntimeClass {
     LPCSTR m_lpszClassName;
     int m_nObjectSize;
-    UINT m_wSchema;                    // 0xFFFF for classes that are not serial
+    UINT m_wSchema;                   // 0xFFFF for classes that are not serial
     CObject* (*m_pfnCreateObject)();  // null unless DYNCREATE or SERIAL
-    CRuntimeClass* m_pBaseClass;       // null for CObject
+    CRuntimeClass* m_pBaseClass;      // null for CObject
 
     // A new object of the class, owned by the caller; null when the class cannot be
     // created dynamically.
@@ -66,39 +66,48 @@ protected:
     CObject() = default;
 };
 
-#define DECLARE_DYNAMIC(class_name)                      \
-public:                                                  \
-    static const CRuntimeClass class##class_name;        \
+#define DECLARE_DYNAMIC(class_name)                                                                                    \
+public:                                                                                                                \
+    static const CRuntimeClass class##class_name;                                                                      \
     CRuntimeClass* GetRuntimeClass() const override;
 
-#define DECLARE_DYNCREATE(class_name) \
-    DECLARE_DYNAMIC(class_name)       \
+#define DECLARE_DYNCREATE(class_name)                                                                                  \
+    DECLARE_DYNAMIC(class_name)                                                                                        \
     static CObject* CreateObject();
 
-#define DECLARE_SERIAL(class_name)   \
-    DECLARE_DYNCREATE(class_name)    \
+#define DECLARE_SERIAL(class_name)                                                                                     \
+    DECLARE_DYNCREATE(class_name)                                                                                      \
     friend CArchive& operator>>(CArchive& ar, class_name*& object);
 
-#define IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, schema, create)                          \
-    const CRuntimeClass class_name::class##class_name = {#class_name, sizeof(class_name), schema,    \
-                                                         create, RUNTIME_CLASS(base_class_name)};    \
-    static const AFX_CLASSINIT afxInit##class_name(&class_name::class##class_name);                  \
-    CRuntimeClass* class_name::GetRuntimeClass() const { return RUNTIME_CLASS(class_name); }
+#define IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, schema, create)                                            \
+    const CRuntimeClass class_name::class##class_name = {#class_name, sizeof(class_name), schema, create,              \
+                                                         RUNTIME_CLASS(base_class_name)};                              \
+    static const AFX_CLASSINIT afxInit##class_name(&class_name::class##class_name);                                    \
+    CRuntimeClass* class_name::GetRuntimeClass() const                                                                 \
+    {                                                                                                                  \
+        return RUNTIME_CLASS(class_name);                                                                              \
+    }
 
-#define IMPLEMENT_DYNAMIC(class_name, base_class_name) \
+#define IMPLEMENT_DYNAMIC(class_name, base_class_name)                                                                 \
     IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, 0xFFFF, nullptr)
 
-#define IMPLEMENT_DYNCREATE(class_name, base_class_name)                         \
-    CObject* class_name::CreateObject() { return new class_name; }               \
+#define IMPLEMENT_DYNCREATE(class_name, base_class_name)                                                               \
+    CObject* class_name::CreateObject()                                                                                \
+    {                                                                                                                  \
+        return new class_name;                                                                                         \
+    }                                                                                                                  \
     IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, 0xFFFF, class_name::CreateObject)
 
 // The loader refuses an object whose stored schema differs from schema, unless schema
 // carries VERSIONABLE_SCHEMA.
-#define IMPLEMENT_SERIAL(class_name, base_class_name, schema)                                  \
-    CObject* class_name::CreateObject() { return new class_name; }                             \
-    IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, schema, class_name::CreateObject)      \
-    [[maybe_unused]] CArchive& operator>>(CArchive& ar, class_name*& object)                   \
-    {                                                                                          \
-        object = static_cast<class_name*>(ar.ReadObject(RUNTIME_CLASS(class_name)));           \
-        return ar;                                                                             \
+#define IMPLEMENT_SERIAL(class_name, base_class_name, schema)                                                          \
+    CObject* class_name::CreateObject()                                                                                \
+    {                                                                                                                  \
+        return new class_name;                                                                                         \
+    }                                                                                                                  \
+    IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, schema, class_name::CreateObject)                              \
+    [[maybe_unused]] CArchive& operator>>(CArchive& ar, class_name*& object)                                           \
+    {                                                                                                                  \
+        object = static_cast<class_name*>(ar.ReadObject(RUNTIME_CLASS(class_name)));                                   \
+        return ar;                                                                                                     \
     }

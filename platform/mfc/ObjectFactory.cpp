@@ -111,7 +111,10 @@ BOOL COleObjectFactory::UpdateRegistry(BOOL bRegister)
     return written ? TRUE : FALSE;
 }
 
-BOOL COleObjectFactory::Unregister() { return UpdateRegistry(FALSE); }
+BOOL COleObjectFactory::Unregister()
+{
+    return UpdateRegistry(FALSE);
+}
 
 BOOL COleObjectFactory::RegisterAll()
 {
@@ -156,8 +159,14 @@ HRESULT COleObjectFactory::XClassFactory::QueryInterface(REFIID riid, void** ppv
 }
 
 // A static factory keeps its creation reference, so clients' releases never end it.
-ULONG COleObjectFactory::XClassFactory::AddRef() { return m_pThis->InternalAddRef(); }
-ULONG COleObjectFactory::XClassFactory::Release() { return m_pThis->InternalRelease(); }
+ULONG COleObjectFactory::XClassFactory::AddRef()
+{
+    return m_pThis->InternalAddRef();
+}
+ULONG COleObjectFactory::XClassFactory::Release()
+{
+    return m_pThis->InternalRelease();
+}
 
 HRESULT COleObjectFactory::XClassFactory::CreateInstance(IUnknown* pUnkOuter, REFIID riid, void** ppv)
 {

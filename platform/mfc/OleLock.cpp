@@ -11,9 +11,12 @@ std::atomic<LONG> g_lockCount{0};
 std::atomic<bool> g_userCtrl{true};
 std::atomic<DWORD> g_serverThread{0};
 
-} // namespace
+}  // namespace
 
-void AfxOleLockApp() { ++g_lockCount; }
+void AfxOleLockApp()
+{
+    ++g_lockCount;
+}
 
 void AfxOleUnlockApp()
 {
@@ -24,7 +27,10 @@ void AfxOleUnlockApp()
         PostThreadMessage(g_serverThread, WM_QUIT, 0, 0);
 }
 
-BOOL AfxOleCanExitApp() { return g_lockCount.load() == 0 ? TRUE : FALSE; }
+BOOL AfxOleCanExitApp()
+{
+    return g_lockCount.load() == 0 ? TRUE : FALSE;
+}
 
 void AfxOleSetUserCtrl(BOOL bUserCtrl)
 {
@@ -39,4 +45,7 @@ void AfxOleSetUserCtrl(BOOL bUserCtrl)
     g_userCtrl = bUserCtrl != FALSE;
 }
 
-BOOL AfxOleGetUserCtrl() { return g_userCtrl ? TRUE : FALSE; }
+BOOL AfxOleGetUserCtrl()
+{
+    return g_userCtrl ? TRUE : FALSE;
+}

@@ -28,11 +28,9 @@ const StatusCause kStatusCauses[] = {
     {STG_E_INVALIDHEADER, CFileException::invalidFile},
 };
 
-} // namespace
+}  // namespace
 
-COleStreamFile::COleStreamFile(IStream* stream) : m_lpStream(stream)
-{
-}
+COleStreamFile::COleStreamFile(IStream* stream) : m_lpStream(stream) {}
 
 COleStreamFile::~COleStreamFile()
 {

@@ -29,8 +29,8 @@ public:
     // cause and the status code.
     BOOL OpenStream(IStorage* storage, LPCTSTR name, DWORD openFlags = modeReadWrite | shareExclusive,
                     CFileException* error = nullptr);
-    BOOL CreateStream(IStorage* storage, LPCTSTR name,
-                      DWORD openFlags = modeReadWrite | shareExclusive | modeCreate, CFileException* error = nullptr);
+    BOOL CreateStream(IStorage* storage, LPCTSTR name, DWORD openFlags = modeReadWrite | shareExclusive | modeCreate,
+                      CFileException* error = nullptr);
 
     UINT Read(void* buffer, UINT count) override;
     void Write(const void* buffer, UINT count) override;

@@ -78,6 +78,7 @@ void CRecentFileList::WriteList()
         return;
     for (int i = 0; i < GetSize(); ++i) {
         const CString& name = m_arrNames[static_cast<std::size_t>(i)];
-        application->WriteProfileString(m_strSectionName, EntryName(i), name.IsEmpty() ? nullptr : static_cast<LPCTSTR>(name));
+        application->WriteProfileString(m_strSectionName, EntryName(i),
+                                        name.IsEmpty() ? nullptr : static_cast<LPCTSTR>(name));
     }
 }

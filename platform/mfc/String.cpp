@@ -64,7 +64,8 @@ LPCTSTR AfxFindStringResource(UINT id)
 
 CString::CString(LPCTSTR text) : m_data(OrEmpty(text)) {}
 
-CString::CString(LPCTSTR text, int length) : m_data(text ? text : "", text ? static_cast<size_t>(std::max(length, 0)) : 0)
+CString::CString(LPCTSTR text, int length)
+    : m_data(text ? text : "", text ? static_cast<size_t>(std::max(length, 0)) : 0)
 {
 }
 

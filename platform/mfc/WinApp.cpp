@@ -51,7 +51,10 @@ CWinApp::~CWinApp()
     g_application.compare_exchange_strong(self, m_pPreviousApp);
 }
 
-BOOL CWinApp::InitInstance() { return TRUE; }
+BOOL CWinApp::InitInstance()
+{
+    return TRUE;
+}
 
 int CWinApp::ExitInstance()
 {
@@ -78,7 +81,10 @@ int CWinApp::Run()
     }
 }
 
-BOOL CWinApp::OnIdle(LONG count) { return count < 1; }
+BOOL CWinApp::OnIdle(LONG count)
+{
+    return count < 1;
+}
 
 BOOL CWinApp::PumpMessage()
 {
@@ -103,7 +109,10 @@ CDocument* CWinApp::OpenDocumentFile(LPCTSTR fileName)
     return m_pDocManager ? m_pDocManager->OpenDocumentFile(fileName) : nullptr;
 }
 
-BOOL CWinApp::SaveAllModified() { return m_pDocManager ? m_pDocManager->SaveAllModified() : TRUE; }
+BOOL CWinApp::SaveAllModified()
+{
+    return m_pDocManager ? m_pDocManager->SaveAllModified() : TRUE;
+}
 
 void CWinApp::CloseAllDocuments(BOOL endSession)
 {
@@ -246,9 +255,15 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& info)
     AfxParseCommandLine(info, static_cast<int>(argv.size()), argv.data());
 }
 
-BOOL CWinApp::Enable3dControls() { return TRUE; }
+BOOL CWinApp::Enable3dControls()
+{
+    return TRUE;
+}
 
-void CWinApp::EnableShellOpen() { m_bShellOpen = TRUE; }
+void CWinApp::EnableShellOpen()
+{
+    m_bShellOpen = TRUE;
+}
 
 void CWinApp::RegisterShellFileTypes(BOOL compat)
 {
@@ -256,7 +271,10 @@ void CWinApp::RegisterShellFileTypes(BOOL compat)
         m_pDocManager->RegisterShellFileTypes(compat);
 }
 
-CWinApp* AfxGetApp() { return g_application; }
+CWinApp* AfxGetApp()
+{
+    return g_application;
+}
 
 CWnd* AfxGetMainWnd()
 {
@@ -295,4 +313,7 @@ void AfxWinInit(int argc, const char* const* argv)
         application->m_pszProfileName = application->m_pszAppName;
 }
 
-void AfxSetRunLoop(AFX_RUNLOOP loop) { g_runLoop = loop; }
+void AfxSetRunLoop(AFX_RUNLOOP loop)
+{
+    g_runLoop = loop;
+}

@@ -22,8 +22,8 @@ BOOL CWinThread::CreateThread(DWORD createFlags, UINT stackSize)
     // Always created suspended, so that the fields are set before the thread can end and
     // delete the object.
     DWORD threadId = 0;
-    HANDLE thread = ::CreateThread(nullptr, stackSize, &CWinThread::ThreadEntry, this,
-                                   createFlags | CREATE_SUSPENDED, &threadId);
+    HANDLE thread = ::CreateThread(nullptr, stackSize, &CWinThread::ThreadEntry, this, createFlags | CREATE_SUSPENDED,
+                                   &threadId);
     if (!thread)
         return FALSE;
     m_hThread = thread;
@@ -34,9 +34,15 @@ BOOL CWinThread::CreateThread(DWORD createFlags, UINT stackSize)
     return TRUE;
 }
 
-DWORD CWinThread::ResumeThread() { return ::ResumeThread(m_hThread); }
+DWORD CWinThread::ResumeThread()
+{
+    return ::ResumeThread(m_hThread);
+}
 
-BOOL CWinThread::SetThreadPriority(int priority) { return ::SetThreadPriority(m_hThread, priority); }
+BOOL CWinThread::SetThreadPriority(int priority)
+{
+    return ::SetThreadPriority(m_hThread, priority);
+}
 
 void CWinThread::Delete()
 {

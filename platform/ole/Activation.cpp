@@ -67,9 +67,15 @@ std::optional<std::string> ReadDefault(const std::string& key)
     return text;
 }
 
-std::string ClassKey(REFCLSID clsid, const char* sub) { return "CLSID\\" + GuidToString(clsid) + "\\" + sub; }
+std::string ClassKey(REFCLSID clsid, const char* sub)
+{
+    return "CLSID\\" + GuidToString(clsid) + "\\" + sub;
+}
 
-std::string RecordPath(REFCLSID clsid) { return ole::RunDirectory() + "/" + GuidToString(clsid); }
+std::string RecordPath(REFCLSID clsid)
+{
+    return ole::RunDirectory() + "/" + GuidToString(clsid);
+}
 
 // ---- rendezvous records ----
 
@@ -77,8 +83,7 @@ std::string RecordPath(REFCLSID clsid) { return ole::RunDirectory() + "/" + Guid
 // the records are then handled as if unlocked).
 class RecordLock {
 public:
-    RecordLock()
-        : m_fd(open((ole::RunDirectory() + "/records.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    RecordLock() : m_fd(open((ole::RunDirectory() + "/records.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
     {
         while (m_fd >= 0 && flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
         }
@@ -211,7 +216,8 @@ public:
             RemoveOwnRecord(clsid);
         }
         IUnknown* object = nullptr;
-        const HRESULT hr = registration->factory->CreateInstance(nullptr, IID_IUnknown, reinterpret_cast<void**>(&object));
+        const HRESULT hr = registration->factory->CreateInstance(nullptr, IID_IUnknown,
+                                                                 reinterpret_cast<void**>(&object));
         if (FAILED(hr))
             return hr;
         VariantInit(result);
@@ -588,8 +594,14 @@ void CoFreeUnusedLibraries()
 
 namespace ole {
 
-Apartment* CurrentApartment() { return g_apartment.get(); }
+Apartment* CurrentApartment()
+{
+    return g_apartment.get();
+}
 
-void SetServerStartTimeout(std::chrono::milliseconds timeout) { g_startTimeoutMs = timeout.count(); }
+void SetServerStartTimeout(std::chrono::milliseconds timeout)
+{
+    g_startTimeoutMs = timeout.count();
+}
 
 }  // namespace ole

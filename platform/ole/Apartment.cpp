@@ -87,7 +87,10 @@ Apartment::~Apartment()
     m_exports.Clear();
 }
 
-bool Apartment::OnMainThread() const { return std::this_thread::get_id() == m_owner; }
+bool Apartment::OnMainThread() const
+{
+    return std::this_thread::get_id() == m_owner;
+}
 
 Apartment::ProxyKey Apartment::KeyOf(const ObjectRef& ref)
 {
@@ -102,7 +105,10 @@ std::size_t Apartment::ProxiesOf(const EndpointId& peer) const
     return count;
 }
 
-void Apartment::PublishRoot(IUnknown* root) { m_root = root; }
+void Apartment::PublishRoot(IUnknown* root)
+{
+    m_root = root;
+}
 
 HRESULT Apartment::GetRootObject(const EndpointId& peer, REFIID riid, void** ppv)
 {

@@ -24,7 +24,10 @@ BSTR AllocBytes(const void* data, UINT byteLength)
     return reinterpret_cast<BSTR>(chars);
 }
 
-BYTE* BlockOf(BSTR bstr) { return reinterpret_cast<BYTE*>(bstr) - kPrefixBytes; }
+BYTE* BlockOf(BSTR bstr)
+{
+    return reinterpret_cast<BYTE*>(bstr) - kPrefixBytes;
+}
 
 size_t Utf16Length(LPCOLESTR text)
 {
@@ -90,7 +93,7 @@ void EncodeUtf8(char32_t cp, std::string& out)
     }
 }
 
-} // namespace
+}  // namespace
 
 BSTR SysAllocString(LPCOLESTR text)
 {
@@ -104,7 +107,10 @@ BSTR SysAllocStringLen(const OLECHAR* text, UINT length)
     return AllocBytes(text, length * static_cast<UINT>(sizeof(OLECHAR)));
 }
 
-BSTR SysAllocStringByteLen(LPCSTR bytes, UINT length) { return AllocBytes(bytes, length); }
+BSTR SysAllocStringByteLen(LPCSTR bytes, UINT length)
+{
+    return AllocBytes(bytes, length);
+}
 
 BOOL SysReAllocString(BSTR* bstr, LPCOLESTR text)
 {
@@ -132,7 +138,10 @@ UINT SysStringByteLen(BSTR bstr)
     return prefix;
 }
 
-UINT SysStringLen(BSTR bstr) { return SysStringByteLen(bstr) / static_cast<UINT>(sizeof(OLECHAR)); }
+UINT SysStringLen(BSTR bstr)
+{
+    return SysStringByteLen(bstr) / static_cast<UINT>(sizeof(OLECHAR));
+}
 
 std::u16string Utf16FromUtf8(std::string_view text)
 {

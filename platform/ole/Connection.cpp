@@ -34,11 +34,11 @@ Connection::Connection(UniqueFd socket, EndpointId peer, std::uint64_t serial)
 {
 }
 
-void Connection::Append(std::vector<std::uint8_t>& bytes, MessageKind kind, std::uint8_t descriptors,
-                        std::uint32_t id, std::span<const std::uint8_t> payload)
+void Connection::Append(std::vector<std::uint8_t>& bytes, MessageKind kind, std::uint8_t descriptors, std::uint32_t id,
+                        std::span<const std::uint8_t> payload)
 {
-    const std::vector<std::uint8_t> header =
-        EncodeMessageHeader({kind, descriptors, id, static_cast<std::uint32_t>(payload.size())});
+    const std::vector<std::uint8_t> header = EncodeMessageHeader(
+        {kind, descriptors, id, static_cast<std::uint32_t>(payload.size())});
     bytes.insert(bytes.end(), header.begin(), header.end());
     bytes.insert(bytes.end(), payload.begin(), payload.end());
 }

@@ -57,8 +57,8 @@ public:
     void Close();
 
 private:
-    static void Append(std::vector<std::uint8_t>& bytes, MessageKind kind, std::uint8_t descriptors,
-                       std::uint32_t id, std::span<const std::uint8_t> payload);
+    static void Append(std::vector<std::uint8_t>& bytes, MessageKind kind, std::uint8_t descriptors, std::uint32_t id,
+                       std::span<const std::uint8_t> payload);
     bool Write(std::span<const std::uint8_t> bytes, std::span<const int> descriptors);
     bool ReadOnce();
 

@@ -26,7 +26,7 @@ std::string HomeDirectory()
 // mkdir -p with mode 0700 for what it creates.
 bool MakeFolders(const std::string& path)
 {
-    for (std::size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
+    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
         const std::string part = path.substr(0, slash);
         if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
             return false;
@@ -44,9 +44,15 @@ bool ParseNumber(std::string_view text, T& value)
 
 }  // namespace
 
-EndpointId EndpointId::Own() { return {static_cast<std::int32_t>(getpid()), win32::OwnStartTime()}; }
+EndpointId EndpointId::Own()
+{
+    return {static_cast<std::int32_t>(getpid()), win32::OwnStartTime()};
+}
 
-EndpointId EndpointId::OfProcess(std::int32_t pid) { return {pid, win32::ProcessStartTime(pid)}; }
+EndpointId EndpointId::OfProcess(std::int32_t pid)
+{
+    return {pid, win32::ProcessStartTime(pid)};
+}
 
 std::optional<EndpointId> EndpointId::FromSocketName(const std::string& name)
 {
@@ -60,7 +66,10 @@ std::optional<EndpointId> EndpointId::FromSocketName(const std::string& name)
     return id;
 }
 
-std::string EndpointId::SocketName() const { return std::to_string(pid) + "." + std::to_string(startTime); }
+std::string EndpointId::SocketName() const
+{
+    return std::to_string(pid) + "." + std::to_string(startTime);
+}
 
 std::string RunDirectory()
 {
@@ -100,6 +109,9 @@ void RemoveStaleSockets(const std::string& path)
         unlink((path + "/" + name).c_str());
 }
 
-bool PeerCredentialsAcceptable(const ucred& peer, uid_t ownUid) { return peer.uid == ownUid; }
+bool PeerCredentialsAcceptable(const ucred& peer, uid_t ownUid)
+{
+    return peer.uid == ownUid;
+}
 
 }  // namespace ole

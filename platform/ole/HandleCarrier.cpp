@@ -19,8 +19,14 @@ constexpr std::uint8_t kCloseSource = 2;
 
 std::atomic<Endpoint*> g_endpoint{nullptr};
 
-std::uint64_t HandleValue(HANDLE handle) { return reinterpret_cast<std::uintptr_t>(handle); }
-HANDLE HandleFromValue(std::uint64_t value) { return reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(value)); }
+std::uint64_t HandleValue(HANDLE handle)
+{
+    return reinterpret_cast<std::uintptr_t>(handle);
+}
+HANDLE HandleFromValue(std::uint64_t value)
+{
+    return reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(value));
+}
 
 std::vector<std::uint8_t> HandOverPayload(HandOverOp op, std::uint8_t kind, std::uint8_t flags, std::uint64_t handle)
 {
@@ -35,7 +41,10 @@ bool ValidKind(std::uint8_t kind)
            kind == static_cast<std::uint8_t>(win32::TransferKind::Event);
 }
 
-Reply Failure(DWORD error) { return Reply{HRESULT_FROM_WIN32(error), {}, {}}; }
+Reply Failure(DWORD error)
+{
+    return Reply{HRESULT_FROM_WIN32(error), {}, {}};
+}
 
 Reply ServeInsert(Message& request)
 {
@@ -94,12 +103,12 @@ BOOL Insert(Endpoint& endpoint, HANDLE source, std::int32_t targetPid, LPHANDLE 
     if (!win32::ExportHandle(source, exported))
         return FALSE;
     const std::uint8_t flags = exported.writable ? kWritable : 0;
-    const std::vector<std::uint8_t> payload =
-        HandOverPayload(HandOverOp::Insert, static_cast<std::uint8_t>(exported.kind), flags, 0);
+    const std::vector<std::uint8_t> payload = HandOverPayload(HandOverOp::Insert,
+                                                              static_cast<std::uint8_t>(exported.kind), flags, 0);
     const int descriptors[] = {exported.descriptor};
     Reply reply;
-    const HRESULT result =
-        endpoint.Request(EndpointId::OfProcess(targetPid), MessageKind::HandOver, payload, descriptors, reply);
+    const HRESULT result = endpoint.Request(EndpointId::OfProcess(targetPid), MessageKind::HandOver, payload,
+                                            descriptors, reply);
     if (FAILED(result))
         return Fail(ErrorOf(result));
     if (reply.payload.size() != 8)

@@ -15,7 +15,10 @@ constexpr int kMaxDepth = 8;
 // The least a VARIANT takes on the wire (its vt).
 constexpr std::size_t kMinVariantSize = 2;
 
-bool IsArrayElementType(VARTYPE vt) { return vt == VT_I2 || vt == VT_I4 || vt == VT_UI1 || vt == VT_VARIANT; }
+bool IsArrayElementType(VARTYPE vt)
+{
+    return vt == VT_I2 || vt == VT_I4 || vt == VT_UI1 || vt == VT_VARIANT;
+}
 
 bool IsPlainType(VARTYPE vt)
 {
@@ -23,7 +26,10 @@ bool IsPlainType(VARTYPE vt)
            vt == VT_UNKNOWN;
 }
 
-InterfaceKind FaceOf(VARTYPE vt) { return vt == VT_DISPATCH ? InterfaceKind::Dispatch : InterfaceKind::Unknown; }
+InterfaceKind FaceOf(VARTYPE vt)
+{
+    return vt == VT_DISPATCH ? InterfaceKind::Dispatch : InterfaceKind::Unknown;
+}
 
 }  // namespace
 
@@ -386,8 +392,7 @@ bool MarshalReader::Array(VARTYPE vt, VARIANT& value)
     const VARTYPE element = vt & VT_TYPEMASK;
     std::int32_t lowerBound = 0;
     std::uint32_t count = 0;
-    if (!I32(lowerBound) ||
-        !Count(count, element == VT_VARIANT ? kMinVariantSize : ScalarSize(element)))
+    if (!I32(lowerBound) || !Count(count, element == VT_VARIANT ? kMinVariantSize : ScalarSize(element)))
         return false;
     value.parray = SafeArrayCreateVector(element, lowerBound, count);
     if (value.parray == nullptr)

@@ -160,9 +160,8 @@ bool ReadExcepInfo(MarshalReader& reader, EXCEPINFO& info)
 {
     EXCEPINFO read{};
     std::uint32_t scode = 0;
-    const bool complete = reader.U16(read.wCode) && reader.Bstr(read.bstrSource) &&
-                          reader.Bstr(read.bstrDescription) && reader.Bstr(read.bstrHelpFile) &&
-                          reader.U32(read.dwHelpContext) && reader.U32(scode);
+    const bool complete = reader.U16(read.wCode) && reader.Bstr(read.bstrSource) && reader.Bstr(read.bstrDescription) &&
+                          reader.Bstr(read.bstrHelpFile) && reader.U32(read.dwHelpContext) && reader.U32(scode);
     if (!complete) {
         SysFreeString(read.bstrSource);
         SysFreeString(read.bstrDescription);

@@ -1,6 +1,5 @@
 #include "platform/ole/Message.h"
 
-
 namespace ole {
 namespace {
 

@@ -69,11 +69,11 @@ std::uint64_t ReadU64(std::span<const std::uint8_t> bytes, std::size_t offset); 
 // Why a connection's bytes were not a message; the connection ends with it.
 enum class MessageError : std::uint8_t {
     UnknownKind,
-    BadHeader,          // reserved bytes not 0
-    Oversize,           // payload length above kMaxPayload
-    WrongLength,        // payload length outside what the kind allows
-    TooManyDescriptors, // more descriptors than the kind allows
-    Truncated,          // the stream ended inside a message
+    BadHeader,           // reserved bytes not 0
+    Oversize,            // payload length above kMaxPayload
+    WrongLength,         // payload length outside what the kind allows
+    TooManyDescriptors,  // more descriptors than the kind allows
+    Truncated,           // the stream ended inside a message
 };
 
 // A short English text; never null.

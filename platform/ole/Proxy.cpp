@@ -9,7 +9,10 @@
 namespace ole {
 namespace {
 
-std::uint8_t Bit(InterfaceKind face) { return static_cast<std::uint8_t>(1u << static_cast<unsigned>(face)); }
+std::uint8_t Bit(InterfaceKind face)
+{
+    return static_cast<std::uint8_t>(1u << static_cast<unsigned>(face));
+}
 
 }  // namespace
 
@@ -109,7 +112,10 @@ HRESULT Proxy::Ready() const
     return m_apartment->OnMainThread() ? S_OK : RPC_E_WRONG_THREAD;
 }
 
-ULONG Proxy::AddRef() { return ++m_references; }
+ULONG Proxy::AddRef()
+{
+    return ++m_references;
+}
 
 ULONG Proxy::Release()
 {
@@ -129,7 +135,10 @@ HRESULT Proxy::GetTypeInfoCount(UINT* pctinfo)
     return S_OK;
 }
 
-HRESULT Proxy::GetTypeInfo(UINT, LCID, ITypeInfo**) { return E_NOTIMPL; }
+HRESULT Proxy::GetTypeInfo(UINT, LCID, ITypeInfo**)
+{
+    return E_NOTIMPL;
+}
 
 MarshalWriter Proxy::Begin(ObjectRefMapper& mapper, std::uint8_t op) const
 {

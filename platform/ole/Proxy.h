@@ -88,7 +88,7 @@ private:
     std::uint64_t m_object;
     std::atomic<ULONG> m_references = 0;
     std::uint32_t m_ownerReferences = 1;
-    std::uint8_t m_faces = 0;  // bits of the InterfaceKinds the object is known to have
+    std::uint8_t m_faces = 0;               // bits of the InterfaceKinds the object is known to have
     std::vector<IID> m_dispatchInterfaces;  // other interfaces it serves with its IDispatch
 };
 

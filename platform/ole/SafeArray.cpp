@@ -35,9 +35,15 @@ ULONG ElementSize(VARTYPE vt)
     }
 }
 
-bool IsVariantArray(SAFEARRAY* psa) { return (psa->fFeatures & FADF_VARIANT) != 0; }
+bool IsVariantArray(SAFEARRAY* psa)
+{
+    return (psa->fFeatures & FADF_VARIANT) != 0;
+}
 
-VARIANT* Variants(SAFEARRAY* psa) { return static_cast<VARIANT*>(psa->pvData); }
+VARIANT* Variants(SAFEARRAY* psa)
+{
+    return static_cast<VARIANT*>(psa->pvData);
+}
 
 void ClearElements(SAFEARRAY* psa)
 {
@@ -56,7 +62,7 @@ BYTE* ElementAt(SAFEARRAY* psa, LONG index)
     return static_cast<BYTE*>(psa->pvData) + offset * psa->cbElements;
 }
 
-} // namespace
+}  // namespace
 
 SAFEARRAY* SafeArrayCreate(VARTYPE vt, UINT cDims, SAFEARRAYBOUND* rgsabound)
 {
@@ -169,7 +175,10 @@ HRESULT SafeArrayGetUBound(SAFEARRAY* psa, UINT nDim, LONG* plUbound)
     return S_OK;
 }
 
-UINT SafeArrayGetDim(SAFEARRAY* psa) { return psa == nullptr ? 0 : psa->cDims; }
+UINT SafeArrayGetDim(SAFEARRAY* psa)
+{
+    return psa == nullptr ? 0 : psa->cDims;
+}
 
 HRESULT SafeArrayGetVartype(SAFEARRAY* psa, VARTYPE* pvt)
 {

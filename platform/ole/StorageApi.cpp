@@ -40,7 +40,7 @@ std::shared_ptr<StorageElement> EmptyRoot()
     return root;
 }
 
-} // namespace
+}  // namespace
 
 HRESULT StgCreateDocfile(const OLECHAR* pwcsName, DWORD grfMode, DWORD, IStorage** ppstgOpen)
 {

@@ -25,7 +25,7 @@ char16_t UpperCase(char16_t c)
     return upper <= 0xFFFF ? static_cast<char16_t>(upper) : c;
 }
 
-} // namespace
+}  // namespace
 
 int CompareStorageNames(std::u16string_view a, std::u16string_view b)
 {

@@ -14,10 +14,7 @@
 int CompareStorageNames(std::u16string_view a, std::u16string_view b);
 
 struct StorageNameLess {
-    bool operator()(const std::u16string& a, const std::u16string& b) const
-    {
-        return CompareStorageNames(a, b) < 0;
-    }
+    bool operator()(const std::u16string& a, const std::u16string& b) const { return CompareStorageNames(a, b) < 0; }
 };
 
 // At most 31 characters, not empty, none of / \ : !

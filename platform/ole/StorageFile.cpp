@@ -76,7 +76,7 @@ void SyncFolder(const std::string& folder)
     ::close(fd);
 }
 
-} // namespace
+}  // namespace
 
 HRESULT ReadStorageFile(const std::string& path, std::vector<BYTE>* image)
 {

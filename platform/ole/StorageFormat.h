@@ -63,7 +63,7 @@ inline void Put32(std::span<BYTE> b, std::size_t at, std::uint32_t v)
         b[at + i] = static_cast<BYTE>(v >> (8 * i));
 }
 
-} // namespace storage_format
+}  // namespace storage_format
 
 // Parses a whole file image. On success *root is the root storage (named "Root Entry") and
 // S_OK is returned. A file that does not start with the signature gives STG_E_FILEALREADYEXISTS

@@ -27,7 +27,7 @@ FILETIME Now()
     return now;
 }
 
-} // namespace
+}  // namespace
 
 void CStorage::OpenRoot(StorageFileBinding file, std::shared_ptr<StorageElement> tree, DWORD mode, IStorage** out)
 {

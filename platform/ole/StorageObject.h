@@ -36,8 +36,8 @@ public:
                        IStream** ppstm) override;
     HRESULT CreateStorage(const OLECHAR* pwcsName, DWORD grfMode, DWORD reserved1, DWORD reserved2,
                           IStorage** ppstg) override;
-    HRESULT OpenStorage(const OLECHAR* pwcsName, IStorage* pstgPriority, DWORD grfMode, SNB snbExclude,
-                        DWORD reserved, IStorage** ppstg) override;
+    HRESULT OpenStorage(const OLECHAR* pwcsName, IStorage* pstgPriority, DWORD grfMode, SNB snbExclude, DWORD reserved,
+                        IStorage** ppstg) override;
     HRESULT Commit(DWORD grfCommitFlags) override;
     HRESULT Revert() override;
     HRESULT EnumElements(DWORD reserved1, void* reserved2, DWORD reserved3, IEnumSTATSTG** ppenum) override;
@@ -70,7 +70,7 @@ private:
     void CommitChild();
 
     std::atomic<ULONG> refs_{1};
-    CComPtr<CStorage> parent_;  // null for the root
+    CComPtr<CStorage> parent_;                  // null for the root
     std::unique_ptr<StorageFileBinding> file_;  // the root's only
     std::shared_ptr<StorageElement> source_;    // the element in the parent's tree, or what the file holds
     std::shared_ptr<StorageElement> working_;   // source_ itself when direct

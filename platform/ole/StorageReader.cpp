@@ -328,7 +328,7 @@ private:
     std::vector<bool> claimedMini_;
 };
 
-} // namespace
+}  // namespace
 
 bool HasCompoundFileSignature(std::span<const BYTE> image)
 {

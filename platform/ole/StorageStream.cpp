@@ -11,7 +11,7 @@ namespace {
 // The format keeps a stream's size in 32 bits.
 constexpr ULONGLONG kMaxStreamSize = 0xFFFFFFFFull;
 
-} // namespace
+}  // namespace
 
 void CStream::Open(CStorage* storage, std::shared_ptr<StorageElement> element, DWORD mode, IStream** out)
 {

@@ -38,7 +38,7 @@ void AppendUtf16(std::u16string* out, char32_t c)
     out->push_back(static_cast<char16_t>(0xDC00 | (c & 0x3FF)));
 }
 
-} // namespace
+}  // namespace
 
 std::string StorageUtf8FromWide(std::u16string_view wide)
 {
@@ -62,7 +62,11 @@ std::u16string StorageWideFromUtf8(std::string_view utf8)
     std::size_t i = 0;
     while (i < utf8.size()) {
         const auto lead = static_cast<unsigned char>(utf8[i]);
-        const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+        const std::size_t length = lead < 0x80         ? 1
+                                   : (lead >> 5) == 6  ? 2
+                                   : (lead >> 4) == 14 ? 3
+                                   : (lead >> 3) == 30 ? 4
+                                                       : 0;
         char32_t c = length == 1 ? lead : length == 2 ? (lead & 0x1F) : length == 3 ? (lead & 0x0F) : (lead & 0x07);
         bool valid = length > 0 && i + length <= utf8.size();
         for (std::size_t k = 1; valid && k < length; ++k) {

@@ -185,8 +185,9 @@ private:
         std::size_t difatSectors = 0;
         for (;;) {
             const std::size_t fat = SectorsFor(dataSectors + fatSectors + difatSectors, kIdsPerSector);
-            const std::size_t difat =
-                fat > kHeaderDifatEntries ? SectorsFor(fat - kHeaderDifatEntries, kIdsPerSector - 1) : 0;
+            const std::size_t difat = fat > kHeaderDifatEntries
+                                          ? SectorsFor(fat - kHeaderDifatEntries, kIdsPerSector - 1)
+                                          : 0;
             if (fat == fatSectors && difat == difatSectors)
                 break;
             fatSectors = fat;
@@ -247,7 +248,7 @@ private:
     std::vector<BYTE> body_;
 };
 
-} // namespace
+}  // namespace
 
 std::vector<BYTE> WriteCompoundFile(const StorageElement& root)
 {

@@ -50,9 +50,9 @@ std::optional<Reply> ServeInvoke(IUnknown* object, MarshalReader& reader, Object
     VariantInit(&result);
     EXCEPINFO info{};
     UINT argErr = 0;
-    const HRESULT answer =
-        dispatch->Invoke(dispid, IID_NULL, lcid, flags, arguments.Params(), (wants & kWantResult) ? &result : nullptr,
-                         (wants & kWantExcepInfo) ? &info : nullptr, &argErr);
+    const HRESULT answer = dispatch->Invoke(dispid, IID_NULL, lcid, flags, arguments.Params(),
+                                            (wants & kWantResult) ? &result : nullptr,
+                                            (wants & kWantExcepInfo) ? &info : nullptr, &argErr);
     const bool hasExcepInfo = answer == DISP_E_EXCEPTION && (wants & kWantExcepInfo) != 0;
     MarshalWriter writer(mapper);
     writer.Variant(result);

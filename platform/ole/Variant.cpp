@@ -130,7 +130,7 @@ HRESULT Dereference(const VARIANT* src, VARIANT* value)
     return S_OK;
 }
 
-} // namespace
+}  // namespace
 
 void VariantInit(VARIANTARG* var)
 {

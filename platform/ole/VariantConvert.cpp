@@ -182,7 +182,10 @@ bool Expect(std::string_view& text, char c)
     return true;
 }
 
-bool IsLeapYear(long y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool IsLeapYear(long y)
+{
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 unsigned DaysInMonth(long y, long m)
 {
@@ -344,7 +347,7 @@ HRESULT Convert(const VARIANT& src, USHORT flags, VARTYPE vt, VARIANT* out)
     return S_OK;
 }
 
-} // namespace
+}  // namespace
 
 HRESULT VariantChangeType(VARIANTARG* dest, const VARIANTARG* src, USHORT flags, VARTYPE vt)
 {

@@ -87,7 +87,7 @@ QWidget* MakeStatic(const DialogControl& control, QWidget* parent)
     label->setTextFormat(Qt::PlainText);
     const DWORD type = control.style & kStaticTypeMask;
     label->setWordWrap(type != SS_LEFTNOWORDWRAP);
-    const Qt::Alignment horizontal = type == SS_CENTER ? Qt::AlignHCenter
+    const Qt::Alignment horizontal = type == SS_CENTER  ? Qt::AlignHCenter
                                      : type == SS_RIGHT ? Qt::AlignRight
                                                         : Qt::AlignLeft;
     label->setAlignment(horizontal | Qt::AlignTop);

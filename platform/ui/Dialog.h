@@ -89,5 +89,4 @@ private:
     bool m_bModal = false;
     bool m_bEnded = false;
     int m_nModalResult = -1;
-
 };

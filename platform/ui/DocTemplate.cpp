@@ -48,9 +48,15 @@ BOOL CDocTemplate::GetDocString(CString& rString, DocStringIndex index) const
     return !rString.IsEmpty();
 }
 
-void CDocTemplate::AddDocument(CDocument* document) { document->m_pDocTemplate = this; }
+void CDocTemplate::AddDocument(CDocument* document)
+{
+    document->m_pDocTemplate = this;
+}
 
-void CDocTemplate::RemoveDocument(CDocument* document) { document->m_pDocTemplate = nullptr; }
+void CDocTemplate::RemoveDocument(CDocument* document)
+{
+    document->m_pDocTemplate = nullptr;
+}
 
 CDocTemplate::Confidence CDocTemplate::MatchDocType(LPCTSTR pathName, CDocument*& rpDocMatch)
 {
@@ -120,7 +126,10 @@ void CDocTemplate::CloseAllDocuments(BOOL)
     }
 }
 
-void CDocTemplate::SetContainerInfo(UINT inPlaceContainerId) { m_nIDContainerResource = inPlaceContainerId; }
+void CDocTemplate::SetContainerInfo(UINT inPlaceContainerId)
+{
+    m_nIDContainerResource = inPlaceContainerId;
+}
 
 void CDocTemplate::SetServerInfo(UINT embeddingId, UINT inPlaceServerId, CRuntimeClass* inPlaceFrameClass,
                                  CRuntimeClass* inPlaceViewClass)
@@ -144,9 +153,15 @@ CMultiDocTemplate::~CMultiDocTemplate()
         RemoveDocument(static_cast<CDocument*>(m_docList.GetHead()));
 }
 
-POSITION CMultiDocTemplate::GetFirstDocPosition() const { return m_docList.GetHeadPosition(); }
+POSITION CMultiDocTemplate::GetFirstDocPosition() const
+{
+    return m_docList.GetHeadPosition();
+}
 
-CDocument* CMultiDocTemplate::GetNextDoc(POSITION& rPos) const { return static_cast<CDocument*>(m_docList.GetNext(rPos)); }
+CDocument* CMultiDocTemplate::GetNextDoc(POSITION& rPos) const
+{
+    return static_cast<CDocument*>(m_docList.GetNext(rPos));
+}
 
 void CMultiDocTemplate::AddDocument(CDocument* document)
 {

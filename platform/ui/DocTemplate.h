@@ -32,8 +32,7 @@ public:
 
     // documentClass, frameClass and viewClass are runtime classes with dynamic creation;
     // resourceId names the document string, the frame's menu and accelerators.
-    CDocTemplate(UINT resourceId, CRuntimeClass* documentClass, CRuntimeClass* frameClass,
-                 CRuntimeClass* viewClass);
+    CDocTemplate(UINT resourceId, CRuntimeClass* documentClass, CRuntimeClass* frameClass, CRuntimeClass* viewClass);
     ~CDocTemplate() override;
 
     // One field of the document string; FALSE (and rString empty) when it has none.

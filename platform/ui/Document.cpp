@@ -61,7 +61,7 @@ void WriteDocumentFile(CDocument& document, LPCTSTR path)
     file.Close();
 }
 
-} // namespace
+}  // namespace
 
 BOOL AfxComparePath(LPCTSTR path1, LPCTSTR path2)
 {
@@ -250,9 +250,15 @@ void CDocument::RemoveView(CView* view)
     OnChangedViewList();
 }
 
-POSITION CDocument::GetFirstViewPosition() const { return m_viewList.GetHeadPosition(); }
+POSITION CDocument::GetFirstViewPosition() const
+{
+    return m_viewList.GetHeadPosition();
+}
 
-CView* CDocument::GetNextView(POSITION& position) const { return static_cast<CView*>(m_viewList.GetNext(position)); }
+CView* CDocument::GetNextView(POSITION& position) const
+{
+    return static_cast<CView*>(m_viewList.GetNext(position));
+}
 
 void CDocument::UpdateAllViews(CView* sender, LPARAM hint, CObject* hintObject)
 {
@@ -293,9 +299,15 @@ void CDocument::OnFileClose()
     OnCloseDocument();
 }
 
-void CDocument::OnFileSave() { DoFileSave(); }
+void CDocument::OnFileSave()
+{
+    DoFileSave();
+}
 
-void CDocument::OnFileSaveAs() { DoSave(nullptr); }
+void CDocument::OnFileSaveAs()
+{
+    DoSave(nullptr);
+}
 
 BOOL CDocument::DoPromptFileName(CString& fileName, BOOL replace)
 {

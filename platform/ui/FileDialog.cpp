@@ -132,7 +132,7 @@ void CFileDialog::SetUp(FileDialogWidget& dialog) const
     dialog.setWindowTitle(QString::fromLocal8Bit(static_cast<LPCTSTR>(DialogTitle())));
     dialog.setAcceptMode(m_bOpenFileDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(m_bOpenFileDialog && (m_ofn.Flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
-                                                                               : QFileDialog::AnyFile);
+                                                                              : QFileDialog::AnyFile);
     // The overwrite question is asked once, with the others, in Accepts.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
@@ -141,7 +141,8 @@ void CFileDialog::SetUp(FileDialogWidget& dialog) const
         filters << QtFilterOf(pair);
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
-        const qsizetype index = std::clamp<qsizetype>(static_cast<qsizetype>(m_ofn.nFilterIndex) - 1, 0, filters.size() - 1);
+        const qsizetype index = std::clamp<qsizetype>(static_cast<qsizetype>(m_ofn.nFilterIndex) - 1, 0,
+                                                      filters.size() - 1);
         dialog.selectNameFilter(filters[index]);
     }
     const std::filesystem::path proposed(m_ofn.lpstrFile);
@@ -201,11 +202,20 @@ BOOL CFileDialog::Accepts(const CString& chosen)
     return !OnFileNameOK();
 }
 
-BOOL CFileDialog::OnInitDialog() { return TRUE; }
+BOOL CFileDialog::OnInitDialog()
+{
+    return TRUE;
+}
 
-BOOL CFileDialog::OnFileNameOK() { return FALSE; }
+BOOL CFileDialog::OnFileNameOK()
+{
+    return FALSE;
+}
 
-CString CFileDialog::GetPathName() const { return CString(m_ofn.lpstrFile); }
+CString CFileDialog::GetPathName() const
+{
+    return CString(m_ofn.lpstrFile);
+}
 
 CString CFileDialog::GetFileName() const
 {
@@ -218,11 +228,20 @@ CString CFileDialog::GetFileExt() const
     return CString(extension.empty() ? "" : extension.c_str() + 1);
 }
 
-CString CFileDialog::GetFileTitle() const { return CString(std::filesystem::path(m_ofn.lpstrFile).stem().c_str()); }
+CString CFileDialog::GetFileTitle() const
+{
+    return CString(std::filesystem::path(m_ofn.lpstrFile).stem().c_str());
+}
 
-void QueueFileDialogAnswer(LPCTSTR path) { Hook().answers.emplace_back(CString(path)); }
+void QueueFileDialogAnswer(LPCTSTR path)
+{
+    Hook().answers.emplace_back(CString(path));
+}
 
-void QueueFileDialogCancel() { Hook().answers.emplace_back(std::nullopt); }
+void QueueFileDialogCancel()
+{
+    Hook().answers.emplace_back(std::nullopt);
+}
 
 std::vector<ShownFileDialog> TakeShownFileDialogs()
 {

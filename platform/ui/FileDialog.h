@@ -26,14 +26,14 @@ inline constexpr DWORD OFN_EXPLORER = 0x00080000;
 struct OPENFILENAME {
     DWORD lStructSize;
     HWND hwndOwner;
-    LPCTSTR lpstrFilter;      // the filter after conversion (pairs of NUL-ended strings)
-    DWORD nFilterIndex;       // 1 for the first pair
-    LPTSTR lpstrFile;         // in: the proposed name; out: the chosen path
+    LPCTSTR lpstrFilter;  // the filter after conversion (pairs of NUL-ended strings)
+    DWORD nFilterIndex;   // 1 for the first pair
+    LPTSTR lpstrFile;     // in: the proposed name; out: the chosen path
     DWORD nMaxFile;
     LPCTSTR lpstrInitialDir;  // null: the dialog's own default folder
     LPCTSTR lpstrTitle;       // null: "Open" or "Save As"
     DWORD Flags;
-    LPCTSTR lpstrDefExt;      // without the dot; added to a name chosen without extension
+    LPCTSTR lpstrDefExt;  // without the dot; added to a name chosen without extension
 };
 
 class CFileDialog : public CWnd {
@@ -76,8 +76,8 @@ private:
     void SetUp(FileDialogWidget& dialog) const;
     CString DialogTitle() const;
 
-    CString m_strFilter;              // as given, with '|'
-    std::vector<TCHAR> m_converted;   // m_ofn.lpstrFilter's storage
+    CString m_strFilter;             // as given, with '|'
+    std::vector<TCHAR> m_converted;  // m_ofn.lpstrFilter's storage
     CString m_strDefExt;
     std::vector<TCHAR> m_fileBuffer;  // m_ofn.lpstrFile's storage
 };

@@ -29,11 +29,11 @@ struct KeyMapping {
 };
 
 constexpr KeyMapping kVirtualKeys[] = {
-    {VK_BACK, Qt::Key_Backspace}, {VK_TAB, Qt::Key_Tab},        {VK_RETURN, Qt::Key_Return},
-    {VK_ESCAPE, Qt::Key_Escape},  {VK_SPACE, Qt::Key_Space},    {VK_PRIOR, Qt::Key_PageUp},
-    {VK_NEXT, Qt::Key_PageDown},  {VK_END, Qt::Key_End},        {VK_HOME, Qt::Key_Home},
-    {VK_LEFT, Qt::Key_Left},      {VK_UP, Qt::Key_Up},          {VK_RIGHT, Qt::Key_Right},
-    {VK_DOWN, Qt::Key_Down},      {VK_INSERT, Qt::Key_Insert},  {VK_DELETE, Qt::Key_Delete},
+    {VK_BACK, Qt::Key_Backspace},  {VK_TAB, Qt::Key_Tab},       {VK_RETURN, Qt::Key_Return},
+    {VK_ESCAPE, Qt::Key_Escape},   {VK_SPACE, Qt::Key_Space},   {VK_PRIOR, Qt::Key_PageUp},
+    {VK_NEXT, Qt::Key_PageDown},   {VK_END, Qt::Key_End},       {VK_HOME, Qt::Key_Home},
+    {VK_LEFT, Qt::Key_Left},       {VK_UP, Qt::Key_Up},         {VK_RIGHT, Qt::Key_Right},
+    {VK_DOWN, Qt::Key_Down},       {VK_INSERT, Qt::Key_Insert}, {VK_DELETE, Qt::Key_Delete},
     {VK_OEM_MINUS, Qt::Key_Minus},
 };
 
@@ -210,7 +210,8 @@ void CFrameMenu::UpdateRecentFiles(QMenu* menu, QAction* placeholder)
         CString name;
         if (!list->GetDisplayName(name, i, currentDir))
             continue;
-        auto* action = new QAction(QString::fromLatin1("&%1 %2").arg(i + 1).arg(QString::fromLocal8Bit(static_cast<LPCTSTR>(name))), menu);
+        auto* action = new QAction(
+            QString::fromLatin1("&%1 %2").arg(i + 1).arg(QString::fromLocal8Bit(static_cast<LPCTSTR>(name))), menu);
         action->setObjectName(QString::fromLatin1(kRecentFileProperty));
         action->setProperty(kRecentFileProperty, true);
         const UINT id = ID_FILE_MRU_FILE1 + static_cast<UINT>(i);

@@ -171,9 +171,15 @@ void CFrameWnd::SetActiveView(CView* view, BOOL notify)
         view->OnActivateView(TRUE, view, previous);
 }
 
-CDocument* CFrameWnd::GetActiveDocument() { return m_pViewActive ? m_pViewActive->GetDocument() : nullptr; }
+CDocument* CFrameWnd::GetActiveDocument()
+{
+    return m_pViewActive ? m_pViewActive->GetDocument() : nullptr;
+}
 
-CFrameWnd* CFrameWnd::GetActiveFrame() { return this; }
+CFrameWnd* CFrameWnd::GetActiveFrame()
+{
+    return this;
+}
 
 void CFrameWnd::ActivateFrame(int nCmdShow)
 {
@@ -303,7 +309,10 @@ BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* extra, AFX_CMDHANDLERINFO* h
     return application && application->OnCmdMsg(nID, nCode, extra, handlerInfo);
 }
 
-QAction* CFrameWnd::FindMenuItem(UINT id) const { return m_pMenu ? m_pMenu->FindItem(id) : nullptr; }
+QAction* CFrameWnd::FindMenuItem(UINT id) const
+{
+    return m_pMenu ? m_pMenu->FindItem(id) : nullptr;
+}
 
 void CFrameWnd::OnAppExit()
 {

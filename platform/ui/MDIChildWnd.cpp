@@ -106,7 +106,10 @@ void CMDIChildWnd::MDIActivate()
         m_pMDIFrame->MDIActivate(this);
 }
 
-void CMDIChildWnd::MDIDestroy() { DestroyWindow(); }
+void CMDIChildWnd::MDIDestroy()
+{
+    DestroyWindow();
+}
 
 void CMDIChildWnd::MDIMaximize()
 {
@@ -120,7 +123,10 @@ void CMDIChildWnd::MDIRestore()
         m_pSubWindow->showNormal();
 }
 
-BOOL CMDIChildWnd::IsIconic() const { return m_pSubWindow && m_pSubWindow->isMinimized(); }
+BOOL CMDIChildWnd::IsIconic() const
+{
+    return m_pSubWindow && m_pSubWindow->isMinimized();
+}
 
 void CMDIChildWnd::ActivateFrame(int nCmdShow)
 {

@@ -22,8 +22,8 @@ public:
     // The child takes the next place of a cascade in the MDI area, sized to leave room for
     // the view whatever the view's own size hint. FALSE when there is no MDI frame or the view
     // cannot be made.
-    BOOL LoadFrame(UINT resourceId, DWORD defaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
-                   CWnd* parent = nullptr, CCreateContext* context = nullptr) override;
+    BOOL LoadFrame(UINT resourceId, DWORD defaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, CWnd* parent = nullptr,
+                   CCreateContext* context = nullptr) override;
     void DestroyWindow() override;
     // The view's widget is the sub-window's.
     void SetViewWidget(QWidget* widget) override;

@@ -54,7 +54,10 @@ CMDIChildWnd* CMDIFrameWnd::ChildOf(const QMdiSubWindow* window) const
     return found == m_children.end() ? nullptr : *found;
 }
 
-void CMDIFrameWnd::AddChild(CMDIChildWnd* child) { m_children.push_back(child); }
+void CMDIFrameWnd::AddChild(CMDIChildWnd* child)
+{
+    m_children.push_back(child);
+}
 
 void CMDIFrameWnd::RemoveChild(CMDIChildWnd* child)
 {
@@ -97,9 +100,15 @@ void CMDIFrameWnd::MDIActivate(CWnd* child)
     OnChildActivated(frame);
 }
 
-void CMDIFrameWnd::MDICascade() { m_pMdiArea->cascadeSubWindows(); }
+void CMDIFrameWnd::MDICascade()
+{
+    m_pMdiArea->cascadeSubWindows();
+}
 
-void CMDIFrameWnd::MDITile(UINT) { m_pMdiArea->tileSubWindows(); }
+void CMDIFrameWnd::MDITile(UINT)
+{
+    m_pMdiArea->tileSubWindows();
+}
 
 void CMDIFrameWnd::MDIIconArrange()
 {

@@ -25,8 +25,8 @@ public:
 
     // As CFrameWnd's, with the MDI area as the client. A context is not used: child frames
     // carry the views.
-    BOOL LoadFrame(UINT resourceId, DWORD defaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
-                   CWnd* parent = nullptr, CCreateContext* context = nullptr) override;
+    BOOL LoadFrame(UINT resourceId, DWORD defaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, CWnd* parent = nullptr,
+                   CCreateContext* context = nullptr) override;
     // Destroys the child frames first.
     void DestroyWindow() override;
 

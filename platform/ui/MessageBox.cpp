@@ -30,11 +30,8 @@ constexpr ButtonChoice kYesNo[] = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, 
 constexpr ButtonChoice kRetryCancel[] = {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}};
 
 constexpr ButtonSet kButtonSets[] = {
-    {MB_OK, kOk},
-    {MB_OKCANCEL, kOkCancel},
-    {MB_YESNOCANCEL, kYesNoCancel},
-    {MB_YESNO, kYesNo},
-    {MB_RETRYCANCEL, kRetryCancel},
+    {MB_OK, kOk},       {MB_OKCANCEL, kOkCancel},       {MB_YESNOCANCEL, kYesNoCancel},
+    {MB_YESNO, kYesNo}, {MB_RETRYCANCEL, kRetryCancel},
 };
 
 std::span<const ButtonChoice> ButtonsOf(UINT type)

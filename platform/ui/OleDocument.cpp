@@ -10,8 +10,8 @@ namespace {
 
 constexpr LPCTSTR kContentsStream = "Contents";
 
-constexpr DWORD kTemporaryRootMode =
-    STGM_DELETEONRELEASE | STGM_READWRITE | STGM_TRANSACTED | STGM_SHARE_EXCLUSIVE | STGM_CREATE;
+constexpr DWORD kTemporaryRootMode = STGM_DELETEONRELEASE | STGM_READWRITE | STGM_TRANSACTED | STGM_SHARE_EXCLUSIVE |
+                                     STGM_CREATE;
 constexpr DWORD kNewRootMode = STGM_READWRITE | STGM_TRANSACTED | STGM_SHARE_EXCLUSIVE | STGM_CREATE;
 constexpr DWORD kOpenRootMode = STGM_READWRITE | STGM_TRANSACTED | STGM_SHARE_EXCLUSIVE;
 constexpr DWORD kReadOnlyRootMode = STGM_READ | STGM_TRANSACTED;
@@ -23,7 +23,7 @@ constexpr DWORD kReadOnlyRootMode = STGM_READ | STGM_TRANSACTED;
     AfxThrowFileException(error.m_cause, error.m_lOsError);
 }
 
-} // namespace
+}  // namespace
 
 COleDocument::COleDocument() = default;
 

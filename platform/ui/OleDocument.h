@@ -64,7 +64,7 @@ public:
 
     LPSTORAGE m_lpRootStg = nullptr;  // the document's reference; null before the first new or open
     BOOL m_bCompoundFile = FALSE;
-    BOOL m_bRemember = TRUE;  // FALSE for one save: the next OnSaveDocument is a Save Copy As
+    BOOL m_bRemember = TRUE;    // FALSE for one save: the next OnSaveDocument is a Save Copy As
     BOOL m_bSameAsLoad = TRUE;  // while saving: the file is the document's own
 
 private:

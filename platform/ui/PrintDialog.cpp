@@ -128,14 +128,15 @@ bool AskUser(PrinterChoice& choice, CWnd* parent)
     else
         printer.setPrinterName(QString::fromLocal8Bit(static_cast<LPCTSTR>(choice.device)));
     printer.setPageOrientation(choice.orientation == DMORIENT_LANDSCAPE ? QPageLayout::Landscape
-                                                                         : QPageLayout::Portrait);
+                                                                        : QPageLayout::Portrait);
     printer.setCopyCount(choice.copies);
     QPrintDialog dialog(&printer, parent ? parent->GetWidget() : nullptr);
     dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    choice.device = printer.outputFormat() == QPrinter::PdfFormat ? CString(kPdfDevice)
-                                                                   : CString(printer.printerName().toLocal8Bit().constData());
+    choice.device = printer.outputFormat() == QPrinter::PdfFormat
+                        ? CString(kPdfDevice)
+                        : CString(printer.printerName().toLocal8Bit().constData());
     choice.orientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? DMORIENT_LANDSCAPE
                                                                                       : DMORIENT_PORTRAIT;
     choice.copies = static_cast<short>(printer.copyCount());
@@ -144,8 +145,7 @@ bool AskUser(PrinterChoice& choice, CWnd* parent)
 
 }  // namespace
 
-CPrintDialog::CPrintDialog(BOOL printSetupOnly, DWORD flags, CWnd* parent)
-    : m_pd(m_pdActual)
+CPrintDialog::CPrintDialog(BOOL printSetupOnly, DWORD flags, CWnd* parent) : m_pd(m_pdActual)
 {
     m_pd.lStructSize = sizeof(PRINTDLG);
     m_pd.hwndOwner = parent ? parent->m_hWnd : nullptr;
@@ -198,11 +198,20 @@ CString CPrintDialog::GetPortName() const
     return m_pd.hDevNames ? NameAt(m_pd.hDevNames, &DEVNAMES::wOutputOffset) : CString();
 }
 
-LPDEVMODE CPrintDialog::GetDevMode() const { return static_cast<LPDEVMODE>(GlobalLock(m_pd.hDevMode)); }
+LPDEVMODE CPrintDialog::GetDevMode() const
+{
+    return static_cast<LPDEVMODE>(GlobalLock(m_pd.hDevMode));
+}
 
-DWORD CommDlgExtendedError() { return t_lastError; }
+DWORD CommDlgExtendedError()
+{
+    return t_lastError;
+}
 
-void QueuePrintDialogAnswer(int answer) { Hook().answers.push_back(answer); }
+void QueuePrintDialogAnswer(int answer)
+{
+    Hook().answers.push_back(answer);
+}
 
 std::vector<DWORD> TakeShownPrintDialogs()
 {

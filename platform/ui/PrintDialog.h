@@ -61,7 +61,7 @@ inline constexpr WORD DN_DEFAULTPRN = 0x0001;
 struct PRINTDLG {
     DWORD lStructSize;
     HWND hwndOwner;
-    HGLOBAL hDevMode;   // in: the set-up to start from (null: the default printer); out: chosen
+    HGLOBAL hDevMode;  // in: the set-up to start from (null: the default printer); out: chosen
     HGLOBAL hDevNames;
     DWORD Flags;
     WORD nCopies;

@@ -46,10 +46,10 @@ struct DialogTemplate {
     SHORT x, y, cx, cy;
     LPCTSTR caption;  // empty when the template has none
     LPCTSTR fontName;
-    WORD fontSize;    // points
-    WORD fontWeight;  // DIALOGEX only, else 0
-    BOOL fontItalic;  // DIALOGEX only
-    ResourceId menu;  // null when none
+    WORD fontSize;      // points
+    WORD fontWeight;    // DIALOGEX only, else 0
+    BOOL fontItalic;    // DIALOGEX only
+    ResourceId menu;    // null when none
     LPCTSTR className;  // null for the standard dialog class
     std::span<const DialogControl> controls;
 };

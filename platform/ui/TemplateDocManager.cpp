@@ -68,7 +68,10 @@ void CTemplateDocManager::AddDocTemplate(CDocTemplate* docTemplate)
     m_templateList.AddTail(docTemplate);
 }
 
-POSITION CTemplateDocManager::GetFirstDocTemplatePosition() const { return m_templateList.GetHeadPosition(); }
+POSITION CTemplateDocManager::GetFirstDocTemplatePosition() const
+{
+    return m_templateList.GetHeadPosition();
+}
 
 CDocTemplate* CTemplateDocManager::GetNextDocTemplate(POSITION& position) const
 {

@@ -23,11 +23,8 @@ struct FontSubstitute {
 
 // Metric-compatible where one exists, so text laid out in the templates still fits.
 constexpr FontSubstitute kFontSubstitutes[] = {
-    {"MS Sans Serif", "Liberation Sans"},
-    {"MS Shell Dlg", "Liberation Sans"},
-    {"Arial", "Liberation Sans"},
-    {"Courier New", "Liberation Mono"},
-    {"Terminal", "DejaVu Sans Mono"},
+    {"MS Sans Serif", "Liberation Sans"}, {"MS Shell Dlg", "Liberation Sans"}, {"Arial", "Liberation Sans"},
+    {"Courier New", "Liberation Mono"},   {"Terminal", "DejaVu Sans Mono"},
 };
 
 void MapFonts()
@@ -85,7 +82,8 @@ DialogBaseUnits BaseUnitsOf(const QFont& font)
     if (auto found = cache.find(key); found != cache.end())
         return found->second;
     const QFontMetrics metrics(font);
-    const int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int letters = metrics.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     // The cell height with ascent and descent each rounded up, as the templates' own
     // system measured it; Qt's height() rounds them to nearest and comes out a pixel short.
     const QFontMetricsF exact(font);

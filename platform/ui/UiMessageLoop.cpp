@@ -87,8 +87,8 @@ void RunUiMessageLoop(CWinApp& app)
     IdleRunner idle(app, QThread::currentThread()->loopLevel() + 1);
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
     const auto awake = QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, &loop, [&] { idle.OnAwake(); });
-    const auto aboutToBlock =
-        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &loop, [&] { idle.OnAboutToBlock(); });
+    const auto aboutToBlock = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &loop,
+                                               [&] { idle.OnAboutToBlock(); });
 
     // The descriptor stays readable while messages wait, so those posted before the loop
     // started are pumped in its first pass.

@@ -41,7 +41,10 @@ void CView::PostNcDestroy()
     delete this;  // a view ends with its window, as the class library's views do
 }
 
-void CView::OnInitialUpdate() { OnUpdate(nullptr, 0, nullptr); }
+void CView::OnInitialUpdate()
+{
+    OnUpdate(nullptr, 0, nullptr);
+}
 
 void CView::OnUpdate(CView*, LPARAM, CObject*)
 {
@@ -58,4 +61,7 @@ BOOL CView::OnCmdMsg(UINT nID, int nCode, void* extra, AFX_CMDHANDLERINFO* handl
     return m_pDocument && m_pDocument->OnCmdMsg(nID, nCode, extra, handlerInfo);
 }
 
-QWidget* CView::CreateViewWidget(QWidget* parent) { return new QWidget(parent); }
+QWidget* CView::CreateViewWidget(QWidget* parent)
+{
+    return new QWidget(parent);
+}

@@ -5,9 +5,8 @@
 // for the callers that ask, not called. GUI thread only (see UiApplication.h).
 #pragma once
 
-#include "platform/ui/StockObjects.h"
 #include "platform/mfc/String.h"
-
+#include "platform/ui/StockObjects.h"
 
 using ATOM = WORD;
 using WNDPROC = LRESULT (*)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -8,7 +8,10 @@ namespace {
 
 using win32::SerialPort;
 
-std::shared_ptr<SerialPort> Port(HANDLE file) { return win32::LookupHandleAs<SerialPort>(file); }
+std::shared_ptr<SerialPort> Port(HANDLE file)
+{
+    return win32::LookupHandleAs<SerialPort>(file);
+}
 
 BOOL InvalidParameter()
 {

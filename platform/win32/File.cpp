@@ -32,8 +32,7 @@ HANDLE OpenComPort(unsigned number, DWORD flags)
 
 }  // namespace
 
-HANDLE CreateFile(LPCSTR name, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD creation, DWORD flagsAndAttributes,
-                  HANDLE)
+HANDLE CreateFile(LPCSTR name, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD creation, DWORD flagsAndAttributes, HANDLE)
 {
     if (!name)
         return Fail(ERROR_INVALID_PARAMETER);

@@ -40,11 +40,8 @@ FileMappingObject::FileMappingObject(int memfd, std::uint64_t size, bool writabl
 }
 
 FileMappingObject::FileMappingObject(std::shared_ptr<NamedSegment> segment, bool writable)
-    : m_fd(segment->Descriptor()),
-      m_size(segment->MappingSize()),
-      m_dataOffset(NamedSegment::kDataOffset),
-      m_writable(writable),
-      m_segment(std::move(segment))
+    : m_fd(segment->Descriptor()), m_size(segment->MappingSize()), m_dataOffset(NamedSegment::kDataOffset),
+      m_writable(writable), m_segment(std::move(segment))
 {
 }
 
@@ -107,8 +104,8 @@ void RegisterView(void* address, SIZE_T length, std::shared_ptr<FileMappingObjec
 }  // namespace
 }  // namespace win32
 
-HANDLE CreateFileMapping(HANDLE file, LPSECURITY_ATTRIBUTES, DWORD protect, DWORD maximumSizeHigh,
-                         DWORD maximumSizeLow, LPCSTR name)
+HANDLE CreateFileMapping(HANDLE file, LPSECURITY_ATTRIBUTES, DWORD protect, DWORD maximumSizeHigh, DWORD maximumSizeLow,
+                         LPCSTR name)
 {
     if (file != INVALID_HANDLE_VALUE) {
         SetLastError(ERROR_NOT_SUPPORTED);
@@ -122,13 +119,14 @@ HANDLE CreateFileMapping(HANDLE file, LPSECURITY_ATTRIBUTES, DWORD protect, DWOR
     }
     if (!name || !*name)
         return win32::CreateAnonymousMapping(size, writable);
-    win32::NamedSegment::Result result =
-        win32::NamedSegment::Create(name, win32::NamedKind::Mapping, size, [](win32::SyncState&) {});
+    win32::NamedSegment::Result result = win32::NamedSegment::Create(name, win32::NamedKind::Mapping, size,
+                                                                     [](win32::SyncState&) {});
     if (!result.segment) {
         SetLastError(result.error);
         return nullptr;
     }
-    HANDLE handle = win32::InsertHandle(std::make_shared<win32::FileMappingObject>(std::move(result.segment), writable));
+    HANDLE handle = win32::InsertHandle(
+        std::make_shared<win32::FileMappingObject>(std::move(result.segment), writable));
     if (handle)
         SetLastError(result.error);
     return handle;

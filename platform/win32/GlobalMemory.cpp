@@ -16,7 +16,10 @@ public:
     int m_nLocks = 0;
 };
 
-std::shared_ptr<GlobalBlock> LookupBlock(HGLOBAL block) { return win32::LookupHandleAs<GlobalBlock>(block); }
+std::shared_ptr<GlobalBlock> LookupBlock(HGLOBAL block)
+{
+    return win32::LookupHandleAs<GlobalBlock>(block);
+}
 
 }  // namespace
 

@@ -100,7 +100,10 @@ private:
 
 }  // namespace
 
-void SetInvalidHandleError() { SetLastError(ERROR_INVALID_HANDLE); }
+void SetInvalidHandleError()
+{
+    SetLastError(ERROR_INVALID_HANDLE);
+}
 
 HANDLE InsertHandle(std::shared_ptr<KernelObject> object)
 {

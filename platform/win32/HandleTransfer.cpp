@@ -1,7 +1,7 @@
 #include "platform/win32/HandleTransfer.h"
 
-#include "platform/win32/Kernel.h"
 #include "platform/win32/FileMapping.h"
+#include "platform/win32/Kernel.h"
 #include "platform/win32/SharedSyncState.h"
 #include "platform/win32/SyncObjects.h"
 
@@ -83,8 +83,14 @@ HANDLE ImportHandle(TransferKind kind, bool writable, int descriptor)
     return nullptr;
 }
 
-void SetCrossProcessDuplicator(CrossProcessDuplicator duplicator) { g_duplicator.store(duplicator); }
+void SetCrossProcessDuplicator(CrossProcessDuplicator duplicator)
+{
+    g_duplicator.store(duplicator);
+}
 
-CrossProcessDuplicator GetCrossProcessDuplicator() { return g_duplicator.load(); }
+CrossProcessDuplicator GetCrossProcessDuplicator()
+{
+    return g_duplicator.load();
+}
 
 }  // namespace win32

@@ -36,8 +36,8 @@ HANDLE ImportHandle(TransferKind kind, bool writable, int descriptor);
 // Duplicates between this process and another (pids; one of them is this process's), with
 // DuplicateHandle's result and last error. target is not null. options: DuplicateHandle's;
 // a source in this process is closed by DuplicateHandle itself.
-using CrossProcessDuplicator = BOOL (*)(std::int32_t sourcePid, HANDLE source, std::int32_t targetPid,
-                                        LPHANDLE target, DWORD options);
+using CrossProcessDuplicator = BOOL (*)(std::int32_t sourcePid, HANDLE source, std::int32_t targetPid, LPHANDLE target,
+                                        DWORD options);
 
 // Installs (null: removes) the duplicator; until one is installed, duplication into or out of
 // another process fails with ERROR_NOT_SUPPORTED. Any thread.

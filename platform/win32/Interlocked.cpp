@@ -2,9 +2,15 @@
 // barriers.
 #include "platform/win32/Kernel.h"
 
-LONG InterlockedIncrement(volatile LONG* target) { return __atomic_add_fetch(target, 1, __ATOMIC_SEQ_CST); }
+LONG InterlockedIncrement(volatile LONG* target)
+{
+    return __atomic_add_fetch(target, 1, __ATOMIC_SEQ_CST);
+}
 
-LONG InterlockedDecrement(volatile LONG* target) { return __atomic_sub_fetch(target, 1, __ATOMIC_SEQ_CST); }
+LONG InterlockedDecrement(volatile LONG* target)
+{
+    return __atomic_sub_fetch(target, 1, __ATOMIC_SEQ_CST);
+}
 
 LONG InterlockedExchange(volatile LONG* target, LONG value)
 {

@@ -88,9 +88,9 @@ constexpr int THREAD_PRIORITY_ERROR_RETURN = 0x7FFFFFFF;
 // The handle stays valid after the thread ends, until it is closed; closing it does not
 // stop the thread. An exception leaving start ends the process. stackSize below the default
 // stack size gives the default size, as on Windows. *threadId is set before the call returns.
-HANDLE CreateThread(LPSECURITY_ATTRIBUTES attributes, SIZE_T stackSize, LPTHREAD_START_ROUTINE start,
-                    LPVOID parameter, DWORD creationFlags, LPDWORD threadId);
-DWORD ResumeThread(HANDLE thread);  // previous suspend count, or (DWORD)-1
+HANDLE CreateThread(LPSECURITY_ATTRIBUTES attributes, SIZE_T stackSize, LPTHREAD_START_ROUTINE start, LPVOID parameter,
+                    DWORD creationFlags, LPDWORD threadId);
+DWORD ResumeThread(HANDLE thread);                    // previous suspend count, or (DWORD)-1
 BOOL SetThreadPriority(HANDLE thread, int priority);  // best effort: the value is kept and read back
 int GetThreadPriority(HANDLE thread);
 BOOL GetExitCodeThread(HANDLE thread, LPDWORD exitCode);  // STILL_ACTIVE while it runs
@@ -149,13 +149,16 @@ HANDLE OpenProcess(DWORD access, BOOL inherit, DWORD processId);
 // event over its socket so that *target is a handle of the target process; FALSE with
 // ERROR_NOT_SUPPORTED while none is installed, between two other processes, or for other
 // objects.
-BOOL DuplicateHandle(HANDLE sourceProcess, HANDLE source, HANDLE targetProcess, LPHANDLE target,
-                     DWORD access, BOOL inherit, DWORD options);
+BOOL DuplicateHandle(HANDLE sourceProcess, HANDLE source, HANDLE targetProcess, LPHANDLE target, DWORD access,
+                     BOOL inherit, DWORD options);
 // The host name up to its first dot, cut to MAX_COMPUTERNAME_LENGTH, in capitals. *size: in,
 // the buffer's size; out, the characters written without the terminating 0, or, with
 // FALSE and ERROR_BUFFER_OVERFLOW, the size needed including it.
 BOOL GetComputerName(LPSTR buffer, LPDWORD size);
-inline BOOL GetComputerNameA(LPSTR buffer, LPDWORD size) { return GetComputerName(buffer, size); }
+inline BOOL GetComputerNameA(LPSTR buffer, LPDWORD size)
+{
+    return GetComputerName(buffer, size);
+}
 
 // ---- file mappings --------------------------------------------------------------------------
 constexpr DWORD PAGE_READONLY = 0x02;

@@ -195,8 +195,8 @@ UINT_PTR MessageQueue::SetTimer(UINT_PTR id, UINT elapse, TIMERPROC proc)
     if (id != 0 && existing != m_timers.end()) {
         *existing = Timer{id, elapse, proc, due};
     } else {
-        while (m_nextTimerId == 0 || std::any_of(m_timers.begin(), m_timers.end(),
-                                                 [&](const Timer& t) { return t.id == m_nextTimerId; }))
+        while (m_nextTimerId == 0 ||
+               std::any_of(m_timers.begin(), m_timers.end(), [&](const Timer& t) { return t.id == m_nextTimerId; }))
             ++m_nextTimerId;
         id = m_nextTimerId++;
         m_timers.push_back(Timer{id, elapse, proc, due});

@@ -41,7 +41,10 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return TRUE;
 }
 
-void PostQuitMessage(int exitCode) { MessageQueue::Current().PostQuit(exitCode); }
+void PostQuitMessage(int exitCode)
+{
+    MessageQueue::Current().PostQuit(exitCode);
+}
 
 BOOL GetMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax)
 {
@@ -115,4 +118,7 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id)
     return TRUE;
 }
 
-int QueueWakeDescriptor() { return MessageQueue::Current().WakeDescriptor(); }
+int QueueWakeDescriptor()
+{
+    return MessageQueue::Current().WakeDescriptor();
+}

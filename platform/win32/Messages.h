@@ -57,8 +57,7 @@ BOOL PeekMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remo
 LRESULT DispatchMessage(const MSG* msg);
 // WAIT_OBJECT_0 + count when a message of the wake mask (QS_POSTMESSAGE, QS_TIMER, ...) is in
 // the queue, whether or not it was seen before.
-DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds,
-                                DWORD wakeMask);
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds, DWORD wakeMask);
 // Thread timers only (hwnd null; a window gives 0 with ERROR_INVALID_WINDOW_HANDLE). Returns
 // the timer's id: id itself when it names a timer of this thread (which is then reset), a new
 // one otherwise. elapse is kept within 10 ms and 0x7FFFFFFF ms. A WM_TIMER is made when the

@@ -101,7 +101,10 @@ NamedSegmentHeader* MapHeader(int fd)
     return address == MAP_FAILED ? nullptr : static_cast<NamedSegmentHeader*>(address);
 }
 
-void UnmapHeader(NamedSegmentHeader* header) { munmap(header, NamedSegment::kDataOffset); }
+void UnmapHeader(NamedSegmentHeader* header)
+{
+    munmap(header, NamedSegment::kDataOffset);
+}
 
 DWORD ErrorFromErrno(int error)
 {
@@ -123,8 +126,14 @@ struct Attempt {
     NamedSegment::Result result;
 };
 
-Attempt Failed(DWORD error) { return {Attempt::Outcome::Failed, {nullptr, error}}; }
-Attempt Retry() { return {Attempt::Outcome::Retry, {nullptr, ERROR_SUCCESS}}; }
+Attempt Failed(DWORD error)
+{
+    return {Attempt::Outcome::Failed, {nullptr, error}};
+}
+Attempt Retry()
+{
+    return {Attempt::Outcome::Retry, {nullptr, ERROR_SUCCESS}};
+}
 
 Attempt CreateFresh(const std::string& shmName, NamedKind kind, std::uint64_t mappingSize,
                     const std::function<void(SyncState&)>& init)
@@ -133,8 +142,7 @@ Attempt CreateFresh(const std::string& shmName, NamedKind kind, std::uint64_t ma
     if (fd < 0)
         return errno == EEXIST ? Retry() : Failed(ErrorFromErrno(errno));
     NamedSegmentHeader* header = nullptr;
-    if (ftruncate(fd, static_cast<off_t>(NamedSegment::kDataOffset + mappingSize)) != 0 ||
-        !(header = MapHeader(fd))) {
+    if (ftruncate(fd, static_cast<off_t>(NamedSegment::kDataOffset + mappingSize)) != 0 || !(header = MapHeader(fd))) {
         const DWORD error = ErrorFromErrno(errno);
         shm_unlink(shmName.c_str());
         close(fd);

@@ -122,9 +122,15 @@ bool ProcessIsAlive(std::int32_t pid, std::uint64_t startTime)
 
 }  // namespace win32
 
-DWORD GetCurrentProcessId() { return static_cast<DWORD>(getpid()); }
+DWORD GetCurrentProcessId()
+{
+    return static_cast<DWORD>(getpid());
+}
 
-HANDLE GetCurrentProcess() { return reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1)); }
+HANDLE GetCurrentProcess()
+{
+    return reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1));
+}
 
 HANDLE OpenProcess(DWORD /*access*/, BOOL /*inherit*/, DWORD processId)
 {

@@ -202,10 +202,9 @@ void MarkDeleted(RegistryState& state, const CHiveFile* hive, const KeyPath& del
     for (auto& [handle, key] : state.keys) {
         if (key.hive != hive || key.path.size() < deleted.size())
             continue;
-        const bool below = std::equal(deleted.begin(), deleted.end(), key.path.begin(),
-                                      [](const std::string& a, const std::string& b) {
-                                          return CompareRegistryNames(a, b) == 0;
-                                      });
+        const bool below = std::equal(
+            deleted.begin(), deleted.end(), key.path.begin(),
+            [](const std::string& a, const std::string& b) { return CompareRegistryNames(a, b) == 0; });
         if (below)
             key.deleted = true;
     }
@@ -237,8 +236,7 @@ DWORD CopyName(const std::string& from, LPSTR name, LPDWORD nameSize)
     return ERROR_SUCCESS;
 }
 
-DWORD CreateKey(RegistryState& state, HKEY key, const KeyPath& names, REGSAM desired, PHKEY result,
-                LPDWORD disposition)
+DWORD CreateKey(RegistryState& state, HKEY key, const KeyPath& names, REGSAM desired, PHKEY result, LPDWORD disposition)
 {
     OpenKey base;
     DWORD error = Lookup(state, key, base);
@@ -461,8 +459,8 @@ LONG RegEnumKey(HKEY key, DWORD index, LPSTR name, DWORD nameSize)
     return RegEnumKeyEx(key, index, name, &nameSize, nullptr, nullptr, nullptr, nullptr);
 }
 
-LONG RegEnumValue(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD reserved, LPDWORD type,
-                  LPBYTE data, LPDWORD dataSize)
+LONG RegEnumValue(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD reserved, LPDWORD type, LPBYTE data,
+                  LPDWORD dataSize)
 {
     if (!name || !nameSize || reserved || (data && !dataSize))
         return ERROR_INVALID_PARAMETER;
@@ -493,7 +491,8 @@ LONG RegQueryValue(HKEY key, LPCSTR subKey, LPSTR data, PLONG size)
     }
     DWORD type = REG_SZ;
     DWORD bytes = size ? static_cast<DWORD>(std::max<LONG>(*size, 0)) : 0;
-    LONG error = RegQueryValueEx(opened, nullptr, nullptr, &type, reinterpret_cast<LPBYTE>(data), size ? &bytes : nullptr);
+    LONG error = RegQueryValueEx(opened, nullptr, nullptr, &type, reinterpret_cast<LPBYTE>(data),
+                                 size ? &bytes : nullptr);
     if (error == ERROR_FILE_NOT_FOUND) {
         // A key without a default value reads as the empty string.
         type = REG_SZ;

@@ -122,8 +122,8 @@ LONG RegEnumKey(HKEY key, DWORD index, LPSTR name, DWORD nameSize);
 // Value number `index`: its name as RegEnumKeyEx gives a subkey's, and its type and data as
 // RegQueryValueEx gives them. ERROR_NO_MORE_ITEMS past the last value; ERROR_MORE_DATA when
 // the name or the data does not fit.
-LONG RegEnumValue(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD reserved, LPDWORD type,
-                  LPBYTE data, LPDWORD dataSize);
+LONG RegEnumValue(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD reserved, LPDWORD type, LPBYTE data,
+                  LPDWORD dataSize);
 
 // The default value of `subKey` below `key` (null or empty: of `key`), as a string with its
 // NUL; *size as for RegQueryValueEx (it may be null only when `data` is). A key without a

@@ -206,7 +206,10 @@ void SerialPort::CompleteWait(DWORD mask)
     Complete(wait.overlapped, ERROR_SUCCESS, 0);
 }
 
-bool SerialPort::Aborting() const { return m_dcb.fAbortOnError && m_errors != 0; }
+bool SerialPort::Aborting() const
+{
+    return m_dcb.fAbortOnError && m_errors != 0;
+}
 
 // ---- comm calls ------------------------------------------------------------------------------
 
@@ -477,7 +480,10 @@ void SerialPort::Raise(DWORD events)
     }
 }
 
-void SerialPort::Wake() { eventfd_write(m_wakeDescriptor, 1); }
+void SerialPort::Wake()
+{
+    eventfd_write(m_wakeDescriptor, 1);
+}
 
 void SerialPort::OnBytes(std::span<const BYTE> bytes)
 {

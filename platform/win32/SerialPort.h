@@ -55,7 +55,7 @@ private:
         std::vector<BYTE> source;     // a write's bytes
         DWORD length = 0;
         DWORD done = 0;
-        Clock::time_point deadline = Clock::time_point::max();  // total time-out
+        Clock::time_point deadline = Clock::time_point::max();    // total time-out
         Clock::time_point quietUntil = Clock::time_point::max();  // interval time-out
     };
     struct EventWait {

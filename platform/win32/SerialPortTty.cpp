@@ -18,9 +18,8 @@ struct BaudCode {
     speed_t code;
 };
 constexpr BaudCode kBaudCodes[] = {
-    {110, B110},       {300, B300},       {600, B600},     {1200, B1200},     {2400, B2400},
-    {4800, B4800},     {9600, B9600},     {19200, B19200}, {38400, B38400},   {57600, B57600},
-    {115200, B115200}, {230400, B230400},
+    {110, B110},   {300, B300},     {600, B600},     {1200, B1200},   {2400, B2400},     {4800, B4800},
+    {9600, B9600}, {19200, B19200}, {38400, B38400}, {57600, B57600}, {115200, B115200}, {230400, B230400},
 };
 
 const BaudCode* FindBaud(DWORD baud)
@@ -53,7 +52,10 @@ bool LineSettingsValid(const DCB& dcb)
 
 }  // namespace
 
-bool TermiosCanTake(const DCB& dcb) { return LineSettingsValid(dcb); }
+bool TermiosCanTake(const DCB& dcb)
+{
+    return LineSettingsValid(dcb);
+}
 
 void ConfigureTermios(termios& settings, const DCB& dcb)
 {
@@ -144,7 +146,10 @@ SerialPortTty::SerialPortTty(int descriptor) : m_descriptor(descriptor)
     m_seen = {counts.frame, counts.parity, counts.brk, counts.overrun, counts.buf_overrun};
 }
 
-SerialPortTty::~SerialPortTty() { close(m_descriptor); }
+SerialPortTty::~SerialPortTty()
+{
+    close(m_descriptor);
+}
 
 DWORD SerialPortTty::Receive(std::size_t room, SerialLineSink& sink)
 {
@@ -158,8 +163,9 @@ DWORD SerialPortTty::Receive(std::size_t room, SerialLineSink& sink)
     if (got == 0)
         return ERROR_HANDLE_EOF;  // hung up
     ReportCountedErrors(sink);
-    DecodeMarkedInput(std::span(buffer.data(), static_cast<std::size_t>(got)), m_carry,
-                      [this](BYTE byte) { return ClassifyMarked(byte); }, sink);
+    DecodeMarkedInput(
+        std::span(buffer.data(), static_cast<std::size_t>(got)), m_carry,
+        [this](BYTE byte) { return ClassifyMarked(byte); }, sink);
     return ERROR_SUCCESS;
 }
 
@@ -239,7 +245,10 @@ void SerialPortTty::DiscardInput()
     m_carry.clear();
 }
 
-void SerialPortTty::DiscardOutput() { tcflush(m_descriptor, TCOFLUSH); }
+void SerialPortTty::DiscardOutput()
+{
+    tcflush(m_descriptor, TCOFLUSH);
+}
 
 DWORD SerialPortTty::ModemStatus()
 {

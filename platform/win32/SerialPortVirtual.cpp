@@ -150,8 +150,7 @@ DWORD SerialPortVirtual::Apply(const DCB& dcb)
 {
     if (!Valid(dcb))
         return ERROR_INVALID_PARAMETER;
-    const virtual_line::Settings settings{dcb.BaudRate, dcb.ByteSize, dcb.Parity, dcb.StopBits,
-                                          dcb.fOutxCtsFlow != 0};
+    const virtual_line::Settings settings{dcb.BaudRate, dcb.ByteSize, dcb.Parity, dcb.StopBits, dcb.fOutxCtsFlow != 0};
     const DWORD error = SendControl(virtual_line::EncodeSettings(settings));
     if (error != ERROR_SUCCESS)
         return error;
@@ -160,9 +159,15 @@ DWORD SerialPortVirtual::Apply(const DCB& dcb)
         virtual_line::EncodeLines(dcb.fRtsControl != RTS_CONTROL_DISABLE, dcb.fDtrControl != DTR_CONTROL_DISABLE));
 }
 
-DWORD SerialPortVirtual::SetBreak(bool on) { return SendControl(virtual_line::EncodeBreak(on)); }
+DWORD SerialPortVirtual::SetBreak(bool on)
+{
+    return SendControl(virtual_line::EncodeBreak(on));
+}
 
-bool SerialPortVirtual::TransmitHeld() const { return !m_gone && m_ctsFlow && !(m_modem & MS_CTS_ON); }
+bool SerialPortVirtual::TransmitHeld() const
+{
+    return !m_gone && m_ctsFlow && !(m_modem & MS_CTS_ON);
+}
 
 // Control messages wait briefly for room, since the caller expects them to have gone.
 DWORD SerialPortVirtual::SendControl(const std::vector<BYTE>& message)

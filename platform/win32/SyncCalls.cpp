@@ -96,7 +96,10 @@ HANDLE CreateEvent(LPSECURITY_ATTRIBUTES, BOOL manualReset, BOOL initialState, L
     return handle;
 }
 
-HANDLE OpenEvent(DWORD, BOOL, LPCSTR name) { return win32::OpenSync<EventObject>(name, NamedKind::Event); }
+HANDLE OpenEvent(DWORD, BOOL, LPCSTR name)
+{
+    return win32::OpenSync<EventObject>(name, NamedKind::Event);
+}
 
 BOOL SetEvent(HANDLE event)
 {
@@ -159,7 +162,10 @@ HANDLE CreateMutex(LPSECURITY_ATTRIBUTES, BOOL initialOwner, LPCSTR name)
     return handle;
 }
 
-HANDLE OpenMutex(DWORD, BOOL, LPCSTR name) { return win32::OpenSync<MutexObject>(name, NamedKind::Mutex); }
+HANDLE OpenMutex(DWORD, BOOL, LPCSTR name)
+{
+    return win32::OpenSync<MutexObject>(name, NamedKind::Mutex);
+}
 
 BOOL ReleaseMutex(HANDLE mutex)
 {

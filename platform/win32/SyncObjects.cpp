@@ -17,8 +17,14 @@ namespace {
 // process cannot say so.
 constexpr DWORD kOwnerPollMs = 50;
 
-std::int32_t CallerPid() { return getpid(); }
-std::int32_t CallerTid() { return gettid(); }
+std::int32_t CallerPid()
+{
+    return getpid();
+}
+std::int32_t CallerTid()
+{
+    return gettid();
+}
 
 }  // namespace
 
@@ -67,7 +73,10 @@ void SyncObject::Lock()
         pthread_mutex_consistent(&m_state->lock);
 }
 
-void SyncObject::Unlock() { pthread_mutex_unlock(&m_state->lock); }
+void SyncObject::Unlock()
+{
+    pthread_mutex_unlock(&m_state->lock);
+}
 
 std::string_view SyncObject::SharedName() const
 {
@@ -76,7 +85,10 @@ std::string_view SyncObject::SharedName() const
     return m_shared ? std::string_view(m_shared->Identity()) : std::string_view();
 }
 
-void SyncObject::NotifyChanged() { NotifyChange(m_state->changes, ChangeWordShared()); }
+void SyncObject::NotifyChanged()
+{
+    NotifyChange(m_state->changes, ChangeWordShared());
+}
 
 // ---- EventObject ---------------------------------------------------------------------------
 
@@ -158,7 +170,10 @@ DWORD SemaphoreObject::Release(LONG count, LONG& previous)
     return ERROR_SUCCESS;
 }
 
-bool SemaphoreObject::IsReady(std::uint32_t /*mark*/) { return State().count > 0; }
+bool SemaphoreObject::IsReady(std::uint32_t /*mark*/)
+{
+    return State().count > 0;
+}
 
 bool SemaphoreObject::Take(std::uint32_t /*mark*/)
 {
@@ -176,7 +191,10 @@ void MutexObject::InitOwnedByCaller(SyncState& state)
     state.recursion = 1;
 }
 
-void MutexObject::AdoptInitialOwnership() { CurrentThread().AddOwnedMutex(shared_from_this()); }
+void MutexObject::AdoptInitialOwnership()
+{
+    CurrentThread().AddOwnedMutex(shared_from_this());
+}
 
 bool MutexObject::OwnedByCaller()
 {

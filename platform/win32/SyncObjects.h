@@ -26,8 +26,8 @@ struct SyncState {
     // event, and the end of a thread
     std::uint32_t signalled;
     std::uint32_t manualReset;
-    std::uint32_t pulses;       // PulseEvent calls so far
-    std::uint32_t pulseTaken;   // the pulse an auto-reset waiter consumed
+    std::uint32_t pulses;      // PulseEvent calls so far
+    std::uint32_t pulseTaken;  // the pulse an auto-reset waiter consumed
     // semaphore
     std::int32_t count;
     std::int32_t maximum;
@@ -47,7 +47,7 @@ class SyncObject : public KernelObject, public Waitable {
 public:
     // Local state, set up by init.
     explicit SyncObject(const std::function<void(SyncState&)>& init);
-    explicit SyncObject(std::shared_ptr<NamedSegment> segment);  // the segment's state
+    explicit SyncObject(std::shared_ptr<NamedSegment> segment);    // the segment's state
     explicit SyncObject(std::shared_ptr<SharedSyncState> shared);  // an unnamed state in a memfd
     ~SyncObject() override;
 

@@ -18,12 +18,8 @@ struct PriorityNice {
 
 // Windows thread priorities onto nice values, for setpriority on the thread's id.
 constexpr PriorityNice kPriorityNice[] = {
-    {THREAD_PRIORITY_IDLE, 19},
-    {THREAD_PRIORITY_LOWEST, 4},
-    {THREAD_PRIORITY_BELOW_NORMAL, 2},
-    {THREAD_PRIORITY_NORMAL, 0},
-    {THREAD_PRIORITY_ABOVE_NORMAL, -2},
-    {THREAD_PRIORITY_HIGHEST, -4},
+    {THREAD_PRIORITY_IDLE, 19},           {THREAD_PRIORITY_LOWEST, 4},        {THREAD_PRIORITY_BELOW_NORMAL, 2},
+    {THREAD_PRIORITY_NORMAL, 0},          {THREAD_PRIORITY_ABOVE_NORMAL, -2}, {THREAD_PRIORITY_HIGHEST, -4},
     {THREAD_PRIORITY_TIME_CRITICAL, -20},
 };
 
@@ -59,9 +55,7 @@ std::shared_ptr<ThreadObject> LookupThread(HANDLE handle)
 // ---- ThreadObject ----------------------------------------------------------------------------
 
 ThreadObject::ThreadObject(LPTHREAD_START_ROUTINE start, LPVOID parameter, bool suspended)
-    : SyncObject([](SyncState& state) { state.manualReset = 1; }),
-      m_start(start),
-      m_parameter(parameter),
+    : SyncObject([](SyncState& state) { state.manualReset = 1; }), m_start(start), m_parameter(parameter),
       m_suspendCount(suspended ? 1 : 0)
 {
 }
@@ -88,7 +82,10 @@ void ThreadObject::WaitStarted()
     m_startChanged.wait(lock, [&] { return m_id != 0; });
 }
 
-DWORD ThreadObject::Run() { return m_start(m_parameter); }
+DWORD ThreadObject::Run()
+{
+    return m_start(m_parameter);
+}
 
 DWORD ThreadObject::Resume()
 {
@@ -114,7 +111,10 @@ int ThreadObject::Priority() const
     return m_priority;
 }
 
-void ThreadObject::SetExitCode(DWORD code) { m_exitCode.store(code, std::memory_order_release); }
+void ThreadObject::SetExitCode(DWORD code)
+{
+    m_exitCode.store(code, std::memory_order_release);
+}
 
 DWORD ThreadObject::ExitCode()
 {
@@ -132,9 +132,15 @@ void ThreadObject::MarkEnded()
     Unlock();
 }
 
-bool ThreadObject::IsReady(std::uint32_t /*mark*/) { return State().signalled != 0; }
+bool ThreadObject::IsReady(std::uint32_t /*mark*/)
+{
+    return State().signalled != 0;
+}
 
-bool ThreadObject::Take(std::uint32_t /*mark*/) { return false; }
+bool ThreadObject::Take(std::uint32_t /*mark*/)
+{
+    return false;
+}
 
 // ---- ThreadRecord ----------------------------------------------------------------------------
 
@@ -156,9 +162,15 @@ std::shared_ptr<ThreadObject> ThreadRecord::Self()
     return m_self;
 }
 
-void ThreadRecord::Adopt(std::shared_ptr<ThreadObject> self) { m_self = std::move(self); }
+void ThreadRecord::Adopt(std::shared_ptr<ThreadObject> self)
+{
+    m_self = std::move(self);
+}
 
-void ThreadRecord::AddOwnedMutex(std::shared_ptr<MutexObject> mutex) { m_ownedMutexes.push_back(std::move(mutex)); }
+void ThreadRecord::AddOwnedMutex(std::shared_ptr<MutexObject> mutex)
+{
+    m_ownedMutexes.push_back(std::move(mutex));
+}
 
 void ThreadRecord::RemoveOwnedMutex(const MutexObject* mutex)
 {
@@ -257,9 +269,15 @@ void ExitThread(DWORD exitCode)
     pthread_exit(nullptr);
 }
 
-HANDLE GetCurrentThread() { return reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-2)); }
+HANDLE GetCurrentThread()
+{
+    return reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-2));
+}
 
-DWORD GetCurrentThreadId() { return static_cast<DWORD>(gettid()); }
+DWORD GetCurrentThreadId()
+{
+    return static_cast<DWORD>(gettid());
+}
 
 DWORD GetThreadId(HANDLE thread)
 {

@@ -42,7 +42,10 @@ void Sleep(DWORD milliseconds)
     }
 }
 
-BOOL SwitchToThread() { return sched_yield() == 0 ? TRUE : FALSE; }
+BOOL SwitchToThread()
+{
+    return sched_yield() == 0 ? TRUE : FALSE;
+}
 
 DWORD GetTickCount()
 {

@@ -42,7 +42,10 @@ DWORD Get32(std::span<const BYTE> in)
     return value;
 }
 
-std::vector<BYTE> Start(Kind kind) { return {static_cast<BYTE>(kind)}; }
+std::vector<BYTE> Start(Kind kind)
+{
+    return {static_cast<BYTE>(kind)};
+}
 
 const Layout* FindLayout(BYTE kind)
 {
@@ -72,9 +75,15 @@ std::vector<BYTE> EncodeSettings(const Settings& settings)
     return out;
 }
 
-std::vector<BYTE> EncodeLines(bool rts, bool dtr) { return {static_cast<BYTE>(Kind::lines), BYTE{rts}, BYTE{dtr}}; }
+std::vector<BYTE> EncodeLines(bool rts, bool dtr)
+{
+    return {static_cast<BYTE>(Kind::lines), BYTE{rts}, BYTE{dtr}};
+}
 
-std::vector<BYTE> EncodeBreak(bool on) { return {static_cast<BYTE>(Kind::brk), BYTE{on}}; }
+std::vector<BYTE> EncodeBreak(bool on)
+{
+    return {static_cast<BYTE>(Kind::brk), BYTE{on}};
+}
 
 std::vector<BYTE> EncodeLineError(DWORD errors)
 {
@@ -215,9 +224,15 @@ bool VirtualLine::WriteWithError(BYTE byte, DWORD error)
     return Send(virtual_line::EncodeLineError(error, byte));
 }
 
-bool VirtualLine::SendOverrun() { return Send(virtual_line::EncodeLineError(CE_OVERRUN)); }
+bool VirtualLine::SendOverrun()
+{
+    return Send(virtual_line::EncodeLineError(CE_OVERRUN));
+}
 
-bool VirtualLine::SetBreak(bool on) { return Send(virtual_line::EncodeBreak(on)); }
+bool VirtualLine::SetBreak(bool on)
+{
+    return Send(virtual_line::EncodeBreak(on));
+}
 
 bool VirtualLine::SetModemLines(DWORD status)
 {
@@ -261,8 +276,8 @@ void VirtualLine::ReceiveMessages()
             HangUp();
             return;
         }
-        const std::optional<virtual_line::Message> message =
-            virtual_line::Decode(std::span(buffer.data(), static_cast<std::size_t>(got)));
+        const std::optional<virtual_line::Message> message = virtual_line::Decode(
+            std::span(buffer.data(), static_cast<std::size_t>(got)));
         if (!message) {
             HangUp();
             return;

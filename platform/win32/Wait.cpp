@@ -95,7 +95,10 @@ bool LockOrderLess(Waitable* a, Waitable* b)
     return nameA < nameB;
 }
 
-bool SameObject(Waitable* a, Waitable* b) { return !LockOrderLess(a, b) && !LockOrderLess(b, a); }
+bool SameObject(Waitable* a, Waitable* b)
+{
+    return !LockOrderLess(a, b) && !LockOrderLess(b, a);
+}
 
 class WaitAttempt {
 public:
@@ -222,8 +225,9 @@ namespace {
 // The waitable behind a handle, kept alive in holders; null with ERROR_INVALID_HANDLE.
 Waitable* ResolveWaitable(HANDLE handle, std::vector<std::shared_ptr<KernelObject>>& holders)
 {
-    std::shared_ptr<KernelObject> object =
-        handle == GetCurrentThread() ? std::shared_ptr<KernelObject>(CurrentThread().Self()) : LookupHandle(handle);
+    std::shared_ptr<KernelObject> object = handle == GetCurrentThread()
+                                               ? std::shared_ptr<KernelObject>(CurrentThread().Self())
+                                               : LookupHandle(handle);
     auto* waitable = dynamic_cast<Waitable*>(object.get());
     if (!waitable) {
         SetInvalidHandleError();

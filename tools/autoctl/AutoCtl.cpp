@@ -108,8 +108,7 @@ int Execute(Command& command, std::ostream& out, std::ostream& err)
     VariantInit(&result);
     EXCEPINFO exception{};
     UINT badArgument = 0;
-    hr = object->Invoke(dispid, IID_NULL, 0, command.flags, &params, put ? nullptr : &result, &exception,
-                        &badArgument);
+    hr = object->Invoke(dispid, IID_NULL, 0, command.flags, &params, put ? nullptr : &result, &exception, &badArgument);
     if (FAILED(hr)) {
         err << "autoctl: " << command.member << " failed: " << Hex(hr);
         if (exception.bstrDescription)

@@ -145,8 +145,8 @@ private:
         for (std::size_t i = 0; i < items.size(); ++i) {
             const ScriptMenuItem& item = items[i];
             m_out << "    {" << (item.flags & MF_SEPARATOR ? "nullptr" : Quote(item.text)) << ", " << item.id << "u, "
-                  << Hex(item.flags) << ", " << (popups[i].empty() ? "nullptr" : popups[i]) << ", "
-                  << item.items.size() << "},\n";
+                  << Hex(item.flags) << ", " << (popups[i].empty() ? "nullptr" : popups[i]) << ", " << item.items.size()
+                  << "},\n";
         }
         m_out << "};\n\n";
         return name;

@@ -19,13 +19,20 @@ bool IsIdentifierChar(char ch)
 char DecodeEscape(char ch, const SourceLocation& where)
 {
     switch (ch) {
-    case 't': return '\t';
-    case 'n': return '\n';
-    case 'r': return '\r';
-    case '0': return '\0';
-    case '\\': return '\\';
-    case '"': return '"';
-    default: throw RcError(where, std::string("unknown escape \\") + ch + " in string");
+    case 't':
+        return '\t';
+    case 'n':
+        return '\n';
+    case 'r':
+        return '\r';
+    case '0':
+        return '\0';
+    case '\\':
+        return '\\';
+    case '"':
+        return '"';
+    default:
+        throw RcError(where, std::string("unknown escape \\") + ch + " in string");
     }
 }
 

@@ -88,9 +88,7 @@ std::string ReadFile(const std::string& path, const SourceLocation& where)
 
 }  // namespace
 
-Preprocessor::Preprocessor(std::vector<std::string> includeDirs) : m_includeDirs(std::move(includeDirs))
-{
-}
+Preprocessor::Preprocessor(std::vector<std::string> includeDirs) : m_includeDirs(std::move(includeDirs)) {}
 
 std::vector<Token> Preprocessor::Run(const std::string& path)
 {
@@ -201,8 +199,8 @@ void Preprocessor::Directive(FileState& file, const std::string& line, const Sou
 void Preprocessor::Include(const FileState& file, const std::string& argument, const SourceLocation& where,
                            std::vector<Token>& out)
 {
-    if (argument.size() < 2 || !((argument.front() == '"' && argument.back() == '"') ||
-                                 (argument.front() == '<' && argument.back() == '>')))
+    if (argument.size() < 2 ||
+        !((argument.front() == '"' && argument.back() == '"') || (argument.front() == '<' && argument.back() == '>')))
         throw RcError(where, "#include needs \"file\" or <file>");
     if (m_depth == kMaxIncludeDepth)
         throw RcError(where, "includes nest too deeply");

@@ -49,16 +49,18 @@ struct Option {
 };
 
 constexpr Option kMenuOptions[] = {
-    {"GRAYED", MF_GRAYED}, {"INACTIVE", MF_DISABLED}, {"CHECKED", MF_CHECKED},
-    {"MENUBARBREAK", MF_MENUBARBREAK}, {"HELP", MF_HELP},
+    {"GRAYED", MF_GRAYED}, {"INACTIVE", MF_DISABLED}, {"CHECKED", MF_CHECKED}, {"MENUBARBREAK", MF_MENUBARBREAK},
+    {"HELP", MF_HELP},
 };
 
 constexpr Option kAcceleratorOptions[] = {
-    {"VIRTKEY", FVIRTKEY}, {"ASCII", 0}, {"NOINVERT", FNOINVERT}, {"SHIFT", FSHIFT}, {"CONTROL", FCONTROL}, {"ALT", FALT},
+    {"VIRTKEY", FVIRTKEY}, {"ASCII", 0},          {"NOINVERT", FNOINVERT},
+    {"SHIFT", FSHIFT},     {"CONTROL", FCONTROL}, {"ALT", FALT},
 };
 
 // Load and memory options that may follow a resource type; they mean nothing here.
-constexpr const char* kMemoryOptions[] = {"DISCARDABLE", "MOVEABLE", "FIXED", "PURE", "IMPURE", "PRELOAD", "LOADONCALL"};
+constexpr const char* kMemoryOptions[] = {"DISCARDABLE", "MOVEABLE", "FIXED",     "PURE",
+                                          "IMPURE",      "PRELOAD",  "LOADONCALL"};
 
 std::string Upper(std::string text)
 {

@@ -25,13 +25,11 @@ CapacityValues ModelCapacity(int modelCode);
 std::size_t CapacityDataLength(std::uint16_t specificationVersion);
 
 // The data part: the values present in that version, big-endian, in block order.
-std::vector<std::uint8_t> CapacityData(const CapacityValues& values,
-                                       std::uint16_t specificationVersion);
+std::vector<std::uint8_t> CapacityData(const CapacityValues& values, std::uint16_t specificationVersion);
 
 // The envelope that follows the 0x15 byte: header length, data length, version,
 // `revision` at offsets 6 and 10, the data, and the CRC-8 over everything before it.
-std::vector<std::uint8_t> CapacityBlock(const CapacityValues& values,
-                                        std::uint16_t specificationVersion,
+std::vector<std::uint8_t> CapacityBlock(const CapacityValues& values, std::uint16_t specificationVersion,
                                         std::uint16_t revision);
 
 }  // namespace switchersim

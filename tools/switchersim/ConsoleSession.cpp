@@ -21,16 +21,20 @@ constexpr std::uint32_t kBinaryMagic = 0x47554900;
 constexpr char kUserPrompt[] = "User# > ";
 constexpr char kPasswordPrompt[] = "password > ";
 
-std::string FirstWord(const std::string& line) {
+std::string FirstWord(const std::string& line)
+{
     return line.substr(0, line.find(' '));
 }
 
 }  // namespace
 
 ConsoleSession::ConsoleSession(const SimulatorConfig& config, const ConsoleFaults& faults)
-    : config_(config), faults_(faults) {}
+    : config_(config), faults_(faults)
+{
+}
 
-ConsoleSession::Result ConsoleSession::Receive(std::span<const std::uint8_t> bytes) {
+ConsoleSession::Result ConsoleSession::Receive(std::span<const std::uint8_t> bytes)
+{
     Result result;
     for (std::uint8_t byte : bytes) {
         if (state_ == State::Binary) {
@@ -55,12 +59,14 @@ ConsoleSession::Result ConsoleSession::Receive(std::span<const std::uint8_t> byt
     return result;
 }
 
-void ConsoleSession::ResumeAfterBinary() {
+void ConsoleSession::ResumeAfterBinary()
+{
     state_ = State::LoggedIn;
     line_.clear();
 }
 
-std::string ConsoleSession::OnLine(const std::string& line) {
+std::string ConsoleSession::OnLine(const std::string& line)
+{
     switch (state_) {
     case State::LoggedOut:
         state_ = State::AwaitingUser;
@@ -77,7 +83,8 @@ std::string ConsoleSession::OnLine(const std::string& line) {
     return {};
 }
 
-std::string ConsoleSession::OnUser(const std::string& line) {
+std::string ConsoleSession::OnUser(const std::string& line)
+{
     if (line.empty()) {
         return kUserPrompt;
     }
@@ -90,7 +97,8 @@ std::string ConsoleSession::OnUser(const std::string& line) {
     return kPasswordPrompt;
 }
 
-std::string ConsoleSession::OnPassword(const std::string& line) {
+std::string ConsoleSession::OnPassword(const std::string& line)
+{
     const SimUser* user = FindUser(std::to_string(userNumber_));
     if (user == nullptr || line != user->password) {
         state_ = State::AwaitingUser;
@@ -108,7 +116,8 @@ std::string ConsoleSession::OnPassword(const std::string& line) {
     return "\r\n" + Prompt();
 }
 
-std::string ConsoleSession::OnCommand(const std::string& line) {
+std::string ConsoleSession::OnCommand(const std::string& line)
+{
     const std::string word = FirstWord(line);
     if (word.empty()) {
         return "\r\n" + Prompt();
@@ -129,23 +138,25 @@ std::string ConsoleSession::OnCommand(const std::string& line) {
     return "\r\nUnknown command\r\n" + Prompt();
 }
 
-std::string ConsoleSession::Revision() const {
+std::string ConsoleSession::Revision() const
+{
     char text[32];
     std::snprintf(text, sizeof text, "%X.%02X", config_.revision >> 8, config_.revision & 0xFFu);
     return std::string("\r\nREVISION ") + text + "\r\n" + Prompt();
 }
 
-std::string ConsoleSession::CapacityData() const {
-    std::vector<std::uint8_t> block =
-        CapacityBlock(config_.capacity, config_.specificationVersion, config_.capacityRevision);
+std::string ConsoleSession::CapacityData() const
+{
+    std::vector<std::uint8_t> block = CapacityBlock(config_.capacity, config_.specificationVersion,
+                                                    config_.capacityRevision);
     if (faults_.wrongCapacityCrc) {
         block.back() ^= 0x01;
     }
-    return std::string("\r\n") + kCapacityStart + std::string(block.begin(), block.end()) +
-           "\r\n" + Prompt();
+    return std::string("\r\n") + kCapacityStart + std::string(block.begin(), block.end()) + "\r\n" + Prompt();
 }
 
-std::string ConsoleSession::BinarySwitch(const std::string& line) {
+std::string ConsoleSession::BinarySwitch(const std::string& line)
+{
     std::istringstream words(line.substr(line.find(' ') + 1));
     std::uint32_t numbers[4] = {};
     for (std::uint32_t& number : numbers) {
@@ -163,17 +174,20 @@ std::string ConsoleSession::BinarySwitch(const std::string& line) {
     return std::string(1, kBinaryAccepted);
 }
 
-std::string ConsoleSession::Prompt() const {
+std::string ConsoleSession::Prompt() const
+{
     return std::string("ZV6") + config_.modelDigit + "00 > ";
 }
 
-const SimUser* ConsoleSession::FindUser(const std::string& number) const {
+const SimUser* ConsoleSession::FindUser(const std::string& number) const
+{
     const auto user = std::find_if(config_.users.begin(), config_.users.end(),
                                    [&](const SimUser& u) { return std::to_string(u.number) == number; });
     return user == config_.users.end() ? nullptr : &*user;
 }
 
-bool ConsoleSession::Unanswered(ConsoleCommand command) const {
+bool ConsoleSession::Unanswered(ConsoleCommand command) const
+{
     return faults_.unanswered.contains(command);
 }
 

@@ -7,7 +7,8 @@ namespace {
 
 constexpr std::uint8_t kPolynomial = 0x25;
 
-constexpr std::array<std::uint8_t, 256> MakeTable() {
+constexpr std::array<std::uint8_t, 256> MakeTable()
+{
     std::array<std::uint8_t, 256> table{};
     for (unsigned i = 0; i < table.size(); ++i) {
         unsigned crc = i;
@@ -23,7 +24,8 @@ constexpr std::array<std::uint8_t, 256> kTable = MakeTable();
 
 }  // namespace
 
-std::uint8_t Crc8(std::span<const std::uint8_t> data, std::uint8_t initial) {
+std::uint8_t Crc8(std::span<const std::uint8_t> data, std::uint8_t initial)
+{
     std::uint8_t crc = initial;
     for (std::uint8_t byte : data) {
         crc = kTable[crc ^ byte];

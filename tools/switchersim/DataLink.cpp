@@ -3,24 +3,30 @@
 namespace switchersim {
 namespace {
 
-std::uint8_t Following(std::uint8_t sequence) {
+std::uint8_t Following(std::uint8_t sequence)
+{
     return static_cast<std::uint8_t>((sequence + 1) & kSequenceMask);
 }
 
-std::uint8_t Distance(std::uint8_t from, std::uint8_t to) {
+std::uint8_t Distance(std::uint8_t from, std::uint8_t to)
+{
     return static_cast<std::uint8_t>((to - from) & kSequenceMask);
 }
 
-WireFrame ControlFrame(FrameClass frameClass, std::uint8_t sequence) {
+WireFrame ControlFrame(FrameClass frameClass, std::uint8_t sequence)
+{
     return {frameClass, sequence, {}};
 }
 
 }  // namespace
 
 DataLink::DataLink(const SimClock& clock, FaultPlan& faults, MessageAnswerer& answerer)
-    : clock_(clock), faults_(faults), answerer_(answerer) {}
+    : clock_(clock), faults_(faults), answerer_(answerer)
+{
+}
 
-void DataLink::Start(bool heartbeat) {
+void DataLink::Start(bool heartbeat)
+{
     running_ = true;
     heartbeat_ = heartbeat;
     rejectSent_ = false;
@@ -36,11 +42,18 @@ void DataLink::Start(bool heartbeat) {
     lastSent_ = clock_.Now();
 }
 
-std::vector<std::uint8_t> DataLink::TakeUnread() { return reader_.TakeBuffered(); }
+std::vector<std::uint8_t> DataLink::TakeUnread()
+{
+    return reader_.TakeBuffered();
+}
 
-std::size_t DataLink::Outstanding() const { return Distance(oldest_, next_); }
+std::size_t DataLink::Outstanding() const
+{
+    return Distance(oldest_, next_);
+}
 
-SimActions DataLink::Receive(std::span<const std::uint8_t> bytes) {
+SimActions DataLink::Receive(std::span<const std::uint8_t> bytes)
+{
     SimActions actions;
     if (!running_) {
         return actions;
@@ -63,12 +76,14 @@ SimActions DataLink::Receive(std::span<const std::uint8_t> bytes) {
     return actions;
 }
 
-SimActions DataLink::ReceiveBreak() {
+SimActions DataLink::ReceiveBreak()
+{
     reader_.Reset();
     return {};
 }
 
-SimActions DataLink::Tick() {
+SimActions DataLink::Tick()
+{
     SimActions actions;
     const auto now = clock_.Now();
     while (!delayed_.empty() && delayed_.front().due <= now) {
@@ -90,24 +105,28 @@ SimActions DataLink::Tick() {
     return actions;
 }
 
-SimActions DataLink::SendUnsolicited(std::vector<std::uint8_t> message) {
+SimActions DataLink::SendUnsolicited(std::vector<std::uint8_t> message)
+{
     SimActions actions;
     SendUnsolicitedInto(std::move(message), actions);
     return actions;
 }
 
-void DataLink::SendUnsolicitedInto(std::vector<std::uint8_t> message, SimActions& actions) {
+void DataLink::SendUnsolicitedInto(std::vector<std::uint8_t> message, SimActions& actions)
+{
     waiting_.push_back(std::move(message));
     SendWaiting(actions);
 }
 
-SimActions DataLink::SendReject() {
+SimActions DataLink::SendReject()
+{
     SimActions actions;
     Emit(ControlFrame(FrameClass::Reject, expected_), actions);
     return actions;
 }
 
-void DataLink::OnFrame(const WireFrame& frame, SimActions& actions) {
+void DataLink::OnFrame(const WireFrame& frame, SimActions& actions)
+{
     switch (frame.frameClass) {
     case FrameClass::Data:
         OnData(frame, actions);
@@ -124,13 +143,13 @@ void DataLink::OnFrame(const WireFrame& frame, SimActions& actions) {
     }
 }
 
-void DataLink::OnData(const WireFrame& frame, SimActions& actions) {
+void DataLink::OnData(const WireFrame& frame, SimActions& actions)
+{
     if (frame.sequence != expected_) {
         // A repeat of a frame already answered (its acknowledgement was lost) gets the
         // same acknowledgement again; the message is not carried out twice.
         if (Answered(frame.sequence)) {
-            Emit({FrameClass::Acknowledgement, frame.sequence, *acknowledged_[frame.sequence]},
-                 actions);
+            Emit({FrameClass::Acknowledgement, frame.sequence, *acknowledged_[frame.sequence]}, actions);
             return;
         }
         Reject(actions);
@@ -147,13 +166,15 @@ void DataLink::OnData(const WireFrame& frame, SimActions& actions) {
     }
 }
 
-bool DataLink::Answered(std::uint8_t sequence) const {
+bool DataLink::Answered(std::uint8_t sequence) const
+{
     // Only the window behind the expected frame can be repeated; older answers are stale.
     const std::uint8_t behind = Distance(sequence, expected_);
     return behind >= 1 && behind <= kWindow && acknowledged_[sequence].has_value();
 }
 
-void DataLink::OnEnquiry(std::uint8_t sequence, SimActions& actions) {
+void DataLink::OnEnquiry(std::uint8_t sequence, SimActions& actions)
+{
     if (sequence == expected_) {
         Reject(actions);
         return;
@@ -163,7 +184,8 @@ void DataLink::OnEnquiry(std::uint8_t sequence, SimActions& actions) {
     }
 }
 
-void DataLink::OnAcknowledgement(std::uint8_t sequence, SimActions& actions) {
+void DataLink::OnAcknowledgement(std::uint8_t sequence, SimActions& actions)
+{
     if (Distance(oldest_, sequence) >= Outstanding()) {
         return;
     }
@@ -177,7 +199,8 @@ void DataLink::OnAcknowledgement(std::uint8_t sequence, SimActions& actions) {
     SendWaiting(actions);
 }
 
-void DataLink::OnReject(std::uint8_t sequence, SimActions& actions) {
+void DataLink::OnReject(std::uint8_t sequence, SimActions& actions)
+{
     if (!silent_) {
         actions.push_back({SimAction::Kind::Break, {}, kBreakCharacters});
     }
@@ -193,7 +216,8 @@ void DataLink::OnReject(std::uint8_t sequence, SimActions& actions) {
     Resend(sequence, actions);
 }
 
-void DataLink::Reject(SimActions& actions) {
+void DataLink::Reject(SimActions& actions)
+{
     if (rejectSent_) {
         return;
     }
@@ -201,7 +225,8 @@ void DataLink::Reject(SimActions& actions) {
     Emit(ControlFrame(FrameClass::Reject, expected_), actions);
 }
 
-void DataLink::SendWaiting(SimActions& actions) {
+void DataLink::SendWaiting(SimActions& actions)
+{
     while (!waiting_.empty() && Outstanding() < kWindow) {
         sent_[next_] = std::move(waiting_.front());
         waiting_.pop_front();
@@ -214,14 +239,16 @@ void DataLink::SendWaiting(SimActions& actions) {
     }
 }
 
-void DataLink::Resend(std::uint8_t from, SimActions& actions) {
+void DataLink::Resend(std::uint8_t from, SimActions& actions)
+{
     for (std::uint8_t n = from; n != next_; n = Following(n)) {
         Emit({FrameClass::Data, n, sent_[n]}, actions);
     }
     progress_ = clock_.Now();
 }
 
-void DataLink::Emit(const WireFrame& frame, SimActions& actions) {
+void DataLink::Emit(const WireFrame& frame, SimActions& actions)
+{
     if (silent_) {
         return;
     }

@@ -4,16 +4,17 @@
 
 namespace switchersim {
 
-void FaultPlan::Add(const FrameFault& fault) {
+void FaultPlan::Add(const FrameFault& fault)
+{
     if (fault.count > 0) {
         faults_.push_back(fault);
     }
 }
 
-std::optional<FrameFault> FaultPlan::TakeFor(FrameClass frameClass) {
-    const auto hit = std::find_if(faults_.begin(), faults_.end(), [&](const FrameFault& f) {
-        return !f.onlyClass || *f.onlyClass == frameClass;
-    });
+std::optional<FrameFault> FaultPlan::TakeFor(FrameClass frameClass)
+{
+    const auto hit = std::find_if(faults_.begin(), faults_.end(),
+                                  [&](const FrameFault& f) { return !f.onlyClass || *f.onlyClass == frameClass; });
     if (hit == faults_.end()) {
         return std::nullopt;
     }

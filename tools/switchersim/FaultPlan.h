@@ -19,9 +19,9 @@ enum class FrameFaultKind {
 
 struct FrameFault {
     FrameFaultKind kind = FrameFaultKind::Drop;
-    int count = 1;                         // how many matching frames it hits
-    std::optional<FrameClass> onlyClass;   // none: frames of every class
-    std::chrono::milliseconds delay{0};    // for Delay
+    int count = 1;                        // how many matching frames it hits
+    std::optional<FrameClass> onlyClass;  // none: frames of every class
+    std::chrono::milliseconds delay{0};   // for Delay
 };
 
 // Outgoing-frame faults, applied in the order they were added. Single-threaded.

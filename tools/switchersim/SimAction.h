@@ -25,7 +25,8 @@ struct SimAction {
 
 using SimActions = std::vector<SimAction>;
 
-inline SimAction SendAction(std::vector<std::uint8_t> bytes) {
+inline SimAction SendAction(std::vector<std::uint8_t> bytes)
+{
     return {SimAction::Kind::Send, std::move(bytes), 0};
 }
 

@@ -5,44 +5,45 @@
 namespace switchersim {
 namespace {
 
-constexpr char kUsage[] =
-    "usage: switchersim (--line PATH | --pty PATH) [options]\n"
-    "Plays one switcher controller on a virtual serial line or a pseudo-terminal: the\n"
-    "console session, then the framed data link, until it is stopped.\n"
-    "\n"
-    "  --line PATH              listen for the virtual port at PATH (a socket file)\n"
-    "  --pty PATH               open a pseudo-terminal and make PATH a symbolic link to the\n"
-    "                           tty the host opens (a pty carries no rate, line errors,\n"
-    "                           breaks or modem lines)\n"
-    "  --paced                  bytes take the time the line rate gives them, both ways\n"
-    "  --model-digit D          model digit of the prompt \"ZV6D00 > \" (default 6); the\n"
-    "                           capacity block holds that model's defaults\n"
-    "  --revision X.YY          software revision, hexadecimal (default 6.80)\n"
-    "  --spec-version N         specification version of the capacity block (default 640)\n"
-    "  --capacity-revision N    the capacity header's revision numbers (default 0x0280)\n"
-    "  --user N[:PASSWORD[:operator]]\n"
-    "                           a console user, a system manager unless marked operator;\n"
-    "                           repeatable (default: user 1 without a password)\n"
-    "  --rate BAUD              line rate (default 9600); bytes at another rate are noise\n"
-    "\n"
-    "Faults:\n"
-    "  --refuse-login           answer a correct login without the model prompt\n"
-    "  --wrong-capacity-crc     send the capacity block with a wrong CRC\n"
-    "  --unanswered CMD         leave CMD unanswered: revision, capacity or binary;\n"
-    "                           repeatable\n"
-    "  --drop N[:CLASS]         drop the next N frames (of CLASS: data, enquiry, ack, reject)\n"
-    "  --corrupt N[:CLASS]      send the next N frames with a wrong CRC\n"
-    "  --duplicate N[:CLASS]    send the next N frames twice\n"
-    "  --delay N:MS[:CLASS]     send the next N frames MS milliseconds late\n"
-    "  --stop-answering         read everything, answer nothing\n"
-    "  --silent                 send nothing and keep clear-to-send down\n"
-    "  --help                   show this text\n";
+constexpr char kUsage[] = "usage: switchersim (--line PATH | --pty PATH) [options]\n"
+                          "Plays one switcher controller on a virtual serial line or a pseudo-terminal: the\n"
+                          "console session, then the framed data link, until it is stopped.\n"
+                          "\n"
+                          "  --line PATH              listen for the virtual port at PATH (a socket file)\n"
+                          "  --pty PATH               open a pseudo-terminal and make PATH a symbolic link to the\n"
+                          "                           tty the host opens (a pty carries no rate, line errors,\n"
+                          "                           breaks or modem lines)\n"
+                          "  --paced                  bytes take the time the line rate gives them, both ways\n"
+                          "  --model-digit D          model digit of the prompt \"ZV6D00 > \" (default 6); the\n"
+                          "                           capacity block holds that model's defaults\n"
+                          "  --revision X.YY          software revision, hexadecimal (default 6.80)\n"
+                          "  --spec-version N         specification version of the capacity block (default 640)\n"
+                          "  --capacity-revision N    the capacity header's revision numbers (default 0x0280)\n"
+                          "  --user N[:PASSWORD[:operator]]\n"
+                          "                           a console user, a system manager unless marked operator;\n"
+                          "                           repeatable (default: user 1 without a password)\n"
+                          "  --rate BAUD              line rate (default 9600); bytes at another rate are noise\n"
+                          "\n"
+                          "Faults:\n"
+                          "  --refuse-login           answer a correct login without the model prompt\n"
+                          "  --wrong-capacity-crc     send the capacity block with a wrong CRC\n"
+                          "  --unanswered CMD         leave CMD unanswered: revision, capacity or binary;\n"
+                          "                           repeatable\n"
+                          "  --drop N[:CLASS]         drop the next N frames (of CLASS: data, enquiry, ack, reject)\n"
+                          "  --corrupt N[:CLASS]      send the next N frames with a wrong CRC\n"
+                          "  --duplicate N[:CLASS]    send the next N frames twice\n"
+                          "  --delay N:MS[:CLASS]     send the next N frames MS milliseconds late\n"
+                          "  --stop-answering         read everything, answer nothing\n"
+                          "  --silent                 send nothing and keep clear-to-send down\n"
+                          "  --help                   show this text\n";
 
-[[noreturn]] void Invalid(const std::string& option, const std::string& value) {
+[[noreturn]] void Invalid(const std::string& option, const std::string& value)
+{
     throw std::invalid_argument("switchersim: bad value for " + option + ": '" + value + "'");
 }
 
-std::vector<std::string> Split(const std::string& text) {
+std::vector<std::string> Split(const std::string& text)
+{
     std::vector<std::string> parts;
     std::size_t from = 0;
     for (std::size_t colon; (colon = text.find(':', from)) != std::string::npos; from = colon + 1) {
@@ -52,7 +53,8 @@ std::vector<std::string> Split(const std::string& text) {
     return parts;
 }
 
-long Number(const std::string& option, const std::string& text, int base, long low, long high) {
+long Number(const std::string& option, const std::string& text, int base, long low, long high)
+{
     std::size_t used = 0;
     long value = 0;
     try {
@@ -66,7 +68,8 @@ long Number(const std::string& option, const std::string& text, int base, long l
     return value;
 }
 
-std::uint16_t Revision(const std::string& option, const std::string& text) {
+std::uint16_t Revision(const std::string& option, const std::string& text)
+{
     const std::size_t dot = text.find('.');
     if (dot == std::string::npos) {
         Invalid(option, text);
@@ -76,7 +79,8 @@ std::uint16_t Revision(const std::string& option, const std::string& text) {
     return static_cast<std::uint16_t>((major << 8) | minor);
 }
 
-SimUser User(const std::string& option, const std::string& text) {
+SimUser User(const std::string& option, const std::string& text)
+{
     const std::vector<std::string> parts = Split(text);
     if (parts.size() > 3 || (parts.size() == 3 && parts[2] != "operator")) {
         Invalid(option, text);
@@ -88,12 +92,15 @@ SimUser User(const std::string& option, const std::string& text) {
     return user;
 }
 
-FrameClass Class(const std::string& option, const std::string& text) {
+FrameClass Class(const std::string& option, const std::string& text)
+{
     const struct {
         const char* name;
         FrameClass frameClass;
-    } names[] = {{"data", FrameClass::Data}, {"enquiry", FrameClass::Enquiry},
-                 {"ack", FrameClass::Acknowledgement}, {"reject", FrameClass::Reject}};
+    } names[] = {{"data", FrameClass::Data},
+                 {"enquiry", FrameClass::Enquiry},
+                 {"ack", FrameClass::Acknowledgement},
+                 {"reject", FrameClass::Reject}};
     for (const auto& n : names) {
         if (text == n.name) {
             return n.frameClass;
@@ -102,7 +109,8 @@ FrameClass Class(const std::string& option, const std::string& text) {
     Invalid(option, text);
 }
 
-FrameFault Fault(const std::string& option, FrameFaultKind kind, const std::string& text) {
+FrameFault Fault(const std::string& option, FrameFaultKind kind, const std::string& text)
+{
     const std::vector<std::string> parts = Split(text);
     const std::size_t fixed = kind == FrameFaultKind::Delay ? 2 : 1;
     if (parts.size() < fixed || parts.size() > fixed + 1) {
@@ -120,10 +128,14 @@ FrameFault Fault(const std::string& option, FrameFaultKind kind, const std::stri
     return fault;
 }
 
-ConsoleCommand Command(const std::string& option, const std::string& text) {
-    if (text == "revision") return ConsoleCommand::Revision;
-    if (text == "capacity") return ConsoleCommand::CapacityData;
-    if (text == "binary") return ConsoleCommand::BinarySwitch;
+ConsoleCommand Command(const std::string& option, const std::string& text)
+{
+    if (text == "revision")
+        return ConsoleCommand::Revision;
+    if (text == "capacity")
+        return ConsoleCommand::CapacityData;
+    if (text == "binary")
+        return ConsoleCommand::BinarySwitch;
     Invalid(option, text);
 }
 
@@ -140,8 +152,8 @@ constexpr FaultOption kFaultOptions[] = {
 };
 
 // Options with a value; false when `option` is none of them.
-bool TakeValue(SimOptions& options, std::vector<SimUser>& users, const std::string& option,
-               const std::string& value) {
+bool TakeValue(SimOptions& options, std::vector<SimUser>& users, const std::string& option, const std::string& value)
+{
     SimulatorConfig& config = options.config;
     if (option == "--line") {
         options.linePath = value;
@@ -177,7 +189,8 @@ bool TakeValue(SimOptions& options, std::vector<SimUser>& users, const std::stri
     return true;
 }
 
-bool TakeFlag(SimOptions& options, const std::string& option) {
+bool TakeFlag(SimOptions& options, const std::string& option)
+{
     if (option == "--help") {
         options.help = true;
     } else if (option == "--refuse-login") {
@@ -198,7 +211,8 @@ bool TakeFlag(SimOptions& options, const std::string& option) {
 
 }  // namespace
 
-SimOptions ParseOptions(std::span<const std::string> args) {
+SimOptions ParseOptions(std::span<const std::string> args)
+{
     SimOptions options;
     std::vector<SimUser> users;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -222,6 +236,9 @@ SimOptions ParseOptions(std::span<const std::string> args) {
     return options;
 }
 
-const char* UsageText() { return kUsage; }
+const char* UsageText()
+{
+    return kUsage;
+}
 
 }  // namespace switchersim

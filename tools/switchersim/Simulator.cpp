@@ -13,24 +13,25 @@ constexpr std::uint8_t kResetRequest[] = {'R', 'S', 'T'};
 }  // namespace
 
 Simulator::Simulator(SimulatorConfig config, const SimClock& clock)
-    : config_(std::move(config)),
-      clock_(clock),
-      console_(config_, consoleFaults_),
-      link_(clock, frameFaults_, *this) {
+    : config_(std::move(config)), clock_(clock), console_(config_, consoleFaults_), link_(clock, frameFaults_, *this)
+{
     RegisterTable(std::make_unique<StatusTable>());
 }
 
-SimActions Simulator::Start() {
+SimActions Simulator::Start()
+{
     SimActions actions = {{SimAction::Kind::SetRate, {}, config_.lineRate}};
     SetCts(true, actions);
     return actions;
 }
 
-SimActions Simulator::Receive(std::span<const std::uint8_t> bytes) {
+SimActions Simulator::Receive(std::span<const std::uint8_t> bytes)
+{
     return link_.Running() ? ReceiveLink(bytes) : ReceiveConsole(bytes);
 }
 
-SimActions Simulator::ReceiveConsole(std::span<const std::uint8_t> bytes) {
+SimActions Simulator::ReceiveConsole(std::span<const std::uint8_t> bytes)
+{
     ConsoleSession::Result result = console_.Receive(bytes);
     SimActions actions;
     if (!result.answer.empty() && answering_ && !silent_) {
@@ -45,7 +46,8 @@ SimActions Simulator::ReceiveConsole(std::span<const std::uint8_t> bytes) {
     return actions;
 }
 
-SimActions Simulator::ReceiveLink(std::span<const std::uint8_t> bytes) {
+SimActions Simulator::ReceiveLink(std::span<const std::uint8_t> bytes)
+{
     SimActions actions = link_.Receive(bytes);
     if (link_.Running()) {
         return actions;
@@ -60,9 +62,13 @@ SimActions Simulator::ReceiveLink(std::span<const std::uint8_t> bytes) {
     return actions;
 }
 
-SimActions Simulator::ReceiveBreak() { return link_.ReceiveBreak(); }
+SimActions Simulator::ReceiveBreak()
+{
+    return link_.ReceiveBreak();
+}
 
-SimActions Simulator::Tick() {
+SimActions Simulator::Tick()
+{
     SimActions actions = link_.Tick();
     if (TogglesCts() && clock_.Now() - ctsToggled_ >= kCtsToggleInterval) {
         SetCts(!ctsHigh_, actions);
@@ -70,48 +76,56 @@ SimActions Simulator::Tick() {
     return actions;
 }
 
-bool Simulator::TogglesCts() const {
+bool Simulator::TogglesCts() const
+{
     return link_.Running() && !silent_ && (console_.BinaryFlags() & kDualFlags) != 0 &&
            config_.specificationVersion < kFirstVersionWithoutCtsHeartbeat;
 }
 
-void Simulator::SetCts(bool high, SimActions& actions) {
+void Simulator::SetCts(bool high, SimActions& actions)
+{
     ctsHigh_ = high;
     ctsToggled_ = clock_.Now();
     actions.push_back({SimAction::Kind::SetCts, {}, high ? 1u : 0u});
 }
 
-void Simulator::RegisterTable(std::unique_ptr<SimTable> table) {
+void Simulator::RegisterTable(std::unique_ptr<SimTable> table)
+{
     tables_.push_back(std::move(table));
 }
 
-SimActions Simulator::SendUnsolicited(std::vector<std::uint8_t> message) {
+SimActions Simulator::SendUnsolicited(std::vector<std::uint8_t> message)
+{
     if (!link_.Running()) {
         return {};
     }
     return link_.SendUnsolicited(std::move(message));
 }
 
-SimActions Simulator::SendReject() {
+SimActions Simulator::SendReject()
+{
     if (!link_.Running()) {
         return {};
     }
     return link_.SendReject();
 }
 
-SimActions Simulator::SendBreak() {
+SimActions Simulator::SendBreak()
+{
     if (silent_) {
         return {};
     }
     return {{SimAction::Kind::Break, {}, DataLink::kBreakCharacters}};
 }
 
-void Simulator::StopAnswering(bool stop) {
+void Simulator::StopAnswering(bool stop)
+{
     answering_ = !stop;
     link_.SetAnswering(answering_);
 }
 
-SimActions Simulator::FallSilent(bool silent) {
+SimActions Simulator::FallSilent(bool silent)
+{
     silent_ = silent;
     link_.SetSilent(silent);
     SimActions actions;
@@ -119,14 +133,14 @@ SimActions Simulator::FallSilent(bool silent) {
     return actions;
 }
 
-MessageAnswerer::Answer Simulator::AnswerMessage(std::span<const std::uint8_t> message) {
+MessageAnswerer::Answer Simulator::AnswerMessage(std::span<const std::uint8_t> message)
+{
     if (message.empty()) {
         return {};  // the host's keep-alive
     }
     if (message[0] == kOffLine) {
         const auto rest = message.subspan(1);
-        resetRequested_ = std::equal(rest.begin(), rest.end(), std::begin(kResetRequest),
-                                     std::end(kResetRequest));
+        resetRequested_ = std::equal(rest.begin(), rest.end(), std::begin(kResetRequest), std::end(kResetRequest));
         return {{}, true};
     }
     for (const auto& table : tables_) {

@@ -14,7 +14,8 @@ constexpr DigitModel kDigitModels[] = {
 
 }  // namespace
 
-int ModelCodeOfDigit(char digit) {
+int ModelCodeOfDigit(char digit)
+{
     for (const DigitModel& entry : kDigitModels) {
         if (entry.digit == digit) {
             return entry.modelCode;

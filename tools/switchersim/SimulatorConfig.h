@@ -19,7 +19,7 @@ struct SimUser {
 int ModelCodeOfDigit(char digit);
 
 struct SimulatorConfig {
-    char modelDigit = '6';  // the prompt reads "ZV6<digit>00 > "
+    char modelDigit = '6';            // the prompt reads "ZV6<digit>00 > "
     std::uint16_t revision = 0x0680;  // major * 256 + minor, shown as "6.80"
     std::uint16_t specificationVersion = 640;
     std::uint16_t capacityRevision = 0x0280;  // the block's two revision numbers

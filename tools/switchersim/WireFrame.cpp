@@ -10,11 +10,13 @@ namespace {
 constexpr std::size_t kShortHeaderSize = 3;
 constexpr std::size_t kLongHeaderSize = 4;
 
-std::size_t HeaderSize(std::uint8_t lengthByte) {
+std::size_t HeaderSize(std::uint8_t lengthByte)
+{
     return lengthByte > kShortPayloadLimit ? kLongHeaderSize : kShortHeaderSize;
 }
 
-std::size_t PayloadLength(std::span<const std::uint8_t> header) {
+std::size_t PayloadLength(std::span<const std::uint8_t> header)
+{
     if (header[1] <= kShortPayloadLimit) {
         return header[1];
     }
@@ -23,15 +25,16 @@ std::size_t PayloadLength(std::span<const std::uint8_t> header) {
 
 }  // namespace
 
-std::vector<std::uint8_t> EncodeFrame(const WireFrame& frame) {
+std::vector<std::uint8_t> EncodeFrame(const WireFrame& frame)
+{
     const std::size_t n = frame.payload.size();
     if (n > kMaxPayload) {
         throw std::length_error("frame payload above 4095 bytes");
     }
     std::vector<std::uint8_t> bytes;
     bytes.reserve(n + kLongHeaderSize + 1);
-    bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint8_t>(frame.frameClass) |
-                                              (frame.sequence & kSequenceMask)));
+    bytes.push_back(
+        static_cast<std::uint8_t>(static_cast<std::uint8_t>(frame.frameClass) | (frame.sequence & kSequenceMask)));
     if (n <= kShortPayloadLimit) {
         bytes.push_back(static_cast<std::uint8_t>(n));
     } else {
@@ -45,23 +48,30 @@ std::vector<std::uint8_t> EncodeFrame(const WireFrame& frame) {
     return bytes;
 }
 
-void FrameReader::Push(std::span<const std::uint8_t> bytes) {
+void FrameReader::Push(std::span<const std::uint8_t> bytes)
+{
     buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
 }
 
-void FrameReader::Reset() { buffer_.clear(); }
+void FrameReader::Reset()
+{
+    buffer_.clear();
+}
 
-std::vector<std::uint8_t> FrameReader::TakeBuffered() {
+std::vector<std::uint8_t> FrameReader::TakeBuffered()
+{
     std::vector<std::uint8_t> taken;
     taken.swap(buffer_);
     return taken;
 }
 
-void FrameReader::Consume(std::size_t count) {
+void FrameReader::Consume(std::size_t count)
+{
     buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
-FrameReader::Result FrameReader::Next() {
+FrameReader::Result FrameReader::Next()
+{
     std::size_t filler = 0;
     while (filler < buffer_.size() && buffer_[filler] == kFiller) {
         ++filler;

@@ -35,15 +35,15 @@ TEST_P(CorvCommandLineTest, RegisterSwitchesAskOnlyForRegistration)
     EXPECT_EQ(info.m_nShellCommand, GetParam().shellCommand);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Switches, CorvCommandLineTest,
-    ::testing::Values(CommandLineCase{{"/regserver"}, true, false, CCommandLineInfo::AppRegister},
-                      CommandLineCase{{"-REGISTER"}, true, false, CCommandLineInfo::AppRegister},
-                      CommandLineCase{{"/Register"}, true, false, CCommandLineInfo::AppRegister},
-                      CommandLineCase{{"regserver"}, false, false, CCommandLineInfo::FileOpen},
-                      CommandLineCase{{"/RegServerX"}, false, false, CCommandLineInfo::FileNew},
-                      CommandLineCase{{"/UnregServer"}, false, false, CCommandLineInfo::AppUnregister},
-                      CommandLineCase{{"-Embedding"}, false, true, CCommandLineInfo::FileNew},
-                      CommandLineCase{{}, false, false, CCommandLineInfo::FileNew}));
+INSTANTIATE_TEST_SUITE_P(Switches, CorvCommandLineTest,
+                         ::testing::Values(CommandLineCase{{"/regserver"}, true, false, CCommandLineInfo::AppRegister},
+                                           CommandLineCase{{"-REGISTER"}, true, false, CCommandLineInfo::AppRegister},
+                                           CommandLineCase{{"/Register"}, true, false, CCommandLineInfo::AppRegister},
+                                           CommandLineCase{{"regserver"}, false, false, CCommandLineInfo::FileOpen},
+                                           CommandLineCase{{"/RegServerX"}, false, false, CCommandLineInfo::FileNew},
+                                           CommandLineCase{
+                                               {"/UnregServer"}, false, false, CCommandLineInfo::AppUnregister},
+                                           CommandLineCase{{"-Embedding"}, false, true, CCommandLineInfo::FileNew},
+                                           CommandLineCase{{}, false, false, CCommandLineInfo::FileNew}));
 
 }  // namespace

@@ -44,31 +44,20 @@ TEST_P(ParseDateTest, AcceptsOnlyRealDatesOfItsFormatAndKeepsTheTimeOfDay)
 
 INSTANTIATE_TEST_SUITE_P(
     Dates, ParseDateTest,
-    ::testing::Values(DateCase{0, "2/29/01", false, 0, 0, 0},        // 2001 is no leap year
-                      DateCase{0, "2/29/00", true, 2000, 2, 29},     // 2000 is divisible by 400
-                      DateCase{0, "2/29/1900", false, 0, 0, 0},      // outside the years kept
-                      DateCase{0, "2/29/2004", true, 2004, 2, 29},
-                      DateCase{0, "1/1/36", false, 0, 0, 0},
-                      DateCase{0, "12/31/69", false, 0, 0, 0},
-                      DateCase{0, "1/1/2035", true, 2035, 1, 1},
-                      DateCase{0, "1/1/2036", false, 0, 0, 0},
-                      DateCase{0, "1/1/70", true, 1970, 1, 1},
-                      DateCase{0, "12-31-99", true, 1999, 12, 31},
-                      DateCase{0, "1/2-03", true, 2003, 1, 2},
-                      DateCase{0, " 7 / 4 / 05  ", true, 2005, 7, 4},
-                      DateCase{0, "7/4/05 x", false, 0, 0, 0},
-                      DateCase{0, "7.4.05", false, 0, 0, 0},
-                      DateCase{0, "7/4", false, 0, 0, 0},
-                      DateCase{0, "", false, 0, 0, 0},
-                      DateCase{0, "13/1/05", false, 0, 0, 0},
-                      DateCase{0, "4/31/05", false, 0, 0, 0},
-                      DateCase{0, "4/0/05", false, 0, 0, 0},
-                      DateCase{1, "31/12/99", true, 1999, 12, 31},
-                      DateCase{1, "12/31/99", false, 0, 0, 0},
-                      DateCase{2, "99/12/31", true, 1999, 12, 31},
-                      DateCase{2, "2035-1-2", true, 2035, 1, 2},
-                      DateCase{3, "1/1/05", false, 0, 0, 0},
-                      DateCase{-1, "1/1/05", false, 0, 0, 0}));
+    ::testing::Values(DateCase{0, "2/29/01", false, 0, 0, 0},     // 2001 is no leap year
+                      DateCase{0, "2/29/00", true, 2000, 2, 29},  // 2000 is divisible by 400
+                      DateCase{0, "2/29/1900", false, 0, 0, 0},   // outside the years kept
+                      DateCase{0, "2/29/2004", true, 2004, 2, 29}, DateCase{0, "1/1/36", false, 0, 0, 0},
+                      DateCase{0, "12/31/69", false, 0, 0, 0}, DateCase{0, "1/1/2035", true, 2035, 1, 1},
+                      DateCase{0, "1/1/2036", false, 0, 0, 0}, DateCase{0, "1/1/70", true, 1970, 1, 1},
+                      DateCase{0, "12-31-99", true, 1999, 12, 31}, DateCase{0, "1/2-03", true, 2003, 1, 2},
+                      DateCase{0, " 7 / 4 / 05  ", true, 2005, 7, 4}, DateCase{0, "7/4/05 x", false, 0, 0, 0},
+                      DateCase{0, "7.4.05", false, 0, 0, 0}, DateCase{0, "7/4", false, 0, 0, 0},
+                      DateCase{0, "", false, 0, 0, 0}, DateCase{0, "13/1/05", false, 0, 0, 0},
+                      DateCase{0, "4/31/05", false, 0, 0, 0}, DateCase{0, "4/0/05", false, 0, 0, 0},
+                      DateCase{1, "31/12/99", true, 1999, 12, 31}, DateCase{1, "12/31/99", false, 0, 0, 0},
+                      DateCase{2, "99/12/31", true, 1999, 12, 31}, DateCase{2, "2035-1-2", true, 2035, 1, 2},
+                      DateCase{3, "1/1/05", false, 0, 0, 0}, DateCase{-1, "1/1/05", false, 0, 0, 0}));
 
 struct TimeCase {
     SHORT format;
@@ -101,25 +90,16 @@ TEST_P(ParseTimeTest, AcceptsOnlyRealTimesOfItsFormatAndKeepsTheDate)
     EXPECT_EQ(time.GetSecond(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Times, ParseTimeTest,
-    ::testing::Values(TimeCase{0, "12:30 am", true, 0, 30},
-                      TimeCase{0, "12:30 PM", true, 12, 30},
-                      TimeCase{0, "1:05 pm", true, 13, 5},
-                      TimeCase{0, "11:59Am", true, 11, 59},
-                      TimeCase{0, "13:00 pm", false, 0, 0},
-                      TimeCase{0, "0:30 am", false, 0, 0},
-                      TimeCase{0, "10:60 am", false, 0, 0},
-                      TimeCase{0, "10:30", false, 0, 0},
-                      TimeCase{0, "10:30 a", false, 0, 0},
-                      TimeCase{0, "10:30 xm", false, 0, 0},
-                      TimeCase{0, "10:30 am later", false, 0, 0},
-                      TimeCase{1, "0:00", true, 0, 0},
-                      TimeCase{1, "23:59  ", true, 23, 59},
-                      TimeCase{1, "24:00", false, 0, 0},
-                      TimeCase{1, "12:30 pm", false, 0, 0},
-                      TimeCase{1, "-1:30", false, 0, 0},
-                      TimeCase{2, "10:30", false, 0, 0}));
+INSTANTIATE_TEST_SUITE_P(Times, ParseTimeTest,
+                         ::testing::Values(TimeCase{0, "12:30 am", true, 0, 30}, TimeCase{0, "12:30 PM", true, 12, 30},
+                                           TimeCase{0, "1:05 pm", true, 13, 5}, TimeCase{0, "11:59Am", true, 11, 59},
+                                           TimeCase{0, "13:00 pm", false, 0, 0}, TimeCase{0, "0:30 am", false, 0, 0},
+                                           TimeCase{0, "10:60 am", false, 0, 0}, TimeCase{0, "10:30", false, 0, 0},
+                                           TimeCase{0, "10:30 a", false, 0, 0}, TimeCase{0, "10:30 xm", false, 0, 0},
+                                           TimeCase{0, "10:30 am later", false, 0, 0}, TimeCase{1, "0:00", true, 0, 0},
+                                           TimeCase{1, "23:59  ", true, 23, 59}, TimeCase{1, "24:00", false, 0, 0},
+                                           TimeCase{1, "12:30 pm", false, 0, 0}, TimeCase{1, "-1:30", false, 0, 0},
+                                           TimeCase{2, "10:30", false, 0, 0}));
 
 struct FormatCase {
     SHORT format;

@@ -308,13 +308,13 @@ TEST_P(ThrowingCallback, IsSwallowedAndServingGoesOn)
     EXPECT_TRUE(ServeUntil([&] { return runs == 1; }));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Exception, ThrowingCallback,
-    ::testing::Values(ThrowCase{"Framework", [] { AfxThrowUserException(); }},
-                      ThrowCase{"Structured", [] { throw CStructuredException(0xC0000005, nullptr, 0, 0); }},
-                      ThrowCase{"Standard", [] { throw std::runtime_error("handler failed"); }},
-                      ThrowCase{"HResult", [] { throw 0x80004005L; }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Exception, ThrowingCallback,
+                         ::testing::Values(ThrowCase{"Framework", [] { AfxThrowUserException(); }},
+                                           ThrowCase{"Structured",
+                                                     [] { throw CStructuredException(0xC0000005, nullptr, 0, 0); }},
+                                           ThrowCase{"Standard", [] { throw std::runtime_error("handler failed"); }},
+                                           ThrowCase{"HResult", [] { throw 0x80004005L; }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DispatcherTest, ThreadExitLeavesTheDispatcher)
 {

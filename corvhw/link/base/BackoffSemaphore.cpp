@@ -34,4 +34,7 @@ BOOL CBackoffSemaphore::Acquire()
     return TRUE;
 }
 
-void CBackoffSemaphore::Release() { InterlockedIncrement(&m_nCount); }
+void CBackoffSemaphore::Release()
+{
+    InterlockedIncrement(&m_nCount);
+}

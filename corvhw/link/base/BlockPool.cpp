@@ -8,9 +8,8 @@
 #include <cstdlib>
 
 CBlockPool::CBlockPool(DWORD blockSize)
-    : m_dwBlockSize(blockSize),
-      m_stride((std::max<std::size_t>(blockSize, sizeof(SFreeBlock)) + alignof(void*) - 1) / alignof(void*) *
-               alignof(void*))
+    : m_dwBlockSize(blockSize), m_stride((std::max<std::size_t>(blockSize, sizeof(SFreeBlock)) + alignof(void*) - 1) /
+                                         alignof(void*) * alignof(void*))
 {
     InitializeCriticalSection(&m_section);
 }

@@ -40,13 +40,19 @@ private:
 };
 
 // In a node class's declaration: its objects come from the pool of its kind.
-#define DECLARE_BLOCK_POOL()                          \
-    static void* operator new(std::size_t size);      \
+#define DECLARE_BLOCK_POOL()                                                                                           \
+    static void* operator new(std::size_t size);                                                                       \
     static void operator delete(void* block) noexcept
 
 // In the node class's source file: the pool itself, a static object sized for the class.
 // Objects of a derived class larger than the node get the pool's memory exception.
-#define IMPLEMENT_BLOCK_POOL(Class)                                                         \
-    static CBlockPool s_##Class##Pool(sizeof(Class));                                       \
-    void* Class::operator new(std::size_t size) { return s_##Class##Pool.Alloc(size); }    \
-    void Class::operator delete(void* block) noexcept { s_##Class##Pool.Free(block); }
+#define IMPLEMENT_BLOCK_POOL(Class)                                                                                    \
+    static CBlockPool s_##Class##Pool(sizeof(Class));                                                                  \
+    void* Class::operator new(std::size_t size)                                                                        \
+    {                                                                                                                  \
+        return s_##Class##Pool.Alloc(size);                                                                            \
+    }                                                                                                                  \
+    void Class::operator delete(void* block) noexcept                                                                  \
+    {                                                                                                                  \
+        s_##Class##Pool.Free(block);                                                                                   \
+    }

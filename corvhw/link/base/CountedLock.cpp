@@ -1,6 +1,9 @@
 #include "corvhw/link/base/CountedLock.h"
 
-CCountedLock::CCountedLock() { InitializeCriticalSection(&m_section); }
+CCountedLock::CCountedLock()
+{
+    InitializeCriticalSection(&m_section);
+}
 
 CCountedLock::~CCountedLock()
 {

@@ -15,7 +15,10 @@ CDocumentCounter::CDocumentCounter()
     g_lastDocument = false;
 }
 
-CDocumentCounter::~CDocumentCounter() { --g_documents; }
+CDocumentCounter::~CDocumentCounter()
+{
+    --g_documents;
+}
 
 void CDocumentCounter::OnDestroying()
 {
@@ -23,6 +26,12 @@ void CDocumentCounter::OnDestroying()
         g_lastDocument = true;
 }
 
-LONG CDocumentCounter::GetDocumentCount() { return g_documents; }
+LONG CDocumentCounter::GetDocumentCount()
+{
+    return g_documents;
+}
 
-BOOL CDocumentCounter::IsLastDocument() { return g_lastDocument ? TRUE : FALSE; }
+BOOL CDocumentCounter::IsLastDocument()
+{
+    return g_lastDocument ? TRUE : FALSE;
+}

@@ -9,4 +9,7 @@ CEventHandle::CEventHandle(BOOL manualReset, BOOL initialState)
         ThrowLastError();
 }
 
-CEventHandle::~CEventHandle() { CloseHandle(m_hEvent); }
+CEventHandle::~CEventHandle()
+{
+    CloseHandle(m_hEvent);
+}

@@ -65,4 +65,7 @@ void CGateLock::Lock()
     }
 }
 
-void CGateLock::Unlock() { LeaveCriticalSection(&m_main); }
+void CGateLock::Unlock()
+{
+    LeaveCriticalSection(&m_main);
+}

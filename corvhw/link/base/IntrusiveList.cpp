@@ -1,8 +1,14 @@
 #include "corvhw/link/base/IntrusiveList.h"
 
-void CListNode::Dispose() { DeleteNode(); }
+void CListNode::Dispose()
+{
+    DeleteNode();
+}
 
-void CListNode::DeleteNode() { delete this; }
+void CListNode::DeleteNode()
+{
+    delete this;
+}
 
 void CIntrusiveList::AddTail(CListNode* node)
 {

@@ -9,7 +9,10 @@ void DeleteCriticalSectionSafe(LPCRITICAL_SECTION section)
     DeleteCriticalSection(section);
 }
 
-CLockedList::CLockedList() { InitializeCriticalSection(&m_section); }
+CLockedList::CLockedList()
+{
+    InitializeCriticalSection(&m_section);
+}
 
 CLockedList::~CLockedList()
 {

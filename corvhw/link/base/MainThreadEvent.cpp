@@ -6,10 +6,22 @@ CMainThreadEvent::CMainThreadEvent()
 {
 }
 
-CMainThreadEvent::~CMainThreadEvent() { Unregister(); }
+CMainThreadEvent::~CMainThreadEvent()
+{
+    Unregister();
+}
 
-BOOL CMainThreadEvent::Set() { return SetEvent(m_event.Get()); }
+BOOL CMainThreadEvent::Set()
+{
+    return SetEvent(m_event.Get());
+}
 
-void CMainThreadEvent::Unregister() { m_pRegistration.reset(); }
+void CMainThreadEvent::Unregister()
+{
+    m_pRegistration.reset();
+}
 
-void CMainThreadEvent::OnDispatch(LPVOID self) { static_cast<CMainThreadEvent*>(self)->OnSignalled(); }
+void CMainThreadEvent::OnDispatch(LPVOID self)
+{
+    static_cast<CMainThreadEvent*>(self)->OnSignalled();
+}

@@ -1,6 +1,9 @@
 #include "corvhw/link/base/RecursiveLock.h"
 
-CRecursiveLock::CRecursiveLock() { InitializeCriticalSection(&m_section); }
+CRecursiveLock::CRecursiveLock()
+{
+    InitializeCriticalSection(&m_section);
+}
 
 CRecursiveLock::~CRecursiveLock()
 {
@@ -32,4 +35,7 @@ void CRecursiveLock::Unlock(DWORD n)
     LeaveCriticalSection(&m_section);
 }
 
-DWORD CRecursiveLock::GetCount() const { return IsOwner() ? m_dwCount : 0; }
+DWORD CRecursiveLock::GetCount() const
+{
+    return IsOwner() ? m_dwCount : 0;
+}

@@ -31,19 +31,33 @@ std::unique_ptr<IMainThreadRegistration> IServerServices::RegisterMainThreadWait
     return nullptr;
 }
 
-void SetServerServices(IServerServices* services) { g_services = services ? services : &g_standIn; }
+void SetServerServices(IServerServices* services)
+{
+    g_services = services ? services : &g_standIn;
+}
 
-BOOL CCentralizedDispatcher::WaitWithDispatch(DWORD ms) { return g_services.load()->WaitWithDispatch(ms); }
+BOOL CCentralizedDispatcher::WaitWithDispatch(DWORD ms)
+{
+    return g_services.load()->WaitWithDispatch(ms);
+}
 
-std::unique_ptr<IMainThreadRegistration> CCentralizedDispatcher::RegisterWait(HANDLE handle,
-                                                                             MainThreadCallback callback,
-                                                                             LPVOID context)
+std::unique_ptr<IMainThreadRegistration>
+CCentralizedDispatcher::RegisterWait(HANDLE handle, MainThreadCallback callback, LPVOID context)
 {
     return g_services.load()->RegisterMainThreadWait(handle, callback, context);
 }
 
-void CCorvHWApp::LockServer() { g_services.load()->LockServer(); }
+void CCorvHWApp::LockServer()
+{
+    g_services.load()->LockServer();
+}
 
-void CCorvHWApp::UnlockServer() { g_services.load()->UnlockServer(); }
+void CCorvHWApp::UnlockServer()
+{
+    g_services.load()->UnlockServer();
+}
 
-LONG CCorvHWApp::GetLockCount() { return g_services.load()->GetLockCount(); }
+LONG CCorvHWApp::GetLockCount()
+{
+    return g_services.load()->GetLockCount();
+}

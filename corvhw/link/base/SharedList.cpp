@@ -1,10 +1,19 @@
 #include "corvhw/link/base/SharedList.h"
 
-CSharedListNode::CSharedListNode(CCountedObject* payload) : m_pPayload(payload) { m_pPayload->AddRef(); }
+CSharedListNode::CSharedListNode(CCountedObject* payload) : m_pPayload(payload)
+{
+    m_pPayload->AddRef();
+}
 
-CSharedListNode::~CSharedListNode() { m_pPayload->Release(); }
+CSharedListNode::~CSharedListNode()
+{
+    m_pPayload->Release();
+}
 
-CSharedList::~CSharedList() { RemoveAll(); }
+CSharedList::~CSharedList()
+{
+    RemoveAll();
+}
 
 void CSharedList::Attach(CSharedList*& reference, CSharedList* list)
 {

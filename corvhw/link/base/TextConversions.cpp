@@ -7,7 +7,10 @@
 namespace {
 
 // The printable test of a Latin-1 C library: the control ranges are not printable.
-bool IsPrintable(std::uint16_t code) { return (code >= 0x20 && code <= 0x7E) || (code >= 0xA0 && code <= 0xFF); }
+bool IsPrintable(std::uint16_t code)
+{
+    return (code >= 0x20 && code <= 0x7E) || (code >= 0xA0 && code <= 0xFF);
+}
 
 }  // namespace
 

@@ -55,13 +55,22 @@ CEventWaitItem::~CEventWaitItem()
     CloseHandle(m_hEvent);
 }
 
-void* CEventWaitItem::operator new(std::size_t size) { return ::operator new(size); }
+void* CEventWaitItem::operator new(std::size_t size)
+{
+    return ::operator new(size);
+}
 
-void CEventWaitItem::operator delete(void* item) { DeferredDelete(item); }
+void CEventWaitItem::operator delete(void* item)
+{
+    DeferredDelete(item);
+}
 
 // ---- CWaitSet --------------------------------------------------------------------------------
 
-CWaitSet::CWaitSet() { Add(this, TRUE); }
+CWaitSet::CWaitSet()
+{
+    Add(this, TRUE);
+}
 
 CWaitSet::~CWaitSet()
 {

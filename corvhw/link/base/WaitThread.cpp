@@ -16,7 +16,10 @@ CWaitThread::CWaitThread(int priority) : m_exitItem(*this)
     }
 }
 
-CWaitThread::~CWaitThread() { CCorvHWApp::UnlockServer(); }
+CWaitThread::~CWaitThread()
+{
+    CCorvHWApp::UnlockServer();
+}
 
 DWORD CWaitThread::Run()
 {

@@ -27,7 +27,10 @@ CWorkerThread::CWorkerThread()
         ThrowLastError();
 }
 
-CWorkerThread::~CWorkerThread() { CloseHandle(m_hStopEvent); }
+CWorkerThread::~CWorkerThread()
+{
+    CloseHandle(m_hStopEvent);
+}
 
 HRESULT CWorkerThread::Start(int priority)
 {
@@ -109,7 +112,10 @@ void CWorkerThread::ReapEndedThread()
     m_nThreadID = 0;
 }
 
-UINT CWorkerThread::ThreadProc(LPVOID self) { return RunGuarded(static_cast<CWorkerThread*>(self)); }
+UINT CWorkerThread::ThreadProc(LPVOID self)
+{
+    return RunGuarded(static_cast<CWorkerThread*>(self));
+}
 
 DWORD CWorkerThread::RunGuarded(CWorkerThread* self)
 {

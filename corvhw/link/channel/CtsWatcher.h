@@ -3,8 +3,8 @@
 // fail at its next receive error.
 #pragma once
 
-#include "corvhw/link/channel/LinkChannel.h"
 #include "corvhw/link/base/WorkerThread.h"
+#include "corvhw/link/channel/LinkChannel.h"
 
 class CCtsWatcher : public CWorkerThread {
 public:

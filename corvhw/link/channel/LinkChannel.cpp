@@ -48,8 +48,7 @@ public:
             channel.m_bFrameBufferQueued = false;
             if (m_bTaken) {
                 const HRESULT status = succeeded ? S_OK : FAILED(m_hrStatus) ? m_hrStatus : E_FAIL;
-                channel.m_protocol.FrameWritten(GetTickCount(), status, static_cast<std::size_t>(m_nPosition),
-                                                actions);
+                channel.m_protocol.FrameWritten(GetTickCount(), status, static_cast<std::size_t>(m_nPosition), actions);
             }
             channel.PumpLocked();
         }
@@ -70,7 +69,10 @@ CLinkChannel::CReceiveThread::CReceiveThread(CLinkChannel& channel)
     m_bStoppable = TRUE;
 }
 
-CLinkChannel::CReceiveThread::~CReceiveThread() { CloseHandle(m_hStartEvent); }
+CLinkChannel::CReceiveThread::~CReceiveThread()
+{
+    CloseHandle(m_hStartEvent);
+}
 
 DWORD CLinkChannel::CReceiveThread::Run()
 {
@@ -82,7 +84,10 @@ DWORD CLinkChannel::CReceiveThread::Run()
 }
 
 // Reads wake by themselves within a slice; only the wait for the start event needs help.
-void CLinkChannel::CReceiveThread::Wake() { SetEvent(m_hStartEvent); }
+void CLinkChannel::CReceiveThread::Wake()
+{
+    SetEvent(m_hStartEvent);
+}
 
 CLinkChannel::CLinkChannel(ILinkOwner& owner, ILinkMessageSink& sink)
     : CSerialPort(&m_linkSection), m_protocol(GetTickCount()), m_owner(owner), m_sink(sink), m_receiveThread(*this)

@@ -12,10 +12,10 @@
 // Release.
 #pragma once
 
-#include "corvhw/link/wire/FrameReceiver.h"
 #include "corvhw/link/channel/LinkOwner.h"
 #include "corvhw/link/protocol/LinkProtocol.h"
 #include "corvhw/link/serial/SerialPort.h"
+#include "corvhw/link/wire/FrameReceiver.h"
 
 #include <atomic>
 #include <cstdint>
@@ -102,7 +102,6 @@ private:
     void Resynchronise(unsigned attempt);
     void Complete(const LinkAction& action);
     [[noreturn]] void FailLink(HRESULT status);
-
 
     CLinkProtocol m_protocol;
     ILinkOwner& m_owner;

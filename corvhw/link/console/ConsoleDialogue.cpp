@@ -1,7 +1,7 @@
 #include "corvhw/link/console/ConsoleDialogue.h"
 
-#include "corvhw/link/wire/Crc8.h"
 #include "corvhw/link/console/SystemCapacity.h"
+#include "corvhw/link/wire/Crc8.h"
 #include "platform/win32/Comm.h"
 #include "platform/win32/Errors.h"
 
@@ -38,27 +38,32 @@ constexpr std::uint32_t kFallbackRates[] = {57600, 19200, 115200, 9600, 38400};
 constexpr DWORD kWrongRateErrors = CE_RXPARITY | CE_FRAME | CE_BREAK;
 constexpr HRESULT kLineErrorStatus = HRESULT_FROM_WIN32(ERROR_OPERATION_ABORTED);
 
-std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> Bytes(const std::string& text)
+{
+    return {text.begin(), text.end()};
+}
 
-bool Contains(const std::string& text, const char* part) {
+bool Contains(const std::string& text, const char* part)
+{
     return text.find(part) != std::string::npos;
 }
 
-unsigned BigEndian16(const std::string& block, std::size_t at) {
-    return static_cast<unsigned>(static_cast<std::uint8_t>(block[at])) << 8 |
-           static_cast<std::uint8_t>(block[at + 1]);
+unsigned BigEndian16(const std::string& block, std::size_t at)
+{
+    return static_cast<unsigned>(static_cast<std::uint8_t>(block[at])) << 8 | static_cast<std::uint8_t>(block[at + 1]);
 }
 
-long ModelOfDigit(char digit) {
+long ModelOfDigit(char digit)
+{
     static constexpr long kModels[10] = {0, 7, 8, 6, 0, 1, 2, 3, 4, 5};
     return digit >= '0' && digit <= '9' ? kModels[digit - '0'] : 0;
 }
 
 // The model prompt's digit, or 0 when the reply holds no prompt.
-char ModelDigit(const std::string& reply) {
+char ModelDigit(const std::string& reply)
+{
     const std::string prefix = kModelPrefix;
-    for (std::size_t at = reply.find(prefix); at != std::string::npos;
-         at = reply.find(prefix, at + 1)) {
+    for (std::size_t at = reply.find(prefix); at != std::string::npos; at = reply.find(prefix, at + 1)) {
         const std::size_t digit = at + prefix.size();
         if (digit < reply.size() && std::isdigit(static_cast<unsigned char>(reply[digit])) &&
             reply.compare(digit + 1, 4, kModelSuffix) == 0) {
@@ -69,7 +74,8 @@ char ModelDigit(const std::string& reply) {
 }
 
 // The revision in "REVISION"'s reply, or 0 when it cannot be read.
-std::uint16_t ParseRevision(const std::string& reply) {
+std::uint16_t ParseRevision(const std::string& reply)
+{
     std::size_t at = reply.find(' ');
     if (at == std::string::npos) {
         return 0;
@@ -82,8 +88,7 @@ std::uint16_t ParseRevision(const std::string& reply) {
     const std::string number = reply.substr(at, end - at);
     unsigned major = 0;
     unsigned minor = 0;
-    if (std::sscanf(number.c_str(), "%x.%x", &major, &minor) != 2 || major >= 128 ||
-        minor >= 256) {
+    if (std::sscanf(number.c_str(), "%x.%x", &major, &minor) != 2 || major >= 128 || minor >= 256) {
         return 0;
     }
     return static_cast<std::uint16_t>(major * 256 + minor);
@@ -91,7 +96,8 @@ std::uint16_t ParseRevision(const std::string& reply) {
 
 }  // namespace
 
-ConsoleActions ConsoleDialogue::GoOnLine(const GoOnLineRequest& request, Clock now) {
+ConsoleActions ConsoleDialogue::GoOnLine(const GoOnLineRequest& request, Clock now)
+{
     now_ = now;
     running_ = true;
     request_ = request;
@@ -122,7 +128,8 @@ ConsoleActions ConsoleDialogue::GoOnLine(const GoOnLineRequest& request, Clock n
     return Take();
 }
 
-ConsoleActions ConsoleDialogue::GoOffLine(bool messageSent, bool portOpen, Clock now) {
+ConsoleActions ConsoleDialogue::GoOffLine(bool messageSent, bool portOpen, Clock now)
+{
     now_ = now;
     running_ = true;
     outcome_ = {};
@@ -131,7 +138,8 @@ ConsoleActions ConsoleDialogue::GoOffLine(bool messageSent, bool portOpen, Clock
     return Take();
 }
 
-ConsoleActions ConsoleDialogue::Completed(HRESULT result, Clock now) {
+ConsoleActions ConsoleDialogue::Completed(HRESULT result, Clock now)
+{
     now_ = now;
     if (wait_ == Wait::Completion) {
         wait_ = Wait::None;
@@ -140,7 +148,8 @@ ConsoleActions ConsoleDialogue::Completed(HRESULT result, Clock now) {
     return Take();
 }
 
-ConsoleActions ConsoleDialogue::Receive(const std::vector<std::uint8_t>& bytes, Clock now) {
+ConsoleActions ConsoleDialogue::Receive(const std::vector<std::uint8_t>& bytes, Clock now)
+{
     now_ = now;
     if (wait_ != Wait::Read) {
         return Take();
@@ -155,7 +164,8 @@ ConsoleActions ConsoleDialogue::Receive(const std::vector<std::uint8_t>& bytes, 
     return Take();
 }
 
-ConsoleActions ConsoleDialogue::ReadFailed(HRESULT status, DWORD lineErrors, Clock now) {
+ConsoleActions ConsoleDialogue::ReadFailed(HRESULT status, DWORD lineErrors, Clock now)
+{
     now_ = now;
     if (wait_ != Wait::Read) {
         return Take();
@@ -168,7 +178,8 @@ ConsoleActions ConsoleDialogue::ReadFailed(HRESULT status, DWORD lineErrors, Clo
     return Take();
 }
 
-ConsoleActions ConsoleDialogue::Tick(Clock now) {
+ConsoleActions ConsoleDialogue::Tick(Clock now)
+{
     now_ = now;
     if (wait_ == Wait::Read && now_ >= deadline_) {
         EndRead(S_OK);
@@ -179,14 +190,16 @@ ConsoleActions ConsoleDialogue::Tick(Clock now) {
     return Take();
 }
 
-std::vector<std::uint8_t> ConsoleDialogue::OffLineMessage(bool reset) {
+std::vector<std::uint8_t> ConsoleDialogue::OffLineMessage(bool reset)
+{
     if (!reset) {
         return {kOffLineCode};
     }
     return {kOffLineCode, 'R', 'S', 'T'};
 }
 
-HRESULT ConsoleDialogue::CheckSettings(const ConsoleSettings& settings) {
+HRESULT ConsoleDialogue::CheckSettings(const ConsoleSettings& settings)
+{
     if (settings.comPort < 1) {
         return kLinkBadSettings;
     }
@@ -202,8 +215,8 @@ HRESULT ConsoleDialogue::CheckSettings(const ConsoleSettings& settings) {
     return S_OK;
 }
 
-std::uint8_t ConsoleDialogue::BinaryFlags(int kind, std::uint16_t version,
-                                          bool heartbeatDisabled) {
+std::uint8_t ConsoleDialogue::BinaryFlags(int kind, std::uint16_t version, bool heartbeatDisabled)
+{
     std::uint8_t flags = kind != 0 ? kDualFlags : 0x00;
     if (version < kFirstHeartbeatVersion) {
         return flags & ~kHeartbeatFlag;
@@ -214,22 +227,31 @@ std::uint8_t ConsoleDialogue::BinaryFlags(int kind, std::uint16_t version,
     return flags;
 }
 
-ConsoleActions ConsoleDialogue::Take() { return std::exchange(actions_, {}); }
+ConsoleActions ConsoleDialogue::Take()
+{
+    return std::exchange(actions_, {});
+}
 
-void ConsoleDialogue::Emit(ConsoleAction action) { actions_.push_back(std::move(action)); }
+void ConsoleDialogue::Emit(ConsoleAction action)
+{
+    actions_.push_back(std::move(action));
+}
 
-void ConsoleDialogue::Finish(HRESULT result) {
+void ConsoleDialogue::Finish(HRESULT result)
+{
     outcome_.result = result;
     running_ = false;
     Emit({ConsoleAction::Kind::Finished, {}, 0, result});
 }
 
-void ConsoleDialogue::AwaitCompletion(ResultHandler then) {
+void ConsoleDialogue::AwaitCompletion(ResultHandler then)
+{
     wait_ = Wait::Completion;
     onCompleted_ = std::move(then);
 }
 
-void ConsoleDialogue::Command(std::string text, bool twice, ReplyHandler then) {
+void ConsoleDialogue::Command(std::string text, bool twice, ReplyHandler then)
+{
     reply_.clear();
     readAgain_ = twice;
     onReply_ = std::move(then);
@@ -243,13 +265,15 @@ void ConsoleDialogue::Command(std::string text, bool twice, ReplyHandler then) {
     });
 }
 
-void ConsoleDialogue::StartRead() {
+void ConsoleDialogue::StartRead()
+{
     wait_ = Wait::Read;
     pieceBytes_ = 0;
     deadline_ = now_ + kReadTimeout;
 }
 
-void ConsoleDialogue::EndRead(HRESULT result) {
+void ConsoleDialogue::EndRead(HRESULT result)
+{
     wait_ = Wait::None;
     if (SUCCEEDED(result) && std::exchange(readAgain_, false)) {
         StartRead();
@@ -258,7 +282,8 @@ void ConsoleDialogue::EndRead(HRESULT result) {
     std::exchange(onReply_, {})(result, std::exchange(reply_, {}));
 }
 
-void ConsoleDialogue::Attempt(std::size_t index) {
+void ConsoleDialogue::Attempt(std::size_t index)
+{
     auto open = [this, index] {
         OpenPort(rates_[index], false, [this, index](HRESULT opened) {
             if (FAILED(opened)) {
@@ -281,7 +306,8 @@ void ConsoleDialogue::Attempt(std::size_t index) {
     LeaveConsole(false, open);
 }
 
-void ConsoleDialogue::OpenPort(std::uint32_t rate, bool again, ResultHandler then) {
+void ConsoleDialogue::OpenPort(std::uint32_t rate, bool again, ResultHandler then)
+{
     Emit({ConsoleAction::Kind::OpenPort, {}, rate, S_OK});
     AwaitCompletion([this, rate, again, then = std::move(then)](HRESULT opened) {
         if (SUCCEEDED(opened) || again) {
@@ -297,7 +323,8 @@ void ConsoleDialogue::OpenPort(std::uint32_t rate, bool again, ResultHandler the
     });
 }
 
-void ConsoleDialogue::LogIn(ResultHandler then) {
+void ConsoleDialogue::LogIn(ResultHandler then)
+{
     Command(kLoginReset, false, [this, then = std::move(then)](HRESULT, std::string) {
         Command("BYE\r", false, [this, then](HRESULT, std::string) {
             Command("\r", false, [this, then](HRESULT result, std::string reply) {
@@ -313,7 +340,8 @@ void ConsoleDialogue::LogIn(ResultHandler then) {
     });
 }
 
-void ConsoleDialogue::LogInWithUser(ResultHandler then) {
+void ConsoleDialogue::LogInWithUser(ResultHandler then)
+{
     char user[24];
     std::snprintf(user, sizeof user, "%ld\r", request_.user);
     Command(user, true, [this, then = std::move(then)](HRESULT result, std::string reply) {
@@ -345,7 +373,8 @@ void ConsoleDialogue::LogInWithUser(ResultHandler then) {
     });
 }
 
-void ConsoleDialogue::CheckModel(const std::string& reply, const ResultHandler& then) {
+void ConsoleDialogue::CheckModel(const std::string& reply, const ResultHandler& then)
+{
     if (reply.empty()) {
         then(kLinkNoReply);
         return;
@@ -359,7 +388,8 @@ void ConsoleDialogue::CheckModel(const std::string& reply, const ResultHandler& 
     then(outcome_.model == 0 ? kLinkUnknownModel : S_OK);
 }
 
-void ConsoleDialogue::AttemptDone(std::size_t index, HRESULT result) {
+void ConsoleDialogue::AttemptDone(std::size_t index, HRESULT result)
+{
     if (SUCCEEDED(result)) {
         outcome_.baud = rates_[index];
         if (request_.model != -1 && request_.model != outcome_.model) {
@@ -386,7 +416,8 @@ void ConsoleDialogue::AttemptDone(std::size_t index, HRESULT result) {
     Fail(remembered_);
 }
 
-void ConsoleDialogue::ReadRevision(bool again) {
+void ConsoleDialogue::ReadRevision(bool again)
+{
     Command("REVISION\r", false, [this, again](HRESULT result, std::string reply) {
         const std::uint16_t revision = SUCCEEDED(result) ? ParseRevision(reply) : 0;
         if (revision > kOldestRevision) {
@@ -400,7 +431,8 @@ void ConsoleDialogue::ReadRevision(bool again) {
     });
 }
 
-void ConsoleDialogue::ReadCapacity(bool again) {
+void ConsoleDialogue::ReadCapacity(bool again)
+{
     char text[40];
     if (outcome_.revision >= kFirstRevisionAskingCapacity) {
         std::snprintf(text, sizeof text, "_SYSTEM_CAPACITY_DATA 0x%04X\r", kCapacityRevision);
@@ -419,7 +451,8 @@ void ConsoleDialogue::ReadCapacity(bool again) {
     });
 }
 
-HRESULT ConsoleDialogue::TakeCapacity(const std::string& reply) {
+HRESULT ConsoleDialogue::TakeCapacity(const std::string& reply)
+{
     const std::string text = reply.substr(0, reply.find('\0'));
     const std::size_t start = text.find(kCapacityStart);
     if (start == std::string::npos || reply.size() - start - 1 <= 3) {
@@ -452,13 +485,13 @@ HRESULT ConsoleDialogue::TakeCapacity(const std::string& reply) {
     return S_OK;
 }
 
-void ConsoleDialogue::SwitchToBinary() {
+void ConsoleDialogue::SwitchToBinary()
+{
     const auto& required = request_.requiredCapacity;
     const std::size_t compared = CSystemCapacity::GetDataLength(
         static_cast<std::int16_t>(outcome_.specificationVersion));
     if (required && (required->size() < compared ||
-                     !std::equal(required->begin(), required->begin() + compared,
-                                 outcome_.capacityData.begin()))) {
+                     !std::equal(required->begin(), required->begin() + compared, outcome_.capacityData.begin()))) {
         Fail(kLinkCapacityDiffers);
         return;
     }
@@ -472,13 +505,13 @@ void ConsoleDialogue::SwitchToBinary() {
             Fail(prepared);
             return;
         }
-        outcome_.binaryFlags = BinaryFlags(request_.kind, outcome_.specificationVersion,
-                                           request_.heartbeatDisabled);
+        outcome_.binaryFlags = BinaryFlags(request_.kind, outcome_.specificationVersion, request_.heartbeatDisabled);
         SendBinarySwitch(false);
     });
 }
 
-void ConsoleDialogue::SendBinarySwitch(bool again) {
+void ConsoleDialogue::SendBinarySwitch(bool again)
+{
     char text[80];
     std::snprintf(text, sizeof text, "_BINARY_CONTROL_INTERFACE_ 0x%lX 0x%X 0x%X 0x%X\r",
                   static_cast<unsigned long>(kBinaryMagic), kCapacityRevision, kCapacityRevision,
@@ -486,8 +519,7 @@ void ConsoleDialogue::SendBinarySwitch(bool again) {
     Command(text, false, [this, again](HRESULT result, std::string reply) {
         const std::size_t accepted = reply.find(kBinaryAccepted);
         if (SUCCEEDED(result) && accepted != std::string::npos) {
-            outcome_.binaryTail.assign(reply.begin() + static_cast<long>(accepted) + 1,
-                                       reply.end());
+            outcome_.binaryTail.assign(reply.begin() + static_cast<long>(accepted) + 1, reply.end());
             Finish(S_OK);
         } else if (!again) {
             SendBinarySwitch(true);
@@ -497,11 +529,13 @@ void ConsoleDialogue::SendBinarySwitch(bool again) {
     });
 }
 
-void ConsoleDialogue::Fail(HRESULT result) {
+void ConsoleDialogue::Fail(HRESULT result)
+{
     LeaveConsole(false, [this, result] { Finish(result); });
 }
 
-void ConsoleDialogue::LeaveConsole(bool messageSent, std::function<void()> then) {
+void ConsoleDialogue::LeaveConsole(bool messageSent, std::function<void()> then)
+{
     auto closePort = [this, then = std::move(then)] {
         Emit({ConsoleAction::Kind::ClosePort, {}, 0, S_OK});
         portOpen_ = false;
@@ -512,8 +546,7 @@ void ConsoleDialogue::LeaveConsole(bool messageSent, std::function<void()> then)
             closePort();
             return;
         }
-        Command(std::string(kConsoleReset) + "BYE\r", false,
-                [closePort](HRESULT, std::string) { closePort(); });
+        Command(std::string(kConsoleReset) + "BYE\r", false, [closePort](HRESULT, std::string) { closePort(); });
     };
     if (!messageSent) {
         logOut();
@@ -523,7 +556,8 @@ void ConsoleDialogue::LeaveConsole(bool messageSent, std::function<void()> then)
     Command(kConsoleReset, false, [logOut](HRESULT, std::string) { logOut(); });
 }
 
-bool HeartbeatDisabledByEnvironment() {
+bool HeartbeatDisabledByEnvironment()
+{
     const char* value = std::getenv("DISABLE_GUI_FORCE_HEARTBEAT");
     if (value == nullptr) {
         return false;

@@ -64,7 +64,7 @@ struct GoOnLineRequest {
     long model = -1;  // -1 accepts any model
     // Capacity data the switcher must report, compared over the length its version uses.
     std::optional<std::vector<std::uint8_t>> requiredCapacity;
-    int kind = 0;  // 0 a single controller, 1 the primary of a dual pair, 2 the back-up
+    int kind = 0;                    // 0 a single controller, 1 the primary of a dual pair, 2 the back-up
     bool heartbeatDisabled = false;  // see HeartbeatDisabledByEnvironment
 };
 
@@ -72,15 +72,15 @@ struct GoOnLineRequest {
 // when told how it went, and takes no other event meanwhile.
 struct ConsoleAction {
     enum class Kind {
-        OpenPort,             // open the port at `rate` with the console time-outs; answer
-                              // with Completed
-        ClosePort,            // close the link and the port; errors ignored
-        UseConsoleTimeouts,   // back from the data link: the console time-out profile
-        PrepareDataLink,      // binary time-outs, receive thread started but held;
-                              // answer with Completed
-        Send,                 // flush, resync input, write `bytes`, flush; answer with
-                              // Completed, then pass what arrives to Receive or ReadFailed
-        Finished,             // the operation ended with `result`; nothing follows
+        OpenPort,            // open the port at `rate` with the console time-outs; answer
+                             // with Completed
+        ClosePort,           // close the link and the port; errors ignored
+        UseConsoleTimeouts,  // back from the data link: the console time-out profile
+        PrepareDataLink,     // binary time-outs, receive thread started but held;
+                             // answer with Completed
+        Send,                // flush, resync input, write `bytes`, flush; answer with
+                             // Completed, then pass what arrives to Receive or ReadFailed
+        Finished,            // the operation ended with `result`; nothing follows
     };
     Kind kind = Kind::Send;
     std::vector<std::uint8_t> bytes;
@@ -95,11 +95,11 @@ using ConsoleActions = std::vector<ConsoleAction>;
 // What going on line found; after a failure only `result` is meaningful.
 struct ConsoleOutcome {
     HRESULT result = 0;
-    long model = 0;               // system model code 1..8
-    std::uint16_t revision = 0;   // major * 256 + minor
+    long model = 0;              // system model code 1..8
+    std::uint16_t revision = 0;  // major * 256 + minor
     std::uint16_t specificationVersion = 0;
     std::vector<std::uint8_t> capacityData;  // the block's data part
-    std::uint32_t baud = 0;       // the rate that answered
+    std::uint32_t baud = 0;                  // the rate that answered
     std::uint8_t binaryFlags = 0;
     std::vector<std::uint8_t> binaryTail;  // reply bytes after the acknowledgement
 };

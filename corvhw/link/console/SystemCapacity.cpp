@@ -15,8 +15,8 @@ std::size_t CSystemCapacity::GetDataLength(std::int16_t specificationVersion)
     static constexpr struct {
         std::int16_t below;
         std::size_t length;
-    } kLengths[] = {{120, 156}, {121, 158}, {404, 160}, {407, 164}, {408, 165}, {561, 167},
-                    {563, 168}, {564, 169}, {577, 193}, {640, 196}};
+    } kLengths[] = {{120, 156}, {121, 158}, {404, 160}, {407, 164}, {408, 165},
+                    {561, 167}, {563, 168}, {564, 169}, {577, 193}, {640, 196}};
     for (const auto& entry : kLengths) {
         if (specificationVersion < entry.below)
             return entry.length;

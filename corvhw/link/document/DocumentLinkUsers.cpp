@@ -13,7 +13,10 @@ constexpr int kDestructionPriority = -1;
 // How often a busy flag is looked at while destruction waits for it.
 constexpr DWORD kBusyPollMs = 50;
 
-DWORD WaitOnStopEvent(HANDLE stopEvent, DWORD ms) { return WaitForSingleObject(stopEvent, ms); }
+DWORD WaitOnStopEvent(HANDLE stopEvent, DWORD ms)
+{
+    return WaitForSingleObject(stopEvent, ms);
+}
 
 class CServerLock {
 public:
@@ -46,7 +49,10 @@ CDelayedDestruction::CDelayedDestruction(CDocumentLinkUsers& users, IDocumentLif
         ThrowLastError();
 }
 
-CDelayedDestruction::~CDelayedDestruction() { Unregister(); }
+CDelayedDestruction::~CDelayedDestruction()
+{
+    Unregister();
+}
 
 void CDelayedDestruction::DestroyNow()
 {

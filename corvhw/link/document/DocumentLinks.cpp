@@ -1,8 +1,8 @@
 #include "corvhw/link/document/DocumentLinks.h"
 
-#include "corvhw/link/session/ControllerLink.h"
 #include "corvhw/link/requests/RequestNode.h"
 #include "corvhw/link/requests/TransferOperation.h"
+#include "corvhw/link/session/ControllerLink.h"
 #include "shared/ThreadExitCode.h"
 
 #include "platform/mfc/Exceptions.h"

@@ -1,7 +1,7 @@
 #include "corvhw/link/document/DocumentStatus.h"
 
-#include "corvhw/link/wire/BigEndian.h"
 #include "corvhw/link/base/TextConversions.h"
+#include "corvhw/link/wire/BigEndian.h"
 #include "shared/ThreadExitCode.h"
 
 #include "platform/mfc/Exceptions.h"

@@ -2,7 +2,10 @@
 
 namespace {
 
-DWORD WaitOnEvent(HANDLE event, DWORD ms) { return WaitForSingleObject(event, ms); }
+DWORD WaitOnEvent(HANDLE event, DWORD ms)
+{
+    return WaitForSingleObject(event, ms);
+}
 
 VARIANT EmptyValue()
 {

@@ -8,13 +8,13 @@
 // creator starts the thread (priority 0) and then drops nothing more.
 #pragma once
 
-#include "corvhw/link/session/ControllerLink.h"
 #include "corvhw/link/base/EventHandle.h"
 #include "corvhw/link/base/MainThreadEvent.h"
-#include "corvhw/link/document/OnLineDocuments.h"
-#include "corvhw/link/document/PropertyReporter.h"
 #include "corvhw/link/base/TokenHold.h"
 #include "corvhw/link/base/WorkerThread.h"
+#include "corvhw/link/document/OnLineDocuments.h"
+#include "corvhw/link/document/PropertyReporter.h"
+#include "corvhw/link/session/ControllerLink.h"
 
 #include "platform/ole/Variant.h"
 

@@ -1,8 +1,8 @@
 #include "corvhw/link/document/MessageRouter.h"
 
-#include "corvhw/link/wire/BigEndian.h"
-#include "corvhw/link/session/ControllerLink.h"
 #include "corvhw/link/requests/RequestKinds.h"
+#include "corvhw/link/session/ControllerLink.h"
+#include "corvhw/link/wire/BigEndian.h"
 
 #include "platform/ole/SafeArray.h"
 
@@ -40,7 +40,10 @@ enum ControllerStatusType : BYTE {
 
 constexpr DISPID kVideoBaysAndCardsStatusDispid = 0x1800631;
 
-std::size_t Clamp(std::size_t used, std::span<const std::uint8_t> body) { return std::min(used, body.size()); }
+std::size_t Clamp(std::size_t used, std::span<const std::uint8_t> body)
+{
+    return std::min(used, body.size());
+}
 
 // What the handler of m's high nibble used of data; all of it when the nibble has none.
 template <class Call>

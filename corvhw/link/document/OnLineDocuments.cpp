@@ -10,7 +10,10 @@ namespace {
 
 CBackoffSemaphore g_listSemaphore(1);
 
-BOOL SameHost(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
+BOOL SameHost(const std::string& a, const std::string& b)
+{
+    return strcasecmp(a.c_str(), b.c_str()) == 0;
+}
 
 BOOL UsesPort(IOnLineDocument& listed, short port)
 {

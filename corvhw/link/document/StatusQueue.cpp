@@ -38,9 +38,15 @@ void ProcessSafely(CStatusNode& node)
 
 CRequestStatusNode::CRequestStatusNode(CRequestNode* request) : m_pRequest(request) {}
 
-CRequestStatusNode::~CRequestStatusNode() { m_pRequest->Dispose(); }
+CRequestStatusNode::~CRequestStatusNode()
+{
+    m_pRequest->Dispose();
+}
 
-BOOL CRequestStatusNode::DeliverWhenOffLine() { return m_pRequest->DeliverWhenOffLine(); }
+BOOL CRequestStatusNode::DeliverWhenOffLine()
+{
+    return m_pRequest->DeliverWhenOffLine();
+}
 
 BOOL CRequestStatusNode::OnUndelivered()
 {
@@ -48,7 +54,10 @@ BOOL CRequestStatusNode::OnUndelivered()
     return TRUE;
 }
 
-void CRequestStatusNode::Process() { m_pRequest->Process(); }
+void CRequestStatusNode::Process()
+{
+    m_pRequest->Process();
+}
 
 CMessageNode::CMessageNode(CMessageRouter& router, CControllerLink* link, std::vector<std::uint8_t> payload)
     : m_router(router), m_pLink(link), m_payload(std::move(payload))
@@ -88,11 +97,17 @@ CLinkFailedNode::CLinkFailedNode(IStatusDocument& document, CControllerLink* lin
 {
 }
 
-void CLinkFailedNode::Process() { m_document.OnLinkFailed(m_pLink, m_hrStatus); }
+void CLinkFailedNode::Process()
+{
+    m_document.OnLinkFailed(m_pLink, m_hrStatus);
+}
 
 CStatusQueue::CStatusQueue(IStatusDocument& document) : m_document(document), m_router(document) {}
 
-CStatusQueue::~CStatusQueue() { Unregister(); }
+CStatusQueue::~CStatusQueue()
+{
+    Unregister();
+}
 
 BOOL CStatusQueue::IsDeliverable()
 {
@@ -178,4 +193,7 @@ void CStatusQueue::ProcessQueued()
     }
 }
 
-void CStatusQueue::OnSignalled() { ProcessQueued(); }
+void CStatusQueue::OnSignalled()
+{
+    ProcessQueued();
+}

@@ -6,9 +6,9 @@
 // poster, then the queue, which disposes of it once it was processed (or dropped).
 #pragma once
 
-#include "corvhw/link/channel/LinkOwner.h"
 #include "corvhw/link/base/LockedList.h"
 #include "corvhw/link/base/MainThreadEvent.h"
+#include "corvhw/link/channel/LinkOwner.h"
 #include "corvhw/link/document/MessageRouter.h"
 
 #include <cstdint>

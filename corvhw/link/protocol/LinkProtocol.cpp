@@ -30,7 +30,7 @@ LinkAction MakeAction(LinkAction::Kind kind)
     return action;
 }
 
-} // namespace
+}  // namespace
 
 CLinkProtocol::CLinkProtocol(DWORD now)
 {
@@ -40,8 +40,7 @@ CLinkProtocol::CLinkProtocol(DWORD now)
 
 // --- requests ---
 
-void CLinkProtocol::SendRequest(LinkRequestToken token, std::span<const std::uint8_t> message,
-                                bool isLong)
+void CLinkProtocol::SendRequest(LinkRequestToken token, std::span<const std::uint8_t> message, bool isLong)
 {
     QueueData({token, isLong, 0, LayOutFrame(message)});
 }
@@ -96,7 +95,10 @@ std::optional<std::span<const std::uint8_t>> CLinkProtocol::NextFrame()
     return HandOutControl(queued);
 }
 
-bool CLinkProtocol::FrameReady() const { return !inFlight_ && NextSendable() != queue_.end(); }
+bool CLinkProtocol::FrameReady() const
+{
+    return !inFlight_ && NextSendable() != queue_.end();
+}
 
 // Control frames pass data frames that wait for the window: a lost acknowledgement would
 // otherwise hold back the enquiry or reject that recovers it.
@@ -131,8 +133,7 @@ std::span<const std::uint8_t> CLinkProtocol::HandOutControl(const QueuedFrame& q
     return controlFrame_;
 }
 
-void CLinkProtocol::FrameWritten(DWORD now, HRESULT status, std::size_t written,
-                                 LinkActions& actions)
+void CLinkProtocol::FrameWritten(DWORD now, HRESULT status, std::size_t written, LinkActions& actions)
 {
     if (!inFlight_)
         return;
@@ -163,8 +164,8 @@ void CLinkProtocol::FrameWritten(DWORD now, HRESULT status, std::size_t written,
 
 // A data frame that did not go out in full, or went out after data-link mode was turned
 // off: its request leaves slot A again.
-void CLinkProtocol::DataFrameWritten(const FrameInFlight& frame, HRESULT status,
-                                     std::size_t written, LinkActions& actions)
+void CLinkProtocol::DataFrameWritten(const FrameInFlight& frame, HRESULT status, std::size_t written,
+                                     LinkActions& actions)
 {
     std::optional<Request>& slot = slots_[frame.sequence];
     Request request = std::move(*slot);
@@ -219,8 +220,7 @@ DWORD CLinkProtocol::NextDeadline(bool fillerSeen) const
         return waitStart_ + kHeartbeatTimeoutMs;
     if (Outstanding() == 0)
         return waitStart_ + kIdleReadTimeoutMs;
-    return waitStart_ + (LongWait() ? kLongAcknowledgementReadTimeoutMs
-                                    : kAcknowledgementReadTimeoutMs);
+    return waitStart_ + (LongWait() ? kLongAcknowledgementReadTimeoutMs : kAcknowledgementReadTimeoutMs);
 }
 
 DWORD CLinkProtocol::RestOfFrameTimeout() const
@@ -234,8 +234,7 @@ void CLinkProtocol::OnTick(DWORD now, bool fillerSeen, LinkActions& actions)
         return;
     if (static_cast<std::int32_t>(now - NextDeadline(fillerSeen)) < 0)
         return;
-    LinkReceiveError error = Outstanding() != 0 ? LinkReceiveError::AcknowledgementOverdue
-                                                : LinkReceiveError::Idle;
+    LinkReceiveError error = Outstanding() != 0 ? LinkReceiveError::AcknowledgementOverdue : LinkReceiveError::Idle;
     if (!fillerSeen && HeartbeatWait())
         error = LinkReceiveError::HeartbeatLost;
     OnReceiveError(now, error, actions);
@@ -256,9 +255,7 @@ void CLinkProtocol::OnFrame(DWORD now, LinkFrame frame, LinkActions& actions)
 
 void CLinkProtocol::OnFrameCutShort(DWORD now, LinkActions& actions)
 {
-    OnReceiveError(now,
-                   HeartbeatWait() ? LinkReceiveError::HeartbeatLost : LinkReceiveError::ShortFrame,
-                   actions);
+    OnReceiveError(now, HeartbeatWait() ? LinkReceiveError::HeartbeatLost : LinkReceiveError::ShortFrame, actions);
 }
 
 void CLinkProtocol::OnReceiveError(DWORD now, LinkReceiveError error, LinkActions& actions)
@@ -296,8 +293,7 @@ void CLinkProtocol::ResyncEnded(DWORD now, bool breakReceived, LinkActions& acti
 
 // --- frame dispatch ---
 
-std::optional<LinkReceiveError> CLinkProtocol::Dispatch(DWORD now, LinkFrame& frame,
-                                                        LinkActions& actions)
+std::optional<LinkReceiveError> CLinkProtocol::Dispatch(DWORD now, LinkFrame& frame, LinkActions& actions)
 {
     switch (frame.frameClass) {
     case FrameClass::Data:
@@ -349,8 +345,7 @@ void CLinkProtocol::OnAcknowledgement(DWORD now, LinkFrame& frame, LinkActions& 
         return;
     }
     // The switcher has the whole frame, so its write went out, however the port reports it.
-    if (inFlight_ && inFlight_->frameClass == FrameClass::Data
-        && inFlight_->sequence == frame.sequence) {
+    if (inFlight_ && inFlight_->frameClass == FrameClass::Data && inFlight_->sequence == frame.sequence) {
         inFlight_->acknowledged = true;
         sendSequence_ = Next(sendSequence_);
         transmitFailures_ = 0;
@@ -372,8 +367,7 @@ void CLinkProtocol::OnAcknowledgement(DWORD now, LinkFrame& frame, LinkActions& 
 // The switcher asks for every frame from n on. The outstanding requests from n (or from B
 // when n is outside the window) get new frames numbered from n, ahead of whatever was
 // queued.
-std::optional<LinkReceiveError> CLinkProtocol::OnReject(std::uint8_t sequence,
-                                                        LinkActions& actions)
+std::optional<LinkReceiveError> CLinkProtocol::OnReject(std::uint8_t sequence, LinkActions& actions)
 {
     actions.push_back(MakeAction(LinkAction::Kind::PurgeTransmit));
     LinkAction breakAction = MakeAction(LinkAction::Kind::SendBreak);
@@ -598,9 +592,7 @@ void CLinkProtocol::QueueAcknowledgement(std::uint8_t sequence)
 
 void CLinkProtocol::RemoveQueuedAcknowledgements()
 {
-    std::erase_if(queue_, [](const QueuedFrame& queued) {
-        return queued.frameClass == FrameClass::Acknowledgement;
-    });
+    std::erase_if(queue_, [](const QueuedFrame& queued) { return queued.frameClass == FrameClass::Acknowledgement; });
     acknowledgementChain_.clear();
     acknowledgementPending_ = inFlight_ && inFlight_->frameClass == FrameClass::Acknowledgement;
 }

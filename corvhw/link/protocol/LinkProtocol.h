@@ -42,15 +42,15 @@ using LinkRequestToken = std::uint32_t;
 
 // Receive errors: what interrupted the receive loop.
 enum class LinkReceiveError : std::uint8_t {
-    ShortFrame = 1,             // the line went quiet inside a frame
-    Idle = 2,                   // no frame started while nothing was outstanding
-    AcknowledgementOverdue = 3, // frames outstanding and no acknowledgement progress
-    LineError = 4,              // a failed read, or line errors other than a clean break
-    Break = 5,                  // a break with at most parity and framing errors
-    CrcMismatch = 6,            // header or payload CRC mismatch
-    OutOfSequence = 7,          // a data frame other than R, or an enquiry for R
-    RetransmissionLimit = 8,    // one request sent again more than 8 times
-    HeartbeatLost = 9,          // no frame within the heartbeat time-out
+    ShortFrame = 1,              // the line went quiet inside a frame
+    Idle = 2,                    // no frame started while nothing was outstanding
+    AcknowledgementOverdue = 3,  // frames outstanding and no acknowledgement progress
+    LineError = 4,               // a failed read, or line errors other than a clean break
+    Break = 5,                   // a break with at most parity and framing errors
+    CrcMismatch = 6,             // header or payload CRC mismatch
+    OutOfSequence = 7,           // a data frame other than R, or an enquiry for R
+    RetransmissionLimit = 8,     // one request sent again more than 8 times
+    HeartbeatLost = 9,           // no frame within the heartbeat time-out
 };
 
 struct LinkAction {
@@ -197,26 +197,26 @@ public:
 
 private:
     struct Request {
-        std::optional<LinkRequestToken> token; // none for a keep-alive
+        std::optional<LinkRequestToken> token;  // none for a keep-alive
         bool isLong = false;
         unsigned retransmissions = 0;
-        std::vector<std::uint8_t> frame; // laid out; sealed when first handed out
+        std::vector<std::uint8_t> frame;  // laid out; sealed when first handed out
     };
 
     struct QueuedFrame {
         FrameClass frameClass = FrameClass::Data;
-        std::uint8_t sequence = 0;        // control frames
-        std::optional<Request> request;   // data frames
-        bool sealed = false;              // header and CRCs written: keep them on a retry
-        std::size_t offset = 0;           // bytes already written
+        std::uint8_t sequence = 0;       // control frames
+        std::optional<Request> request;  // data frames
+        bool sealed = false;             // header and CRCs written: keep them on a retry
+        std::size_t offset = 0;          // bytes already written
     };
 
     struct FrameInFlight {
         FrameClass frameClass = FrameClass::Data;
-        std::uint8_t sequence = 0; // for a data frame: its send slot
+        std::uint8_t sequence = 0;  // for a data frame: its send slot
         std::size_t offset = 0;
-        std::size_t length = 0;    // bytes handed out
-        bool acknowledged = false; // the switcher acknowledged it before the write was reported
+        std::size_t length = 0;     // bytes handed out
+        bool acknowledged = false;  // the switcher acknowledged it before the write was reported
     };
 
     std::uint8_t Outstanding() const;
@@ -228,8 +228,7 @@ private:
     std::deque<QueuedFrame>::const_iterator NextSendable() const;
     std::span<const std::uint8_t> HandOutData(QueuedFrame queued);
     std::span<const std::uint8_t> HandOutControl(const QueuedFrame& queued);
-    void DataFrameWritten(const FrameInFlight& frame, HRESULT status, std::size_t written,
-                          LinkActions& actions);
+    void DataFrameWritten(const FrameInFlight& frame, HRESULT status, std::size_t written, LinkActions& actions);
     void AcknowledgementWritten(bool complete);
 
     std::optional<LinkReceiveError> Dispatch(DWORD now, LinkFrame& frame, LinkActions& actions);
@@ -291,5 +290,5 @@ private:
     unsigned idlePeriods_ = 0;
     unsigned enquiries_ = 0;
     unsigned receiveErrors_ = 0;
-    unsigned resyncAttempt_ = 0; // 0 while not resynchronising
+    unsigned resyncAttempt_ = 0;  // 0 while not resynchronising
 };

@@ -4,7 +4,10 @@
 
 COperationQueue::COperationQueue(IOperationQueueHost& host) : m_host(host) {}
 
-COperationQueue::~COperationQueue() { m_operations.RemoveAll(); }
+COperationQueue::~COperationQueue()
+{
+    m_operations.RemoveAll();
+}
 
 void COperationQueue::Submit(CTransferOperation* operation)
 {

@@ -8,7 +8,10 @@
 
 IMPLEMENT_BLOCK_POOL(COffLineRequest)
 
-void CCommandRequest::Process() { GetOwner().NotifySink(GetSink(), GetId(), GetStatus()); }
+void CCommandRequest::Process()
+{
+    GetOwner().NotifySink(GetSink(), GetId(), GetStatus());
+}
 
 CKeepAliveRequest::CKeepAliveRequest(IRequestOwner& owner) : CRequestNode(nullptr, 0, owner, 0) {}
 
@@ -21,7 +24,10 @@ COffLineRequest::COffLineRequest(IRequestOwner& owner, BOOL reset, CCountedEvent
     SetLength(reset ? GetSize() : 1);
 }
 
-void COffLineRequest::Process() { m_event->Set(); }
+void COffLineRequest::Process()
+{
+    m_event->Set();
+}
 
 namespace {
 

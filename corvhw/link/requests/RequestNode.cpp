@@ -16,17 +16,16 @@ constexpr HRESULT kSwitcherErrorBase = static_cast<HRESULT>(0xA0000000);
 }  // namespace
 
 CRequestNode::CRequestNode(IDispatch* sink, LONG id, IRequestOwner& owner, DWORD size)
-    : m_dwSize(size),
-      m_pHeap(size > kInlineSize ? std::make_unique<BYTE[]>(size) : nullptr),
-      m_owner(owner),
-      m_pPayload(m_pHeap ? m_pHeap.get() : m_inline.data()),
-      m_sink(sink),
-      m_nId(id)
+    : m_dwSize(size), m_pHeap(size > kInlineSize ? std::make_unique<BYTE[]>(size) : nullptr), m_owner(owner),
+      m_pPayload(m_pHeap ? m_pHeap.get() : m_inline.data()), m_sink(sink), m_nId(id)
 {
     m_owner.AddPendingRequest();
 }
 
-CRequestNode::~CRequestNode() { m_owner.RemovePendingRequest(); }
+CRequestNode::~CRequestNode()
+{
+    m_owner.RemovePendingRequest();
+}
 
 void CRequestNode::SetLength(DWORD length)
 {

@@ -20,7 +20,10 @@ CTransferOperation::CTransferOperation(ITransferTable& table, IDispatch* sink, L
     m_table.ExternalAddRef();
 }
 
-CTransferOperation::~CTransferOperation() { m_table.ExternalRelease(); }
+CTransferOperation::~CTransferOperation()
+{
+    m_table.ExternalRelease();
+}
 
 void CTransferOperation::Start()
 {
@@ -54,9 +57,15 @@ void CTransferOperation::Abort()
     }
 }
 
-void CTransferOperation::Report(HRESULT status) { m_table.NotifySink(m_sink, m_nId, status); }
+void CTransferOperation::Report(HRESULT status)
+{
+    m_table.NotifySink(m_sink, m_nId, status);
+}
 
-void CTransferOperation::SendRequest(std::unique_ptr<CTransferRequest> request) { request.release()->Submit(); }
+void CTransferOperation::SendRequest(std::unique_ptr<CTransferRequest> request)
+{
+    request.release()->Submit();
+}
 
 void CTransferOperation::OnStep(LONG position, HRESULT status)
 {
@@ -93,7 +102,10 @@ std::unique_ptr<CTransferRequest> CTransferOperation::NextRequest(HRESULT& statu
     return CreateNextRequest();
 }
 
-void CTransferOperation::OnStepLost() { Finish(E_FAIL); }
+void CTransferOperation::OnStepLost()
+{
+    Finish(E_FAIL);
+}
 
 void CTransferOperation::Finish(HRESULT status)
 {

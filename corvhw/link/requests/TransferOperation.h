@@ -5,8 +5,8 @@
 // Derived operations (one per table and direction) build each step in CreateNextRequest.
 #pragma once
 
-#include "corvhw/link/requests/DocumentUpdateLock.h"
 #include "corvhw/link/base/IntrusiveList.h"
+#include "corvhw/link/requests/DocumentUpdateLock.h"
 #include "corvhw/link/requests/TransferRequest.h"
 #include "shared/CountedObject.h"
 

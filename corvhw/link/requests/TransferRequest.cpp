@@ -1,7 +1,7 @@
 #include "corvhw/link/requests/TransferRequest.h"
 
-#include "corvhw/link/wire/FieldCodecs.h"
 #include "corvhw/link/requests/TransferOperation.h"
+#include "corvhw/link/wire/FieldCodecs.h"
 
 #include <algorithm>
 #include <cstring>
@@ -25,8 +25,7 @@ DWORD CTransferRequest::StepSize(const SLineSettings& settings)
 
 CTransferRequest::CTransferRequest(CTransferOperation& operation, LONG position)
     : CRequestNode(nullptr, operation.GetId(), operation.GetTable(), StepSize(operation.GetTable().GetLineSettings())),
-      m_operation(&operation),
-      m_nPosition(position)
+      m_operation(&operation), m_nPosition(position)
 {
     SetLong(TRUE);
 }

@@ -3,13 +3,15 @@
 #include "corvhw/link/base/ServerServices.h"
 #include "shared/ThreadExitCode.h"
 
-CVariantEnumerator::CVariantEnumerator(IUnknown* collection, ULONG count)
-    : m_collection(collection), m_nCount(count)
+CVariantEnumerator::CVariantEnumerator(IUnknown* collection, ULONG count) : m_collection(collection), m_nCount(count)
 {
     CCorvHWApp::LockServer();
 }
 
-CVariantEnumerator::~CVariantEnumerator() { CCorvHWApp::UnlockServer(); }
+CVariantEnumerator::~CVariantEnumerator()
+{
+    CCorvHWApp::UnlockServer();
+}
 
 HRESULT CVariantEnumerator::QueryInterface(REFIID riid, void** ppv)
 {
@@ -24,7 +26,10 @@ HRESULT CVariantEnumerator::QueryInterface(REFIID riid, void** ppv)
     return S_OK;
 }
 
-ULONG CVariantEnumerator::AddRef() { return ++m_nRefCount; }
+ULONG CVariantEnumerator::AddRef()
+{
+    return ++m_nRefCount;
+}
 
 ULONG CVariantEnumerator::Release()
 {

@@ -4,7 +4,10 @@ IMPLEMENT_BLOCK_POOL(CSerialBuffer)
 
 CSerialBuffer::CSerialBuffer(const BYTE* data, int length) : m_data(reinterpret_cast<LPCTSTR>(data), length) {}
 
-BOOL CSerialBuffer::Match(const void* key) { return key == this; }
+BOOL CSerialBuffer::Match(const void* key)
+{
+    return key == this;
+}
 
 void CSerialBuffer::Dispose()
 {
@@ -12,8 +15,17 @@ void CSerialBuffer::Dispose()
     OnComplete(FALSE);
 }
 
-BOOL CSerialBuffer::CanSend() { return TRUE; }
+BOOL CSerialBuffer::CanSend()
+{
+    return TRUE;
+}
 
-void CSerialBuffer::OnComplete(BOOL) { DeleteNode(); }
+void CSerialBuffer::OnComplete(BOOL)
+{
+    DeleteNode();
+}
 
-BOOL CSerialBuffer::IsAcknowledgement() { return FALSE; }
+BOOL CSerialBuffer::IsAcknowledgement()
+{
+    return FALSE;
+}

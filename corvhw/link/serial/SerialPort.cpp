@@ -77,8 +77,7 @@ IMPLEMENT_BLOCK_POOL(CFlushMarker)
 }  // namespace
 
 CSerialPort::CSerialPort(LPCRITICAL_SECTION queueSection)
-    : m_receiveQueue(queueSection),
-      m_transmitQueue(queueSection),
+    : m_receiveQueue(queueSection), m_transmitQueue(queueSection),
       m_hClosedEvent(CreateEvent(nullptr, TRUE, TRUE, nullptr))
 {
     m_readOverlapped.hEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
@@ -135,8 +134,8 @@ HRESULT CSerialPort::OpenDevice(UINT port, DWORD baud, BYTE dataBits, BYTE parit
     // The whole number: a number the system has no port for must fail, not open another.
     char name[16];
     std::snprintf(name, sizeof name, "COM%u", port);
-    const HANDLE handle =
-        CreateFile(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+    const HANDLE handle = CreateFile(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                     FILE_FLAG_OVERLAPPED, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return HResultFromLastError();
     m_hPort = handle;
@@ -242,7 +241,10 @@ void CSerialPort::Write(const BYTE* data, int length)
     Queue(std::make_unique<CSerialBuffer>(data, length).release(), false);
 }
 
-void CSerialPort::WriteFirst(CSerialBuffer* buffer) { Queue(buffer, true); }
+void CSerialPort::WriteFirst(CSerialBuffer* buffer)
+{
+    Queue(buffer, true);
+}
 
 HRESULT CSerialPort::Read(BYTE* destination, int length, int& count, DWORD& errors, DWORD timeoutMs)
 {
@@ -305,9 +307,9 @@ HRESULT CSerialPort::FlushTransmit()
     CFlushMarker* marker = std::make_unique<CFlushMarker>().release();
     Queue(marker, false);
     const DWORD result = WaitForSingleObject(marker->GetEvent(), kFlushTimeoutMs);
-    const HRESULT hr = result == WAIT_FAILED ? HResultFromLastError()
+    const HRESULT hr = result == WAIT_FAILED                             ? HResultFromLastError()
                        : result == WAIT_OBJECT_0 && marker->WasReached() ? S_OK
-                                                                          : E_FAIL;
+                                                                         : E_FAIL;
     marker->Release();
     return hr;
 }
@@ -420,7 +422,10 @@ HRESULT CSerialPort::WaitForCommEvent(DWORD& mask, HANDLE overlappedEvent, DWORD
     }
 }
 
-void CSerialPort::OnReceive(CSerialBuffer* buffer, BOOL) { m_receiveQueue.AddTail(buffer); }
+void CSerialPort::OnReceive(CSerialBuffer* buffer, BOOL)
+{
+    m_receiveQueue.AddTail(buffer);
+}
 
 DWORD CSerialPort::Run()
 {

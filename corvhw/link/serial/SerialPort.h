@@ -10,8 +10,8 @@
 #pragma once
 
 #include "corvhw/link/base/CriticalSectionLock.h"
-#include "corvhw/link/serial/SerialQueue.h"
 #include "corvhw/link/base/WorkerThread.h"
+#include "corvhw/link/serial/SerialQueue.h"
 
 #include "platform/win32/Comm.h"
 

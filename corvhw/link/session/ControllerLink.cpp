@@ -10,8 +10,7 @@ ILinkSettings& SettingsOf(ILinkDocument& document, LONG kind)
 }  // namespace
 
 CControllerLink::CControllerLink(ILinkDocument& document, LONG kind, ILinkDocument* existing)
-    : m_owningDocument(document), m_settings(SettingsOf(document, kind)), m_pExistingDocument(existing),
-      m_nKind(kind)
+    : m_owningDocument(document), m_settings(SettingsOf(document, kind)), m_pExistingDocument(existing), m_nKind(kind)
 {
 }
 

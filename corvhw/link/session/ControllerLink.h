@@ -8,8 +8,8 @@
 #pragma once
 
 #include "corvhw/link/base/BackoffSemaphore.h"
-#include "corvhw/link/session/LinkDocument.h"
 #include "corvhw/link/console/SystemCapacity.h"
+#include "corvhw/link/session/LinkDocument.h"
 #include "shared/CountedObject.h"
 
 #include <cstdint>
@@ -32,8 +32,7 @@ public:
     // Brings the controller on line: logs in as `user`, checks the model (-1 accepts any)
     // and, when `capacity` is given, that the switcher reports an equal capacity. S_OK or
     // the failure, which is also stored; a failure leaves the link off line.
-    virtual HRESULT GoOnLine(LONG user, const std::string& password, LONG model,
-                             const CSystemCapacity* capacity) = 0;
+    virtual HRESULT GoOnLine(LONG user, const std::string& password, LONG model, const CSystemCapacity* capacity) = 0;
     // After a successful GoOnLine: attaches the link to the document it serves and starts
     // the data link. S_OK with `document` the document now served: a new document comes with
     // its creator's reference, which the caller takes over; an existing one gets none added.

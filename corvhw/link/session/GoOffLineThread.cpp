@@ -1,7 +1,7 @@
 #include "corvhw/link/session/GoOffLineThread.h"
 
-#include "corvhw/link/session/LinkSession.h"
 #include "corvhw/link/base/ServerServices.h"
+#include "corvhw/link/session/LinkSession.h"
 
 CGoOffLineThread::CGoOffLineThread(CLinkSession& session)
     : m_session(session), m_bAcquired(session.m_semaphore.Acquire())

@@ -1,8 +1,8 @@
 #include "corvhw/link/session/LinkSession.h"
 
-#include "corvhw/link/session/GoOffLineThread.h"
-#include "corvhw/link/requests/RequestNode.h"
 #include "corvhw/link/base/ServerServices.h"
+#include "corvhw/link/requests/RequestNode.h"
+#include "corvhw/link/session/GoOffLineThread.h"
 
 #include "shared/ErrorCodes.h"
 #include "shared/ThreadExitCode.h"
@@ -71,13 +71,19 @@ private:
     BOOL m_bHeld;
 };
 
-BYTE StopBitsCode(long stopBits) { return stopBits == 2 ? TWOSTOPBITS : ONESTOPBIT; }
+BYTE StopBitsCode(long stopBits)
+{
+    return stopBits == 2 ? TWOSTOPBITS : ONESTOPBIT;
+}
 
 // The purge before each console command (and the one of a time-out profile) aborts the port
 // thread's pending read. On a busy machine the port thread reports that read only after the
 // resync has let go, and may have drained the reply's first bytes into it. So the abort is no
 // read failure and its bytes count; a driver abort for a line error carries the error's flags.
-bool IsPurgedRead(HRESULT status, DWORD errors) { return status == kSerialReadAborted && errors == 0; }
+bool IsPurgedRead(HRESULT status, DWORD errors)
+{
+    return status == kSerialReadAborted && errors == 0;
+}
 
 }  // namespace
 
@@ -87,7 +93,10 @@ CLinkSession::COffLineRequest::COffLineRequest() : m_hDone(CreateEvent(nullptr, 
         ThrowLastError();
 }
 
-CLinkSession::COffLineRequest::~COffLineRequest() { CloseHandle(m_hDone); }
+CLinkSession::COffLineRequest::~COffLineRequest()
+{
+    CloseHandle(m_hDone);
+}
 
 CLinkSession::CLinkSession(ILinkDocument& document, LONG kind, ILinkDocument* existing)
     : CControllerLink(document, kind, existing), m_channel(*this, *this), m_operations(*this)
@@ -116,8 +125,7 @@ HRESULT CLinkSession::GoOnLine(LONG user, const std::string& password, LONG mode
     return hr;
 }
 
-HRESULT CLinkSession::GoOnLineHeld(LONG user, const std::string& password, LONG model,
-                                   const CSystemCapacity* capacity)
+HRESULT CLinkSession::GoOnLineHeld(LONG user, const std::string& password, LONG model, const CSystemCapacity* capacity)
 {
     GoOffLine();
     ForgetServedDocument();
@@ -125,8 +133,9 @@ HRESULT CLinkSession::GoOnLineHeld(LONG user, const std::string& password, LONG 
     ReserveServedDocument();
 
     GoOnLineRequest request;
-    request.settings = {m_settings.GetComPort(),   m_settings.GetBaud(),      m_settings.GetDataBits(),
-                        m_settings.GetParity(),    m_settings.GetStopBits(),  m_settings.GetHandshaking() != FALSE,
+    request.settings = {m_settings.GetComPort(),          m_settings.GetBaud(),
+                        m_settings.GetDataBits(),         m_settings.GetParity(),
+                        m_settings.GetStopBits(),         m_settings.GetHandshaking() != FALSE,
                         m_settings.GetAutoBaud() != FALSE};
     request.user = user;
     request.password = password;
@@ -175,8 +184,8 @@ HRESULT CLinkSession::AttachHeld(ILinkDocument*& document)
     const HRESULT attached = AttachServedDocument();
     if (FAILED(attached))
         return attached;
-    ILinkSettings& served =
-        m_nKind == kBackUpController ? *m_pServedDocument->GetBackUpController() : *m_pServedDocument;
+    ILinkSettings& served = m_nKind == kBackUpController ? *m_pServedDocument->GetBackUpController()
+                                                         : *m_pServedDocument;
     served.SetBaud(static_cast<long>(m_dwBaud));
 
     const HRESULT started = StartDataLink();
@@ -230,7 +239,10 @@ void CLinkSession::Close()
     CGoOffLineThread::Launch(*this);
 }
 
-void CLinkSession::Flush() { m_channel.FlushTransmit(); }
+void CLinkSession::Flush()
+{
+    m_channel.FlushTransmit();
+}
 
 void CLinkSession::SubmitOperation(CTransferOperation* operation)
 {
@@ -238,9 +250,15 @@ void CLinkSession::SubmitOperation(CTransferOperation* operation)
     m_operations.Submit(operation);
 }
 
-void CLinkSession::OperationDone() { m_operations.OperationDone(); }
+void CLinkSession::OperationDone()
+{
+    m_operations.OperationDone();
+}
 
-void CLinkSession::EndSequentialOperations() { m_operations.SetSequential(FALSE); }
+void CLinkSession::EndSequentialOperations()
+{
+    m_operations.SetSequential(FALSE);
+}
 
 void CLinkSession::GoOffLine()
 {
@@ -351,14 +369,20 @@ ConsoleActions CLinkSession::AwaitConsole()
     return actions;
 }
 
-ConsoleDialogue::Clock CLinkSession::Now() { return ConsoleDialogue::Clock(GetTickCount()); }
+ConsoleDialogue::Clock CLinkSession::Now()
+{
+    return ConsoleDialogue::Clock(GetTickCount());
+}
 
 ILinkDocument& CLinkSession::ResultDocument() const
 {
     return m_pServedDocument ? *m_pServedDocument : m_owningDocument;
 }
 
-BOOL CLinkSession::IsMirroring() { return m_pServedDocument ? m_pServedDocument->IsMirroring() : FALSE; }
+BOOL CLinkSession::IsMirroring()
+{
+    return m_pServedDocument ? m_pServedDocument->IsMirroring() : FALSE;
+}
 
 void CLinkSession::BroadcastUnsolicited(std::span<const std::uint8_t> payload)
 {
@@ -379,9 +403,15 @@ void CLinkSession::PostCompletion(ILinkRequest& request, HRESULT status, std::ve
     ResultDocument().GetStatusQueue().PostCompletion(request, status, std::move(reply));
 }
 
-void CLinkSession::PostLinkFailed(CLinkChannel&, HRESULT status) { ResultDocument().PostLinkFailed(*this, status); }
+void CLinkSession::PostLinkFailed(CLinkChannel&, HRESULT status)
+{
+    ResultDocument().PostLinkFailed(*this, status);
+}
 
-BOOL CLinkSession::IsOnLine() { return m_pServedDocument ? m_pServedDocument->IsOnLine() : FALSE; }
+BOOL CLinkSession::IsOnLine()
+{
+    return m_pServedDocument ? m_pServedDocument->IsOnLine() : FALSE;
+}
 
 void CLinkSession::SendStatusRequest()
 {
@@ -389,4 +419,7 @@ void CLinkSession::SendStatusRequest()
         m_pServedDocument->SendStatusRequest();
 }
 
-void CLinkSession::SignalQueue() { ResultDocument().SignalOperationQueue(m_operations); }
+void CLinkSession::SignalQueue()
+{
+    ResultDocument().SignalOperationQueue(m_operations);
+}

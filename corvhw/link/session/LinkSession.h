@@ -9,19 +9,16 @@
 // served document's status queue through the session.
 #pragma once
 
-#include "corvhw/link/console/ConsoleDialogue.h"
-#include "corvhw/link/session/ControllerLink.h"
 #include "corvhw/link/channel/CtsWatcher.h"
 #include "corvhw/link/channel/LinkChannel.h"
+#include "corvhw/link/console/ConsoleDialogue.h"
 #include "corvhw/link/requests/OperationQueue.h"
+#include "corvhw/link/session/ControllerLink.h"
 
 #include <atomic>
 #include <vector>
 
-class CLinkSession : public CControllerLink,
-                     private ILinkOwner,
-                     private ILinkMessageSink,
-                     private IOperationQueueHost {
+class CLinkSession : public CControllerLink, private ILinkOwner, private ILinkMessageSink, private IOperationQueueHost {
 public:
     // How long going off line waits for the switcher to acknowledge the off-line message.
     static constexpr DWORD kOffLineWaitMs = 8000;

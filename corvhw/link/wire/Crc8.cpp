@@ -20,7 +20,7 @@ constexpr std::array<std::uint8_t, 256> MakeCrc8Table()
 
 constexpr std::array<std::uint8_t, 256> kCrc8Table = MakeCrc8Table();
 
-} // namespace
+}  // namespace
 
 std::uint8_t Crc8(std::span<const std::uint8_t> data, std::uint8_t initial)
 {

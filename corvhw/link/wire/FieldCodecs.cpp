@@ -68,8 +68,7 @@ void PackByteTitle(std::span<std::uint8_t> dst, std::span<const std::uint16_t> c
 
 // Slots 2k and 2k + 1 share byte 3k + 1 for their high nibbles; an odd last slot leaves the
 // third byte out.
-void PackWideTitle(std::span<std::uint8_t> dst, std::span<const std::uint16_t> characters,
-                   std::size_t slots)
+void PackWideTitle(std::span<std::uint8_t> dst, std::span<const std::uint16_t> characters, std::size_t slots)
 {
     for (std::size_t slot = 0; slot < slots; slot += 2) {
         const std::uint16_t first = SlotCode(characters, slot);
@@ -97,7 +96,7 @@ void UnpackWideTitle(std::span<const std::uint8_t> src, std::span<std::uint16_t>
     }
 }
 
-} // namespace
+}  // namespace
 
 const char* FieldErrorText(FieldError error)
 {
@@ -181,8 +180,8 @@ FieldResult GetFixedText(std::span<const std::uint8_t> src, std::string& text, s
     return Done(length);
 }
 
-FieldResult PutTitleCodes(std::span<std::uint8_t> dst, std::span<const std::uint16_t> characters,
-                          std::size_t slots, std::size_t setSize)
+FieldResult PutTitleCodes(std::span<std::uint8_t> dst, std::span<const std::uint16_t> characters, std::size_t slots,
+                          std::size_t setSize)
 {
     characters = characters.first(std::min(characters.size(), slots));
     const std::size_t length = TitleLength(slots, setSize);
@@ -195,8 +194,7 @@ FieldResult PutTitleCodes(std::span<std::uint8_t> dst, std::span<const std::uint
     return Done(length);
 }
 
-FieldResult GetTitleCodes(std::span<const std::uint8_t> src, std::span<std::uint16_t> characters,
-                          std::size_t setSize)
+FieldResult GetTitleCodes(std::span<const std::uint8_t> src, std::span<std::uint16_t> characters, std::size_t setSize)
 {
     const std::size_t length = TitleLength(characters.size(), setSize);
     if (src.size() < length)

@@ -62,7 +62,6 @@ FieldResult GetFixedText(std::span<const std::uint8_t> src, std::string& text, s
 // three bytes: c0 & 0xFF, ((c0 >> 8) & 0x0F) << 4 | ((c1 >> 8) & 0x0F), c1 & 0xFF, in
 // (slots x 3 + 1) / 2 bytes. Decoding fills
 // every one of characters.size() slots; short input leaves characters unchanged.
-FieldResult PutTitleCodes(std::span<std::uint8_t> dst, std::span<const std::uint16_t> characters,
-                          std::size_t slots, std::size_t setSize);
-FieldResult GetTitleCodes(std::span<const std::uint8_t> src, std::span<std::uint16_t> characters,
+FieldResult PutTitleCodes(std::span<std::uint8_t> dst, std::span<const std::uint16_t> characters, std::size_t slots,
                           std::size_t setSize);
+FieldResult GetTitleCodes(std::span<const std::uint8_t> src, std::span<std::uint16_t> characters, std::size_t setSize);

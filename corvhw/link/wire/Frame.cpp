@@ -13,7 +13,7 @@ std::size_t HeaderLengthForPayload(std::size_t payloadLength)
     return payloadLength > kMaxShortPayload ? kLongHeaderLength : kShortHeaderLength;
 }
 
-} // namespace
+}  // namespace
 
 std::uint8_t FrameHeader(FrameClass frameClass, std::uint8_t sequence)
 {
@@ -48,8 +48,7 @@ std::vector<std::uint8_t> LayOutFrame(std::span<const std::uint8_t> payload)
     if (headerLength == kShortHeaderLength)
         frame[1] = static_cast<std::uint8_t>(payload.size());
     else
-        StoreBigEndian(std::span(frame).subspan(1, 2),
-                       kLongFormMarker | static_cast<std::uint16_t>(payload.size()));
+        StoreBigEndian(std::span(frame).subspan(1, 2), kLongFormMarker | static_cast<std::uint16_t>(payload.size()));
     std::ranges::copy(payload, frame.begin() + static_cast<std::ptrdiff_t>(headerLength));
     return frame;
 }

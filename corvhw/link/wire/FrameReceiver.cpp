@@ -22,7 +22,7 @@ bool HeaderCrcMatches(std::span<const std::uint8_t> header)
     return Crc8(header.first(header.size() - 1), 0) == header.back();
 }
 
-} // namespace
+}  // namespace
 
 const char* FrameErrorText(FrameError error)
 {

@@ -24,8 +24,8 @@ struct ReceiveResult {
     enum class Kind : std::uint8_t { NeedMore, Frame, Rejected };
 
     Kind kind = Kind::NeedMore;
-    LinkFrame frame;    // when kind is Frame
-    FrameError error{}; // when kind is Rejected
+    LinkFrame frame;     // when kind is Frame
+    FrameError error{};  // when kind is Rejected
 
     static ReceiveResult NeedMore() { return {}; }
     static ReceiveResult Received(LinkFrame frame) { return {Kind::Frame, std::move(frame), {}}; }

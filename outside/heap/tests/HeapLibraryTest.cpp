@@ -92,10 +92,14 @@ INSTANTIATE_TEST_SUITE_P(
     Handlers, HeapLibraryTest,
     ::testing::Values(
         // Restoring the reserve before the exception makes the next failure start over.
-        FailureCase{"Server", ServerHandler, {Retry, MemoryException, Retry, MemoryException},
+        FailureCase{"Server",
+                    ServerHandler,
+                    {Retry, MemoryException, Retry, MemoryException},
                     {kVodReserveReleased, kVodOutOfMemory, kVodReserveReleased, kVodOutOfMemory}},
         // Retrying without a reserve would never end.
-        FailureCase{"AlwaysRetry", AlwaysRetry, {Retry, BadAlloc, BadAlloc},
+        FailureCase{"AlwaysRetry",
+                    AlwaysRetry,
+                    {Retry, BadAlloc, BadAlloc},
                     {kVodReserveReleased, kVodOutOfMemory, kVodOutOfMemory}},
         FailureCase{"Refuse", Refuse, {BadAlloc, BadAlloc}, {kVodReserveReleased, kVodOutOfMemory}},
         FailureCase{"None", nullptr, {BadAlloc}, {}}),

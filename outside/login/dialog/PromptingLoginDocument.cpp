@@ -16,8 +16,7 @@ bool CanShowWindows()
 
 }  // namespace
 
-SCODE CPromptingLoginDocument::AskOperator(LPCTSTR caption, std::string& userName, std::string& password,
-                                           SHORT& level)
+SCODE CPromptingLoginDocument::AskOperator(LPCTSTR caption, std::string& userName, std::string& password, SHORT& level)
 {
     if (!CanShowWindows())
         return CLoginDocument::AskOperator(caption, userName, password, level);

@@ -8,7 +8,6 @@
 #include "platform/mfc/OleServer.h"
 #include "platform/ole/Activation.h"
 
-
 namespace {
 
 constexpr CLSID kLogDocumentClass{0x5f1d2a40, 0x7c3b, 0x4e8a, {0x9b, 0x21, 0x3d, 0x4c, 0x5e, 0x6f, 0x70, 0x81}};

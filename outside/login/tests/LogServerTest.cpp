@@ -52,9 +52,9 @@ protected:
         CLSID clsid;
         EXPECT_EQ(CLSIDFromProgID(Utf16FromUtf8("Log.Document.1").c_str(), &clsid), S_OK);
         CComPtr<IDispatch> object;
-        EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch,
-                                   reinterpret_cast<void**>(&object)),
-                  S_OK);
+        EXPECT_EQ(
+            CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch, reinterpret_cast<void**>(&object)),
+            S_OK);
         return object;
     }
 

@@ -46,8 +46,8 @@ protected:
         DISPPARAMS params{args, nullptr, 8, 0};
         VARIANT answer;
         VariantInit(&answer);
-        const HRESULT hr = m_login->Invoke(CLoginDocument::kUserProfile, IID_NULL, 0, DISPATCH_METHOD, &params,
-                                           &answer, nullptr, nullptr);
+        const HRESULT hr = m_login->Invoke(CLoginDocument::kUserProfile, IID_NULL, 0, DISPATCH_METHOD, &params, &answer,
+                                           nullptr, nullptr);
         result = answer.vt == VT_ERROR ? answer.scode : E_UNEXPECTED;
         for (BSTR text : texts)
             SysFreeString(text);
@@ -69,10 +69,8 @@ struct LoginCase {
 TEST_F(LoginDocumentTest, LoginAnswersTheLevelByReferenceOnlyForTheRightPassword)
 {
     const LoginCase cases[] = {
-        {"inst", "pw1", S_OK, 1},
-        {"oper", "pw3", S_OK, 3},
-        {"inst", "pw3", E_ACCESSDENIED, 4},
-        {"nobody", "pw1", E_ACCESSDENIED, 4},
+        {"inst", "pw1", S_OK, 1},           {"oper", "pw3", S_OK, 3},
+        {"inst", "pw3", E_ACCESSDENIED, 4}, {"nobody", "pw1", E_ACCESSDENIED, 4},
         {"", "", E_ACCESSDENIED, 4},
     };
     for (const LoginCase& c : cases) {
@@ -106,7 +104,7 @@ TEST_F(LoginDocumentTest, UserProfileChecksTheAccount)
 TEST_F(LoginDocumentTest, MembersResolveByName)
 {
     const std::pair<const char*, DISPID> members[] = {{"Login", CLoginDocument::kLogin},
-                                                     {"UserProfile", CLoginDocument::kUserProfile}};
+                                                      {"UserProfile", CLoginDocument::kUserProfile}};
     for (const auto& [name, dispid] : members) {
         std::u16string wide = Utf16FromUtf8(name);
         LPOLESTR names[] = {wide.data()};

@@ -90,8 +90,8 @@ inline HRESULT Login(IDispatch* login, LoginCall& call)
     DISPPARAMS params{args, nullptr, 9, 0};
     VARIANT result;
     VariantInit(&result);
-    const HRESULT hr =
-        login->Invoke(CLoginDocument::kLogin, IID_NULL, 0, DISPATCH_METHOD, &params, &result, nullptr, nullptr);
+    const HRESULT hr = login->Invoke(CLoginDocument::kLogin, IID_NULL, 0, DISPATCH_METHOD, &params, &result, nullptr,
+                                     nullptr);
     if (SUCCEEDED(hr) && result.vt == VT_ERROR)
         call.result = result.scode;
     call.userName = Utf8FromBstr(userName);

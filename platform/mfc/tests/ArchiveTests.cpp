@@ -152,7 +152,8 @@ struct PrimitiveCase {
 template <class T>
 PrimitiveCase Primitive(const char* name, T value, Bytes bytes)
 {
-    return {name, [value](CArchive& ar) { ar << value; }, std::move(bytes), [value](CArchive& ar) {
+    return {name, [value](CArchive& ar) { ar << value; }, std::move(bytes),
+            [value](CArchive& ar) {
                 T read{};
                 ar >> read;
                 return read == value;
@@ -245,10 +246,10 @@ TEST(ArchiveObjects, TagsForNewClassClassIndexObjectIndexAndNull)
 {
     CTestPoint first(0x1111);
     CTestPoint second(0x2222);
-    const Bytes bytes = Stored([&](CArchive& ar) {
-        ar << &first << &second << &first << static_cast<const CObject*>(nullptr);
-    });
-    const Bytes expected = Concat({PointClassRecord(), {0x11, 0x11}, {0x01, 0x80, 0x22, 0x22}, {0x02, 0x00}, {0x00, 0x00}});
+    const Bytes bytes = Stored(
+        [&](CArchive& ar) { ar << &first << &second << &first << static_cast<const CObject*>(nullptr); });
+    const Bytes expected = Concat(
+        {PointClassRecord(), {0x11, 0x11}, {0x01, 0x80, 0x22, 0x22}, {0x02, 0x00}, {0x00, 0x00}});
     ASSERT_EQ(bytes, expected);
 
     std::unique_ptr<CObject> a;
@@ -316,7 +317,8 @@ TEST(ArchiveObjects, VersionableClassSeesTheStoredSchemaOnce)
     const Case cases[] = {{3, 3, 0x77}, {2, 2, 0x55}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.storedSchema);
-        Bytes bytes = Concat({{0xFF, 0xFF, static_cast<BYTE>(c.storedSchema), 0x00, 0x0E, 0x00}, Text("CTestVersioned")});
+        Bytes bytes = Concat(
+            {{0xFF, 0xFF, static_cast<BYTE>(c.storedSchema), 0x00, 0x0E, 0x00}, Text("CTestVersioned")});
         if (c.storedSchema >= 3)
             bytes.push_back(0x77);
         std::unique_ptr<CObject> object;
@@ -387,7 +389,8 @@ void ReadUntilFailure(CArchive& ar, bool strings)
             ar >> text;
         } else {
             CObject* object = ar.ReadObject(RUNTIME_CLASS(CTestPoint));
-            if (object && std::none_of(objects.begin(), objects.end(), [&](const auto& o) { return o.get() == object; }))
+            if (object &&
+                std::none_of(objects.begin(), objects.end(), [&](const auto& o) { return o.get() == object; }))
                 objects.emplace_back(object);
         }
     }
@@ -402,11 +405,17 @@ TEST(ArchiveHostile, MalformedInputThrowsTheMatchingCause)
         int cause;
     };
     const Case cases[] = {
-        {"string longer than the data", true, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 'a'}, CArchiveException::endOfFile},
-        {"wide string longer than the data", true, {0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F},
+        {"string longer than the data",
+         true,
+         {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 'a'},
+         CArchiveException::endOfFile},
+        {"wide string longer than the data",
+         true,
+         {0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F},
          CArchiveException::endOfFile},
         {"two wide markers", true, {0xFF, 0xFE, 0xFF, 0xFF, 0xFE, 0xFF}, CArchiveException::genericException},
-        {"unknown class", false, Concat({{0xFF, 0xFF, 0x01, 0x00, 0x05, 0x00}, Text("CNone")}), CArchiveException::badClass},
+        {"unknown class", false, Concat({{0xFF, 0xFF, 0x01, 0x00, 0x05, 0x00}, Text("CNone")}),
+         CArchiveException::badClass},
         {"class name too long", false, Concat({{0xFF, 0xFF, 0x01, 0x00, 0x40, 0x00}, Bytes(64, 'C')}),
          CArchiveException::badClass},
         {"class that is not serial", false, Concat({{0xFF, 0xFF, 0x01, 0x00, 0x10, 0x00}, Text("CTestDynamicOnly")}),

@@ -148,8 +148,8 @@ TEST(TypedArrays, ObjectArrayStoresObjectRecords)
     array.Add(nullptr);
     array.Add(&first);
     const Bytes stored = Store(array);
-    const Bytes expected = {0x03, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0x0A, 0x00, 'C', 'B', 'y', 't', 'e', 'A', 'r', 'r',
-                            'a',  'y',  0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x00};
+    const Bytes expected = {0x03, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0x0A, 0x00, 'C',  'B',  'y',  't', 'e',
+                            'A',  'r',  'r',  'a',  'y',  0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x00};
     EXPECT_EQ(stored, expected);
 
     CObArray loaded;

@@ -73,15 +73,14 @@ TEST_P(MessageMapCommandTest, FirstHandlerFromTheDerivedClassDecides)
     EXPECT_EQ(target.m_calls, GetParam().calls);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Commands, MessageMapCommandTest,
-    ::testing::Values(CommandCase{kBaseOnly, TRUE, {"base:only"}},
-                      CommandCase{kOverridden, TRUE, {"derived:overridden"}},
-                      // A declining handler leaves the command to the next target of the route.
-                      CommandCase{kDeclined, FALSE, {"derived:declined 102"}},
-                      CommandCase{kRangeFirst, TRUE, {"derived:range 110"}},
-                      CommandCase{kRangeLast, TRUE, {"derived:range 113"}},
-                      CommandCase{kRangeLast + 1, FALSE, {}}, CommandCase{kUnknown, FALSE, {}}));
+INSTANTIATE_TEST_SUITE_P(Commands, MessageMapCommandTest,
+                         ::testing::Values(CommandCase{kBaseOnly, TRUE, {"base:only"}},
+                                           CommandCase{kOverridden, TRUE, {"derived:overridden"}},
+                                           // A declining handler leaves the command to the next target of the route.
+                                           CommandCase{kDeclined, FALSE, {"derived:declined 102"}},
+                                           CommandCase{kRangeFirst, TRUE, {"derived:range 110"}},
+                                           CommandCase{kRangeLast, TRUE, {"derived:range 113"}},
+                                           CommandCase{kRangeLast + 1, FALSE, {}}, CommandCase{kUnknown, FALSE, {}}));
 
 class CRecordingCmdUI final : public CCmdUI {
 public:

@@ -27,12 +27,9 @@ TEST(CRuntimeClassInfo, KindsAndDerivation)
     const CObjectTestMade made;
     const CFileException fileError;
     const Case cases[] = {
-        {made, RUNTIME_CLASS(CObjectTestMade), TRUE},
-        {made, RUNTIME_CLASS(CObjectTestBase), TRUE},
-        {made, RUNTIME_CLASS(CObject), TRUE},
-        {made, RUNTIME_CLASS(CException), FALSE},
-        {fileError, RUNTIME_CLASS(CException), TRUE},
-        {fileError, RUNTIME_CLASS(CArchiveException), FALSE},
+        {made, RUNTIME_CLASS(CObjectTestMade), TRUE}, {made, RUNTIME_CLASS(CObjectTestBase), TRUE},
+        {made, RUNTIME_CLASS(CObject), TRUE},         {made, RUNTIME_CLASS(CException), FALSE},
+        {fileError, RUNTIME_CLASS(CException), TRUE}, {fileError, RUNTIME_CLASS(CArchiveException), FALSE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.asked->m_lpszClassName);

@@ -32,28 +32,66 @@ TEST(CStringMembers, ProduceTheLibraryResults)
         {"TrimRight", " ab \r\n", [](CString& s) { return s.TrimRight(); }, " ab"},
         {"TrimRight char", "ab...", [](CString& s) { return s.TrimRight('.'); }, "ab"},
         {"Trim all blank", "   ", [](CString& s) { return s.Trim(); }, ""},
-        {"Replace text", "a--b--c", [](CString& s) { s.Replace("--", "+"); return s; }, "a+b+c"},
-        {"Replace growing", "aa", [](CString& s) { s.Replace("a", "aa"); return s; }, "aaaa"},
-        {"Remove", "a.b.c", [](CString& s) { s.Remove('.'); return s; }, "abc"},
-        {"Insert past the end", "ab", [](CString& s) { s.Insert(9, "cd"); return s; }, "abcd"},
-        {"Delete", "abcdef", [](CString& s) { s.Delete(1, 2); return s; }, "adef"},
-        {"Delete past the end", "abc", [](CString& s) { s.Delete(2, 9); return s; }, "ab"},
+        {"Replace text", "a--b--c",
+         [](CString& s) {
+             s.Replace("--", "+");
+             return s;
+         },
+         "a+b+c"},
+        {"Replace growing", "aa",
+         [](CString& s) {
+             s.Replace("a", "aa");
+             return s;
+         },
+         "aaaa"},
+        {"Remove", "a.b.c",
+         [](CString& s) {
+             s.Remove('.');
+             return s;
+         },
+         "abc"},
+        {"Insert past the end", "ab",
+         [](CString& s) {
+             s.Insert(9, "cd");
+             return s;
+         },
+         "abcd"},
+        {"Delete", "abcdef",
+         [](CString& s) {
+             s.Delete(1, 2);
+             return s;
+         },
+         "adef"},
+        {"Delete past the end", "abc",
+         [](CString& s) {
+             s.Delete(2, 9);
+             return s;
+         },
+         "ab"},
         {"SpanIncluding", "123abc", [](CString& s) { return s.SpanIncluding("0123456789"); }, "123"},
         {"SpanExcluding", "key=value", [](CString& s) { return s.SpanExcluding("="); }, "key"},
-        {"Format CString argument",
-         "",
+        {"Format CString argument", "",
          [](CString& s) {
              const CString name("cam");
              s.Format("%s %d %04X %.1f", name, 7, 0xBEEFu, 1.25);
              return s;
          },
          "cam 7 BEEF 1.2"},
-        {"Format into itself", "abc", [](CString& s) { s.Format("<%s>", s); return s; }, "<abc>"},
+        {"Format into itself", "abc",
+         [](CString& s) {
+             s.Format("<%s>", s);
+             return s;
+         },
+         "<abc>"},
         {"Concatenation", "ab", [](CString& s) { return s + 'c' + "d" + CString("e"); }, "abcde"},
         {"Repeat", "", [](CString&) { return CString('x', 3); }, "xxx"},
-        {"Null text", "x", [](CString& s) { s = static_cast<LPCTSTR>(nullptr); return s; }, ""},
-        {"GetBuffer and ReleaseBuffer",
-         "ab",
+        {"Null text", "x",
+         [](CString& s) {
+             s = static_cast<LPCTSTR>(nullptr);
+             return s;
+         },
+         ""},
+        {"GetBuffer and ReleaseBuffer", "ab",
          [](CString& s) {
              char* buffer = s.GetBuffer(10);
              buffer[2] = 'c';
@@ -62,8 +100,7 @@ TEST(CStringMembers, ProduceTheLibraryResults)
              return s;
          },
          "abc"},
-        {"ReleaseBuffer with length",
-         "",
+        {"ReleaseBuffer with length", "",
          [](CString& s) {
              char* buffer = s.GetBufferSetLength(4);
              buffer[0] = 'w';

@@ -27,8 +27,9 @@ TEST_F(CTimeTest, FieldsConstructorsAndFormat)
     };
     const Case cases[] = {
         {"fields", CTime(1980, 1, 1, 1, 1, 1), 315500461, "1980-01-01 01:01:01"},
-        {"DOS date and time", CTime(static_cast<WORD>((10 << 9) | (6 << 5) | 15), static_cast<WORD>((13 << 11) | (45 << 5) | 11)),
-         645421522, "1990-06-15 13:45:22"},
+        {"DOS date and time",
+         CTime(static_cast<WORD>((10 << 9) | (6 << 5) | 15), static_cast<WORD>((13 << 11) | (45 << 5) | 11)), 645421522,
+         "1990-06-15 13:45:22"},
         {"normalised day", CTime(2024, 2, 30, 0, 0, 0), 1709215200, "2024-03-01 00:00:00"},
         {"from time_t", CTime(std::time_t{0}), 0, "1970-01-01 10:00:00"},
     };

@@ -12,6 +12,8 @@ HRESULT DllGetClassObject(REFCLSID, REFIID riid, void** ppv)
     return hr;
 }
 
-HRESULT DllCanUnloadNow() { return activation_test::g_live == 0 ? S_OK : S_FALSE; }
-
+HRESULT DllCanUnloadNow()
+{
+    return activation_test::g_live == 0 ? S_OK : S_FALSE;
+}
 }

@@ -53,8 +53,17 @@ public:
     }
 
     explicit Server(ole::Apartment& apartment)
-        : SimpleDispatch({{"Add", 1}, {"Name", 2}, {"Login", 3}, {"Fail", 4}, {"Advise", 5}, {"Fire", 6},
-                          {"Self", 7}, {"Echo", 8}, {"Holders", 9}, {"Items", 10}, {"Unadvise", 11}}),
+        : SimpleDispatch({{"Add", 1},
+                          {"Name", 2},
+                          {"Login", 3},
+                          {"Fail", 4},
+                          {"Advise", 5},
+                          {"Fire", 6},
+                          {"Self", 7},
+                          {"Echo", 8},
+                          {"Holders", 9},
+                          {"Items", 10},
+                          {"Unadvise", 11}}),
           m_apartment(apartment)
     {
         m_name = BstrFromUtf8("server");
@@ -236,8 +245,8 @@ private:
 Relay* MakeRelay(ole::Apartment& apartment, pid_t owner)
 {
     CComPtr<IDispatch> root;
-    if (FAILED(apartment.GetRootObject(ole::EndpointId::OfProcess(owner), IID_IDispatch,
-                                       reinterpret_cast<void**>(&root))))
+    if (FAILED(
+            apartment.GetRootObject(ole::EndpointId::OfProcess(owner), IID_IDispatch, reinterpret_cast<void**>(&root))))
         return nullptr;
     VARIANT items;
     VariantInit(&items);

@@ -18,7 +18,10 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
+Bytes Text(const std::string& text)
+{
+    return Bytes(text.begin(), text.end());
+}
 
 void Say(const std::string& line)
 {
@@ -33,7 +36,10 @@ HANDLE HandleArgument(const ole::Message& request)
     return reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(ole::ReadU64(request.payload, 1)));
 }
 
-ole::Reply Answer(Bytes payload, HRESULT status = S_OK) { return ole::Reply{status, std::move(payload), {}}; }
+ole::Reply Answer(Bytes payload, HRESULT status = S_OK)
+{
+    return ole::Reply{status, std::move(payload), {}};
+}
 
 ole::Reply HandleValueReply(HANDLE handle)
 {

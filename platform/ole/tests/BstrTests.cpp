@@ -88,10 +88,12 @@ TEST(Bstr, MalformedTextBecomesReplacementCharacters)
         std::string utf8;
         std::u16string utf16;
     } cases[] = {
-        {"a\xFF" "b", u"a\uFFFDb"},
-        {"\xC3", u"\uFFFD"},                    // cut short
-        {"\xC0\xAF", u"\uFFFD\uFFFD"},          // overlong
-        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"}, // an encoded surrogate
+        {"a\xFF"
+         "b",
+         u"a\uFFFDb"},
+        {"\xC3", u"\uFFFD"},                      // cut short
+        {"\xC0\xAF", u"\uFFFD\uFFFD"},            // overlong
+        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // an encoded surrogate
     };
     for (const auto& c : cases)
         EXPECT_EQ(Utf16FromUtf8(c.utf8), c.utf16);
@@ -106,4 +108,4 @@ TEST(Bstr, EmbeddedNulsSurviveTheConversion)
     SysFreeString(bstr);
 }
 
-} // namespace
+}  // namespace

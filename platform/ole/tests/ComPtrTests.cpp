@@ -85,4 +85,4 @@ TEST(ComPtr, OutParameterAdoptsTheReference)
     EXPECT_EQ(object.refs, 1u);
 }
 
-} // namespace
+}  // namespace

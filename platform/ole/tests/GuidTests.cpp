@@ -53,4 +53,4 @@ TEST(Guid, WideCallsAnswerAsWindows)
     EXPECT_EQ(GuidToString(iid), "{00020404-0000-0000-C000-000000000046}");
 }
 
-} // namespace
+}  // namespace

@@ -76,4 +76,4 @@ TEST(SafeArray, CopyIsDeep)
     EXPECT_EQ(SafeArrayDestroy(copy), S_OK);
 }
 
-} // namespace
+}  // namespace

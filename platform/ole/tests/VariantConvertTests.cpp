@@ -17,33 +17,93 @@ VARIANT Make(VARTYPE vt, LONGLONG bits = 0)
     v.llVal = bits;
     return v;
 }
-VARIANT I2(SHORT x) { VARIANT v = Make(VT_I2); v.iVal = x; return v; }
-VARIANT I4(LONG x) { VARIANT v = Make(VT_I4); v.lVal = x; return v; }
-VARIANT UI1(BYTE x) { VARIANT v = Make(VT_UI1); v.bVal = x; return v; }
-VARIANT R4(FLOAT x) { VARIANT v = Make(VT_R4); v.fltVal = x; return v; }
-VARIANT R8(DOUBLE x) { VARIANT v = Make(VT_R8); v.dblVal = x; return v; }
-VARIANT Date(DATE x) { VARIANT v = Make(VT_DATE); v.date = x; return v; }
-VARIANT Bool(bool x) { VARIANT v = Make(VT_BOOL); v.boolVal = x ? VARIANT_TRUE : VARIANT_FALSE; return v; }
-VARIANT Error(SCODE x) { VARIANT v = Make(VT_ERROR); v.scode = x; return v; }
-VARIANT Text(const char* x) { VARIANT v = Make(VT_BSTR); v.bstrVal = BstrFromUtf8(x); return v; }
+VARIANT I2(SHORT x)
+{
+    VARIANT v = Make(VT_I2);
+    v.iVal = x;
+    return v;
+}
+VARIANT I4(LONG x)
+{
+    VARIANT v = Make(VT_I4);
+    v.lVal = x;
+    return v;
+}
+VARIANT UI1(BYTE x)
+{
+    VARIANT v = Make(VT_UI1);
+    v.bVal = x;
+    return v;
+}
+VARIANT R4(FLOAT x)
+{
+    VARIANT v = Make(VT_R4);
+    v.fltVal = x;
+    return v;
+}
+VARIANT R8(DOUBLE x)
+{
+    VARIANT v = Make(VT_R8);
+    v.dblVal = x;
+    return v;
+}
+VARIANT Date(DATE x)
+{
+    VARIANT v = Make(VT_DATE);
+    v.date = x;
+    return v;
+}
+VARIANT Bool(bool x)
+{
+    VARIANT v = Make(VT_BOOL);
+    v.boolVal = x ? VARIANT_TRUE : VARIANT_FALSE;
+    return v;
+}
+VARIANT Error(SCODE x)
+{
+    VARIANT v = Make(VT_ERROR);
+    v.scode = x;
+    return v;
+}
+VARIANT Text(const char* x)
+{
+    VARIANT v = Make(VT_BSTR);
+    v.bstrVal = BstrFromUtf8(x);
+    return v;
+}
 
 // One readable form per value, so that a table row states its expectation plainly.
 std::string Describe(const VARIANT& v)
 {
     char number[64];
     switch (v.vt) {
-    case VT_EMPTY: return "EMPTY";
-    case VT_NULL: return "NULL";
-    case VT_I2: return "I2:" + std::to_string(v.iVal);
-    case VT_I4: return "I4:" + std::to_string(v.lVal);
-    case VT_UI1: return "UI1:" + std::to_string(v.bVal);
-    case VT_ERROR: return "ERROR:" + std::to_string(v.scode);
-    case VT_BOOL: return v.boolVal == VARIANT_TRUE ? "BOOL:true" : v.boolVal == VARIANT_FALSE ? "BOOL:false" : "BOOL:?";
-    case VT_BSTR: return "BSTR:" + Utf8FromBstr(v.bstrVal);
-    case VT_R4: std::snprintf(number, sizeof number, "R4:%.9g", v.fltVal); return number;
-    case VT_R8: std::snprintf(number, sizeof number, "R8:%.17g", v.dblVal); return number;
-    case VT_DATE: std::snprintf(number, sizeof number, "DATE:%.17g", v.date); return number;
-    default: return "vt " + std::to_string(v.vt);
+    case VT_EMPTY:
+        return "EMPTY";
+    case VT_NULL:
+        return "NULL";
+    case VT_I2:
+        return "I2:" + std::to_string(v.iVal);
+    case VT_I4:
+        return "I4:" + std::to_string(v.lVal);
+    case VT_UI1:
+        return "UI1:" + std::to_string(v.bVal);
+    case VT_ERROR:
+        return "ERROR:" + std::to_string(v.scode);
+    case VT_BOOL:
+        return v.boolVal == VARIANT_TRUE ? "BOOL:true" : v.boolVal == VARIANT_FALSE ? "BOOL:false" : "BOOL:?";
+    case VT_BSTR:
+        return "BSTR:" + Utf8FromBstr(v.bstrVal);
+    case VT_R4:
+        std::snprintf(number, sizeof number, "R4:%.9g", v.fltVal);
+        return number;
+    case VT_R8:
+        std::snprintf(number, sizeof number, "R8:%.17g", v.dblVal);
+        return number;
+    case VT_DATE:
+        std::snprintf(number, sizeof number, "DATE:%.17g", v.date);
+        return number;
+    default:
+        return "vt " + std::to_string(v.vt);
     }
 }
 
@@ -192,10 +252,7 @@ public:
     HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
     HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
     HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
-    {
-        return E_NOTIMPL;
-    }
+    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
 
     ULONG refs = 1;
 
@@ -230,4 +287,4 @@ TEST(VariantChangeType, InterfacesAreAskedForTheOtherInterface)
     EXPECT_EQ(out.punkVal, nullptr);
 }
 
-} // namespace
+}  // namespace

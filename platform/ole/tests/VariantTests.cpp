@@ -118,4 +118,4 @@ TEST(Variant, ClearDestroysAnOwnedArray)
     VariantClear(&copy);
 }
 
-} // namespace
+}  // namespace

@@ -15,7 +15,7 @@ public:
 };
 
 // GoogleTest owns the environment.
-inline const ::testing::Environment* const g_uiTestEnvironment =
-    ::testing::AddGlobalTestEnvironment(new CUiTestEnvironment);
+inline const ::testing::Environment* const g_uiTestEnvironment = ::testing::AddGlobalTestEnvironment(
+    new CUiTestEnvironment);
 
 }  // namespace ui_test

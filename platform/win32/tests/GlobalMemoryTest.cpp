@@ -1,6 +1,6 @@
 // Movable memory blocks: zeroed on allocation, reached through locks, gone after GlobalFree.
-#include "platform/win32/Errors.h"
 #include "platform/win32/GlobalMemory.h"
+#include "platform/win32/Errors.h"
 #include "platform/win32/Kernel.h"
 
 #include <gtest/gtest.h>

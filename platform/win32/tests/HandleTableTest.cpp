@@ -78,8 +78,8 @@ TEST(HandleTable, ClosingTheHandleAThreadWaitsOnIsSafe)
 {
     HANDLE event = CreateEvent(nullptr, TRUE, FALSE, nullptr);
     HANDLE copy = nullptr;
-    ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), event, GetCurrentProcess(), &copy, 0, FALSE,
-                                DUPLICATE_SAME_ACCESS));
+    ASSERT_TRUE(
+        DuplicateHandle(GetCurrentProcess(), event, GetCurrentProcess(), &copy, 0, FALSE, DUPLICATE_SAME_ACCESS));
     ScopedHandle waiting(CreateEvent(nullptr, TRUE, FALSE, nullptr));
     DWORD result = WAIT_FAILED;
     std::thread waiter([&] {
@@ -129,8 +129,8 @@ TEST(DuplicateHandle, IntoAnotherProcessIsNotSupportedYet)
     ASSERT_NE(parent.get(), nullptr);
     HANDLE copy = nullptr;
     SetLastError(0);
-    EXPECT_FALSE(DuplicateHandle(GetCurrentProcess(), event.get(), parent.get(), &copy, 0, FALSE,
-                                 DUPLICATE_SAME_ACCESS));
+    EXPECT_FALSE(
+        DuplicateHandle(GetCurrentProcess(), event.get(), parent.get(), &copy, 0, FALSE, DUPLICATE_SAME_ACCESS));
     EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED);
     EXPECT_EQ(WaitForSingleObject(event.get(), 0), WAIT_TIMEOUT) << "the source stays open";
 }

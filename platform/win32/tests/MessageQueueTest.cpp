@@ -91,7 +91,10 @@ struct FilterCase {
     std::vector<UINT> left;
 };
 
-void PrintTo(const FilterCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const FilterCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class MessageFilterTest : public testing::TestWithParam<FilterCase> {};
 

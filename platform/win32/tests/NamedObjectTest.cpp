@@ -1,6 +1,6 @@
 // Named objects: one process, and shared with a second (helper) process.
-#include "platform/win32/Kernel.h"
 #include "platform/win32/NamedObject.h"
+#include "platform/win32/Kernel.h"
 
 #include "KernelTestSupport.h"
 

@@ -23,14 +23,12 @@ TEST_P(ClearFpTest, ReportsAndClearsTheRaisedFlags)
     EXPECT_EQ(_clearfp(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Flags, ClearFpTest,
-                         testing::Values(FpCase{"Inexact", FE_INEXACT, _SW_INEXACT},
-                                         FpCase{"Underflow", FE_UNDERFLOW, _SW_UNDERFLOW},
-                                         FpCase{"Overflow", FE_OVERFLOW, _SW_OVERFLOW},
-                                         FpCase{"ZeroDivide", FE_DIVBYZERO, _SW_ZERODIVIDE},
-                                         FpCase{"Invalid", FE_INVALID, _SW_INVALID},
-                                         FpCase{"ZeroDivideAndInexact", FE_DIVBYZERO | FE_INEXACT,
-                                                _SW_ZERODIVIDE | _SW_INEXACT}),
-                         [](const testing::TestParamInfo<FpCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Flags, ClearFpTest,
+    testing::Values(FpCase{"Inexact", FE_INEXACT, _SW_INEXACT}, FpCase{"Underflow", FE_UNDERFLOW, _SW_UNDERFLOW},
+                    FpCase{"Overflow", FE_OVERFLOW, _SW_OVERFLOW}, FpCase{"ZeroDivide", FE_DIVBYZERO, _SW_ZERODIVIDE},
+                    FpCase{"Invalid", FE_INVALID, _SW_INVALID},
+                    FpCase{"ZeroDivideAndInexact", FE_DIVBYZERO | FE_INEXACT, _SW_ZERODIVIDE | _SW_INEXACT}),
+    [](const testing::TestParamInfo<FpCase>& info) { return info.param.name; });
 
 }  // namespace

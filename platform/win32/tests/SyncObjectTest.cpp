@@ -20,7 +20,10 @@ struct ResetCase {
     DWORD secondWait;  // a wait right after a successful one
 };
 
-void PrintTo(const ResetCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ResetCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class EventReset : public testing::TestWithParam<ResetCase> {};
 
@@ -34,7 +37,8 @@ TEST_P(EventReset, SignalledEventStaysOrResetsAfterAWait)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, EventReset,
-                         testing::Values(ResetCase{"Manual", TRUE, WAIT_OBJECT_0}, ResetCase{"Auto", FALSE, WAIT_TIMEOUT}),
+                         testing::Values(ResetCase{"Manual", TRUE, WAIT_OBJECT_0},
+                                         ResetCase{"Auto", FALSE, WAIT_TIMEOUT}),
                          [](const testing::TestParamInfo<ResetCase>& info) { return info.param.name; });
 
 struct PulseCase {
@@ -43,7 +47,10 @@ struct PulseCase {
     int released;  // of three waiting threads
 };
 
-void PrintTo(const PulseCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const PulseCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class EventPulse : public testing::TestWithParam<PulseCase> {};
 

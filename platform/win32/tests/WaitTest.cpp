@@ -41,7 +41,10 @@ struct AnyCase {
     DWORD expected;
 };
 
-void PrintTo(const AnyCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const AnyCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class WaitAny : public testing::TestWithParam<AnyCase> {};
 
@@ -90,8 +93,8 @@ TEST(WaitAll, SameObjectTwiceIsAnInvalidParameter)
 {
     ScopedHandle event(CreateEvent(nullptr, TRUE, TRUE, nullptr));
     HANDLE copy = nullptr;
-    ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), event.get(), GetCurrentProcess(), &copy, 0, FALSE,
-                                DUPLICATE_SAME_ACCESS));
+    ASSERT_TRUE(
+        DuplicateHandle(GetCurrentProcess(), event.get(), GetCurrentProcess(), &copy, 0, FALSE, DUPLICATE_SAME_ACCESS));
     const HANDLE handles[] = {event.get(), copy};
     SetLastError(0);
     EXPECT_EQ(WaitForMultipleObjects(2, handles, TRUE, 0), WAIT_FAILED);

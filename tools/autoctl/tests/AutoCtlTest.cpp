@@ -114,8 +114,8 @@ TEST_F(AutoCtlTest, TheServerEndsAfterTheProgramHasExited)
     std::string progID = "Log.Document.1";
     std::string verb = "call";
     std::string member = "Login";
-    std::vector<std::string> values = {"bool:false", "&bstr:admin", "&bstr:pw", "&i2:4", "i4:0",
-                                       "bstr:",      "bstr:autoctl", "i4:0",   "i4:2"};
+    std::vector<std::string> values = {"bool:false", "&bstr:admin",  "&bstr:pw", "&i2:4", "i4:0",
+                                       "bstr:",      "bstr:autoctl", "i4:0",     "i4:2"};
     std::vector<char*> argv = {program.data(), progID.data(), verb.data(), member.data()};
     for (std::string& value : values)
         argv.push_back(value.data());

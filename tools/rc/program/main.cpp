@@ -72,8 +72,7 @@ int Compile(const Options& options)
     std::vector<Token> tokens = preprocessor.Run(options.script);
     fs::path script = fs::absolute(options.script);
     Script parsed = ParseScript(tokens, script.parent_path().string());
-    WriteFile(options.output,
-              WriteResourceSource(parsed, script.filename().string(), script.parent_path().string()));
+    WriteFile(options.output, WriteResourceSource(parsed, script.filename().string(), script.parent_path().string()));
     if (options.depfile) {
         std::string rule = DepfilePath(options.output) + ":";
         for (const std::string& file : preprocessor.Files())

@@ -52,13 +52,12 @@ TEST_P(RcPreprocessorCase, KeepsTheLinesItShould)
     EXPECT_EQ(Entries(CompileText(script)), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(RcDirectives, RcPreprocessorCase, ::testing::ValuesIn(kCases),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name)
-                                 ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(RcDirectives, RcPreprocessorCase, ::testing::ValuesIn(kCases), [](const auto& info) {
+    std::string name = info.param.name;
+    for (char& ch : name)
+        ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    return name;
+});
 
 struct ErrorCase {
     const char* text;

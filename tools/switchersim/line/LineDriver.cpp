@@ -16,7 +16,8 @@ constexpr DWORD kModemWithoutCts = MS_DSR_ON | MS_RLSD_ON;
 // Start, eight data bits, stop: the character time of the rates the switcher offers.
 constexpr std::uint32_t kBitsPerCharacter = 10;
 
-std::vector<std::uint8_t> TakeFront(std::deque<std::uint8_t>& queue, std::size_t count) {
+std::vector<std::uint8_t> TakeFront(std::deque<std::uint8_t>& queue, std::size_t count)
+{
     std::vector<std::uint8_t> taken(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(count));
     queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(count));
     return taken;
@@ -25,25 +26,29 @@ std::vector<std::uint8_t> TakeFront(std::deque<std::uint8_t>& queue, std::size_t
 }  // namespace
 
 LineDriver::LineDriver(SimLine& line, Simulator& simulator, bool paced)
-    : line_(line), simulator_(simulator), paced_(paced) {}
+    : line_(line), simulator_(simulator), paced_(paced)
+{
+}
 
-void LineDriver::Run(const SimActions& setup, const std::atomic<bool>& stop) {
+void LineDriver::Run(const SimActions& setup, const std::atomic<bool>& stop)
+{
     Perform(setup);
     while (!stop) {
         Step();
     }
 }
 
-void LineDriver::Step() {
+void LineDriver::Step()
+{
     if (line_.Connected() || line_.Accept(kAcceptMs)) {
         Serve();
     }
 }
 
-void LineDriver::Serve() {
+void LineDriver::Serve()
+{
     const bool waiting = !inbound_.empty() || !outbound_.empty();
-    std::vector<std::uint8_t> bytes =
-        line_.Read(kMaxRead, paced_ && waiting ? kPacedPollMs : kPollMs);
+    std::vector<std::uint8_t> bytes = line_.Read(kMaxRead, paced_ && waiting ? kPacedPollMs : kPollMs);
     const bool breakOn = line_.PortBreakOn();
     if (breakOn && !breakSeen_) {
         // What came before the break is heard before it.
@@ -62,7 +67,8 @@ void LineDriver::Serve() {
     }
 }
 
-void LineDriver::Deliver(const std::vector<std::uint8_t>& bytes) {
+void LineDriver::Deliver(const std::vector<std::uint8_t>& bytes)
+{
     if (bytes.empty()) {
         return;
     }
@@ -73,7 +79,8 @@ void LineDriver::Deliver(const std::vector<std::uint8_t>& bytes) {
     }
 }
 
-void LineDriver::PaceIn(std::vector<std::uint8_t> bytes) {
+void LineDriver::PaceIn(std::vector<std::uint8_t> bytes)
+{
     inbound_.insert(inbound_.end(), bytes.begin(), bytes.end());
     if (!inPacer_) {
         Deliver(TakeFront(inbound_, inbound_.size()));
@@ -82,7 +89,8 @@ void LineDriver::PaceIn(std::vector<std::uint8_t> bytes) {
     Deliver(TakeFront(inbound_, inPacer_->Take(LinePacer::Clock::now(), inbound_.size())));
 }
 
-void LineDriver::PaceOut() {
+void LineDriver::PaceOut()
+{
     if (!outPacer_) {
         Transmit(TakeFront(outbound_, outbound_.size()));
         return;
@@ -90,7 +98,8 @@ void LineDriver::PaceOut() {
     Transmit(TakeFront(outbound_, outPacer_->Take(LinePacer::Clock::now(), outbound_.size())));
 }
 
-void LineDriver::Perform(const SimActions& actions) {
+void LineDriver::Perform(const SimActions& actions)
+{
     for (const SimAction& action : actions) {
         switch (action.kind) {
         case SimAction::Kind::Send:
@@ -114,7 +123,8 @@ void LineDriver::Perform(const SimActions& actions) {
     }
 }
 
-void LineDriver::Send(const std::vector<std::uint8_t>& bytes) {
+void LineDriver::Send(const std::vector<std::uint8_t>& bytes)
+{
     if (paced_) {
         outbound_.insert(outbound_.end(), bytes.begin(), bytes.end());
         return;
@@ -122,7 +132,8 @@ void LineDriver::Send(const std::vector<std::uint8_t>& bytes) {
     Transmit(bytes);
 }
 
-void LineDriver::Transmit(const std::vector<std::uint8_t>& bytes) {
+void LineDriver::Transmit(const std::vector<std::uint8_t>& bytes)
+{
     if (bytes.empty()) {
         return;
     }
@@ -135,13 +146,15 @@ void LineDriver::Transmit(const std::vector<std::uint8_t>& bytes) {
     }
 }
 
-void LineDriver::SendGarbled(std::size_t count) {
+void LineDriver::SendGarbled(std::size_t count)
+{
     for (std::size_t i = 0; i < count; ++i) {
         line_.WriteWithError(0x00, CE_FRAME);
     }
 }
 
-void LineDriver::HoldBreak(std::uint32_t characters) {
+void LineDriver::HoldBreak(std::uint32_t characters)
+{
     // The break follows what was sent before it.
     Transmit(TakeFront(outbound_, outbound_.size()));
     line_.SetBreak(true);
@@ -149,12 +162,14 @@ void LineDriver::HoldBreak(std::uint32_t characters) {
     line_.SetBreak(false);
 }
 
-bool LineDriver::RateMatches() const {
+bool LineDriver::RateMatches() const
+{
     const std::optional<std::uint32_t> portRate = line_.PortRate();
     return !portRate || *portRate == rate_;
 }
 
-std::uint32_t LineDriver::CharacterTimeMs() const {
+std::uint32_t LineDriver::CharacterTimeMs() const
+{
     return (kBitsPerCharacter * 1000 + rate_ - 1) / rate_;
 }
 

@@ -7,13 +7,15 @@ namespace {
 
 constexpr std::uint64_t kBitsPerCharacter = 10;
 
-std::uint64_t BitsIn(std::chrono::microseconds span, std::uint32_t baud) {
+std::uint64_t BitsIn(std::chrono::microseconds span, std::uint32_t baud)
+{
     return static_cast<std::uint64_t>(span.count()) * baud / 1000000;
 }
 
 }  // namespace
 
-std::size_t LinePacer::Take(Clock::time_point now, std::size_t wanted) {
+std::size_t LinePacer::Take(Clock::time_point now, std::size_t wanted)
+{
     if (last_) {
         const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(now - *last_);
         // Whole bit times only; the rest of the span counts towards the next call.

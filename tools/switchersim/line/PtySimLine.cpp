@@ -11,9 +11,13 @@
 namespace switchersim {
 namespace {
 
-[[noreturn]] void ThrowErrno(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
+[[noreturn]] void ThrowErrno(const char* what)
+{
+    throw std::system_error(errno, std::generic_category(), what);
+}
 
-void MakeRaw(int descriptor) {
+void MakeRaw(int descriptor)
+{
     termios settings{};
     if (tcgetattr(descriptor, &settings) != 0) {
         ThrowErrno("tcgetattr");
@@ -26,7 +30,8 @@ void MakeRaw(int descriptor) {
 
 }  // namespace
 
-PtySimLine::PtySimLine(std::string linkPath) : linkPath_(std::move(linkPath)) {
+PtySimLine::PtySimLine(std::string linkPath) : linkPath_(std::move(linkPath))
+{
     try {
         master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
         if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
@@ -54,9 +59,13 @@ PtySimLine::PtySimLine(std::string linkPath) : linkPath_(std::move(linkPath)) {
     }
 }
 
-PtySimLine::~PtySimLine() { CloseAll(); }
+PtySimLine::~PtySimLine()
+{
+    CloseAll();
+}
 
-void PtySimLine::CloseAll() {
+void PtySimLine::CloseAll()
+{
     if (!linkPath_.empty()) {
         unlink(linkPath_.c_str());
         linkPath_.clear();
@@ -71,7 +80,8 @@ void PtySimLine::CloseAll() {
     }
 }
 
-std::vector<std::uint8_t> PtySimLine::Read(std::size_t max, DWORD timeoutMs) {
+std::vector<std::uint8_t> PtySimLine::Read(std::size_t max, DWORD timeoutMs)
+{
     pollfd watched{master_, POLLIN, 0};
     if (poll(&watched, 1, static_cast<int>(timeoutMs)) <= 0 || (watched.revents & POLLIN) == 0) {
         return {};
@@ -82,7 +92,8 @@ std::vector<std::uint8_t> PtySimLine::Read(std::size_t max, DWORD timeoutMs) {
     return bytes;
 }
 
-bool PtySimLine::Write(std::span<const std::uint8_t> bytes) {
+bool PtySimLine::Write(std::span<const std::uint8_t> bytes)
+{
     while (!bytes.empty()) {
         const ssize_t put = write(master_, bytes.data(), bytes.size());
         if (put < 0 && errno == EINTR) {
@@ -96,6 +107,9 @@ bool PtySimLine::Write(std::span<const std::uint8_t> bytes) {
     return true;
 }
 
-bool PtySimLine::WriteWithError(std::uint8_t byte, DWORD) { return Write({&byte, 1}); }
+bool PtySimLine::WriteWithError(std::uint8_t byte, DWORD)
+{
+    return Write({&byte, 1});
+}
 
 }  // namespace switchersim

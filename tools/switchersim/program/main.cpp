@@ -18,17 +18,22 @@ namespace {
 
 std::atomic<bool> g_stop{false};
 
-void OnSignal(int) { g_stop = true; }
+void OnSignal(int)
+{
+    g_stop = true;
+}
 
 class SteadyClock : public switchersim::SimClock {
 public:
-    std::chrono::milliseconds Now() const override {
+    std::chrono::milliseconds Now() const override
+    {
         return std::chrono::duration_cast<std::chrono::milliseconds>(
             std::chrono::steady_clock::now().time_since_epoch());
     }
 };
 
-int Serve(const switchersim::SimOptions& options) {
+int Serve(const switchersim::SimOptions& options)
+{
     SteadyClock clock;
     switchersim::Simulator simulator(options.config, clock);
     simulator.GetConsoleFaults() = options.consoleFaults;
@@ -54,7 +59,8 @@ int Serve(const switchersim::SimOptions& options) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     const std::vector<std::string> args(argv + 1, argv + argc);
     try {
         const switchersim::SimOptions options = switchersim::ParseOptions(args);

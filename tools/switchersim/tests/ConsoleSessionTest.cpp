@@ -12,13 +12,15 @@ using ::testing::Not;
 
 class ConsoleTest : public SimHarness {
 protected:
-    ConsoleTest() {
+    ConsoleTest()
+    {
         config_.users = {{1, "", true}, {2, "secret", true}, {3, "op", false}};
         Rebuild();
     }
 };
 
-TEST_F(ConsoleTest, ResetByeAndReturnAskForTheUserWhateverTheStateWas) {
+TEST_F(ConsoleTest, ResetByeAndReturnAskForTheUserWhateverTheStateWas)
+{
     const std::string fromCold = (Host(kLoginReset), Say("BYE\r"), Say("\r"));
     EXPECT_THAT(fromCold, HasSubstr("User# > "));
 
@@ -47,7 +49,8 @@ struct LoginCase {
 
 class LoginTest : public ConsoleTest, public ::testing::WithParamInterface<LoginCase> {};
 
-TEST_P(LoginTest, AnswersWhatTheHostLooksFor) {
+TEST_P(LoginTest, AnswersWhatTheHostLooksFor)
+{
     const LoginCase& c = GetParam();
     sim_->GetConsoleFaults().refuseLogin = c.refuse;
     Host(kLoginReset);
@@ -72,17 +75,17 @@ TEST_P(LoginTest, AnswersWhatTheHostLooksFor) {
 
 INSTANTIATE_TEST_SUITE_P(
     Users, LoginTest,
-    ::testing::Values(
-        LoginCase{"manager", 2, "secret", false, "password > ", "ZV6600 > ", "User# > ", true},
-        LoginCase{"empty_password", 1, "", false, "password > ", "ZV6600 > ", "User# > ", true},
-        LoginCase{"unknown_user", 9, "", false, "User# > ", nullptr, nullptr, false},
-        LoginCase{"wrong_password", 2, "guess", false, "password > ", "User# > ",
-                  "system manager", false},
-        LoginCase{"not_a_manager", 3, "op", false, "password > ", "system manager", "ZV6", false},
-        LoginCase{"refused", 2, "secret", true, "password > ", "refused", "ZV6", false}),
+    ::testing::Values(LoginCase{"manager", 2, "secret", false, "password > ", "ZV6600 > ", "User# > ", true},
+                      LoginCase{"empty_password", 1, "", false, "password > ", "ZV6600 > ", "User# > ", true},
+                      LoginCase{"unknown_user", 9, "", false, "User# > ", nullptr, nullptr, false},
+                      LoginCase{"wrong_password", 2, "guess", false, "password > ", "User# > ", "system manager",
+                                false},
+                      LoginCase{"not_a_manager", 3, "op", false, "password > ", "system manager", "ZV6", false},
+                      LoginCase{"refused", 2, "secret", true, "password > ", "refused", "ZV6", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ConsoleTest, PromptShowsTheConfiguredModelDigit) {
+TEST_F(ConsoleTest, PromptShowsTheConfiguredModelDigit)
+{
     for (char digit : std::string("123456789")) {
         config_.modelDigit = digit;
         Rebuild();
@@ -90,13 +93,14 @@ TEST_F(ConsoleTest, PromptShowsTheConfiguredModelDigit) {
     }
 }
 
-TEST_F(ConsoleTest, RevisionIsMajorDotTwoDigitMinorInHex) {
+TEST_F(ConsoleTest, RevisionIsMajorDotTwoDigitMinorInHex)
+{
     struct RevisionCase {
         std::uint16_t revision;
         const char* shown;
     };
-    const RevisionCase cases[] = {{0x0646, "6.46"}, {0x0647, "6.47"}, {0x0675, "6.75"},
-                                  {0x0A0F, "A.0F"}, {0x0701, "7.01"}};
+    const RevisionCase cases[] = {
+        {0x0646, "6.46"}, {0x0647, "6.47"}, {0x0675, "6.75"}, {0x0A0F, "A.0F"}, {0x0701, "7.01"}};
     for (const RevisionCase& c : cases) {
         config_.revision = c.revision;
         Rebuild();
@@ -105,20 +109,21 @@ TEST_F(ConsoleTest, RevisionIsMajorDotTwoDigitMinorInHex) {
     }
 }
 
-TEST_F(ConsoleTest, CapacityBlockFollowsTheFirst0x15InEitherCommandForm) {
+TEST_F(ConsoleTest, CapacityBlockFollowsTheFirst0x15InEitherCommandForm)
+{
     config_.modelDigit = '8';
     config_.capacity = ModelCapacity(4);
     config_.specificationVersion = 564;
     Rebuild();
     LogIn();
     const std::vector<std::uint8_t> block = CapacityBlock(ModelCapacity(4), 564, 0x0280);
-    const std::string expected =
-        "\r\n\x15" + std::string(block.begin(), block.end()) + "\r\nZV6800 > ";
+    const std::string expected = "\r\n\x15" + std::string(block.begin(), block.end()) + "\r\nZV6800 > ";
     EXPECT_EQ(Say("_SYSTEM_CAPACITY_DATA\r"), expected);
     EXPECT_EQ(Say("_SYSTEM_CAPACITY_DATA 0x0280\r"), expected);
 }
 
-TEST_F(ConsoleTest, WrongCapacityCrcChangesOnlyTheCrc) {
+TEST_F(ConsoleTest, WrongCapacityCrcChangesOnlyTheCrc)
+{
     LogIn();
     const std::string good = Say("_SYSTEM_CAPACITY_DATA\r");
     sim_->GetConsoleFaults().wrongCapacityCrc = true;
@@ -130,7 +135,8 @@ TEST_F(ConsoleTest, WrongCapacityCrcChangesOnlyTheCrc) {
     }
 }
 
-TEST_F(ConsoleTest, UnansweredCommandsGetNothing) {
+TEST_F(ConsoleTest, UnansweredCommandsGetNothing)
+{
     const struct {
         ConsoleCommand command;
         const char* text;
@@ -149,7 +155,8 @@ TEST_F(ConsoleTest, UnansweredCommandsGetNothing) {
     }
 }
 
-TEST_F(ConsoleTest, BinarySwitchRecordsTheHostsFlags) {
+TEST_F(ConsoleTest, BinarySwitchRecordsTheHostsFlags)
+{
     const struct {
         const char* flags;
         std::uint32_t value;
@@ -162,16 +169,18 @@ TEST_F(ConsoleTest, BinarySwitchRecordsTheHostsFlags) {
     }
 }
 
-TEST_F(ConsoleTest, BinarySwitchWithBadArgumentsStaysOnTheConsole) {
+TEST_F(ConsoleTest, BinarySwitchWithBadArgumentsStaysOnTheConsole)
+{
     LogIn();
-    for (const char* line : {"_BINARY_CONTROL_INTERFACE_ 0x12345678 0x280 0x280 0x0\r",
-                             "_BINARY_CONTROL_INTERFACE_ 0x47554900 0x280\r"}) {
+    for (const char* line :
+         {"_BINARY_CONTROL_INTERFACE_ 0x12345678 0x280 0x280 0x0\r", "_BINARY_CONTROL_INTERFACE_ 0x47554900 0x280\r"}) {
         EXPECT_THAT(Say(line), HasSubstr("ZV6600 > ")) << line;
         EXPECT_FALSE(sim_->OnLine());
     }
 }
 
-TEST_F(ConsoleTest, BytesAfterTheBinarySwitchBelongToTheDataLink) {
+TEST_F(ConsoleTest, BytesAfterTheBinarySwitchBelongToTheDataLink)
+{
     LogIn();
     Bytes chunk = ToBytes("_BINARY_CONTROL_INTERFACE_ 0x47554900 0x280 0x280 0x0\r");
     const Bytes frame = EncodeFrame(Data(1, {0x02}));
@@ -179,11 +188,11 @@ TEST_F(ConsoleTest, BytesAfterTheBinarySwitchBelongToTheDataLink) {
     const SimActions actions = Host(chunk);
     ASSERT_FALSE(actions.empty());
     EXPECT_EQ(actions.front().bytes, Bytes{0x06});
-    EXPECT_EQ(SentFrames({actions.begin() + 1, actions.end()}),
-              std::vector<WireFrame>{Ack(1, {0, 0, 0, 0, 0})});
+    EXPECT_EQ(SentFrames({actions.begin() + 1, actions.end()}), std::vector<WireFrame>{Ack(1, {0, 0, 0, 0, 0})});
 }
 
-TEST_F(ConsoleTest, OffLineMessageGivesTheConsoleBackLoggedIn) {
+TEST_F(ConsoleTest, OffLineMessageGivesTheConsoleBackLoggedIn)
+{
     const struct {
         Bytes message;
         bool reset;
@@ -203,27 +212,28 @@ TEST_F(ConsoleTest, OffLineMessageGivesTheConsoleBackLoggedIn) {
     }
 }
 
-TEST_F(ConsoleTest, SilentConsoleAnswersNothingAndDropsClearToSend) {
-    EXPECT_EQ(sim_->FallSilent(true),
-              (SimActions{{SimAction::Kind::SetCts, {}, 0}}));
+TEST_F(ConsoleTest, SilentConsoleAnswersNothingAndDropsClearToSend)
+{
+    EXPECT_EQ(sim_->FallSilent(true), (SimActions{{SimAction::Kind::SetCts, {}, 0}}));
     EXPECT_EQ(LogIn(), "");
     EXPECT_TRUE(sim_->SendBreak().empty());
     EXPECT_EQ(sim_->FallSilent(false), (SimActions{{SimAction::Kind::SetCts, {}, 1}}));
     EXPECT_EQ(Say("\r"), "\r\nZV6600 > ");
 }
 
-TEST_F(ConsoleTest, StoppedConsoleReadsButDoesNotAnswer) {
+TEST_F(ConsoleTest, StoppedConsoleReadsButDoesNotAnswer)
+{
     sim_->StopAnswering(true);
     EXPECT_EQ(LogIn(), "");
     sim_->StopAnswering(false);
     EXPECT_EQ(Say("\r"), "\r\nZV6600 > ") << "the login went on while unanswered";
 }
 
-TEST_F(ConsoleTest, StartSetsTheLineRateAndRaisesClearToSend) {
+TEST_F(ConsoleTest, StartSetsTheLineRateAndRaisesClearToSend)
+{
     config_.lineRate = 38400;
     Rebuild();
-    EXPECT_EQ(sim_->Start(), (SimActions{{SimAction::Kind::SetRate, {}, 38400},
-                                         {SimAction::Kind::SetCts, {}, 1}}));
+    EXPECT_EQ(sim_->Start(), (SimActions{{SimAction::Kind::SetRate, {}, 38400}, {SimAction::Kind::SetCts, {}, 1}}));
     EXPECT_EQ(sim_->SendBreak(), (SimActions{{SimAction::Kind::Break, {}, 3}}));
 }
 

@@ -14,7 +14,8 @@ struct CrcCase {
     std::uint8_t expected;
 };
 
-TEST(Crc8, KnownValues) {
+TEST(Crc8, KnownValues)
+{
     const CrcCase cases[] = {
         {{'a', 'b', 'c'}, 0x00, 0x78},
         {{}, 0x5A, 0x5A},
@@ -33,7 +34,8 @@ TEST(Crc8, KnownValues) {
     }
 }
 
-TEST(Crc8, AppendingTheCrcGivesZero) {
+TEST(Crc8, AppendingTheCrcGivesZero)
+{
     std::vector<std::uint8_t> data = {0x10, 0x20, 0xFF, 0x00, 0x7E};
     data.push_back(Crc8(data, 0));
     EXPECT_EQ(Crc8(data, 0), 0);

@@ -17,7 +17,8 @@ class EchoTable : public SimTable {
 public:
     explicit EchoTable(int& calls) : calls_(calls) {}
     bool Handles(std::uint8_t code) const override { return code == 0x30; }
-    std::vector<std::uint8_t> Answer(std::span<const std::uint8_t> message) override {
+    std::vector<std::uint8_t> Answer(std::span<const std::uint8_t> message) override
+    {
         ++calls_;
         return {message.rbegin(), message.rend()};
     }
@@ -28,12 +29,14 @@ private:
 
 class DataLinkTest : public SimHarness {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         sim_->RegisterTable(std::make_unique<EchoTable>(echoCalls_));
         GoOnLine();
     }
     Frames Send(const WireFrame& frame) { return SentFrames(HostFrame(frame)); }
-    Frames Tick(std::chrono::milliseconds step) {
+    Frames Tick(std::chrono::milliseconds step)
+    {
         clock_.Advance(step);
         return SentFrames(sim_->Tick());
     }
@@ -41,15 +44,16 @@ protected:
     int echoCalls_ = 0;
 };
 
-TEST_F(DataLinkTest, AcknowledgesInOrderWithTheTablesReplies) {
+TEST_F(DataLinkTest, AcknowledgesInOrderWithTheTablesReplies)
+{
     const struct {
         Bytes message;
         Bytes reply;
     } cases[] = {
-        {{}, {}},                     // keep-alive
-        {{0x02}, kSuccess},           // status request
-        {{0x30, 1, 2}, {2, 1, 0x30}}, // a registered table
-        {{0x55, 9}, kFailure},        // a code no table claims
+        {{}, {}},                      // keep-alive
+        {{0x02}, kSuccess},            // status request
+        {{0x30, 1, 2}, {2, 1, 0x30}},  // a registered table
+        {{0x55, 9}, kFailure},         // a code no table claims
     };
     std::uint8_t n = 1;
     for (const auto& c : cases) {
@@ -58,20 +62,23 @@ TEST_F(DataLinkTest, AcknowledgesInOrderWithTheTablesReplies) {
     }
 }
 
-TEST_F(DataLinkTest, SequenceWrapsAfterSeven) {
+TEST_F(DataLinkTest, SequenceWrapsAfterSeven)
+{
     for (int i = 0; i < 10; ++i) {
         const auto n = static_cast<std::uint8_t>((1 + i) & 7);
         ASSERT_EQ(Send(Data(n, {0x02})), Frames{Ack(n, kSuccess)}) << i;
     }
 }
 
-TEST_F(DataLinkTest, RepeatedFrameIsAcknowledgedAgainNotCarriedOutAgain) {
+TEST_F(DataLinkTest, RepeatedFrameIsAcknowledgedAgainNotCarriedOutAgain)
+{
     Send(Data(1, {0x30, 7}));
     EXPECT_EQ(Send(Data(1, {0x30, 7})), Frames{Ack(1, {7, 0x30})});
     EXPECT_EQ(echoCalls_, 1);
 }
 
-TEST_F(DataLinkTest, AnswersOlderThanTheWindowAreNotRepeated) {
+TEST_F(DataLinkTest, AnswersOlderThanTheWindowAreNotRepeated)
+{
     for (std::uint8_t n = 1; n <= 7; ++n) {
         Send(Data(n, {0x30, n}));
     }
@@ -82,14 +89,16 @@ TEST_F(DataLinkTest, AnswersOlderThanTheWindowAreNotRepeated) {
     EXPECT_EQ(echoCalls_, 7);
 }
 
-TEST_F(DataLinkTest, OutOfSequenceFrameIsRejectedOnceUntilTheExpectedOneComes) {
+TEST_F(DataLinkTest, OutOfSequenceFrameIsRejectedOnceUntilTheExpectedOneComes)
+{
     EXPECT_EQ(Send(Data(3, {0x02})), Frames{Reject(1)});
     EXPECT_EQ(Send(Data(4, {0x02})), Frames{});
     EXPECT_EQ(Send(Data(1, {0x02})), Frames{Ack(1, kSuccess)});
     EXPECT_EQ(Send(Data(5, {0x02})), Frames{Reject(2)});
 }
 
-TEST_F(DataLinkTest, BadCrcIsRejectedAndTheFrameTakenWhenItComesAgain) {
+TEST_F(DataLinkTest, BadCrcIsRejectedAndTheFrameTakenWhenItComesAgain)
+{
     std::uint8_t n = 1;
     for (std::size_t corrupt : {std::size_t{2}, std::size_t{4}}) {  // header, payload CRC
         Bytes frame = EncodeFrame(Data(n, {0x02}));
@@ -100,7 +109,8 @@ TEST_F(DataLinkTest, BadCrcIsRejectedAndTheFrameTakenWhenItComesAgain) {
     }
 }
 
-TEST_F(DataLinkTest, EnquiryRepeatsAcknowledgementsFromTheOneAskedFor) {
+TEST_F(DataLinkTest, EnquiryRepeatsAcknowledgementsFromTheOneAskedFor)
+{
     Send(Data(1, {0x02}));
     Send(Data(2, {0x30, 5}));
     Send(Data(3, {}));
@@ -109,28 +119,30 @@ TEST_F(DataLinkTest, EnquiryRepeatsAcknowledgementsFromTheOneAskedFor) {
     EXPECT_EQ(echoCalls_, 1);
 }
 
-TEST_F(DataLinkTest, BreakFromTheHostDropsAPartialFrame) {
+TEST_F(DataLinkTest, BreakFromTheHostDropsAPartialFrame)
+{
     const Bytes frame = EncodeFrame(Data(1, {0x02}));
     EXPECT_EQ(SentFrames(Host({frame.begin(), frame.begin() + 3})), Frames{});
     sim_->ReceiveBreak();
     EXPECT_EQ(Send(Data(1, {0x02})), Frames{Ack(1, kSuccess)});
 }
 
-TEST_F(DataLinkTest, UnsolicitedMessagesKeepAWindowOfFour) {
+TEST_F(DataLinkTest, UnsolicitedMessagesKeepAWindowOfFour)
+{
     Frames sent;
     for (std::uint8_t i = 0; i < 6; ++i) {
         const Frames f = SentFrames(sim_->SendUnsolicited({0x70, i}));
         sent.insert(sent.end(), f.begin(), f.end());
     }
-    EXPECT_EQ(sent, (Frames{Data(1, {0x70, 0}), Data(2, {0x70, 1}), Data(3, {0x70, 2}),
-                            Data(4, {0x70, 3})}));
+    EXPECT_EQ(sent, (Frames{Data(1, {0x70, 0}), Data(2, {0x70, 1}), Data(3, {0x70, 2}), Data(4, {0x70, 3})}));
     EXPECT_EQ(Send(Ack(1)), Frames{Data(5, {0x70, 4})});
     EXPECT_EQ(Send(Ack(3)), Frames{Enquiry(2)}) << "out of order: ask for the oldest";
     EXPECT_EQ(Send(Ack(7)), Frames{}) << "nothing outstanding under 7";
     EXPECT_EQ(Send(Ack(2)), Frames{Data(6, {0x70, 5})});
 }
 
-TEST_F(DataLinkTest, RejectFromTheHostBringsABreakAndTheFramesFromTheOneNamed) {
+TEST_F(DataLinkTest, RejectFromTheHostBringsABreakAndTheFramesFromTheOneNamed)
+{
     const SimAction kBreak{SimAction::Kind::Break, {}, 3};
     const struct {
         const char* name;
@@ -138,8 +150,7 @@ TEST_F(DataLinkTest, RejectFromTheHostBringsABreakAndTheFramesFromTheOneNamed) {
         Frames again;
     } cases[] = {
         {"oldest", 1, {Data(1, {0x70, 0}), Data(2, {0x70, 1}), Data(3, {0x70, 2})}},
-        {"later: asks for the lost acknowledgements", 2,
-         {Enquiry(1), Data(2, {0x70, 1}), Data(3, {0x70, 2})}},
+        {"later: asks for the lost acknowledgements", 2, {Enquiry(1), Data(2, {0x70, 1}), Data(3, {0x70, 2})}},
         {"all received", 4, {Enquiry(1)}},
         {"outside the window", 6, {Data(1, {0x70, 0}), Data(2, {0x70, 1}), Data(3, {0x70, 2})}},
     };
@@ -160,7 +171,8 @@ TEST_F(DataLinkTest, RejectFromTheHostBringsABreakAndTheFramesFromTheOneNamed) {
     EXPECT_EQ(HostFrame(Reject(4)), SimActions{kBreak}) << "nothing outstanding";
 }
 
-TEST_F(DataLinkTest, UnacknowledgedFrameIsAskedForAfterTheWait) {
+TEST_F(DataLinkTest, UnacknowledgedFrameIsAskedForAfterTheWait)
+{
     sim_->SendUnsolicited({0x70});
     EXPECT_EQ(Tick(DataLink::kAcknowledgementWait - std::chrono::milliseconds(1)), Frames{});
     EXPECT_EQ(Tick(std::chrono::milliseconds(1)), Frames{Enquiry(1)});
@@ -169,7 +181,8 @@ TEST_F(DataLinkTest, UnacknowledgedFrameIsAskedForAfterTheWait) {
     EXPECT_EQ(Tick(DataLink::kAcknowledgementWait * 2), Frames{});
 }
 
-TEST_F(DataLinkTest, UnsolicitedMessagesNeedTheLinkUp) {
+TEST_F(DataLinkTest, UnsolicitedMessagesNeedTheLinkUp)
+{
     Send(Data(1, {0x0F}));
     EXPECT_TRUE(sim_->SendUnsolicited({0x70}).empty());
     EXPECT_TRUE(sim_->SendReject().empty());
@@ -177,7 +190,8 @@ TEST_F(DataLinkTest, UnsolicitedMessagesNeedTheLinkUp) {
 
 class HeartbeatTest : public SimHarness {};
 
-TEST_F(HeartbeatTest, EmptyFramesGoOutOnlyWhenTheHostAskedForHeartbeats) {
+TEST_F(HeartbeatTest, EmptyFramesGoOutOnlyWhenTheHostAskedForHeartbeats)
+{
     const struct {
         const char* flags;
         bool heartbeat;
@@ -191,7 +205,8 @@ TEST_F(HeartbeatTest, EmptyFramesGoOutOnlyWhenTheHostAskedForHeartbeats) {
     }
 }
 
-TEST_F(HeartbeatTest, AnyFrameSentPutsTheHeartbeatOff) {
+TEST_F(HeartbeatTest, AnyFrameSentPutsTheHeartbeatOff)
+{
     GoOnLine("0x4");
     clock_.Advance(DataLink::kHeartbeatInterval - std::chrono::milliseconds(1));
     HostFrame(Data(1, {0x02}));
@@ -203,7 +218,8 @@ TEST_F(HeartbeatTest, AnyFrameSentPutsTheHeartbeatOff) {
 
 class CtsHeartbeatTest : public SimHarness {
 protected:
-    std::vector<std::uint32_t> CtsChanges(std::chrono::milliseconds step, int ticks) {
+    std::vector<std::uint32_t> CtsChanges(std::chrono::milliseconds step, int ticks)
+    {
         std::vector<std::uint32_t> changes;
         for (int i = 0; i < ticks; ++i) {
             clock_.Advance(step);
@@ -217,32 +233,32 @@ protected:
     }
 };
 
-TEST_F(CtsHeartbeatTest, DualControllersBefore567ToggleClearToSend) {
+TEST_F(CtsHeartbeatTest, DualControllersBefore567ToggleClearToSend)
+{
     const struct {
         const char* flags;
         std::uint16_t version;
         bool toggles;
-    } cases[] = {{"0x11", 560, true}, {"0x15", 566, true}, {"0x11", 567, false},
-                 {"0x15", 640, false}, {"0x0", 560, false}};
+    } cases[] = {
+        {"0x11", 560, true}, {"0x15", 566, true}, {"0x11", 567, false}, {"0x15", 640, false}, {"0x0", 560, false}};
     for (const auto& c : cases) {
         config_.specificationVersion = c.version;
         Rebuild();
         GoOnLine(c.flags);
-        const std::vector<std::uint32_t> expected =
-            c.toggles ? std::vector<std::uint32_t>{0, 1, 0} : std::vector<std::uint32_t>{};
-        EXPECT_EQ(CtsChanges(Simulator::kCtsToggleInterval, 3), expected)
-            << c.flags << " " << c.version;
+        const std::vector<std::uint32_t> expected = c.toggles ? std::vector<std::uint32_t>{0, 1, 0}
+                                                              : std::vector<std::uint32_t>{};
+        EXPECT_EQ(CtsChanges(Simulator::kCtsToggleInterval, 3), expected) << c.flags << " " << c.version;
     }
 }
 
-TEST_F(CtsHeartbeatTest, OffLineLeavesClearToSendUp) {
+TEST_F(CtsHeartbeatTest, OffLineLeavesClearToSendUp)
+{
     config_.specificationVersion = 560;
     Rebuild();
     GoOnLine("0x11");
     ASSERT_EQ(CtsChanges(Simulator::kCtsToggleInterval, 1), std::vector<std::uint32_t>{0});
     const SimActions actions = HostFrame(Data(1, {0x0F}));
-    EXPECT_NE(std::find(actions.begin(), actions.end(), SimAction{SimAction::Kind::SetCts, {}, 1}),
-              actions.end());
+    EXPECT_NE(std::find(actions.begin(), actions.end(), SimAction{SimAction::Kind::SetCts, {}, 1}), actions.end());
     EXPECT_EQ(CtsChanges(Simulator::kCtsToggleInterval, 3), std::vector<std::uint32_t>{});
 }
 

@@ -13,7 +13,8 @@ class FaultTest : public SimHarness {
 protected:
     void SetUp() override { GoOnLine(); }
     // Status request n, its answer, and what a tick `later` afterwards sent.
-    Frames Request(std::uint8_t n, milliseconds later = milliseconds(0)) {
+    Frames Request(std::uint8_t n, milliseconds later = milliseconds(0))
+    {
         Frames sent = SentFrames(HostFrame(Data(n, {0x02})));
         clock_.Advance(later);
         const Frames late = SentFrames(sim_->Tick());
@@ -31,7 +32,8 @@ struct FrameFaultCase {
 
 class FrameFaultTest : public FaultTest, public ::testing::WithParamInterface<FrameFaultCase> {};
 
-TEST_P(FrameFaultTest, HitsTheFramesItNamesAndNoMore) {
+TEST_P(FrameFaultTest, HitsTheFramesItNamesAndNoMore)
+{
     const FrameFaultCase& c = GetParam();
     sim_->GetFrameFaults().Add(c.fault);
     EXPECT_EQ(Request(1), c.first);
@@ -46,15 +48,14 @@ const FrameFault kDropTwoAcks{FrameFaultKind::Drop, 2, FrameClass::Acknowledgeme
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, FrameFaultTest,
-    ::testing::Values(
-        FrameFaultCase{"drop", kDrop, {}, {Ack(1, kSuccess)}},
-        FrameFaultCase{"corrupt", kCorruptOne, {kCorrupt}, {Ack(1, kSuccess)}},
-        FrameFaultCase{"duplicate", kDuplicate, {Ack(1, kSuccess), Ack(1, kSuccess)},
-                       {Ack(1, kSuccess)}},
-        FrameFaultCase{"drop_two_acks", kDropTwoAcks, {}, {}}),
+    ::testing::Values(FrameFaultCase{"drop", kDrop, {}, {Ack(1, kSuccess)}},
+                      FrameFaultCase{"corrupt", kCorruptOne, {kCorrupt}, {Ack(1, kSuccess)}},
+                      FrameFaultCase{"duplicate", kDuplicate, {Ack(1, kSuccess), Ack(1, kSuccess)}, {Ack(1, kSuccess)}},
+                      FrameFaultCase{"drop_two_acks", kDropTwoAcks, {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(FaultTest, DelayedFrameGoesOutWhenItsTimeComes) {
+TEST_F(FaultTest, DelayedFrameGoesOutWhenItsTimeComes)
+{
     sim_->GetFrameFaults().Add({FrameFaultKind::Delay, 1, {}, milliseconds(500)});
     EXPECT_EQ(Request(1, milliseconds(499)), Frames{});
     EXPECT_EQ(Request(2), Frames{Ack(2, kSuccess)}) << "later frames overtake it";
@@ -62,20 +63,23 @@ TEST_F(FaultTest, DelayedFrameGoesOutWhenItsTimeComes) {
     EXPECT_EQ(SentFrames(sim_->Tick()), Frames{Ack(1, kSuccess)});
 }
 
-TEST_F(FaultTest, ClassFilterSparesOtherFrames) {
+TEST_F(FaultTest, ClassFilterSparesOtherFrames)
+{
     sim_->GetFrameFaults().Add({FrameFaultKind::Drop, 1, FrameClass::Data, {}});
     EXPECT_EQ(Request(1), Frames{Ack(1, kSuccess)});
     EXPECT_EQ(SentFrames(sim_->SendUnsolicited({0x70})), Frames{});
     EXPECT_EQ(SentFrames(sim_->SendUnsolicited({0x71})), Frames{Data(2, {0x71})});
 }
 
-TEST_F(FaultTest, RejectAndBreakOnDemand) {
+TEST_F(FaultTest, RejectAndBreakOnDemand)
+{
     Request(1);
     EXPECT_EQ(SentFrames(sim_->SendReject()), Frames{Reject(2)});
     EXPECT_EQ(sim_->SendBreak(), (SimActions{{SimAction::Kind::Break, {}, 3}}));
 }
 
-TEST_F(FaultTest, StoppedLinkIgnoresFramesButStillSendsItsOwn) {
+TEST_F(FaultTest, StoppedLinkIgnoresFramesButStillSendsItsOwn)
+{
     sim_->StopAnswering(true);
     EXPECT_EQ(Request(1), Frames{});
     EXPECT_EQ(SentFrames(HostFrame(Enquiry(1))), Frames{});
@@ -84,7 +88,8 @@ TEST_F(FaultTest, StoppedLinkIgnoresFramesButStillSendsItsOwn) {
     EXPECT_EQ(Request(1), Frames{Ack(1, kSuccess)}) << "frame 1 was never taken";
 }
 
-TEST_F(FaultTest, SilentLinkSendsNothingAtAll) {
+TEST_F(FaultTest, SilentLinkSendsNothingAtAll)
+{
     Rebuild();
     GoOnLine("0x4");
     EXPECT_EQ(sim_->FallSilent(true), (SimActions{{SimAction::Kind::SetCts, {}, 0}}));

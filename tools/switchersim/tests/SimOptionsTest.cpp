@@ -7,15 +7,17 @@
 namespace switchersim {
 namespace {
 
-SimOptions Parse(std::vector<std::string> args) {
+SimOptions Parse(std::vector<std::string> args)
+{
     args.insert(args.begin(), {"--line", "/tmp/x.sock"});
     return ParseOptions(args);
 }
 
-TEST(SimOptions, SwitcherSettings) {
-    const SimOptions o = Parse({"--model-digit", "8", "--revision", "6.4a", "--spec-version",
-                                "0564", "--capacity-revision", "0x281", "--rate", "57600",
-                                "--user", "5", "--user", "7:pw:operator", "--user", "8:x"});
+TEST(SimOptions, SwitcherSettings)
+{
+    const SimOptions o = Parse({"--model-digit", "8", "--revision", "6.4a", "--spec-version", "0564",
+                                "--capacity-revision", "0x281", "--rate", "57600", "--user", "5", "--user",
+                                "7:pw:operator", "--user", "8:x"});
     EXPECT_EQ(o.linePath, "/tmp/x.sock");
     EXPECT_EQ(o.config.modelDigit, '8');
     EXPECT_EQ(o.config.capacity, ModelCapacity(4));
@@ -32,11 +34,11 @@ TEST(SimOptions, SwitcherSettings) {
     EXPECT_TRUE(o.config.users[2].systemManager);
 }
 
-TEST(SimOptions, Faults) {
-    const SimOptions o =
-        Parse({"--refuse-login", "--wrong-capacity-crc", "--unanswered", "binary", "--unanswered",
-               "revision", "--drop", "2:ack", "--delay", "1:250", "--corrupt", "3",
-               "--duplicate", "1:data", "--stop-answering", "--silent"});
+TEST(SimOptions, Faults)
+{
+    const SimOptions o = Parse({"--refuse-login", "--wrong-capacity-crc", "--unanswered", "binary", "--unanswered",
+                                "revision", "--drop", "2:ack", "--delay", "1:250", "--corrupt", "3", "--duplicate",
+                                "1:data", "--stop-answering", "--silent"});
     EXPECT_TRUE(o.consoleFaults.refuseLogin);
     EXPECT_TRUE(o.consoleFaults.wrongCapacityCrc);
     EXPECT_EQ(o.consoleFaults.unanswered,
@@ -54,7 +56,8 @@ TEST(SimOptions, Faults) {
     EXPECT_TRUE(o.silent);
 }
 
-TEST(SimOptions, PtyInPlaceOfTheLine) {
+TEST(SimOptions, PtyInPlaceOfTheLine)
+{
     const SimOptions o = ParseOptions(std::vector<std::string>{"--pty", "/tmp/tty", "--paced"});
     EXPECT_EQ(o.ptyPath, "/tmp/tty");
     EXPECT_TRUE(o.linePath.empty());
@@ -62,23 +65,23 @@ TEST(SimOptions, PtyInPlaceOfTheLine) {
     EXPECT_THROW(Parse({"--pty", "/tmp/tty"}), std::invalid_argument) << "a line and a pty";
 }
 
-TEST(SimOptions, HelpNeedsNoLine) {
+TEST(SimOptions, HelpNeedsNoLine)
+{
     EXPECT_TRUE(ParseOptions(std::vector<std::string>{"--help"}).help);
 }
 
-TEST(SimOptions, RefusesWhatItCannotUse) {
+TEST(SimOptions, RefusesWhatItCannotUse)
+{
     const std::vector<std::vector<std::string>> bad = {
-        {"--rate", "fast"},       {"--rate", "0"},          {"--revision", "6"},
-        {"--revision", "100.1"},  {"--model-digit", "12"},  {"--user", "x"},
-        {"--user", "1:a:admin"},  {"--drop", "0"},          {"--drop", "1:frame"},
-        {"--delay", "1"},         {"--unanswered", "bye"},  {"--spec-version", "70000"},
-        {"--bogus", "1"},         {"--rate"},
+        {"--rate", "fast"},      {"--rate", "0"},  {"--revision", "6"},     {"--revision", "100.1"},
+        {"--model-digit", "12"}, {"--user", "x"},  {"--user", "1:a:admin"}, {"--drop", "0"},
+        {"--drop", "1:frame"},   {"--delay", "1"}, {"--unanswered", "bye"}, {"--spec-version", "70000"},
+        {"--bogus", "1"},        {"--rate"},
     };
     for (const auto& args : bad) {
         EXPECT_THROW(Parse(args), std::invalid_argument) << args[0];
     }
-    EXPECT_THROW(ParseOptions(std::vector<std::string>{"--rate", "9600"}), std::invalid_argument)
-        << "no line";
+    EXPECT_THROW(ParseOptions(std::vector<std::string>{"--rate", "9600"}), std::invalid_argument) << "no line";
 }
 
 }  // namespace

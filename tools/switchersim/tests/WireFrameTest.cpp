@@ -15,7 +15,8 @@ struct EncodeCase {
     Bytes expected;
 };
 
-TEST(EncodeFrame, ControlAndShortFrames) {
+TEST(EncodeFrame, ControlAndShortFrames)
+{
     const EncodeCase cases[] = {
         {{FrameClass::Acknowledgement, 3, {}}, {0x83, 0x00, 0x08, 0x08}},
         {{FrameClass::Enquiry, 0, {}}, {0x40, 0x00, 0x51, 0x51}},
@@ -29,7 +30,8 @@ TEST(EncodeFrame, ControlAndShortFrames) {
     }
 }
 
-TEST(EncodeFrame, ShortAndLongFormBoundaries) {
+TEST(EncodeFrame, ShortAndLongFormBoundaries)
+{
     struct SizeCase {
         std::size_t payload;
         std::size_t onLine;
@@ -53,7 +55,8 @@ TEST(EncodeFrame, ShortAndLongFormBoundaries) {
     EXPECT_THROW(EncodeFrame({FrameClass::Data, 0, Bytes(4096, 0)}), std::length_error);
 }
 
-std::vector<FrameReader::Result> ReadAll(FrameReader& reader) {
+std::vector<FrameReader::Result> ReadAll(FrameReader& reader)
+{
     std::vector<FrameReader::Result> results;
     for (auto r = reader.Next(); r.status != FrameReader::Status::NeedMore; r = reader.Next()) {
         results.push_back(r);
@@ -61,7 +64,8 @@ std::vector<FrameReader::Result> ReadAll(FrameReader& reader) {
     return results;
 }
 
-TEST(FrameReader, EverySplitOfValidFramesWithFiller) {
+TEST(FrameReader, EverySplitOfValidFramesWithFiller)
+{
     const WireFrame frames[] = {
         {FrameClass::Data, 5, {0xFF, 0x00, 0xFF}},  // filler value inside is data
         {FrameClass::Acknowledgement, 6, Bytes(300, 0xFF)},
@@ -88,7 +92,8 @@ TEST(FrameReader, EverySplitOfValidFramesWithFiller) {
     }
 }
 
-TEST(FrameReader, CorruptFramesAreNotDeliveredAndReadingGoesOn) {
+TEST(FrameReader, CorruptFramesAreNotDeliveredAndReadingGoesOn)
+{
     const Bytes good = EncodeFrame({FrameClass::Data, 1, {0x02}});
     struct CorruptCase {
         const char* name;
@@ -118,7 +123,8 @@ TEST(FrameReader, CorruptFramesAreNotDeliveredAndReadingGoesOn) {
     }
 }
 
-TEST(FrameReader, ResetAndTakeBufferedDropAPartialFrame) {
+TEST(FrameReader, ResetAndTakeBufferedDropAPartialFrame)
+{
     const Bytes good = EncodeFrame({FrameClass::Data, 1, {0x02}});
     FrameReader reader;
     reader.Push(std::span(good).first(3));

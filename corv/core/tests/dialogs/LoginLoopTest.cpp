@@ -123,15 +123,15 @@ TEST_P(LoginLoopTest, OnlyInstallersAndAdministratorsGetIn)
     server->InternalRelease();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, LoginLoopTest,
-    ::testing::Values(LoginCase{"Installer", {{S_OK, 1}}, true, 0}, LoginCase{"Administrator", {{S_OK, 2}}, true, 0},
-                      LoginCase{"OperatorThenInstaller", {{S_OK, 3}, {S_OK, 1}}, true, 1},
-                      LoginCase{"TwoLesserLevels", {{S_OK, 4}, {S_OK, 3}, {S_OK, 2}}, true, 2},
-                      LoginCase{"NegativeLevelPasses", {{S_OK, -1}}, true, 0},
-                      LoginCase{"Cancelled", {{kCancelled, 0}}, false, 0},
-                      LoginCase{"Refused", {{E_ACCESSDENIED, 0}}, false, 0},
-                      LoginCase{"OperatorThenCancel", {{S_OK, 5}, {kCancelled, 0}}, false, 1}),
-    [](const ::testing::TestParamInfo<LoginCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Answers, LoginLoopTest,
+                         ::testing::Values(LoginCase{"Installer", {{S_OK, 1}}, true, 0},
+                                           LoginCase{"Administrator", {{S_OK, 2}}, true, 0},
+                                           LoginCase{"OperatorThenInstaller", {{S_OK, 3}, {S_OK, 1}}, true, 1},
+                                           LoginCase{"TwoLesserLevels", {{S_OK, 4}, {S_OK, 3}, {S_OK, 2}}, true, 2},
+                                           LoginCase{"NegativeLevelPasses", {{S_OK, -1}}, true, 0},
+                                           LoginCase{"Cancelled", {{kCancelled, 0}}, false, 0},
+                                           LoginCase{"Refused", {{E_ACCESSDENIED, 0}}, false, 0},
+                                           LoginCase{"OperatorThenCancel", {{S_OK, 5}, {kCancelled, 0}}, false, 1}),
+                         [](const ::testing::TestParamInfo<LoginCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QColor>
 #include <QApplication>
+#include <QColor>
 #include <QDialog>
 #include <QImage>
 #include <QLabel>
@@ -103,15 +103,15 @@ TEST_P(FileWarningAnswerTest, EachButtonEndsTheDialogWithItsAnswer)
     EXPECT_EQ(result, c.result);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Buttons, FileWarningAnswerTest,
-    ::testing::Values(AnswerCase{"LoadExistingFile", Warning::Exists, IDC_LOAD_EXISTING_FILE, IDOK},
-                      AnswerCase{"SelectNewName", Warning::Exists, IDC_SELECT_NEW_NAME, IDCANCEL},
-                      AnswerCase{"ExistsEscape", Warning::Exists, 0, IDCANCEL},
-                      AnswerCase{"UseOpenFile", Warning::Open, IDC_USE_OPEN_FILE, IDOK},
-                      AnswerCase{"Change", Warning::Open, IDC_CHANGE, IDCANCEL},
-                      AnswerCase{"OpenEscape", Warning::Open, 0, IDCANCEL}),
-    [](const ::testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Buttons, FileWarningAnswerTest,
+                         ::testing::Values(AnswerCase{"LoadExistingFile", Warning::Exists, IDC_LOAD_EXISTING_FILE,
+                                                      IDOK},
+                                           AnswerCase{"SelectNewName", Warning::Exists, IDC_SELECT_NEW_NAME, IDCANCEL},
+                                           AnswerCase{"ExistsEscape", Warning::Exists, 0, IDCANCEL},
+                                           AnswerCase{"UseOpenFile", Warning::Open, IDC_USE_OPEN_FILE, IDOK},
+                                           AnswerCase{"Change", Warning::Open, IDC_CHANGE, IDCANCEL},
+                                           AnswerCase{"OpenEscape", Warning::Open, 0, IDCANCEL}),
+                         [](const ::testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
 
 struct LayoutCase {
     const char* name;
@@ -154,11 +154,11 @@ TEST_P(FileWarningLayoutTest, ThePathIsCentredAboveTheTextsInTheDialogsFont)
     EXPECT_TRUE(checked);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Dialogs, FileWarningLayoutTest,
-    ::testing::Values(LayoutCase{"Exists", Warning::Exists, "A file with this name already exists."},
-                      LayoutCase{"Open", Warning::Open, "A file with this name is already open."}),
-    [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Dialogs, FileWarningLayoutTest,
+                         ::testing::Values(LayoutCase{"Exists", Warning::Exists,
+                                                      "A file with this name already exists."},
+                                           LayoutCase{"Open", Warning::Open, "A file with this name is already open."}),
+                         [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FileWarningTest, RunsAgainAfterItEnded)
 {

@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -39,7 +39,10 @@ std::string Default(const std::string& key)
     return RegQueryValue(HKEY_CLASSES_ROOT, key.c_str(), text, &size) == ERROR_SUCCESS ? text : "<none>";
 }
 
-int RunServer(const std::string& arguments) { return std::system((kServer + " " + arguments).c_str()); }
+int RunServer(const std::string& arguments)
+{
+    return std::system((kServer + " " + arguments).c_str());
+}
 
 bool Running(pid_t pid)
 {
@@ -118,8 +121,7 @@ protected:
     {
         DISPPARAMS none{nullptr, nullptr, 0, 0};
         VariantInit(&result);
-        return driver.m_lpDispatch->Invoke(dispid, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr,
-                                           nullptr);
+        return driver.m_lpDispatch->Invoke(dispid, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr);
     }
 };
 

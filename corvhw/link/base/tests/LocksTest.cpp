@@ -106,7 +106,10 @@ TEST(CriticalSectionLock, UnlockLeavesOnce)
     DeleteCriticalSection(&section);
 }
 
-int Five() { return 5; }
+int Five()
+{
+    return 5;
+}
 
 TEST(BackoffSemaphore, TryAcquireAtZeroLeavesZero)
 {

@@ -1,5 +1,5 @@
-#include "corvhw/link/base/ServerServices.h"
 #include "corvhw/link/base/WaitSet.h"
+#include "corvhw/link/base/ServerServices.h"
 #include "corvhw/link/base/WaitThread.h"
 
 #include <gtest/gtest.h>
@@ -23,10 +23,7 @@ class CCountingItem : public CEventWaitItem {
 public:
     void Signal() { SetEvent(m_hEvent); }
     int Served() const { return m_nServed; }
-    bool ServedWithin(DWORD ms)
-    {
-        return WaitForSingleObject(m_hServed, ms) == WAIT_OBJECT_0;
-    }
+    bool ServedWithin(DWORD ms) { return WaitForSingleObject(m_hServed, ms) == WAIT_OBJECT_0; }
 
     void OnSignalled() override
     {

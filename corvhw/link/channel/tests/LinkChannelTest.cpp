@@ -274,7 +274,10 @@ struct FaultCase {
     switchersim::FrameFault fault;
 };
 
-void PrintTo(const FaultCase& fault, std::ostream* out) { *out << fault.name; }
+void PrintTo(const FaultCase& fault, std::ostream* out)
+{
+    *out << fault.name;
+}
 
 class LinkChannelFaultTest : public LinkChannelTest, public testing::WithParamInterface<FaultCase> {};
 
@@ -294,12 +297,11 @@ TEST_P(LinkChannelFaultTest, RecoversWithoutLosingOrRepeatingRequests)
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, LinkChannelFaultTest,
-    testing::Values(
-        FaultCase{"DroppedAcknowledgement",
-                  {switchersim::FrameFaultKind::Drop, 1, switchersim::FrameClass::Acknowledgement, {}}},
-        FaultCase{"CorruptedAcknowledgement",
-                  {switchersim::FrameFaultKind::Corrupt, 1, switchersim::FrameClass::Acknowledgement, {}}},
-        FaultCase{"TwoDroppedFrames", {switchersim::FrameFaultKind::Drop, 2, std::nullopt, {}}}),
+    testing::Values(FaultCase{"DroppedAcknowledgement",
+                              {switchersim::FrameFaultKind::Drop, 1, switchersim::FrameClass::Acknowledgement, {}}},
+                    FaultCase{"CorruptedAcknowledgement",
+                              {switchersim::FrameFaultKind::Corrupt, 1, switchersim::FrameClass::Acknowledgement, {}}},
+                    FaultCase{"TwoDroppedFrames", {switchersim::FrameFaultKind::Drop, 2, std::nullopt, {}}}),
     [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LinkChannelTest, ARejectFromTheSwitcherIsRecovered)

@@ -38,7 +38,8 @@ public:
     std::chrono::milliseconds Now() const { return clock_.Now(); }
 
     // Carries the actions out, and the ones they lead to, until Finished.
-    HRESULT Run(ConsoleActions first) {
+    HRESULT Run(ConsoleActions first)
+    {
         std::deque<ConsoleAction> pending(first.begin(), first.end());
         for (int step = 0; step < 100000; ++step) {
             if (pending.empty()) {
@@ -58,9 +59,7 @@ public:
         return E_FAIL;
     }
 
-    HRESULT GoOnLine(const GoOnLineRequest& request) {
-        return Run(dialogue_.GoOnLine(request, clock_.Now()));
-    }
+    HRESULT GoOnLine(const GoOnLineRequest& request) { return Run(dialogue_.GoOnLine(request, clock_.Now())); }
 
     int openFailures = 0;  // the next opens that fail
     bool failWrites = false;
@@ -75,11 +74,13 @@ public:
     DWORD wrongRateErrors = CE_FRAME;
 
 private:
-    static void Append(std::deque<ConsoleAction>& to, const ConsoleActions& actions) {
+    static void Append(std::deque<ConsoleAction>& to, const ConsoleActions& actions)
+    {
         to.insert(to.end(), actions.begin(), actions.end());
     }
 
-    ConsoleActions Carry(const ConsoleAction& action) {
+    ConsoleActions Carry(const ConsoleAction& action)
+    {
         kinds.push_back(action.kind);
         switch (action.kind) {
         case ConsoleAction::Kind::OpenPort:
@@ -99,7 +100,8 @@ private:
         return {};
     }
 
-    ConsoleActions Open(std::uint32_t rate) {
+    ConsoleActions Open(std::uint32_t rate)
+    {
         if (!opened.empty() && closedAt_) {
             reopenWait = clock_.Now() - *closedAt_;
         }
@@ -113,7 +115,8 @@ private:
         return dialogue_.Completed(S_OK, clock_.Now());
     }
 
-    ConsoleActions Write(const std::vector<std::uint8_t>& bytes) {
+    ConsoleActions Write(const std::vector<std::uint8_t>& bytes)
+    {
         EXPECT_TRUE(portOpen);
         sent.emplace_back(bytes.begin(), bytes.end());
         if (failWrites) {
@@ -142,7 +145,8 @@ private:
     std::optional<std::chrono::milliseconds> closedAt_;
 };
 
-GoOnLineRequest DefaultRequest() {
+GoOnLineRequest DefaultRequest()
+{
     GoOnLineRequest request;
     request.user = 1;
     return request;
@@ -165,49 +169,39 @@ void Nothing(ConsoleLoop&) {}
 const FailureCase kFailures[] = {
     {"PortBelowOne", [](Scenario& s) { s.request.settings.comPort = 0; }, Nothing, kLinkBadSettings},
     {"ParityThree", [](Scenario& s) { s.request.settings.parity = 3; }, Nothing, kLinkBadSettings},
-    {"StopBitsThree", [](Scenario& s) { s.request.settings.stopBits = 3; }, Nothing,
-     kLinkBadSettings},
-    {"SevenDataBits", [](Scenario& s) { s.request.settings.dataBits = 7; }, Nothing,
-     kLinkBadDataBits},
-    {"SilentSwitcher", [](Scenario&) {}, [](ConsoleLoop& l) { l.Sim().StopAnswering(true); },
-     kLinkNoReply},
+    {"StopBitsThree", [](Scenario& s) { s.request.settings.stopBits = 3; }, Nothing, kLinkBadSettings},
+    {"SevenDataBits", [](Scenario& s) { s.request.settings.dataBits = 7; }, Nothing, kLinkBadDataBits},
+    {"SilentSwitcher", [](Scenario&) {}, [](ConsoleLoop& l) { l.Sim().StopAnswering(true); }, kLinkNoReply},
     {"UnknownUser", [](Scenario& s) { s.request.user = 9; }, Nothing, kLinkBadUser},
-    {"WrongPassword", [](Scenario& s) { s.request.password = "secret"; }, Nothing,
-     kLinkBadPassword},
-    {"NoSystemManagerRights", [](Scenario& s) { s.config.users = {{1, "", false}}; }, Nothing,
-     kLinkNotSystemManager},
-    {"LoginRefused", [](Scenario&) {},
-     [](ConsoleLoop& l) { l.Sim().GetConsoleFaults().refuseLogin = true; }, kLinkNoModelPrompt},
-    {"ModelDigitOfNoModel", [](Scenario& s) { s.config.modelDigit = '4'; }, Nothing,
-     kLinkUnknownModel},
+    {"WrongPassword", [](Scenario& s) { s.request.password = "secret"; }, Nothing, kLinkBadPassword},
+    {"NoSystemManagerRights",
+     [](Scenario& s) {
+         s.config.users = {{1, "", false}};
+     },
+     Nothing, kLinkNotSystemManager},
+    {"LoginRefused", [](Scenario&) {}, [](ConsoleLoop& l) { l.Sim().GetConsoleFaults().refuseLogin = true; },
+     kLinkNoModelPrompt},
+    {"ModelDigitOfNoModel", [](Scenario& s) { s.config.modelDigit = '4'; }, Nothing, kLinkUnknownModel},
     {"OtherModelAskedFor", [](Scenario& s) { s.request.model = 3; }, Nothing, kLinkWrongModel},
     {"RevisionTooOld", [](Scenario& s) { s.config.revision = 0x0646; }, Nothing, kLinkBadRevision},
     {"RevisionUnanswered", [](Scenario&) {},
-     [](ConsoleLoop& l) { l.Sim().GetConsoleFaults().unanswered.insert(ConsoleCommand::Revision); },
-     kLinkBadRevision},
-    {"CapacityCrcWrong", [](Scenario&) {},
-     [](ConsoleLoop& l) { l.Sim().GetConsoleFaults().wrongCapacityCrc = true; },
+     [](ConsoleLoop& l) { l.Sim().GetConsoleFaults().unanswered.insert(ConsoleCommand::Revision); }, kLinkBadRevision},
+    {"CapacityCrcWrong", [](Scenario&) {}, [](ConsoleLoop& l) { l.Sim().GetConsoleFaults().wrongCapacityCrc = true; },
      kLinkBadCapacityBlock},
     {"CapacityUnanswered", [](Scenario&) {},
-     [](ConsoleLoop& l) {
-         l.Sim().GetConsoleFaults().unanswered.insert(ConsoleCommand::CapacityData);
-     },
+     [](ConsoleLoop& l) { l.Sim().GetConsoleFaults().unanswered.insert(ConsoleCommand::CapacityData); },
      kLinkBadCapacityBlock},
-    {"CapacityCountAbove640", [](Scenario& s) { s.config.capacityRevision = 641; }, Nothing,
-     kLinkIncompatibleCapacity},
+    {"CapacityCountAbove640", [](Scenario& s) { s.config.capacityRevision = 641; }, Nothing, kLinkIncompatibleCapacity},
     {"CapacityOtherThanRequired",
      [](Scenario& s) {
-         s.request.requiredCapacity = switchersim::CapacityData(
-             switchersim::ModelCapacity(1), s.config.specificationVersion);
+         s.request.requiredCapacity = switchersim::CapacityData(switchersim::ModelCapacity(1),
+                                                                s.config.specificationVersion);
      },
      Nothing, kLinkCapacityDiffers},
     {"BinarySwitchUnanswered", [](Scenario&) {},
-     [](ConsoleLoop& l) {
-         l.Sim().GetConsoleFaults().unanswered.insert(ConsoleCommand::BinarySwitch);
-     },
+     [](ConsoleLoop& l) { l.Sim().GetConsoleFaults().unanswered.insert(ConsoleCommand::BinarySwitch); },
      kLinkNoBinaryAcknowledgement},
-    {"ReceiveThreadFails", [](Scenario&) {}, [](ConsoleLoop& l) { l.prepareResult = E_OUTOFMEMORY; },
-     E_OUTOFMEMORY},
+    {"ReceiveThreadFails", [](Scenario&) {}, [](ConsoleLoop& l) { l.prepareResult = E_OUTOFMEMORY; }, E_OUTOFMEMORY},
     {"WritesFail", [](Scenario&) {}, [](ConsoleLoop& l) { l.failWrites = true; }, kLinkWriteFailed},
     {"OtherRate", [](Scenario& s) { s.config.lineRate = 19200; }, Nothing, kLinkWrongBaudRate},
     {"DualBefore545",
@@ -221,7 +215,8 @@ const FailureCase kFailures[] = {
 
 class ConsoleFailureTest : public ::testing::TestWithParam<FailureCase> {};
 
-TEST_P(ConsoleFailureTest, EndsOffLineWithItsCode) {
+TEST_P(ConsoleFailureTest, EndsOffLineWithItsCode)
+{
     Scenario setup;
     GetParam().configure(setup);
     ConsoleLoop loop(setup.config);
@@ -246,7 +241,8 @@ struct VersionCase {
 
 class ConsoleSuccessTest : public ::testing::TestWithParam<VersionCase> {};
 
-TEST_P(ConsoleSuccessTest, ReportsWhatTheSwitcherShowed) {
+TEST_P(ConsoleSuccessTest, ReportsWhatTheSwitcherShowed)
+{
     Scenario setup;
     setup.config.specificationVersion = GetParam().version;
     setup.config.revision = GetParam().revision;
@@ -257,36 +253,33 @@ TEST_P(ConsoleSuccessTest, ReportsWhatTheSwitcherShowed) {
     EXPECT_EQ(outcome.model, 3);
     EXPECT_EQ(outcome.revision, GetParam().revision);
     EXPECT_EQ(outcome.specificationVersion, GetParam().version);
-    EXPECT_EQ(outcome.capacityData,
-              switchersim::CapacityData(setup.config.capacity, GetParam().version));
+    EXPECT_EQ(outcome.capacityData, switchersim::CapacityData(setup.config.capacity, GetParam().version));
     EXPECT_GE(outcome.capacityData.size(), GetParam().minimumData);
     EXPECT_EQ(outcome.baud, 9600u);
     EXPECT_TRUE(outcome.binaryTail.empty());
     EXPECT_TRUE(loop.portOpen);
     EXPECT_TRUE(loop.Sim().OnLine());
-    const std::string capacityCommand = GetParam().revision > 0x0674
-                                            ? "_SYSTEM_CAPACITY_DATA 0x0280\r"
-                                            : "_SYSTEM_CAPACITY_DATA\r";
+    const std::string capacityCommand = GetParam().revision > 0x0674 ? "_SYSTEM_CAPACITY_DATA 0x0280\r"
+                                                                     : "_SYSTEM_CAPACITY_DATA\r";
     EXPECT_NE(std::find(loop.sent.begin(), loop.sent.end(), capacityCommand), loop.sent.end());
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, ConsoleSuccessTest,
-                         ::testing::Values(VersionCase{119, 0x0647, 156},
-                                           VersionCase{407, 0x0674, 165},
-                                           VersionCase{563, 0x0675, 169},
-                                           VersionCase{576, 0x0680, 193},
-                                           VersionCase{639, 0x0680, 196},
-                                           VersionCase{640, 0x7999, 198}));
+                         ::testing::Values(VersionCase{119, 0x0647, 156}, VersionCase{407, 0x0674, 165},
+                                           VersionCase{563, 0x0675, 169}, VersionCase{576, 0x0680, 193},
+                                           VersionCase{639, 0x0680, 196}, VersionCase{640, 0x7999, 198}));
 
-TEST(ConsoleSuccess, RequiredCapacityThatMatchesIsAccepted) {
+TEST(ConsoleSuccess, RequiredCapacityThatMatchesIsAccepted)
+{
     Scenario setup;
-    setup.request.requiredCapacity = switchersim::CapacityData(
-        setup.config.capacity, setup.config.specificationVersion);
+    setup.request.requiredCapacity = switchersim::CapacityData(setup.config.capacity,
+                                                               setup.config.specificationVersion);
     ConsoleLoop loop(setup.config);
     EXPECT_EQ(loop.GoOnLine(setup.request), S_OK);
 }
 
-TEST(ConsoleSuccess, PortThatFailsOnceIsOpenedAgainAfterAPause) {
+TEST(ConsoleSuccess, PortThatFailsOnceIsOpenedAgainAfterAPause)
+{
     Scenario setup;
     ConsoleLoop loop(setup.config);
     loop.openFailures = 1;
@@ -304,7 +297,8 @@ struct FlagsCase {
 
 class BinaryFlagsTest : public ::testing::TestWithParam<FlagsCase> {};
 
-TEST_P(BinaryFlagsTest, SwitcherReceivesTheFlags) {
+TEST_P(BinaryFlagsTest, SwitcherReceivesTheFlags)
+{
     Scenario setup;
     setup.request.kind = GetParam().kind;
     setup.request.heartbeatDisabled = GetParam().heartbeatDisabled;
@@ -316,20 +310,17 @@ TEST_P(BinaryFlagsTest, SwitcherReceivesTheFlags) {
 }
 
 INSTANTIATE_TEST_SUITE_P(KindsAndVersions, BinaryFlagsTest,
-                         ::testing::Values(FlagsCase{0, 566, false, 0x00},
-                                           FlagsCase{0, 567, false, 0x04},
-                                           FlagsCase{0, 567, true, 0x00},
-                                           FlagsCase{1, 545, false, 0x11},
-                                           FlagsCase{1, 566, false, 0x11},
-                                           FlagsCase{2, 567, false, 0x15},
+                         ::testing::Values(FlagsCase{0, 566, false, 0x00}, FlagsCase{0, 567, false, 0x04},
+                                           FlagsCase{0, 567, true, 0x00}, FlagsCase{1, 545, false, 0x11},
+                                           FlagsCase{1, 566, false, 0x11}, FlagsCase{2, 567, false, 0x15},
                                            FlagsCase{2, 640, true, 0x15}));
 
-TEST(HeartbeatEnvironment, OnlyAYesDisablesIt) {
+TEST(HeartbeatEnvironment, OnlyAYesDisablesIt)
+{
     const struct {
         const char* value;
         bool disabled;
-    } cases[] = {{nullptr, false}, {"", false}, {"N", false}, {"Y", true}, {" \tyes", true},
-                 {"x y", false}};
+    } cases[] = {{nullptr, false}, {"", false}, {"N", false}, {"Y", true}, {" \tyes", true}, {"x y", false}};
     for (const auto& c : cases) {
         if (c.value == nullptr) {
             unsetenv("DISABLE_GUI_FORCE_HEARTBEAT");
@@ -352,7 +343,8 @@ struct BaudCase {
 
 class AutoBaudTest : public ::testing::TestWithParam<BaudCase> {};
 
-TEST_P(AutoBaudTest, TriesTheRatesInOrder) {
+TEST_P(AutoBaudTest, TriesTheRatesInOrder)
+{
     Scenario setup;
     setup.config.lineRate = GetParam().switcherRate;
     setup.request.settings.baud = GetParam().configured;
@@ -367,15 +359,13 @@ TEST_P(AutoBaudTest, TriesTheRatesInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rates, AutoBaudTest,
-    ::testing::Values(
-        BaudCase{"Configured", 38400, 38400, true, {38400}, S_OK},
-        BaudCase{"Third", 9600, 19200, true, {9600, 57600, 19200}, S_OK},
-        BaudCase{"ConfiguredSkippedLater", 57600, 9600, true, {57600, 19200, 115200, 9600},
-                 S_OK},
-        BaudCase{"ZeroSkipped", 0, 38400, true, {57600, 19200, 115200, 9600, 38400}, S_OK},
-        BaudCase{"OffOnlyConfigured", 9600, 19200, false, {9600}, kLinkWrongBaudRate},
-        BaudCase{"NoneFits", 4800, 2400, true, {4800, 57600, 19200, 115200, 9600, 38400},
-                 kLinkWrongBaudRate}),
+    ::testing::Values(BaudCase{"Configured", 38400, 38400, true, {38400}, S_OK},
+                      BaudCase{"Third", 9600, 19200, true, {9600, 57600, 19200}, S_OK},
+                      BaudCase{"ConfiguredSkippedLater", 57600, 9600, true, {57600, 19200, 115200, 9600}, S_OK},
+                      BaudCase{"ZeroSkipped", 0, 38400, true, {57600, 19200, 115200, 9600, 38400}, S_OK},
+                      BaudCase{"OffOnlyConfigured", 9600, 19200, false, {9600}, kLinkWrongBaudRate},
+                      BaudCase{
+                          "NoneFits", 4800, 2400, true, {4800, 57600, 19200, 115200, 9600, 38400}, kLinkWrongBaudRate}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ReadErrorCase {
@@ -386,7 +376,8 @@ struct ReadErrorCase {
 
 class ReadErrorTest : public ::testing::TestWithParam<ReadErrorCase> {};
 
-TEST_P(ReadErrorTest, OnlyCharacterErrorsMeanTheWrongRate) {
+TEST_P(ReadErrorTest, OnlyCharacterErrorsMeanTheWrongRate)
+{
     SimulatorConfig config;
     config.lineRate = 19200;
     ConsoleLoop loop(config);
@@ -397,14 +388,13 @@ TEST_P(ReadErrorTest, OnlyCharacterErrorsMeanTheWrongRate) {
 
 constexpr HRESULT kAborted = HRESULT_FROM_WIN32(ERROR_OPERATION_ABORTED);
 
-INSTANTIATE_TEST_SUITE_P(
-    Errors, ReadErrorTest,
-    ::testing::Values(ReadErrorCase{kAborted, CE_FRAME, kLinkWrongBaudRate},
-                      ReadErrorCase{kAborted, CE_RXPARITY | CE_BREAK, kLinkWrongBaudRate},
-                      ReadErrorCase{kAborted, CE_FRAME | CE_OVERRUN, kAborted},
-                      ReadErrorCase{kAborted, CE_RXOVER, kAborted},
-                      ReadErrorCase{E_ACCESSDENIED, CE_FRAME, E_ACCESSDENIED},
-                      ReadErrorCase{S_OK, CE_FRAME, E_FAIL}));
+INSTANTIATE_TEST_SUITE_P(Errors, ReadErrorTest,
+                         ::testing::Values(ReadErrorCase{kAborted, CE_FRAME, kLinkWrongBaudRate},
+                                           ReadErrorCase{kAborted, CE_RXPARITY | CE_BREAK, kLinkWrongBaudRate},
+                                           ReadErrorCase{kAborted, CE_FRAME | CE_OVERRUN, kAborted},
+                                           ReadErrorCase{kAborted, CE_RXOVER, kAborted},
+                                           ReadErrorCase{E_ACCESSDENIED, CE_FRAME, E_ACCESSDENIED},
+                                           ReadErrorCase{S_OK, CE_FRAME, E_FAIL}));
 
 struct OffLineCase {
     const char* name;
@@ -415,42 +405,38 @@ struct OffLineCase {
 
 class GoOffLineTest : public ::testing::TestWithParam<OffLineCase> {};
 
-TEST_P(GoOffLineTest, ConsoleStepsThenPortClosed) {
+TEST_P(GoOffLineTest, ConsoleStepsThenPortClosed)
+{
     ConsoleLoop loop(SimulatorConfig{});
     ASSERT_EQ(loop.GoOnLine(DefaultRequest()), S_OK);
     loop.sent.clear();
     loop.kinds.clear();
     if (GetParam().messageSent) {
-        loop.Sim().Receive(
-            switchersim::EncodeFrame(switchersim::Data(1, ConsoleDialogue::OffLineMessage(false))));
+        loop.Sim().Receive(switchersim::EncodeFrame(switchersim::Data(1, ConsoleDialogue::OffLineMessage(false))));
         ASSERT_FALSE(loop.Sim().OnLine());
     }
-    EXPECT_EQ(loop.Run(loop.Dialogue().GoOffLine(GetParam().messageSent, GetParam().portOpen,
-                                                  loop.Now())),
-              S_OK);
+    EXPECT_EQ(loop.Run(loop.Dialogue().GoOffLine(GetParam().messageSent, GetParam().portOpen, loop.Now())), S_OK);
     EXPECT_EQ(loop.sent, GetParam().sent);
     EXPECT_EQ(loop.kinds.back(), ConsoleAction::Kind::ClosePort);
-    EXPECT_EQ(loop.kinds.front() == ConsoleAction::Kind::UseConsoleTimeouts,
-              GetParam().messageSent);
+    EXPECT_EQ(loop.kinds.front() == ConsoleAction::Kind::UseConsoleTimeouts, GetParam().messageSent);
     EXPECT_FALSE(loop.portOpen);
     if (GetParam().messageSent) {
         EXPECT_EQ(loop.Sim().ConsoleState(), switchersim::ConsoleSession::State::LoggedOut);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sequences, GoOffLineTest,
-    ::testing::Values(OffLineCase{"FromDataLink", true, true, {kBackToConsole, kLogOut}},
-                      OffLineCase{"FromConsole", false, true, {kLogOut}},
-                      OffLineCase{"PortClosed", false, false, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sequences, GoOffLineTest,
+                         ::testing::Values(OffLineCase{"FromDataLink", true, true, {kBackToConsole, kLogOut}},
+                                           OffLineCase{"FromConsole", false, true, {kLogOut}},
+                                           OffLineCase{"PortClosed", false, false, {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-TEST(OffLineMessage, ResetIsAskedForOnlyWhenWanted) {
+TEST(OffLineMessage, ResetIsAskedForOnlyWhenWanted)
+{
     for (const bool reset : {false, true}) {
         ConsoleLoop loop(SimulatorConfig{});
         ASSERT_EQ(loop.GoOnLine(DefaultRequest()), S_OK);
-        loop.Sim().Receive(
-            switchersim::EncodeFrame(switchersim::Data(1, ConsoleDialogue::OffLineMessage(reset))));
+        loop.Sim().Receive(switchersim::EncodeFrame(switchersim::Data(1, ConsoleDialogue::OffLineMessage(reset))));
         EXPECT_FALSE(loop.Sim().OnLine());
         EXPECT_EQ(loop.Sim().ResetRequested(), reset);
     }

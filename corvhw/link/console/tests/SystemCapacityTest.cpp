@@ -42,8 +42,20 @@ TEST(SystemCapacityIsEqual, ComparesTheVersionsDataLengthOnly)
         BOOL equal;
     } cases[] = {
         {"Same", Data(198), Data(198), TRUE},
-        {"BytesPastTheLengthDiffer", Data(200, 1), [] { auto d = Data(200, 1); d[199] = 9; return d; }(), TRUE},
-        {"LastByteDiffers", Data(198), [] { auto d = Data(198); d[197] = 9; return d; }(), FALSE},
+        {"BytesPastTheLengthDiffer", Data(200, 1),
+         [] {
+             auto d = Data(200, 1);
+             d[199] = 9;
+             return d;
+         }(),
+         TRUE},
+        {"LastByteDiffers", Data(198),
+         [] {
+             auto d = Data(198);
+             d[197] = 9;
+             return d;
+         }(),
+         FALSE},
         {"OtherTooShort", Data(198), Data(197), FALSE},
         {"MineTooShort", Data(197), Data(198), FALSE},
     };

@@ -64,7 +64,10 @@ protected:
         EXPECT_EQ(services.locks, 0);
     }
 
-    bool Destroyed() { return services.ServeUntil([this] { return document.destroyed == 1; }); }
+    bool Destroyed()
+    {
+        return services.ServeUntil([this] { return document.destroyed == 1; });
+    }
     // Serves a while and answers whether the document is still alive.
     bool StillAliveAfterServing()
     {

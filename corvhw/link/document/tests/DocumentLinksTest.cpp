@@ -168,14 +168,10 @@ TEST(OnLineDocuments, MatchComparesHostWithoutCaseAndBothPorts)
         bool conflict;
     };
     const Case cases[] = {
-        {{"", 1, 0}, {"", 1, 0}, true, true},
-        {{"Tower", 1, 2}, {"TOWER", 1, 2}, true, false},
-        {{"", 1, 2}, {"", 1, 3}, false, true},
-        {{"", 4, 2}, {"", 2, 0}, false, true},
-        {{"", 1, 0}, {"", 2, 0}, false, false},
-        {{"", 0, 0}, {"", 0, 0}, true, false},
-        {{"Tower", 1, 0}, {"", 1, 0}, false, false},
-        {{"", 1, 0}, {"Tower", 1, 0}, false, false},
+        {{"", 1, 0}, {"", 1, 0}, true, true},        {{"Tower", 1, 2}, {"TOWER", 1, 2}, true, false},
+        {{"", 1, 2}, {"", 1, 3}, false, true},       {{"", 4, 2}, {"", 2, 0}, false, true},
+        {{"", 1, 0}, {"", 2, 0}, false, false},      {{"", 0, 0}, {"", 0, 0}, true, false},
+        {{"Tower", 1, 0}, {"", 1, 0}, false, false}, {{"", 1, 0}, {"Tower", 1, 0}, false, false},
     };
     for (const Case& c : cases) {
         CFakeDocument listed;

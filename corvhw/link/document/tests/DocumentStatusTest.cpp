@@ -17,7 +17,10 @@ struct StatusCase {
     std::size_t used;
 };
 
-void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const StatusCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 LONGLONG DateBits(DATE date)
 {
@@ -49,22 +52,42 @@ const DATE kStatusDate = Date({2026, 12, 19, 7, 30, 5});
 INSTANTIATE_TEST_SUITE_P(
     Cases, DocumentStatusMessage,
     ::testing::Values(
-        StatusCase{"SystemTimeUnsolicited", 3, {0x07, 0xEA, 12, 19, 7, 30, 5}, false,
-                   {{6, 0x1800222, S_OK, VT_DATE, DateBits(kStatusDate)}}, 7},
-        StatusCase{"SystemTimeRequested", 0x73, {0x07, 0xEA, 12, 19, 7, 30, 5}, true,
-                   {{6, 0x1800222, kPropertyResent, VT_DATE, DateBits(kStatusDate)}}, 7},
+        StatusCase{"SystemTimeUnsolicited",
+                   3,
+                   {0x07, 0xEA, 12, 19, 7, 30, 5},
+                   false,
+                   {{6, 0x1800222, S_OK, VT_DATE, DateBits(kStatusDate)}},
+                   7},
+        StatusCase{"SystemTimeRequested",
+                   0x73,
+                   {0x07, 0xEA, 12, 19, 7, 30, 5},
+                   true,
+                   {{6, 0x1800222, kPropertyResent, VT_DATE, DateBits(kStatusDate)}},
+                   7},
         StatusCase{"SystemTimeOnlyYear", 3, {0x07, 0xEA}, false, {{6, 0x1800222, E_FAIL, VT_EMPTY, 0}}, 2},
-        StatusCase{"SystemTimeInvalidDay", 3, {0x07, 0xEA, 2, 30, 0, 0, 0}, false,
-                   {{6, 0x1800222, E_FAIL, VT_EMPTY, 0}}, 7},
-        StatusCase{"ConfigurationDigest", 8, {0, 0, 0, 1, 0x12, 0x34, 0x56, 0x78}, true,
-                   {{6, 0x1B20612, kPropertyResent, VT_I4, 0x12345678}}, 8},
-        StatusCase{"ConfigurationDigestShort", 8, {0, 0, 0, 1, 0x12}, true,
-                   {{6, 0x1B20612, kPropertyResent, VT_I4, -1}}, 5},
-        StatusCase{"TableDigest", 9, {0, 0, 0, 1, 0x35, 0, 0, 0x01, 0x02}, true,
-                   {{6, 0x1B20635, kPropertyResent, VT_I4, 0x0102}}, 9},
+        StatusCase{
+            "SystemTimeInvalidDay", 3, {0x07, 0xEA, 2, 30, 0, 0, 0}, false, {{6, 0x1800222, E_FAIL, VT_EMPTY, 0}}, 7},
+        StatusCase{"ConfigurationDigest",
+                   8,
+                   {0, 0, 0, 1, 0x12, 0x34, 0x56, 0x78},
+                   true,
+                   {{6, 0x1B20612, kPropertyResent, VT_I4, 0x12345678}},
+                   8},
+        StatusCase{
+            "ConfigurationDigestShort", 8, {0, 0, 0, 1, 0x12}, true, {{6, 0x1B20612, kPropertyResent, VT_I4, -1}}, 5},
+        StatusCase{"TableDigest",
+                   9,
+                   {0, 0, 0, 1, 0x35, 0, 0, 0x01, 0x02},
+                   true,
+                   {{6, 0x1B20635, kPropertyResent, VT_I4, 0x0102}},
+                   9},
         StatusCase{"TableDigestOutOfRange", 9, {0, 0, 0, 1, 0xE0, 0, 0, 0x01, 0x02}, true, {}, 9},
-        StatusCase{"SequenceDigest", 10, {0, 0, 0, 1, 0x00, 0x07, 0, 0, 0, 0x09}, true,
-                   {{6, 0x1B2061D, kPropertyResent, VT_I4, 9}}, 10},
+        StatusCase{"SequenceDigest",
+                   10,
+                   {0, 0, 0, 1, 0x00, 0x07, 0, 0, 0, 0x09},
+                   true,
+                   {{6, 0x1B2061D, kPropertyResent, VT_I4, 9}},
+                   10},
         StatusCase{"UnknownTypeUsesEverything", 5, {1, 2, 3}, false, {}, 3}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -3,11 +3,11 @@
 // them, and the test sets its state directly.
 #pragma once
 
-#include "corvhw/link/session/ControllerLink.h"
 #include "corvhw/link/document/DocumentLinks.h"
 #include "corvhw/link/document/DocumentStatus.h"
-#include "corvhw/link/requests/RequestNode.h"
 #include "corvhw/link/document/StatusQueue.h"
+#include "corvhw/link/requests/RequestNode.h"
+#include "corvhw/link/session/ControllerLink.h"
 
 #include "platform/win32/Kernel.h"
 

@@ -13,7 +13,10 @@ struct RouteCase {
     int secondStatus = 0;
 };
 
-void PrintTo(const RouteCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RouteCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class MessageRouting : public ::testing::TestWithParam<RouteCase> {};
 
@@ -35,18 +38,20 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, MessageRouting,
     ::testing::Values(
         RouteCase{"TableMessage", {0x00, 0x25, 0x10, 0x11}, {{'T', 2, 5, {0x10, 0x11}, 4, 0}}},
-        RouteCase{"TableMessageKind1ThenNext", {0x01, 0x25, 0x10, 0x01, 0x3A, 0x20},
+        RouteCase{"TableMessageKind1ThenNext",
+                  {0x01, 0x25, 0x10, 0x01, 0x3A, 0x20},
                   {{'T', 2, 5, {0x10, 0x01, 0x3A, 0x20}, 4, 1}, {'T', 3, 0x0A, {0x20}, 4, 1}}},
         RouteCase{"EscapedTableCode", {0x00, 0xF7, 0x32, 0x44}, {{'T', 3, 0x72, {0x44}, 4, 0}}},
         RouteCase{"DeviceData", {0x04, 0x51, 0x01}, {{'D', 5, -1, {0x01}, 0, -1}}},
         RouteCase{"StatusMessage", {0x07, 0x93, 0x01}, {{'S', 9, 0x73, {0x01}, 4, -1}}},
-        RouteCase{"ObjectMessage", {0x09, 0x00, 0x00, 0x01, 0x02, 0x55, 0x00, 0x41, 0x07},
+        RouteCase{"ObjectMessage",
+                  {0x09, 0x00, 0x00, 0x01, 0x02, 0x55, 0x00, 0x41, 0x07},
                   {{'T', 4, 1, {0x07}, 4, 0}},
                   {{0x0102, {0x55, 0x00, 0x41, 0x07}}}},
         RouteCase{"SkippedBlock", {0x0D, 0x00, 0x02, 0xEE, 0xEE, 0x00, 0x41, 0x07}, {{'T', 4, 1, {0x07}, 4, 0}}},
         RouteCase{"SkippedBlockLongerThanMessage", {0x0D, 0x00, 0x09, 0x00, 0x41}, {}},
-        RouteCase{"StatusBlockWithoutLink", {0x0B, 0x00, 0x02, 0x01, 0x00, 0x00, 0x41, 0x07},
-                  {{'T', 4, 1, {0x07}, 4, 0}}},
+        RouteCase{
+            "StatusBlockWithoutLink", {0x0B, 0x00, 0x02, 0x01, 0x00, 0x00, 0x41, 0x07}, {{'T', 4, 1, {0x07}, 4, 0}}},
         RouteCase{"ResetAndSecondStatus", {0x0E, 0x0F, 0x0E}, {}, {}, 2, 1},
         RouteCase{"UnknownCodeUsesTheRest", {0x05, 0x00, 0x41, 0x07}, {}},
         RouteCase{"NibbleWithoutHandlerUsesTheRest", {0x00, 0x61, 0x00, 0x41, 0x07}, {}}),
@@ -74,7 +79,10 @@ struct StatusBlockCase {
     Bytes next = {0x07};
 };
 
-void PrintTo(const StatusBlockCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const StatusBlockCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ControllerStatusBlock : public ::testing::TestWithParam<StatusBlockCase> {};
 
@@ -122,15 +130,17 @@ INSTANTIATE_TEST_SUITE_P(
         StatusBlockCase{"LanCarrierSeen", From::Primary, {0x00, 0x02, 0x01, 0x00}, {{"LanCarrier", TRUE}}, {}},
         StatusBlockCase{"LanCarrierLost", From::BackUp, {0x00, 0x02, 0x01, 0x03}, {}, {{"LanCarrier", FALSE}}},
         StatusBlockCase{"Battery", From::Primary, {0x00, 0x02, 0x03, 0x01}, {{"BatteryFailed", 1}}, {}},
-        StatusBlockCase{"Temperature", From::BackUp, {0x00, 0x04, 0x04, 0x01, 0x2C, 0x02}, {},
+        StatusBlockCase{"Temperature",
+                        From::BackUp,
+                        {0x00, 0x04, 0x04, 0x01, 0x2C, 0x02},
+                        {},
                         {{"Temperature", 300}, {"TemperatureStatus", 2}}},
         StatusBlockCase{"FromAnotherLink", From::Other, {0x00, 0x02, 0x01, 0x00}, {}, {}},
         StatusBlockCase{"WithoutLink", From::None, {0x00, 0x02, 0x01, 0x00}, {}, {}},
         StatusBlockCase{"BaysFromActiveLink", From::Active, {0x00, 0x03, 0x02, 0x11, 0x22}, {}, {}, {{0x11, 0x22}}},
         StatusBlockCase{"BaysFromBackUpNotActive", From::BackUp, {0x00, 0x03, 0x02, 0x11, 0x22}, {}, {}},
         StatusBlockCase{"EmptyBlockUsesItsLength", From::Primary, {0x00, 0x00}, {}, {}},
-        StatusBlockCase{"TruncatedBlockUsesItsLength", From::Primary, {0x00, 0x09, 0x01}, {}, {}, {},
-                        {0x41, 0x07}}),
+        StatusBlockCase{"TruncatedBlockUsesItsLength", From::Primary, {0x00, 0x09, 0x01}, {}, {}, {}, {0x41, 0x07}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ControllerStatusBlock, BaysAreReportedAsByteArrayWhenNotEmpty)

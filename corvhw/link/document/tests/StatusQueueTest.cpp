@@ -17,13 +17,16 @@ struct PostCase {
     bool enabled;
     Node node;
     // What processing the queue showed.
-    bool routed;                   // the table message reached its handler
-    bool carrierApplied;           // the controller-status block was applied
+    bool routed;          // the table message reached its handler
+    bool carrierApplied;  // the controller-status block was applied
     std::vector<std::pair<LONG, HRESULT>> notifications;
     int failures;
 };
 
-void PrintTo(const PostCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PostCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 // An incoming message: a controller-status block (LAN carrier seen), then a table message.
 const Bytes kStatusThenTable = {0xFB, 0x00, 0x02, 0x01, 0x00, 0x00, 0x21, 0xAA};

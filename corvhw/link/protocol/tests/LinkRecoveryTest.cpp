@@ -26,8 +26,7 @@ struct ReceiveErrorCase {
     std::function<void(CLinkProtocol&, LinkActions&)> raise;
 };
 
-class LinkReceiveErrorTest : public LinkRecoveryTest,
-                             public ::testing::WithParamInterface<ReceiveErrorCase> {};
+class LinkReceiveErrorTest : public LinkRecoveryTest, public ::testing::WithParamInterface<ReceiveErrorCase> {};
 
 TEST_P(LinkReceiveErrorTest, ResynchronisesUntilNinthWithoutGoodFrame)
 {
@@ -56,19 +55,16 @@ TEST_P(LinkReceiveErrorTest, GoodFrameStartsCountAgain)
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, LinkReceiveErrorTest,
-    ::testing::Values(
-        ReceiveErrorCase{"ShortFrame",
-                         [](CLinkProtocol& link, LinkActions& actions) {
-                             link.OnFrameCutShort(0, actions);
-                         }},
-        ReceiveErrorCase{"LineError",
-                         [](CLinkProtocol& link, LinkActions& actions) {
-                             link.OnReceiveError(0, LinkReceiveError::LineError, actions);
-                         }},
-        ReceiveErrorCase{"CrcMismatch",
-                         [](CLinkProtocol& link, LinkActions& actions) {
-                             link.OnReceiveError(0, LinkReceiveError::CrcMismatch, actions);
-                         }}),
+    ::testing::Values(ReceiveErrorCase{"ShortFrame", [](CLinkProtocol& link,
+                                                        LinkActions& actions) { link.OnFrameCutShort(0, actions); }},
+                      ReceiveErrorCase{"LineError",
+                                       [](CLinkProtocol& link, LinkActions& actions) {
+                                           link.OnReceiveError(0, LinkReceiveError::LineError, actions);
+                                       }},
+                      ReceiveErrorCase{"CrcMismatch",
+                                       [](CLinkProtocol& link, LinkActions& actions) {
+                                           link.OnReceiveError(0, LinkReceiveError::CrcMismatch, actions);
+                                       }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ImmediateErrorCase {
@@ -78,8 +74,7 @@ struct ImmediateErrorCase {
     std::vector<LinkAction> actions;
 };
 
-class LinkImmediateErrorTest : public LinkRecoveryTest,
-                               public ::testing::WithParamInterface<ImmediateErrorCase> {};
+class LinkImmediateErrorTest : public LinkRecoveryTest, public ::testing::WithParamInterface<ImmediateErrorCase> {};
 
 TEST_P(LinkImmediateErrorTest, HandledWithoutRecovery)
 {
@@ -91,13 +86,11 @@ TEST_P(LinkImmediateErrorTest, HandledWithoutRecovery)
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, LinkImmediateErrorTest,
-    ::testing::Values(
-        ImmediateErrorCase{"BreakIsIgnored", LinkReceiveError::Break, true, {}},
-        ImmediateErrorCase{"RetransmissionLimit", LinkReceiveError::RetransmissionLimit, true,
-                           {kLinkFailed}},
-        ImmediateErrorCase{"HeartbeatLost", LinkReceiveError::HeartbeatLost, true, {kLinkFailed}},
-        ImmediateErrorCase{"AnyErrorOutsideDataLinkMode", LinkReceiveError::Break, false,
-                           {kLinkFailed}}),
+    ::testing::Values(ImmediateErrorCase{"BreakIsIgnored", LinkReceiveError::Break, true, {}},
+                      ImmediateErrorCase{
+                          "RetransmissionLimit", LinkReceiveError::RetransmissionLimit, true, {kLinkFailed}},
+                      ImmediateErrorCase{"HeartbeatLost", LinkReceiveError::HeartbeatLost, true, {kLinkFailed}},
+                      ImmediateErrorCase{"AnyErrorOutsideDataLinkMode", LinkReceiveError::Break, false, {kLinkFailed}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LinkRecoveryTest, FailedLinkIgnoresFurtherEvents)
@@ -154,13 +147,12 @@ TEST_F(LinkRecoveryTest, ResyncIsFollowedByEnquiryWhenAcknowledgementIsOverdue)
 
 struct SequenceErrorCase {
     const char* name;
-    LinkFrame wrong;        // a frame out of sequence while R is 1
-    unsigned goodFrames;    // in-sequence frames after the fourth error
+    LinkFrame wrong;      // a frame out of sequence while R is 1
+    unsigned goodFrames;  // in-sequence frames after the fourth error
     bool fifthFails;
 };
 
-class LinkSequenceErrorTest : public LinkRecoveryTest,
-                              public ::testing::WithParamInterface<SequenceErrorCase> {};
+class LinkSequenceErrorTest : public LinkRecoveryTest, public ::testing::WithParamInterface<SequenceErrorCase> {};
 
 // Sequence errors count over a window of the last 17 frames and errors.
 TEST_P(LinkSequenceErrorTest, FifthErrorInWindowEndsLink)
@@ -178,20 +170,18 @@ TEST_P(LinkSequenceErrorTest, FifthErrorInWindowEndsLink)
         Drain();
     }
     LinkFrame wrong = c.wrong;
-    wrong.sequence = static_cast<std::uint8_t>((wrong.frameClass == FrameClass::Enquiry)
-                                                   ? sequence
-                                                   : (sequence + 3) & kSequenceMask);
+    wrong.sequence = static_cast<std::uint8_t>(
+        (wrong.frameClass == FrameClass::Enquiry) ? sequence : (sequence + 3) & kSequenceMask);
     Receive(wrong);
     EXPECT_THAT(TakeActions(), ElementsAre(c.fifthFails ? kLinkFailed : Resynchronise(1)));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LinkSequenceErrorTest,
-    ::testing::Values(SequenceErrorCase{"DataInARow", Data(4), 0, true},
-                      SequenceErrorCase{"EnquiryForRInARow", Enquiry(1), 0, true},
-                      SequenceErrorCase{"FirstStillInWindow", Data(4), 12, true},
-                      SequenceErrorCase{"FirstLeftWindow", Data(4), 13, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, LinkSequenceErrorTest,
+                         ::testing::Values(SequenceErrorCase{"DataInARow", Data(4), 0, true},
+                                           SequenceErrorCase{"EnquiryForRInARow", Enquiry(1), 0, true},
+                                           SequenceErrorCase{"FirstStillInWindow", Data(4), 12, true},
+                                           SequenceErrorCase{"FirstLeftWindow", Data(4), 13, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LinkRecoveryTest, OutOfSequenceDataIsNeitherDeliveredNorAcknowledged)
 {
@@ -266,8 +256,7 @@ struct OverdueCase {
     DWORD deadline;
 };
 
-class LinkOverdueTest : public LinkRecoveryTest,
-                        public ::testing::WithParamInterface<OverdueCase> {};
+class LinkOverdueTest : public LinkRecoveryTest, public ::testing::WithParamInterface<OverdueCase> {};
 
 // Each wait without acknowledgement progress sends an enquiry for B; the sixth in a row
 // ends the link.
@@ -291,10 +280,9 @@ TEST_P(LinkOverdueTest, EnquiriesForBThenFailure)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LinkOverdueTest,
-    ::testing::Values(
-        OverdueCase{"Short", false, false, CLinkProtocol::kAcknowledgementReadTimeoutMs},
-        OverdueCase{"LongRequest", true, false, CLinkProtocol::kLongAcknowledgementReadTimeoutMs},
-        OverdueCase{"Mirroring", false, true, CLinkProtocol::kLongAcknowledgementReadTimeoutMs}),
+    ::testing::Values(OverdueCase{"Short", false, false, CLinkProtocol::kAcknowledgementReadTimeoutMs},
+                      OverdueCase{"LongRequest", true, false, CLinkProtocol::kLongAcknowledgementReadTimeoutMs},
+                      OverdueCase{"Mirroring", false, true, CLinkProtocol::kLongAcknowledgementReadTimeoutMs}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LinkRecoveryTest, AcknowledgementProgressRestartsEnquiryCount)
@@ -328,4 +316,4 @@ TEST_F(LinkRecoveryTest, FramesWithoutAcknowledgementProgressAskForB)
     EXPECT_THAT(Drain(), ElementsAre(Enquiry(1), Ack(3)));
 }
 
-} // namespace
+}  // namespace

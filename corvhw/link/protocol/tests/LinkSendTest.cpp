@@ -45,7 +45,7 @@ TEST_F(LinkSendTest, AcknowledgementOtherThanBAsksOnceForBAndChangesNothing)
     Drain();
 
     Receive(Ack(2));
-    Receive(Ack(6)); // no request carries 6
+    Receive(Ack(6));  // no request carries 6
     EXPECT_THAT(TakeActions(), IsEmpty());
     EXPECT_THAT(Drain(), ElementsAre(Enquiry(1)));
 
@@ -78,10 +78,10 @@ TEST_F(LinkSendTest, AcknowledgementsLeaveInOrder)
 
 struct EnquiryCase {
     const char* name;
-    std::uint8_t receivedBeforeDrain; // data frames 1.. acknowledged and written
-    std::uint8_t receivedAfterDrain;  // further data frames whose acknowledgements wait
+    std::uint8_t receivedBeforeDrain;  // data frames 1.. acknowledged and written
+    std::uint8_t receivedAfterDrain;   // further data frames whose acknowledgements wait
     std::uint8_t enquiry;
-    std::vector<LinkFrame> written;   // what goes out after the enquiry
+    std::vector<LinkFrame> written;  // what goes out after the enquiry
 };
 
 class LinkEnquiryTest : public ScriptedPeer, public ::testing::WithParamInterface<EnquiryCase> {};
@@ -101,19 +101,17 @@ TEST_P(LinkEnquiryTest, ResendsAcknowledgementsFromN)
     EXPECT_THAT(Drain(), ElementsAreArray(c.written));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LinkEnquiryTest,
-    ::testing::Values(
-        EnquiryCase{"AllWritten", 3, 0, 2, {Ack(2), Ack(3)}},
-        EnquiryCase{"QueuedOnesNotDoubled", 1, 2, 1, {Ack(1), Ack(2), Ack(3)}},
-        EnquiryCase{"NeverAcknowledged", 2, 0, 6, {}},
-        EnquiryCase{"WrapsPastSeven", 7, 1, 6, {Ack(6), Ack(7), Ack(0)}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, LinkEnquiryTest,
+                         ::testing::Values(EnquiryCase{"AllWritten", 3, 0, 2, {Ack(2), Ack(3)}},
+                                           EnquiryCase{"QueuedOnesNotDoubled", 1, 2, 1, {Ack(1), Ack(2), Ack(3)}},
+                                           EnquiryCase{"NeverAcknowledged", 2, 0, 6, {}},
+                                           EnquiryCase{"WrapsPastSeven", 7, 1, 6, {Ack(6), Ack(7), Ack(0)}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct RejectCase {
     const char* name;
     std::uint8_t reject;
-    std::vector<LinkFrame> written; // after the reject, for requests 1-3 sent, 4 queued
+    std::vector<LinkFrame> written;  // after the reject, for requests 1-3 sent, 4 queued
 };
 
 class LinkRejectTest : public ScriptedPeer, public ::testing::WithParamInterface<RejectCase> {};
@@ -127,19 +125,17 @@ TEST_P(LinkRejectTest, RepeatsOutstandingFramesNumberedFromN)
     Send(4);
 
     Receive(Reject(c.reject));
-    EXPECT_THAT(TakeActions(), ElementsAre(Action(Kind::PurgeTransmit),
-                                           Action(Kind::SendBreak, 3)));
+    EXPECT_THAT(TakeActions(), ElementsAre(Action(Kind::PurgeTransmit), Action(Kind::SendBreak, 3)));
     EXPECT_THAT(Drain(), ElementsAreArray(c.written));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LinkRejectTest,
-    ::testing::Values(
-        RejectCase{"FromB", 1, {Data(1, {1}), Data(2, {2}), Data(3, {3}), Data(4, {4})}},
-        // 1 is still outstanding: ask for its acknowledgement, repeat from 2.
-        RejectCase{"InsideWindow", 2, {Enquiry(1), Data(2, {2}), Data(3, {3}), Data(4, {4})}},
-        RejectCase{"AtA", 4, {Enquiry(1), Data(4, {4})}},
-        RejectCase{"OutsideWindow", 6, {Data(6, {1}), Data(7, {2}), Data(0, {3}), Data(1, {4})}}),
+    ::testing::Values(RejectCase{"FromB", 1, {Data(1, {1}), Data(2, {2}), Data(3, {3}), Data(4, {4})}},
+                      // 1 is still outstanding: ask for its acknowledgement, repeat from 2.
+                      RejectCase{"InsideWindow", 2, {Enquiry(1), Data(2, {2}), Data(3, {3}), Data(4, {4})}},
+                      RejectCase{"AtA", 4, {Enquiry(1), Data(4, {4})}},
+                      RejectCase{"OutsideWindow", 6, {Data(6, {1}), Data(7, {2}), Data(0, {3}), Data(1, {4})}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LinkSendTest, RejectAcknowledgesLastReceivedFrameAgain)
@@ -157,7 +153,7 @@ TEST_F(LinkSendTest, RejectTakesBackFrameBeingWritten)
     Send(1);
     ASSERT_TRUE(link.NextFrame());
     Receive(Reject(1));
-    link.FrameWritten(now, CLinkProtocol::kStatusAborted, 0, actions); // the purged write
+    link.FrameWritten(now, CLinkProtocol::kStatusAborted, 0, actions);  // the purged write
     TakeActions();
 
     EXPECT_THAT(Drain(), ElementsAre(Data(1, {1})));
@@ -172,10 +168,10 @@ TEST_F(LinkSendTest, RejectRenumbersFrameWrittenInPart)
     Drain();
     Receive(Ack(1));
     Send(3);
-    ASSERT_TRUE(link.NextFrame()); // 3 goes out as frame 3, in part
+    ASSERT_TRUE(link.NextFrame());  // 3 goes out as frame 3, in part
     link.FrameWritten(now, HRESULT_FROM_WIN32(ERROR_TIMEOUT), 2, actions);
 
-    Receive(Reject(6)); // outside the window: 2 becomes 6, and 3 follows as 7, whole
+    Receive(Reject(6));  // outside the window: 2 becomes 6, and 3 follows as 7, whole
     TakeActions();
     EXPECT_THAT(Drain(), ElementsAre(Data(6, {2}), Data(7, {3})));
 }
@@ -213,11 +209,10 @@ struct WriteFailureCase {
     HRESULT status;
     std::size_t written;
     std::vector<LinkAction> actions;
-    Bytes rewritten; // bytes of the frame written again, if any
+    Bytes rewritten;  // bytes of the frame written again, if any
 };
 
-class LinkWriteFailureTest : public ScriptedPeer,
-                             public ::testing::WithParamInterface<WriteFailureCase> {};
+class LinkWriteFailureTest : public ScriptedPeer, public ::testing::WithParamInterface<WriteFailureCase> {};
 
 TEST_P(LinkWriteFailureTest, FrameIsRetriedOrItsRequestFails)
 {
@@ -244,8 +239,8 @@ const Bytes kRest(kFrame.begin() + 2, kFrame.end());
 INSTANTIATE_TEST_SUITE_P(
     Cases, LinkWriteFailureTest,
     ::testing::Values(
-        WriteFailureCase{"Cancelled", CLinkProtocol::kStatusCancelled, 0,
-                         {Failed(7, CLinkProtocol::kStatusCancelled)}, {}},
+        WriteFailureCase{
+            "Cancelled", CLinkProtocol::kStatusCancelled, 0, {Failed(7, CLinkProtocol::kStatusCancelled)}, {}},
         WriteFailureCase{"PortClosed", E_FAIL, 0, {Failed(7, E_FAIL)}, {}},
         WriteFailureCase{"TimedOutHalfway", HRESULT_FROM_WIN32(ERROR_TIMEOUT), 2, {}, kRest},
         WriteFailureCase{"ShortWithoutError", S_OK, 2, {}, kRest},
@@ -291,11 +286,11 @@ TEST_F(LinkSendTest, CloseFailsEveryRequestStillHeld)
     Drain();
     Receive(Ack(1));
     TakeActions();
-    ASSERT_TRUE(link.NextFrame()); // 5 is being written
+    ASSERT_TRUE(link.NextFrame());  // 5 is being written
 
     link.CloseLink(actions);
-    EXPECT_THAT(TakeActions(), ElementsAre(Failed(2, E_FAIL), Failed(3, E_FAIL), Failed(4, E_FAIL),
-                                           Failed(5, E_FAIL), Failed(6, E_FAIL)));
+    EXPECT_THAT(TakeActions(), ElementsAre(Failed(2, E_FAIL), Failed(3, E_FAIL), Failed(4, E_FAIL), Failed(5, E_FAIL),
+                                           Failed(6, E_FAIL)));
     EXPECT_FALSE(link.FrameReady());
     link.FrameWritten(now, S_OK, 5, actions);
     EXPECT_THAT(TakeActions(), IsEmpty());
@@ -326,4 +321,4 @@ TEST_F(LinkSendTest, ResetRestartsSequencesAtOne)
     EXPECT_THAT(Drain(), ElementsAre(Ack(1), Data(1, {3})));
 }
 
-} // namespace
+}  // namespace

@@ -3,8 +3,8 @@
 // bytes back as frames. The clock is a plain number that the test moves.
 #pragma once
 
-#include "corvhw/link/wire/FrameReceiver.h"
 #include "corvhw/link/protocol/LinkProtocol.h"
+#include "corvhw/link/wire/FrameReceiver.h"
 
 #include <gtest/gtest.h>
 
@@ -17,15 +17,15 @@ using Bytes = std::vector<std::uint8_t>;
 
 inline void PrintTo(const LinkFrame& frame, std::ostream* out)
 {
-    *out << "Frame(class 0x" << std::hex << int(frame.frameClass) << std::dec << ", sequence "
-         << int(frame.sequence) << ", " << frame.payload.size() << " payload bytes)";
+    *out << "Frame(class 0x" << std::hex << int(frame.frameClass) << std::dec << ", sequence " << int(frame.sequence)
+         << ", " << frame.payload.size() << " payload bytes)";
 }
 
 inline void PrintTo(const LinkAction& action, std::ostream* out)
 {
-    *out << "Action(kind " << int(action.kind) << ", token " << action.token << ", status 0x"
-         << std::hex << static_cast<std::uint32_t>(action.status) << std::dec << ", count "
-         << action.count << ", " << action.payload.size() << " payload bytes)";
+    *out << "Action(kind " << int(action.kind) << ", token " << action.token << ", status 0x" << std::hex
+         << static_cast<std::uint32_t>(action.status) << std::dec << ", count " << action.count << ", "
+         << action.payload.size() << " payload bytes)";
 }
 
 inline LinkFrame Data(std::uint8_t sequence, Bytes payload = {})
@@ -100,10 +100,7 @@ protected:
 
     void SetUp() override { link.BeginReceiving(now); }
 
-    void Send(LinkRequestToken token, bool isLong = false)
-    {
-        link.SendRequest(token, MessageOf(token), isLong);
-    }
+    void Send(LinkRequestToken token, bool isLong = false) { link.SendRequest(token, MessageOf(token), isLong); }
 
     // Everything the link lets go now, written in full, as the switcher reads it.
     std::vector<LinkFrame> Drain()

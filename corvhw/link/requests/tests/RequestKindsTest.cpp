@@ -9,7 +9,10 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using Notes = std::vector<CFakeRequestOwner::SNotification>;
 
-Bytes MessageOf(const CRequestNode& node) { return Bytes(node.GetMessage().begin(), node.GetMessage().end()); }
+Bytes MessageOf(const CRequestNode& node)
+{
+    return Bytes(node.GetMessage().begin(), node.GetMessage().end());
+}
 
 class RequestKindsTest : public ::testing::Test {
 protected:

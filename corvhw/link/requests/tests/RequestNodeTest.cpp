@@ -57,11 +57,10 @@ TEST_P(ReplyStatusTest, DecodesTheAcknowledgementsResult)
 }
 
 INSTANTIATE_TEST_SUITE_P(Results, ReplyStatusTest,
-    ::testing::Values(ReplyCase{{}, S_OK},
-                      ReplyCase{{0x00, 0x00, 0x00, 0x00, 0x00}, S_OK},
-                      ReplyCase{{0x00, 0x01, 0x80, 0x12, 0x01}, static_cast<HRESULT>(0xA1801201)},
-                      ReplyCase{{0x00, 0xFF, 0xFF, 0xFF, 0xFF}, E_FAIL},
-                      ReplyCase{{0x00, 0x00, 0x00, 0x05}, E_FAIL}));
+                         ::testing::Values(ReplyCase{{}, S_OK}, ReplyCase{{0x00, 0x00, 0x00, 0x00, 0x00}, S_OK},
+                                           ReplyCase{{0x00, 0x01, 0x80, 0x12, 0x01}, static_cast<HRESULT>(0xA1801201)},
+                                           ReplyCase{{0x00, 0xFF, 0xFF, 0xFF, 0xFF}, E_FAIL},
+                                           ReplyCase{{0x00, 0x00, 0x00, 0x05}, E_FAIL}));
 
 TEST_F(RequestNodeTest, PayloadIsInlineUpToSixteenBytes)
 {

@@ -73,8 +73,12 @@ TEST_F(TransferTest, ReportsProgressPerStepThenZero)
     EXPECT_EQ(table.updateLocks, 1);
     while (!table.sent.empty())
         table.CompleteSent(S_OK);
-    EXPECT_EQ(table.notifications, (Notes{{kId, 0x20000000}, {kId, 0x20000019}, {kId, 0x20000032},
-                                          {kId, 0x2000004B}, {kId, 0x20000064}, {kId, S_OK}}));
+    EXPECT_EQ(table.notifications, (Notes{{kId, 0x20000000},
+                                          {kId, 0x20000019},
+                                          {kId, 0x20000032},
+                                          {kId, 0x2000004B},
+                                          {kId, 0x20000064},
+                                          {kId, S_OK}}));
     EXPECT_TRUE(operation->IsFinished());
     EXPECT_EQ(table.updateLocks, 0);
     EXPECT_EQ(table.pending, 0);
@@ -161,10 +165,10 @@ TEST_P(TransferStartFailure, ReportsOnlyTheFailure)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TransferStartFailure,
-    ::testing::Values(StartFailure{"OffLine", FALSE, S_OK, false, E_FAIL},
-                      StartFailure{"PrepareFails", TRUE, E_ACCESSDENIED, false, E_ACCESSDENIED},
-                      StartFailure{"CreateThrows", TRUE, S_OK, true, E_FAIL}),
-    [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::Values(StartFailure{"OffLine", FALSE, S_OK, false, E_FAIL},
+                                           StartFailure{"PrepareFails", TRUE, E_ACCESSDENIED, false, E_ACCESSDENIED},
+                                           StartFailure{"CreateThrows", TRUE, S_OK, true, E_FAIL}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TransferTest, HoldsTheTableWhileItLives)
 {
@@ -182,8 +186,11 @@ TEST(TransferProgress, PercentOfTheCount)
         LONG count;
         HRESULT status;
     };
-    const Case cases[] = {{-1, 10, 0x20000000}, {50, 200, 0x20000019}, {0, 0, 0x20000064},
-                          {300, 200, 0x20000064}, {0x7FFFFFF0, 0x7FFFFFFF, 0x20000063}};
+    const Case cases[] = {{-1, 10, 0x20000000},
+                          {50, 200, 0x20000019},
+                          {0, 0, 0x20000064},
+                          {300, 200, 0x20000064},
+                          {0x7FFFFFF0, 0x7FFFFFFF, 0x20000063}};
     for (const Case& c : cases)
         EXPECT_EQ(CTransferOperation::ProgressStatus(c.next, c.count), c.status) << c.next << "/" << c.count;
 }
@@ -272,8 +279,8 @@ TEST_F(TransferRequestTest, PutNumberRangeFitsTheStepAndTheTable)
         LONG last;
     };
     // 1,920 bytes a step: after two 2-byte numbers and 1 reserved byte 1,915 remain.
-    const Case cases[] = {{200, 9, 10, 59}, {2, 0, 10, 1}, {2, 1, 10, 2}, {1000, 9, 1000, 10},
-                          {100000, 0, 1, 1915}, {50, 45, 10, 50}};
+    const Case cases[] = {{200, 9, 10, 59},    {2, 0, 10, 1},        {2, 1, 10, 2},
+                          {1000, 9, 1000, 10}, {100000, 0, 1, 1915}, {50, 45, 10, 50}};
     for (const Case& c : cases) {
         table.count = c.count;
         CTransferRequest request(*operation, c.position);

@@ -24,10 +24,14 @@ protected:
     CVariantEnumerator* CreateClone() override
     {
         switch (m_clone) {
-        case CloneBehaviour::Nothing: return nullptr;
-        case CloneBehaviour::Throw: throw std::bad_alloc();
-        case CloneBehaviour::ThrowExit: ThrowThreadExit(3);
-        case CloneBehaviour::Clone: break;
+        case CloneBehaviour::Nothing:
+            return nullptr;
+        case CloneBehaviour::Throw:
+            throw std::bad_alloc();
+        case CloneBehaviour::ThrowExit:
+            ThrowThreadExit(3);
+        case CloneBehaviour::Clone:
+            break;
         }
         return new CNumberEnumerator(GetCount(), m_failAt, m_clone);
     }
@@ -81,8 +85,7 @@ struct NextCase {
     ULONG fetched;
 };
 
-class VariantEnumeratorNext : public VariantEnumeratorTest,
-                              public ::testing::WithParamInterface<NextCase> {};
+class VariantEnumeratorNext : public VariantEnumeratorTest, public ::testing::WithParamInterface<NextCase> {};
 
 TEST_P(VariantEnumeratorNext, DeliversFromTheIndexAndLeavesTheRestEmpty)
 {
@@ -109,13 +112,12 @@ TEST_P(VariantEnumeratorNext, DeliversFromTheIndexAndLeavesTheRestEmpty)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, VariantEnumeratorNext,
-    ::testing::Values(
-        NextCase{"AllAvailable", 5, ~0u, 1, 3, S_OK, 3},
-        NextCase{"RunsOut", 3, ~0u, 1, 4, S_FALSE, 2},
-        NextCase{"AtTheEnd", 2, ~0u, 2, 2, S_FALSE, 0},
-        NextCase{"ItemFails", 5, 2, 0, 4, E_UNEXPECTED, 2},
-        NextCase{"EmptyCollection", 0, ~0u, 0, 1, S_FALSE, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::Values(NextCase{"AllAvailable", 5, ~0u, 1, 3, S_OK, 3},
+                                           NextCase{"RunsOut", 3, ~0u, 1, 4, S_FALSE, 2},
+                                           NextCase{"AtTheEnd", 2, ~0u, 2, 2, S_FALSE, 0},
+                                           NextCase{"ItemFails", 5, 2, 0, 4, E_UNEXPECTED, 2},
+                                           NextCase{"EmptyCollection", 0, ~0u, 0, 1, S_FALSE, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(VariantEnumeratorTest, NextWithoutFetchedCount)
 {

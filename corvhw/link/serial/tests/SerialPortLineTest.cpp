@@ -79,10 +79,10 @@ TEST_F(SerialPortLineTest, SendBreakHoldsTheLineForTheCharacterTimes)
         port().SendBreak(kCharacters);
         tookMs = MsSince(start);
     });
-    const bool sawOn =
-        line().WaitForState([](const win32::VirtualLine::PortState& state) { return state.breakOn; }, kSureMs);
-    const bool sawOff =
-        line().WaitForState([](const win32::VirtualLine::PortState& state) { return !state.breakOn; }, kSureMs);
+    const bool sawOn = line().WaitForState([](const win32::VirtualLine::PortState& state) { return state.breakOn; },
+                                           kSureMs);
+    const bool sawOff = line().WaitForState([](const win32::VirtualLine::PortState& state) { return !state.breakOn; },
+                                            kSureMs);
     sender.join();
     EXPECT_TRUE(sawOn);
     EXPECT_TRUE(sawOff);

@@ -4,7 +4,10 @@
 
 namespace {
 
-bool Signalled(const CSerialQueue& queue) { return WaitForSingleObject(queue.GetEvent(), 0) == WAIT_OBJECT_0; }
+bool Signalled(const CSerialQueue& queue)
+{
+    return WaitForSingleObject(queue.GetEvent(), 0) == WAIT_OBJECT_0;
+}
 
 CString TakeAll(CSerialQueue& queue)
 {

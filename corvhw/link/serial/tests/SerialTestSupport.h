@@ -35,8 +35,14 @@ inline long long MsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
 }
 
-inline std::vector<BYTE> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
-inline const BYTE* Data(std::string_view text) { return reinterpret_cast<const BYTE*>(text.data()); }
+inline std::vector<BYTE> Bytes(std::string_view text)
+{
+    return {text.begin(), text.end()};
+}
+inline const BYTE* Data(std::string_view text)
+{
+    return reinterpret_cast<const BYTE*>(text.data());
+}
 
 // How a CRecordingBuffer ended; the port thread writes it, the test waits for it.
 class Outcome {

@@ -49,8 +49,8 @@ protected:
     void Start(const Scenario& setup, ILinkDocument* existing = nullptr)
     {
         const std::string path = (m_root.Path() / "line.sock").string();
-        m_switcher = std::make_unique<SwitcherThread>(std::make_unique<switchersim::VirtualSimLine>(path),
-                                                      setup.config, setup.prepare);
+        m_switcher = std::make_unique<SwitcherThread>(std::make_unique<switchersim::VirtualSimLine>(path), setup.config,
+                                                      setup.prepare);
         ASSERT_TRUE(MapPort(kPort, "virtual:" + path));
         m_session.reset(new CLinkSession(m_document, setup.kind, existing));
     }
@@ -118,28 +118,39 @@ struct ResultCase {
 const ResultCase kResults[] = {
     {"PortBelowOne", [](Scenario&, FakeDocument& d) { d.comPort = 0; }, kLinkBadSettings},
     {"SevenDataBits", [](Scenario&, FakeDocument& d) { d.dataBits = 7; }, kLinkBadDataBits},
-    {"SilentSwitcher", [](Scenario& s, FakeDocument&) { s.prepare = [](Simulator& m) {
-         m.StopAnswering(true);
-         return switchersim::SimActions{};
-     }; },
+    {"SilentSwitcher",
+     [](Scenario& s, FakeDocument&) {
+         s.prepare = [](Simulator& m) {
+             m.StopAnswering(true);
+             return switchersim::SimActions{};
+         };
+     },
      kLinkNoReply},
     {"UnknownUser", [](Scenario& s, FakeDocument&) { s.user = 9; }, kLinkBadUser},
     {"WrongPassword", [](Scenario& s, FakeDocument&) { s.password = "secret"; }, kLinkBadPassword},
-    {"OperatorOnly", [](Scenario& s, FakeDocument&) { s.config.users = {{1, "", false}}; }, kLinkNotSystemManager},
+    {"OperatorOnly",
+     [](Scenario& s, FakeDocument&) {
+         s.config.users = {{1, "", false}};
+     },
+     kLinkNotSystemManager},
     {"LoginRefused",
-     [](Scenario& s, FakeDocument&) { s.prepare = [](Simulator& m) {
-         m.GetConsoleFaults().refuseLogin = true;
-         return switchersim::SimActions{};
-     }; },
+     [](Scenario& s, FakeDocument&) {
+         s.prepare = [](Simulator& m) {
+             m.GetConsoleFaults().refuseLogin = true;
+             return switchersim::SimActions{};
+         };
+     },
      kLinkNoModelPrompt},
     {"ModelDigitOfNoModel", [](Scenario& s, FakeDocument&) { s.config.modelDigit = '4'; }, kLinkUnknownModel},
     {"OtherModelAskedFor", [](Scenario& s, FakeDocument&) { s.model = 3; }, kLinkWrongModel},
     {"RevisionTooOld", [](Scenario& s, FakeDocument&) { s.config.revision = 0x0646; }, kLinkBadRevision},
     {"CapacityCrcWrong",
-     [](Scenario& s, FakeDocument&) { s.prepare = [](Simulator& m) {
-         m.GetConsoleFaults().wrongCapacityCrc = true;
-         return switchersim::SimActions{};
-     }; },
+     [](Scenario& s, FakeDocument&) {
+         s.prepare = [](Simulator& m) {
+             m.GetConsoleFaults().wrongCapacityCrc = true;
+             return switchersim::SimActions{};
+         };
+     },
      kLinkBadCapacityBlock},
     {"CapacityCountAbove640", [](Scenario& s, FakeDocument&) { s.config.capacityRevision = 641; },
      kLinkIncompatibleCapacity},
@@ -206,8 +217,7 @@ TEST_F(SessionTest, RefusedAttachTakesTheSwitcherOffLineAgain)
     EXPECT_EQ(m_session->Attach(served), kRefused);
     EXPECT_EQ(served, nullptr);
     ExpectOffLine();
-    EXPECT_EQ(m_switcher->Read<switchersim::ConsoleSession::State>(
-                  [](const Simulator& s) { return s.ConsoleState(); }),
+    EXPECT_EQ(m_switcher->Read<switchersim::ConsoleSession::State>([](const Simulator& s) { return s.ConsoleState(); }),
               switchersim::ConsoleSession::State::LoggedOut);
     EXPECT_EQ(existing.references, 1) << "an existing document is not released";
 }
@@ -250,8 +260,7 @@ TEST_P(BinaryFlagsTest, SwitcherReceivesTheFlagsOfItsVersion)
     setup.kind = GetParam().kind;
     setup.config.specificationVersion = GetParam().version;
     ASSERT_NE(Connect(setup), nullptr);
-    EXPECT_EQ(m_switcher->Read<std::uint32_t>([](const Simulator& s) { return s.BinaryFlags(); }),
-              GetParam().flags);
+    EXPECT_EQ(m_switcher->Read<std::uint32_t>([](const Simulator& s) { return s.BinaryFlags(); }), GetParam().flags);
     EXPECT_EQ(m_session->GetBinaryFlags(), GetParam().flags);
     EXPECT_EQ(m_session->GetSpecificationVersion(), GetParam().version);
 }
@@ -281,11 +290,10 @@ TEST_F(SessionTest, EveryMessageArrivesOnceThroughDropsCorruptionsAndRejects)
     using switchersim::FrameFaultKind;
     constexpr int kRequests = 120;
     constexpr std::uint8_t kUnsolicitedCode = 0x42;
-    const FaultSchedule schedule{
-        15,
-        {{FrameFaultKind::Drop, 1, FrameClass::Acknowledgement, {}},
-         {FrameFaultKind::Corrupt, 1, FrameClass::Acknowledgement, {}}},
-        true};
+    const FaultSchedule schedule{15,
+                                 {{FrameFaultKind::Drop, 1, FrameClass::Acknowledgement, {}},
+                                  {FrameFaultKind::Corrupt, 1, FrameClass::Acknowledgement, {}}},
+                                 true};
     ASSERT_NE(Connect(Scenario{}), nullptr);
     RequestOwner owner;
     for (LONG id = 1; id <= kRequests; ++id) {
@@ -356,8 +364,7 @@ TEST_P(GoOffLineTest, SwitcherHearsTheOffLineMessageAndTheLogout)
     ASSERT_TRUE(Signalled(m_session->GetWaitHandle()));
     EXPECT_FALSE(m_switcher->OnLine());
     EXPECT_EQ(m_switcher->Read<bool>([](const Simulator& s) { return s.ResetRequested(); }), reset);
-    EXPECT_EQ(m_switcher->Read<switchersim::ConsoleSession::State>(
-                  [](const Simulator& s) { return s.ConsoleState(); }),
+    EXPECT_EQ(m_switcher->Read<switchersim::ConsoleSession::State>([](const Simulator& s) { return s.ConsoleState(); }),
               switchersim::ConsoleSession::State::LoggedOut);
 }
 

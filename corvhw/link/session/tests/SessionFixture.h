@@ -3,9 +3,9 @@
 // records what reaches it. Shared by the session tests and the link benchmark.
 #pragma once
 
-#include "corvhw/link/session/LinkSession.h"
 #include "corvhw/link/requests/RequestNode.h"
 #include "corvhw/link/requests/RequestOwner.h"
+#include "corvhw/link/session/LinkSession.h"
 
 #include "platform/mfc/Exceptions.h"
 #include "platform/win32/Registry.h"
@@ -65,8 +65,7 @@ class SwitcherThread {
 public:
     // `prepare` sets up standing faults after power-up; its actions are carried out.
     SwitcherThread(std::unique_ptr<switchersim::SimLine> line, const switchersim::SimulatorConfig& config,
-                   const std::function<switchersim::SimActions(switchersim::Simulator&)>& prepare,
-                   bool paced = false)
+                   const std::function<switchersim::SimActions(switchersim::Simulator&)>& prepare, bool paced = false)
         : m_line(std::move(line)), m_simulator(config, m_clock), m_driver(*m_line, m_simulator, paced)
     {
         m_simulator.RegisterTable(std::make_unique<EchoTable>());
@@ -92,7 +91,10 @@ public:
         std::lock_guard<std::mutex> lock(m_lock);
         return look(m_simulator);
     }
-    bool OnLine() { return Read<bool>([](const switchersim::Simulator& s) { return s.OnLine(); }); }
+    bool OnLine()
+    {
+        return Read<bool>([](const switchersim::Simulator& s) { return s.OnLine(); });
+    }
 
 private:
     void Serve()

@@ -55,4 +55,4 @@ TEST(Crc8, ChainsAcrossAnySplit)
     }
 }
 
-} // namespace
+}  // namespace

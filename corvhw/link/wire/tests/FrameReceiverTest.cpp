@@ -22,8 +22,7 @@ std::vector<ReceiveResult> PushAndDrain(CFrameReceiver& receiver, std::span<cons
 {
     EXPECT_EQ(receiver.push(bytes), bytes.size());
     std::vector<ReceiveResult> results;
-    for (ReceiveResult result = receiver.next(); result.kind != ReceiveResult::Kind::NeedMore;
-         result = receiver.next())
+    for (ReceiveResult result = receiver.next(); result.kind != ReceiveResult::Kind::NeedMore; result = receiver.next())
         results.push_back(std::move(result));
     return results;
 }
@@ -50,13 +49,11 @@ TEST(FrameReceiver, EverySplitGivesTheSameFrames)
     const SplitCase cases[] = {
         {"short frame", kStatusRequest, {Received(FrameClass::Data, 1, {0x02})}},
         {"control frame", kAck3, {Received(FrameClass::Acknowledgement, 3, {})}},
-        {"long frame", BuildFrame(0x85, longPayload),
-         {Received(FrameClass::Acknowledgement, 5, longPayload)}},
+        {"long frame", BuildFrame(0x85, longPayload), {Received(FrameClass::Acknowledgement, 5, longPayload)}},
         {"largest frame", BuildFrame(0x04, largest), {Received(FrameClass::Data, 4, largest)}},
         {"frames with filler around and 0xFF inside",
          Concat({{0xFF, 0xFF}, BuildFrame(0x02, {{0xFF, 0x00, 0xFF}}), {0xFF}, kAck3, {0xFF}}),
-         {Received(FrameClass::Data, 2, {0xFF, 0x00, 0xFF}),
-          Received(FrameClass::Acknowledgement, 3, {})}},
+         {Received(FrameClass::Data, 2, {0xFF, 0x00, 0xFF}), Received(FrameClass::Acknowledgement, 3, {})}},
     };
     for (const SplitCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -102,16 +99,28 @@ TEST(FrameReceiver, CorruptFramesAreRejectedAndTheNextGoodFrameArrives)
     const CorruptCase cases[] = {
         {"payload CRC wrong", {0x01, 0x01, 0xA0, 0x02, 0xAF}, false, {FrameError::PayloadCrc}},
         {"header CRC wrong", {0x01, 0x01, 0xA1, 0x02, 0xAE}, false, {FrameError::HeaderCrc}},
-        {"length byte changed on the line", {0x01, 0x03, 0xA0, 0x02, 0xAE}, false,
-         {FrameError::HeaderCrc}},
+        {"length byte changed on the line", {0x01, 0x03, 0xA0, 0x02, 0xAE}, false, {FrameError::HeaderCrc}},
         {"long length changed on the line",
-         [&] { Bytes bad = longFrame; bad[2] ^= 0x40; return bad; }(), false, {FrameError::HeaderCrc}},
+         [&] {
+             Bytes bad = longFrame;
+             bad[2] ^= 0x40;
+             return bad;
+         }(),
+         false,
+         {FrameError::HeaderCrc}},
         {"junk before a frame", {0x12, 0x34, 0x56, 0x78, 0x9A}, false, {FrameError::HeaderCrc}},
         {"junk between filler", {0xFF, 0x12, 0xFF, 0x34, 0xFF}, false, {FrameError::HeaderCrc}},
-        {"over-long: runs past its announced length", {0x01, 0x01, 0xA0, 0x02, 0x03, 0xAE}, false,
+        {"over-long: runs past its announced length",
+         {0x01, 0x01, 0xA0, 0x02, 0x03, 0xAE},
+         false,
          {FrameError::PayloadCrc, FrameError::HeaderCrc}},
         {"payload byte changed in a long frame",
-         [&] { Bytes bad = longFrame; bad[400] ^= 0x01; return bad; }(), false,
+         [&] {
+             Bytes bad = longFrame;
+             bad[400] ^= 0x01;
+             return bad;
+         }(),
+         false,
          {FrameError::PayloadCrc}},
         {"truncated in the header", {0x01, 0x01}, true, {FrameError::Truncated}},
         {"truncated in the payload", truncatedLong, true, {FrameError::Truncated}},
@@ -214,4 +223,4 @@ TEST(FrameReceiver, EveryErrorHasItsOwnText)
     EXPECT_EQ(texts.count("unknown frame error"), 0u);
 }
 
-} // namespace
+}  // namespace

@@ -30,7 +30,9 @@ struct GoldenFrame {
 const GoldenFrame kShortFrames[] = {
     {"status request as data frame 1", 0x01, {0x02}, {0x01, 0x01, 0xA0, 0x02, 0xAE}},
     {"data frame 5", 0x05, {0x12, 0x34}, {0x05, 0x02, 0x91, 0x12, 0x34, 0xB2}},
-    {"acknowledgement 3 carrying a reply", 0x83, {0x00, 0x00, 0x00, 0x00, 0x2A},
+    {"acknowledgement 3 carrying a reply",
+     0x83,
+     {0x00, 0x00, 0x00, 0x00, 0x2A},
      {0x83, 0x05, 0xB9, 0x00, 0x00, 0x00, 0x00, 0x2A, 0x95}},
     {"empty enquiry 5", 0x45, {}, {0x45, 0x00, 0x8A, 0x8A}},
 };
@@ -93,8 +95,7 @@ TEST(Frame, ControlFramesOfEveryClassAndSequence)
     };
     for (const ControlGolden& golden : cases) {
         for (std::uint8_t sequence = 0; sequence <= 7; ++sequence) {
-            SCOPED_TRACE(testing::Message() << "class " << int(golden.frameClass) << " sequence "
-                                            << int(sequence));
+            SCOPED_TRACE(testing::Message() << "class " << int(golden.frameClass) << " sequence " << int(sequence));
             const std::uint8_t header = static_cast<std::uint8_t>(golden.frameClass) | sequence;
             const std::uint8_t crc = golden.crcs[sequence];
             const Bytes wire = {header, 0x00, crc, crc};
@@ -114,7 +115,8 @@ struct ParseOnlyGolden {
 TEST(Frame, ReceiverTakesWhatTheSenderMayVary)
 {
     const ParseOnlyGolden cases[] = {
-        {"long form announcing a short payload", {0x02, 0xF0, 0x03, 0xB9, 0x01, 0x02, 0x03, 0xFE},
+        {"long form announcing a short payload",
+         {0x02, 0xF0, 0x03, 0xB9, 0x01, 0x02, 0x03, 0xFE},
          {FrameClass::Data, 2, {0x01, 0x02, 0x03}}},
         {"header bits 5-3 set", {0x3A, 0x01, 0x51, 0x55, 0x94}, {FrameClass::Data, 2, {0x55}}},
     };
@@ -143,7 +145,12 @@ TEST(Frame, SealRefusesBuffersThatDisagreeWithTheirLengthFields)
         {"three bytes", {0x00, 0x00, 0x00}},
         {"long header without its CRC", {0x00, 0xF0, 0x00, 0x00}},
         {"one byte short", Bytes(good.begin(), good.end() - 1)},
-        {"one byte over", [&] { Bytes longer = good; longer.push_back(0); return longer; }()},
+        {"one byte over",
+         [&] {
+             Bytes longer = good;
+             longer.push_back(0);
+             return longer;
+         }()},
     };
     for (const auto& c : cases) {
         Bytes frame = c.frame;
@@ -151,4 +158,4 @@ TEST(Frame, SealRefusesBuffersThatDisagreeWithTheirLengthFields)
     }
 }
 
-} // namespace
+}  // namespace

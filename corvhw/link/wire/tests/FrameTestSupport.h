@@ -20,8 +20,8 @@ inline Bytes CountingPayload(std::size_t length)
 
 inline void PrintTo(const LinkFrame& frame, std::ostream* out)
 {
-    *out << "Frame(class 0x" << std::hex << int(frame.frameClass) << std::dec << ", sequence "
-         << int(frame.sequence) << ", " << frame.payload.size() << " payload bytes)";
+    *out << "Frame(class 0x" << std::hex << int(frame.frameClass) << std::dec << ", sequence " << int(frame.sequence)
+         << ", " << frame.payload.size() << " payload bytes)";
 }
 
 inline void PrintTo(const ReceiveResult& result, std::ostream* out)

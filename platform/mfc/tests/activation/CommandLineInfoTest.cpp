@@ -33,20 +33,19 @@ constexpr int kOpen = CCommandLineInfo::FileOpen;
 constexpr int kRegister = CCommandLineInfo::AppRegister;
 constexpr int kUnregister = CCommandLineInfo::AppUnregister;
 
-INSTANTIATE_TEST_SUITE_P(
-    Switches, CommandLineInfoTest,
-    ::testing::Values(CommandLine{{}, FALSE, FALSE, kNew, ""},
-                      CommandLine{{"-Embedding"}, TRUE, FALSE, kNew, ""},
-                      CommandLine{{"/embedding"}, TRUE, FALSE, kNew, ""},
-                      CommandLine{{"-AUTOMATION"}, FALSE, TRUE, kNew, ""},
-                      CommandLine{{"/RegServer"}, FALSE, FALSE, kRegister, ""},
-                      CommandLine{{"-regserver"}, FALSE, FALSE, kRegister, ""},
-                      CommandLine{{"/Register"}, FALSE, FALSE, kRegister, ""},
-                      CommandLine{{"/UnregServer"}, FALSE, FALSE, kUnregister, ""},
-                      CommandLine{{"-UNREGISTER"}, FALSE, FALSE, kUnregister, ""},
-                      CommandLine{{"plant.cvn"}, FALSE, FALSE, kOpen, "plant.cvn"},
-                      CommandLine{{"first.cvn", "second.cvn"}, FALSE, FALSE, kOpen, "first.cvn"},
-                      CommandLine{{"Embedding"}, FALSE, FALSE, kOpen, "Embedding"},
-                      CommandLine{{"/Unknown", "-Embedding"}, TRUE, FALSE, kNew, ""}));
+INSTANTIATE_TEST_SUITE_P(Switches, CommandLineInfoTest,
+                         ::testing::Values(CommandLine{{}, FALSE, FALSE, kNew, ""},
+                                           CommandLine{{"-Embedding"}, TRUE, FALSE, kNew, ""},
+                                           CommandLine{{"/embedding"}, TRUE, FALSE, kNew, ""},
+                                           CommandLine{{"-AUTOMATION"}, FALSE, TRUE, kNew, ""},
+                                           CommandLine{{"/RegServer"}, FALSE, FALSE, kRegister, ""},
+                                           CommandLine{{"-regserver"}, FALSE, FALSE, kRegister, ""},
+                                           CommandLine{{"/Register"}, FALSE, FALSE, kRegister, ""},
+                                           CommandLine{{"/UnregServer"}, FALSE, FALSE, kUnregister, ""},
+                                           CommandLine{{"-UNREGISTER"}, FALSE, FALSE, kUnregister, ""},
+                                           CommandLine{{"plant.cvn"}, FALSE, FALSE, kOpen, "plant.cvn"},
+                                           CommandLine{{"first.cvn", "second.cvn"}, FALSE, FALSE, kOpen, "first.cvn"},
+                                           CommandLine{{"Embedding"}, FALSE, FALSE, kOpen, "Embedding"},
+                                           CommandLine{{"/Unknown", "-Embedding"}, TRUE, FALSE, kNew, ""}));
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The factory test server (platform_mfc_factory_helper) registering itself, being created by
 // ProgID from this process, and ending with its last object.
+#include "platform/mfc/ObjectFactory.h"
 #include "platform/mfc/DispatchDriver.h"
 #include "platform/mfc/Exceptions.h"
-#include "platform/mfc/ObjectFactory.h"
 #include "platform/ole/Activation.h"
 #include "platform/ole/Apartment.h"
 #include "platform/ole/Guid.h"

@@ -6,8 +6,8 @@
 
 class CTiedObject : public CTestBase {
 public:
-    CTiedObject(LONG* ownerCount, bool* destroyed) : m_xControllingUnknown(this), m_ownerCount(ownerCount),
-                                                     m_destroyed(destroyed)
+    CTiedObject(LONG* ownerCount, bool* destroyed)
+        : m_xControllingUnknown(this), m_ownerCount(ownerCount), m_destroyed(destroyed)
     {
         m_pOuterUnknown = &m_xControllingUnknown;
     }
@@ -17,10 +17,7 @@ protected:
     class XControllingUnknown final : public IUnknown {
     public:
         explicit XControllingUnknown(CTiedObject* owner) : m_pThis(owner) {}
-        HRESULT QueryInterface(REFIID riid, void** ppv) override
-        {
-            return m_pThis->InternalQueryInterface(&riid, ppv);
-        }
+        HRESULT QueryInterface(REFIID riid, void** ppv) override { return m_pThis->InternalQueryInterface(&riid, ppv); }
         ULONG AddRef() override
         {
             ++*m_pThis->m_ownerCount;
@@ -89,4 +86,4 @@ TEST(ControllingUnknown, EveryExternalReferenceGoesThroughIt)
     EXPECT_TRUE(destroyed);
 }
 
-} // namespace
+}  // namespace

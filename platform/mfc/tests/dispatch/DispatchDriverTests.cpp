@@ -140,4 +140,4 @@ TEST(DispatchDriver, EmptyOrDetachedDriversHoldNothing)
     EXPECT_TRUE(destroyed);
 }
 
-} // namespace
+}  // namespace

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 class DispatchMapTest : public ::testing::Test {
@@ -138,25 +137,39 @@ struct Refusal {
     UINT argErr;  // 0xFFFF: not set
 };
 
-std::vector<VARIANT> None() { return {}; }
+std::vector<VARIANT> None()
+{
+    return {};
+}
 
 const Refusal kRefusals[] = {
     {"unknown member", dispidMissing, DISPATCH_METHOD, None, DISP_E_MEMBERNOTFOUND, 0xFFFF},
     {"no call kind", dispidCount, 0, None, DISP_E_MEMBERNOTFOUND, 0xFFFF},
-    {"put of a method", dispidScale, DISPATCH_PROPERTYPUT, [] { return std::vector{VI4(1), VR8(2), VI4(3)}; },
+    {"put of a method", dispidScale, DISPATCH_PROPERTYPUT,
+     [] {
+         return std::vector{VI4(1), VR8(2), VI4(3)};
+     },
      DISP_E_MEMBERNOTFOUND, 0xFFFF},
-    {"too many", dispidCount, DISPATCH_PROPERTYGET, [] { return std::vector{VI4(1)}; }, DISP_E_BADPARAMCOUNT,
-     0xFFFF},
+    {"too many", dispidCount, DISPATCH_PROPERTYGET, [] { return std::vector{VI4(1)}; }, DISP_E_BADPARAMCOUNT, 0xFFFF},
     {"too few", dispidScale, DISPATCH_METHOD, [] { return std::vector{VI4(1)}; }, DISP_E_BADPARAMCOUNT, 0xFFFF},
-    {"put without value", dispidSlot, DISPATCH_PROPERTYPUT, [] { return std::vector{VI2(1)}; },
-     DISP_E_BADPARAMCOUNT, 0xFFFF},
-    {"first argument of two", dispidScale, DISPATCH_METHOD, [] { return std::vector{VText("x"), VR8(1)}; },
+    {"put without value", dispidSlot, DISPATCH_PROPERTYPUT, [] { return std::vector{VI2(1)}; }, DISP_E_BADPARAMCOUNT,
+     0xFFFF},
+    {"first argument of two", dispidScale, DISPATCH_METHOD,
+     [] {
+         return std::vector{VText("x"), VR8(1)};
+     },
      DISP_E_TYPEMISMATCH, 1},
-    {"second argument of two", dispidScale, DISPATCH_METHOD, [] { return std::vector{VI4(1), VText("y")}; },
+    {"second argument of two", dispidScale, DISPATCH_METHOD,
+     [] {
+         return std::vector{VI4(1), VText("y")};
+     },
      DISP_E_TYPEMISMATCH, 0},
-    {"value out of range", dispidCount, DISPATCH_PROPERTYPUT, [] { return std::vector{VI4(70000)}; },
-     DISP_E_OVERFLOW, 0},
-    {"by value for by reference", dispidSwap, DISPATCH_METHOD, [] { return std::vector{VI4(1), VI4(2)}; },
+    {"value out of range", dispidCount, DISPATCH_PROPERTYPUT, [] { return std::vector{VI4(70000)}; }, DISP_E_OVERFLOW,
+     0},
+    {"by value for by reference", dispidSwap, DISPATCH_METHOD,
+     [] {
+         return std::vector{VI4(1), VI4(2)};
+     },
      DISP_E_TYPEMISMATCH, 1},
 };
 
@@ -184,8 +197,7 @@ TEST_F(DispatchMapTest, NamedArgumentsOtherThanThePutValueAreRefused)
     VariantInit(&result);
     EXPECT_EQ(dispatch->Invoke(dispidIsPositive, IID_NULL, 0, DISPATCH_METHOD, &params, &result, nullptr, nullptr),
               DISP_E_NONAMEDARGS);
-    EXPECT_EQ(dispatch->Invoke(dispidIsPositive, IID_IDispatch, 0, DISPATCH_METHOD, &params, &result, nullptr,
-                               nullptr),
+    EXPECT_EQ(dispatch->Invoke(dispidIsPositive, IID_IDispatch, 0, DISPATCH_METHOD, &params, &result, nullptr, nullptr),
               DISP_E_UNKNOWNINTERFACE);
 }
 
@@ -254,7 +266,9 @@ TEST_F(DispatchMapTest, NamesAreFoundWithoutRegardToCase)
     const struct {
         const char16_t* name;
         DISPID dispid;
-    } cases[] = {{u"Count", dispidCount}, {u"sCALE", dispidScale}, {u"basevalue", dispidBaseValue},
+    } cases[] = {{u"Count", dispidCount},
+                 {u"sCALE", dispidScale},
+                 {u"basevalue", dispidBaseValue},
                  {u"Nothing", DISPID_UNKNOWN}};
     for (const auto& c : cases) {
         LPOLESTR names[] = {const_cast<LPOLESTR>(c.name)};
@@ -342,4 +356,4 @@ TEST(CmdTarget, FromIDispatchRefusesAForeignObject)
     EXPECT_EQ(CCmdTarget::FromIDispatch(&foreign), nullptr);
 }
 
-} // namespace
+}  // namespace

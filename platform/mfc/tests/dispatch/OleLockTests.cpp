@@ -21,4 +21,4 @@ TEST(OleLock, TheServerMayEndOnlyWhenEveryLockIsGone)
     EXPECT_TRUE(AfxOleCanExitApp());
 }
 
-} // namespace
+}  // namespace

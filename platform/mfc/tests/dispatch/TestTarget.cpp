@@ -8,9 +8,15 @@ BEGIN_DISPATCH_MAP(CTestBase, CCmdTarget)
     DISP_PROPERTY_EX_ID(CTestBase, "BaseValue", dispidBaseValue, GetBaseValue, SetNotSupported, VT_I4)
 END_DISPATCH_MAP()
 
-CTestBase::CTestBase() { EnableAutomation(); }
+CTestBase::CTestBase()
+{
+    EnableAutomation();
+}
 
-LONG CTestBase::GetBaseValue() { return 1; }
+LONG CTestBase::GetBaseValue()
+{
+    return 1;
+}
 
 BEGIN_DISPATCH_MAP(CTestTarget, CTestBase)
     DISP_PROPERTY_EX_ID(CTestTarget, "Count", dispidCount, GetCount, SetCount, VT_I2)
@@ -37,11 +43,26 @@ CTestTarget::~CTestTarget()
         *m_destroyed = true;
 }
 
-LONG CTestTarget::GetBaseValue() { return 2; }
-SHORT CTestTarget::GetCount() { return m_count; }
-void CTestTarget::SetCount(SHORT count) { m_count = count; }
-BSTR CTestTarget::GetName() { return BstrFromUtf8(static_cast<LPCTSTR>(m_name)); }
-void CTestTarget::SetName(LPCTSTR name) { m_name = name; }
+LONG CTestTarget::GetBaseValue()
+{
+    return 2;
+}
+SHORT CTestTarget::GetCount()
+{
+    return m_count;
+}
+void CTestTarget::SetCount(SHORT count)
+{
+    m_count = count;
+}
+BSTR CTestTarget::GetName()
+{
+    return BstrFromUtf8(static_cast<LPCTSTR>(m_name));
+}
+void CTestTarget::SetName(LPCTSTR name)
+{
+    m_name = name;
+}
 
 void CTestTarget::CheckSlot(SHORT index) const
 {
@@ -61,8 +82,14 @@ void CTestTarget::SetSlot(SHORT index, LONG value)
     m_slots[index] = value;
 }
 
-DOUBLE CTestTarget::Scale(LONG value, DOUBLE factor) { return value * factor; }
-BOOL CTestTarget::IsPositive(LONG value) { return value > 0; }
+DOUBLE CTestTarget::Scale(LONG value, DOUBLE factor)
+{
+    return value * factor;
+}
+BOOL CTestTarget::IsPositive(LONG value)
+{
+    return value > 0;
+}
 
 void CTestTarget::Swap(LONG* a, LONG* b)
 {
@@ -78,7 +105,10 @@ void CTestTarget::Append(BSTR* text)
     *text = BstrFromUtf8(longer);
 }
 
-LPDISPATCH CTestTarget::GetSelf() { return GetIDispatch(TRUE); }
+LPDISPATCH CTestTarget::GetSelf()
+{
+    return GetIDispatch(TRUE);
+}
 
 VARIANT CTestTarget::Echo(const VARIANT& value)
 {
@@ -88,9 +118,18 @@ VARIANT CTestTarget::Echo(const VARIANT& value)
     return copy;
 }
 
-void CTestTarget::Fail() { AfxThrowOleDispatchException(42, "It failed"); }
-void CTestTarget::Exhaust() { AfxThrowMemoryException(); }
-DATE CTestTarget::GetStamp() { return 36526.25; }
+void CTestTarget::Fail()
+{
+    AfxThrowOleDispatchException(42, "It failed");
+}
+void CTestTarget::Exhaust()
+{
+    AfxThrowMemoryException();
+}
+DATE CTestTarget::GetStamp()
+{
+    return 36526.25;
+}
 
 void CTestTarget::TakeOver(VARIANT* value)
 {
@@ -128,14 +167,44 @@ VARIANT Typed(VARTYPE vt)
     return v;
 }
 
-} // namespace
+}  // namespace
 
-VARIANT VI2(SHORT value) { VARIANT v = Typed(VT_I2); v.iVal = value; return v; }
-VARIANT VI4(LONG value) { VARIANT v = Typed(VT_I4); v.lVal = value; return v; }
-VARIANT VR8(DOUBLE value) { VARIANT v = Typed(VT_R8); v.dblVal = value; return v; }
-VARIANT VBool(bool value) { VARIANT v = Typed(VT_BOOL); v.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE; return v; }
-VARIANT VText(const char* text) { VARIANT v = Typed(VT_BSTR); v.bstrVal = BstrFromUtf8(text); return v; }
-VARIANT VRef(VARTYPE vt, void* target) { VARIANT v = Typed(VT_BYREF | vt); v.byref = target; return v; }
+VARIANT VI2(SHORT value)
+{
+    VARIANT v = Typed(VT_I2);
+    v.iVal = value;
+    return v;
+}
+VARIANT VI4(LONG value)
+{
+    VARIANT v = Typed(VT_I4);
+    v.lVal = value;
+    return v;
+}
+VARIANT VR8(DOUBLE value)
+{
+    VARIANT v = Typed(VT_R8);
+    v.dblVal = value;
+    return v;
+}
+VARIANT VBool(bool value)
+{
+    VARIANT v = Typed(VT_BOOL);
+    v.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
+    return v;
+}
+VARIANT VText(const char* text)
+{
+    VARIANT v = Typed(VT_BSTR);
+    v.bstrVal = BstrFromUtf8(text);
+    return v;
+}
+VARIANT VRef(VARTYPE vt, void* target)
+{
+    VARIANT v = Typed(VT_BYREF | vt);
+    v.byref = target;
+    return v;
+}
 
 CallResult Call(IDispatch* dispatch, DISPID dispid, WORD flags, Args& args)
 {

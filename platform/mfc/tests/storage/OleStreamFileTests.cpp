@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr DWORD kTempRoot =
-    STGM_DELETEONRELEASE | STGM_TRANSACTED | STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
+constexpr DWORD kTempRoot = STGM_DELETEONRELEASE | STGM_TRANSACTED | STGM_CREATE | STGM_SHARE_EXCLUSIVE |
+                            STGM_READWRITE;
 
 class OleStreamFileTest : public ::testing::Test {
 protected:
@@ -75,8 +75,8 @@ const OpenFailure kOpenFailures[] = {
     {"NotExclusive", "Existing", false, CFile::modeRead, CFileException::genericException, STG_E_INVALIDFLAG},
     {"AlreadyThere", "Existing", true, CFile::modeReadWrite | CFile::shareExclusive, CFileException::accessDenied,
      STG_E_FILEALREADYEXISTS},
-    {"BadName", "a/b", true, CFile::modeReadWrite | CFile::shareExclusive | CFile::modeCreate,
-     CFileException::badPath, STG_E_INVALIDNAME},
+    {"BadName", "a/b", true, CFile::modeReadWrite | CFile::shareExclusive | CFile::modeCreate, CFileException::badPath,
+     STG_E_INVALIDNAME},
 };
 
 class OleStreamFileOpenTest : public OleStreamFileTest, public ::testing::WithParamInterface<OpenFailure> {};
@@ -135,4 +135,4 @@ TEST_F(OleStreamFileTest, StreamFailuresThrowFileExceptions)
     ExpectThrows([&] { empty.GetLength(); }, CFileException::genericException, STG_E_INVALIDPOINTER);
 }
 
-} // namespace
+}  // namespace

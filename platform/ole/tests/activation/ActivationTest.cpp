@@ -42,15 +42,18 @@ void RegisterClass(const char* progID, REFCLSID clsid, const char* server, const
     SetDefault(key + "\\" + server, command);
 }
 
-std::u16string Wide(const char* text) { return Utf16FromUtf8(text); }
+std::u16string Wide(const char* text)
+{
+    return Utf16FromUtf8(text);
+}
 
 LONG CallPid(IDispatch* object, HRESULT* hr = nullptr)
 {
     VARIANT result;
     VariantInit(&result);
     DISPPARAMS none{nullptr, nullptr, 0, 0};
-    const HRESULT answer = object->Invoke(activation_test::kPid, IID_NULL, 0, DISPATCH_METHOD, &none, &result,
-                                          nullptr, nullptr);
+    const HRESULT answer = object->Invoke(activation_test::kPid, IID_NULL, 0, DISPATCH_METHOD, &none, &result, nullptr,
+                                          nullptr);
     if (hr != nullptr)
         *hr = answer;
     return SUCCEEDED(answer) && result.vt == VT_I4 ? result.lVal : 0;
@@ -85,9 +88,9 @@ protected:
         CLSID clsid;
         EXPECT_EQ(CLSIDFromProgID(Wide(progID).c_str(), &clsid), S_OK);
         CComPtr<IDispatch> object;
-        EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch,
-                                   reinterpret_cast<void**>(&object)),
-                  S_OK);
+        EXPECT_EQ(
+            CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch, reinterpret_cast<void**>(&object)),
+            S_OK);
         return object;
     }
 
@@ -321,13 +324,12 @@ INSTANTIATE_TEST_SUITE_P(Servers, FailedStartTest,
 TEST_F(ActivationTest, InprocServerRunsInThisProcess)
 {
     CComPtr<IDispatch> object;
-    ASSERT_EQ(CoCreateInstance(kInproc, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
-                               reinterpret_cast<void**>(&object)),
-              S_OK);
+    ASSERT_EQ(
+        CoCreateInstance(kInproc, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, reinterpret_cast<void**>(&object)),
+        S_OK);
     EXPECT_EQ(CallPid(object), getpid());
     object = nullptr;
-    EXPECT_EQ(CoCreateInstance(kInproc, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch,
-                               reinterpret_cast<void**>(&object)),
+    EXPECT_EQ(CoCreateInstance(kInproc, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch, reinterpret_cast<void**>(&object)),
               REGDB_E_CLASSNOTREG);
     CoFreeUnusedLibraries();
 }
@@ -339,16 +341,16 @@ TEST_F(ActivationTest, ClassObjectsRegisteredHereServeThisProcess)
     ASSERT_EQ(CoRegisterClassObject(kUnregistered, factory, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &cookie), S_OK);
     factory->Release();
     CComPtr<IDispatch> object;
-    ASSERT_EQ(CoCreateInstance(kUnregistered, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch,
-                               reinterpret_cast<void**>(&object)),
-              S_OK);
+    ASSERT_EQ(
+        CoCreateInstance(kUnregistered, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch, reinterpret_cast<void**>(&object)),
+        S_OK);
     EXPECT_EQ(CallPid(object), getpid());
     object = nullptr;
     EXPECT_EQ(CoRevokeClassObject(cookie), S_OK);
     EXPECT_EQ(CoRevokeClassObject(cookie), CO_E_OBJNOTREG);
-    EXPECT_EQ(CoCreateInstance(kUnregistered, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch,
-                               reinterpret_cast<void**>(&object)),
-              REGDB_E_CLASSNOTREG);
+    EXPECT_EQ(
+        CoCreateInstance(kUnregistered, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch, reinterpret_cast<void**>(&object)),
+        REGDB_E_CLASSNOTREG);
 }
 
 }  // namespace

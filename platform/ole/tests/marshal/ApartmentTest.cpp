@@ -96,7 +96,10 @@ private:
     ole::EndpointId m_id;
 };
 
-BSTR Text(const char* text) { return BstrFromUtf8(text); }
+BSTR Text(const char* text)
+{
+    return BstrFromUtf8(text);
+}
 
 // Records the notifications it gets; may read the server's name while it is being notified.
 class Sink final : public marshal_test::SimpleDispatch {

@@ -33,7 +33,7 @@ SAFEARRAY* Vector(VARTYPE vt, LONG lowerBound, std::initializer_list<LONG> value
         VariantInit(&element);
         element.vt = VT_I4;
         element.lVal = value;
-        void* slot = vt == VT_I2 ? static_cast<void*>(&i2)
+        void* slot = vt == VT_I2    ? static_cast<void*>(&i2)
                      : vt == VT_UI1 ? static_cast<void*>(&ui1)
                      : vt == VT_I4  ? static_cast<void*>(&i4)
                                     : static_cast<void*>(&element);
@@ -63,9 +63,18 @@ const ValueCase kValues[] = {
     {"EmptyBstr", [](VARIANT& v) { v.vt = VT_BSTR, v.bstrVal = SysAllocString(u""); }},
     {"NullBstr", [](VARIANT& v) { v.vt = VT_BSTR, v.bstrVal = nullptr; }},
     {"OddByteBstrWithNuls", [](VARIANT& v) { v.vt = VT_BSTR, v.bstrVal = SysAllocStringByteLen("a\0b\0\xff", 5); }},
-    {"ArrayI2", [](VARIANT& v) { v.vt = VT_ARRAY | VT_I2, v.parray = Vector(VT_I2, 1, {-1, 2, 32767}); }},
-    {"ArrayI4", [](VARIANT& v) { v.vt = VT_ARRAY | VT_I4, v.parray = Vector(VT_I4, 0, {7, -70000}); }},
-    {"ArrayUI1", [](VARIANT& v) { v.vt = VT_ARRAY | VT_UI1, v.parray = Vector(VT_UI1, 0, {0, 255, 3}); }},
+    {"ArrayI2",
+     [](VARIANT& v) {
+         v.vt = VT_ARRAY | VT_I2, v.parray = Vector(VT_I2, 1, {-1, 2, 32767});
+     }},
+    {"ArrayI4",
+     [](VARIANT& v) {
+         v.vt = VT_ARRAY | VT_I4, v.parray = Vector(VT_I4, 0, {7, -70000});
+     }},
+    {"ArrayUI1",
+     [](VARIANT& v) {
+         v.vt = VT_ARRAY | VT_UI1, v.parray = Vector(VT_UI1, 0, {0, 255, 3});
+     }},
     {"EmptyArray", [](VARIANT& v) { v.vt = VT_ARRAY | VT_I4, v.parray = Vector(VT_I4, 5, {}); }},
     {"NullArray", [](VARIANT& v) { v.vt = VT_ARRAY | VT_UI1, v.parray = nullptr; }},
     {"ArrayOfVariants",
@@ -167,7 +176,10 @@ TEST(MarshalWriter, RefusesAnArrayWhoseElementsAreNotItsType)
 
 // ---- hostile input -------------------------------------------------------------------------
 
-Bytes Le16(std::uint16_t v) { return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)}; }
+Bytes Le16(std::uint16_t v)
+{
+    return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)};
+}
 
 Bytes Le32(std::uint32_t v)
 {

@@ -101,8 +101,7 @@ const HostileCase kHostile[] = {
      STG_E_DOCFILECORRUPT},
     {"StreamLongerThanChain", [](auto& b) { Put32(b, EntryOffset(b, u"Big") + 120, 5000 + 3 * 512); },
      STG_E_DOCFILECORRUPT},
-    {"EnormousStreamSize", [](auto& b) { Put32(b, EntryOffset(b, u"Big") + 120, 0xFFFFFFF0); },
-     STG_E_DOCFILECORRUPT},
+    {"EnormousStreamSize", [](auto& b) { Put32(b, EntryOffset(b, u"Big") + 120, 0xFFFFFFF0); }, STG_E_DOCFILECORRUPT},
     {"MiniStreamLongerThanChain", [](auto& b) { Put32(b, EntryOffset(b, u"Small") + 120, 4000); },
      STG_E_DOCFILECORRUPT},
     {"MiniChainsCrossLinked",
@@ -241,4 +240,4 @@ TEST(StorageMutation, MutatedFilesNeverBreakTheReader)
     EXPECT_GT(accepted, 0) << "no mutation kept a readable file; the mutations are too coarse";
 }
 
-} // namespace
+}  // namespace

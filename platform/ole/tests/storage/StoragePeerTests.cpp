@@ -25,8 +25,8 @@ protected:
     void WriteFile(const std::string& path, const std::vector<BYTE>& bytes) const
     {
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
 };
 
@@ -113,4 +113,4 @@ TEST_F(StoragePeerTest, CommittedPeerFixtureStillReads)
     EXPECT_EQ(StgIsStorageFile(W(path).c_str()), S_OK);
 }
 
-} // namespace
+}  // namespace

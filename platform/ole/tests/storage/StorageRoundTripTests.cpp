@@ -145,4 +145,4 @@ TEST_F(StorageTreeTest, ClassIdsSurviveAndNamesAreCaseBlind)
     CoTaskMemFree(stat.pwcsName);
 }
 
-} // namespace
+}  // namespace

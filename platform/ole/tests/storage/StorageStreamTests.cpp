@@ -25,9 +25,9 @@ protected:
     CComPtr<IStream> NewStream(const std::string& name)
     {
         CComPtr<IStream> stream;
-        EXPECT_EQ(root_->CreateStream(W(name).c_str(), STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, 0,
-                                      &stream),
-                  S_OK);
+        EXPECT_EQ(
+            root_->CreateStream(W(name).c_str(), STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, 0, &stream),
+            S_OK);
         return stream;
     }
 
@@ -142,4 +142,4 @@ TEST_F(StorageStreamTest, StgIsStorageFileTellsCompoundFilesApart)
     EXPECT_EQ(Open("none.cvn", &root, kRootRead), STG_E_FILENOTFOUND);
 }
 
-} // namespace
+}  // namespace

@@ -31,9 +31,9 @@ inline std::vector<BYTE> Pattern(std::size_t size, unsigned seed)
 inline void PutStream(IStorage* storage, const std::string& name, const std::vector<BYTE>& bytes)
 {
     CComPtr<IStream> stream;
-    ASSERT_EQ(storage->CreateStream(W(name).c_str(), STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, 0,
-                                    &stream),
-              S_OK);
+    ASSERT_EQ(
+        storage->CreateStream(W(name).c_str(), STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, 0, &stream),
+        S_OK);
     ULONG written = 0;
     ASSERT_EQ(stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written), S_OK);
     ASSERT_EQ(written, bytes.size());
@@ -114,4 +114,4 @@ inline std::string RunCommand(const std::string& command, int* status)
     return output;
 }
 
-} // namespace storage_test
+}  // namespace storage_test

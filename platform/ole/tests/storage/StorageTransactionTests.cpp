@@ -125,9 +125,9 @@ TEST_F(StorageTransactionTest, RevertDropsChangesAndInvalidatesWhatWasOpened)
     CComPtr<IStorage> child;
     ASSERT_EQ(OpenChild(root, "User Table", kChildOpen, &child), S_OK);
     CComPtr<IStream> stream;
-    ASSERT_EQ(child->OpenStream(W("User Table Stream").c_str(), nullptr, STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0,
-                                &stream),
-              S_OK);
+    ASSERT_EQ(
+        child->OpenStream(W("User Table Stream").c_str(), nullptr, STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, &stream),
+        S_OK);
     ASSERT_EQ(stream->Write("xyz", 3, nullptr), S_OK);
     ASSERT_EQ(child->DestroyElement(W("Other").c_str()), STG_E_FILENOTFOUND);
     PutStream(child, "Other", Pattern(3, 1));
@@ -182,10 +182,9 @@ TEST_F(StorageTransactionTest, RenameAndDestroyAreCommitted)
 TEST_F(StorageTransactionTest, TemporaryRootIsRemovedOnRelease)
 {
     CComPtr<IStorage> root;
-    ASSERT_EQ(StgCreateDocfile(nullptr,
-                               STGM_DELETEONRELEASE | STGM_TRANSACTED | STGM_CREATE | STGM_SHARE_EXCLUSIVE |
-                                   STGM_READWRITE,
-                               0, &root),
+    ASSERT_EQ(StgCreateDocfile(
+                  nullptr, STGM_DELETEONRELEASE | STGM_TRANSACTED | STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE,
+                  0, &root),
               S_OK);
     PutStream(root, "Contents", {});
     ASSERT_EQ(root->Commit(STGC_OVERWRITE), S_OK);
@@ -268,4 +267,4 @@ TEST_P(StorageSaveFailureTest, FailedCommitKeepsOldFileAndReportsTheError)
 INSTANTIATE_TEST_SUITE_P(Failures, StorageSaveFailureTest, ::testing::ValuesIn(kWriteFailures),
                          [](const auto& info) { return std::string(info.param.label); });
 
-} // namespace
+}  // namespace

@@ -125,8 +125,8 @@ TEST_F(HandlesAcrossProcesses, ObjectsThatCannotTravelAreRefused)
     HANDLE semaphore = CreateSemaphore(nullptr, 0, 1, nullptr);
     HANDLE duplicate = nullptr;
     SetLastError(0);
-    EXPECT_FALSE(DuplicateHandle(GetCurrentProcess(), semaphore, helperProcess, &duplicate, 0, FALSE,
-                                 DUPLICATE_SAME_ACCESS));
+    EXPECT_FALSE(
+        DuplicateHandle(GetCurrentProcess(), semaphore, helperProcess, &duplicate, 0, FALSE, DUPLICATE_SAME_ACCESS));
     EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED);
     CloseHandle(semaphore);
 }

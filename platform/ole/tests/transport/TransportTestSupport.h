@@ -27,8 +27,14 @@ using Bytes = std::vector<std::uint8_t>;
 // Long enough for a loaded sanitizer build; only reached when something is broken.
 constexpr int kPatienceMs = 60000;
 
-inline Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
-inline std::string AsText(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+inline Bytes Text(const std::string& text)
+{
+    return Bytes(text.begin(), text.end());
+}
+inline std::string AsText(const Bytes& bytes)
+{
+    return std::string(bytes.begin(), bytes.end());
+}
 
 inline Bytes WithHandle(char op, HANDLE handle)
 {

@@ -4,8 +4,8 @@
 #include "platform/ole/Apartment.h"
 #include "platform/ole/testhelper/MarshalTestObjects.h"
 #include "platform/ui/UiApplication.h"
-#include "platform/ui/testsupport/UiTestEnvironment.h"
 #include "platform/ui/WinMain.h"
+#include "platform/ui/testsupport/UiTestEnvironment.h"
 #include "platform/win32/testsupport/ScopedCorvaneRoot.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +30,10 @@ constexpr UINT kProbeMessage = WM_APP + 7;
 constexpr int kGiveUpMilliseconds = 60000;
 constexpr int kGaveUp = -1;
 
-bool InsideQtLoop() { return QThread::currentThread()->loopLevel() > 0; }
+bool InsideQtLoop()
+{
+    return QThread::currentThread()->loopLevel() > 0;
+}
 
 // Whether each thing arrived inside the loop; the first arrival ends Run with its code.
 struct Arrivals {
@@ -119,7 +122,10 @@ private:
     pid_t m_pid = 0;
 };
 
-void PostProbe(int exitCode) { ASSERT_TRUE(PostMessage(nullptr, kProbeMessage, exitCode, 0)); }
+void PostProbe(int exitCode)
+{
+    ASSERT_TRUE(PostMessage(nullptr, kProbeMessage, exitCode, 0));
+}
 
 void TimerProbe(HWND, UINT, UINT_PTR id, DWORD)
 {
@@ -127,7 +133,10 @@ void TimerProbe(HWND, UINT, UINT_PTR id, DWORD)
     g_arrivals.Note(23);
 }
 
-void StartTimer(int) { ASSERT_NE(SetTimer(nullptr, 0, 10, &TimerProbe), 0u); }
+void StartTimer(int)
+{
+    ASSERT_NE(SetTimer(nullptr, 0, 10, &TimerProbe), 0u);
+}
 
 struct LoopCase {
     const char* name;

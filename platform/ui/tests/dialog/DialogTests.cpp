@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -18,7 +19,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QCheckBox>
 #include <QTimer>
 
 #include <cstdlib>
@@ -247,8 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
     Ends, ModalEndTest,
     ::testing::Values(EndCase{"Ok", [](TestDialog& d) { Click(d, IDOK); }, IDOK, {UINT(IDOK)}},
                       EndCase{"Cancel", [](TestDialog& d) { Click(d, IDCANCEL); }, IDCANCEL, {UINT(IDCANCEL)}},
-                      EndCase{"CloseBox", [](TestDialog& d) { d.GetWidget()->close(); }, IDCANCEL,
-                              {UINT(IDCANCEL)}},
+                      EndCase{"CloseBox", [](TestDialog& d) { d.GetWidget()->close(); }, IDCANCEL, {UINT(IDCANCEL)}},
                       EndCase{"OtherButtonThenOk",
                               [](TestDialog& d) {
                                   Click(d, IDC_PUSH);
@@ -374,14 +373,10 @@ struct IntCase {
 };
 
 const IntCase kIntCases[] = {
-    {"42", TRUE, 42, TRUE},
-    {"  -7", TRUE, UINT(-7), TRUE},
-    {"-7", FALSE, 0, FALSE},
-    {"4294967295", FALSE, 4294967295u, TRUE},
-    {"4294967295", TRUE, 0, FALSE},
-    {"2147483647", TRUE, 2147483647u, TRUE},
-    {"12ab", TRUE, 0, FALSE},
-    {"", TRUE, 0, FALSE},
+    {"42", TRUE, 42, TRUE},         {"  -7", TRUE, UINT(-7), TRUE},
+    {"-7", FALSE, 0, FALSE},        {"4294967295", FALSE, 4294967295u, TRUE},
+    {"4294967295", TRUE, 0, FALSE}, {"2147483647", TRUE, 2147483647u, TRUE},
+    {"12ab", TRUE, 0, FALSE},       {"", TRUE, 0, FALSE},
 };
 
 TEST_F(DialogTest, GetDlgItemIntReadsDecimalNumbersInRange)
@@ -493,16 +488,16 @@ TEST_P(ShownBoxTest, ButtonsIconsAndDefaultsMapToTheirIds)
     EXPECT_EQ(icon, GetParam().icon);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Types, ShownBoxTest,
-    ::testing::Values(BoxCase{MB_OK, QMessageBox::NoButton, IDOK, QMessageBox::NoIcon},
-                      BoxCase{MB_OKCANCEL | MB_ICONSTOP, QMessageBox::Cancel, IDCANCEL, QMessageBox::Critical},
-                      BoxCase{MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, QMessageBox::NoButton, IDNO,
-                              QMessageBox::Question},
-                      BoxCase{MB_YESNOCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON3, QMessageBox::NoButton, IDCANCEL,
-                              QMessageBox::Warning},
-                      BoxCase{MB_YESNOCANCEL, QMessageBox::Yes, IDYES, QMessageBox::NoIcon},
-                      BoxCase{MB_RETRYCANCEL | MB_ICONINFORMATION, QMessageBox::Retry, IDRETRY,
-                              QMessageBox::Information}));
+INSTANTIATE_TEST_SUITE_P(Types, ShownBoxTest,
+                         ::testing::Values(BoxCase{MB_OK, QMessageBox::NoButton, IDOK, QMessageBox::NoIcon},
+                                           BoxCase{MB_OKCANCEL | MB_ICONSTOP, QMessageBox::Cancel, IDCANCEL,
+                                                   QMessageBox::Critical},
+                                           BoxCase{MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, QMessageBox::NoButton,
+                                                   IDNO, QMessageBox::Question},
+                                           BoxCase{MB_YESNOCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON3,
+                                                   QMessageBox::NoButton, IDCANCEL, QMessageBox::Warning},
+                                           BoxCase{MB_YESNOCANCEL, QMessageBox::Yes, IDYES, QMessageBox::NoIcon},
+                                           BoxCase{MB_RETRYCANCEL | MB_ICONINFORMATION, QMessageBox::Retry, IDRETRY,
+                                                   QMessageBox::Information}));
 
 }  // namespace

@@ -1,11 +1,11 @@
 // Static texts added to a dialog at run time.
+#include "platform/ui/Static.h"
 #include "data/resource.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Rect.h"
-#include "platform/ui/Static.h"
 #include "platform/ui/UiApplication.h"
-#include "platform/ui/testsupport/UiTestEnvironment.h"
 #include "platform/ui/WindowStyles.h"
+#include "platform/ui/testsupport/UiTestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -49,8 +49,7 @@ struct AlignmentCase {
 
 TEST_F(StaticTest, TextIsPlacedAlignedAndFoundByItsId)
 {
-    const AlignmentCase cases[] = {
-        {SS_LEFT, Qt::AlignLeft}, {SS_CENTER, Qt::AlignHCenter}, {SS_RIGHT, Qt::AlignRight}};
+    const AlignmentCase cases[] = {{SS_LEFT, Qt::AlignLeft}, {SS_CENTER, Qt::AlignHCenter}, {SS_RIGHT, Qt::AlignRight}};
     for (const AlignmentCase& c : cases) {
         SCOPED_TRACE(c.style);
         CStatic text;

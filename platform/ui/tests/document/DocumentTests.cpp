@@ -163,4 +163,4 @@ INSTANTIATE_TEST_SUITE_P(Targets, SaveAsTest,
                                            SaveAsCase{"ExistingPathFailingSerialize", true, true, "old"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-} // namespace
+}  // namespace

@@ -133,10 +133,9 @@ private:
     void WriteChild(LPCTSTR name, const CString& text)
     {
         CComPtr<IStorage> child;
-        const SCODE sc = m_lpRootStg->CreateStorage(StorageWideFromUtf8(name).c_str(),
-                                                    STGM_TRANSACTED | STGM_CREATE | STGM_SHARE_EXCLUSIVE |
-                                                        STGM_READWRITE,
-                                                    0, 0, &child);
+        const SCODE sc = m_lpRootStg->CreateStorage(
+            StorageWideFromUtf8(name).c_str(), STGM_TRANSACTED | STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0,
+            0, &child);
         if (FAILED(sc))
             AfxThrowOleException(sc);
         WriteStreamText(child, CString(name) + " Stream", text);
@@ -245,7 +244,8 @@ TEST_F(OleDocumentTest, EmptyItemListIsOneZeroCount)
     doc.EnableCompoundFile();
     ASSERT_TRUE(doc.OnNewDocument());
     ASSERT_TRUE(doc.OnSaveDocument(PathOf("plain.cvn")));
-    const std::string contents = RunCommand("gsf cat '" + std::string(PathOf("plain.cvn")) + "' Contents | od -An -tx1");
+    const std::string contents = RunCommand("gsf cat '" + std::string(PathOf("plain.cvn")) +
+                                            "' Contents | od -An -tx1");
     EXPECT_EQ(contents, " 00 00 00 00\n");
 }
 
@@ -438,4 +438,4 @@ TEST_F(OleDocumentTest, FailedSaveToAnAskedNameRemovesThatFile)
     EXPECT_TRUE(doc.GetPathName().IsEmpty());
 }
 
-} // namespace
+}  // namespace

@@ -33,7 +33,7 @@ struct FileCase {
     BOOL open;
     DWORD flags;
     std::vector<std::optional<std::string>> answers;  // file names in the folder; nullopt: cancel
-    int boxAnswer;                                     // to the overwrite question; 0: not asked
+    int boxAnswer;                                    // to the overwrite question; 0: not asked
     INT_PTR result;
     const char* chosen;  // file name of the path taken, when IDOK
 };
@@ -76,7 +76,13 @@ TEST_P(FileDialogTest, AnswersPassTheDialogsChecks)
 
 const FileCase kFileCases[] = {
     {"OpenExisting", TRUE, OFN_FILEMUSTEXIST, {"existing.cvn"}, 0, IDOK, "existing.cvn"},
-    {"OpenMissingTakesTheNextAnswer", TRUE, OFN_FILEMUSTEXIST, {"missing.cvn", "existing.cvn"}, 0, IDOK, "existing.cvn"},
+    {"OpenMissingTakesTheNextAnswer",
+     TRUE,
+     OFN_FILEMUSTEXIST,
+     {"missing.cvn", "existing.cvn"},
+     0,
+     IDOK,
+     "existing.cvn"},
     {"OpenMissingAndNothingElse", TRUE, OFN_FILEMUSTEXIST, {"missing.cvn"}, 0, IDCANCEL, nullptr},
     {"MissingFolder", FALSE, OFN_PATHMUSTEXIST, {"nowhere/new.cvn"}, 0, IDCANCEL, nullptr},
     {"DefaultExtensionAdded", FALSE, OFN_PATHMUSTEXIST, {"new"}, 0, IDOK, "new.cvn"},
@@ -92,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(FileDialogs, FileDialogTest, ::testing::ValuesIn(kFileC
 TEST(FileDialogRecordTest, ShowsTheCallersSettings)
 {
     EnsureUiApplication();
-    CFileDialog dialog(FALSE, "cvn", "proposed.cvn", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST, kFilter);
+    CFileDialog dialog(FALSE, "cvn", "proposed.cvn", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST,
+                       kFilter);
     dialog.m_ofn.lpstrTitle = "Save As";
     dialog.m_ofn.lpstrInitialDir = "/tmp/";
     QueueFileDialogCancel();

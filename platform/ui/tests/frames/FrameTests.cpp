@@ -9,9 +9,9 @@
 #include "platform/ui/MDIFrameWnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/UiApplication.h"
-#include "platform/ui/testsupport/UiTestEnvironment.h"
 #include "platform/ui/tests/frames/SheetApp.h"
 #include "platform/ui/tests/frames/data/resource.h"
+#include "platform/ui/testsupport/UiTestEnvironment.h"
 #include "platform/win32/Registry.h"
 #include "platform/win32/testsupport/ScopedCorvaneRoot.h"
 
@@ -21,10 +21,10 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QMainWindow>
-#include <QMenuBar>
-#include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 
 #include <filesystem>
 #include <fstream>
@@ -41,8 +41,8 @@ protected:
         EnsureUiApplication();
         HandledCommands().clear();
         m_app = std::make_unique<CSheetApp>();
-        m_app->AddDocTemplate(new CMultiDocTemplate(IDR_SHEETTYPE, RUNTIME_CLASS(CSheetDoc), RUNTIME_CLASS(CMDIChildWnd),
-                                                    RUNTIME_CLASS(CSheetView)));
+        m_app->AddDocTemplate(new CMultiDocTemplate(IDR_SHEETTYPE, RUNTIME_CLASS(CSheetDoc),
+                                                    RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(CSheetView)));
         m_pFrame = new CMDIFrameWnd;
         ASSERT_TRUE(m_pFrame->LoadFrame(IDR_MAINFRAME));
         m_app->m_pMainWnd = m_pFrame;
@@ -90,7 +90,10 @@ protected:
         return titles;
     }
 
-    static CString Caption(CWnd* window) { return CString(window->GetWidget()->windowTitle().toLocal8Bit().constData()); }
+    static CString Caption(CWnd* window)
+    {
+        return CString(window->GetWidget()->windowTitle().toLocal8Bit().constData());
+    }
 
     std::filesystem::path WriteSheet(const char* name, const char* text)
     {
@@ -385,7 +388,9 @@ TEST_F(FrameTest, FileMenuListsTheRecentFiles)
         if (action->isVisible() && !action->isSeparator())
             texts << action->text();
     }
-    EXPECT_EQ(texts, (QStringList{"&New", "&Open...", QString::fromLocal8Bit(("&1 " + (m_root.Path() / "one.sht").string()).c_str()), "E&xit"}));
+    EXPECT_EQ(texts,
+              (QStringList{"&New", "&Open...",
+                           QString::fromLocal8Bit(("&1 " + (m_root.Path() / "one.sht").string()).c_str()), "E&xit"}));
 }
 
 TEST_F(FrameTest, ShellFileTypesNameTheDocumentTypeAndTheProgram)

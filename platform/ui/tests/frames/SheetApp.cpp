@@ -13,7 +13,10 @@ std::vector<std::string>& HandledCommands()
 
 namespace {
 
-void Note(const char* who, UINT id) { HandledCommands().push_back(std::string(who) + ":" + std::to_string(id)); }
+void Note(const char* who, UINT id)
+{
+    HandledCommands().push_back(std::string(who) + ":" + std::to_string(id));
+}
 
 }  // namespace
 
@@ -23,7 +26,10 @@ BEGIN_MESSAGE_MAP(CSheetApp, CWinApp)
     ON_COMMAND(ID_APP_COMMAND, OnAppCommand)
 END_MESSAGE_MAP()
 
-void CSheetApp::OnAppCommand() { Note("app", ID_APP_COMMAND); }
+void CSheetApp::OnAppCommand()
+{
+    Note("app", ID_APP_COMMAND);
+}
 
 IMPLEMENT_DYNCREATE(CSheetDoc, CDocument)
 
@@ -40,9 +46,15 @@ void CSheetDoc::Serialize(CArchive& ar)
         ar >> m_strText;
 }
 
-void CSheetDoc::OnDocCommand() { Note("doc", ID_DOC_COMMAND); }
+void CSheetDoc::OnDocCommand()
+{
+    Note("doc", ID_DOC_COMMAND);
+}
 
-void CSheetDoc::OnSharedCommand() { Note("doc", ID_SHARED_COMMAND); }
+void CSheetDoc::OnSharedCommand()
+{
+    Note("doc", ID_SHARED_COMMAND);
+}
 
 IMPLEMENT_DYNCREATE(CSheetView, CView)
 
@@ -53,13 +65,25 @@ BEGIN_MESSAGE_MAP(CSheetView, CView)
     ON_UPDATE_COMMAND_UI(ID_DISABLED_COMMAND, OnUpdateDisabledCommand)
 END_MESSAGE_MAP()
 
-void CSheetView::OnViewCommand() { Note("view", ID_VIEW_COMMAND); }
+void CSheetView::OnViewCommand()
+{
+    Note("view", ID_VIEW_COMMAND);
+}
 
-void CSheetView::OnSharedCommand() { Note("view", ID_SHARED_COMMAND); }
+void CSheetView::OnSharedCommand()
+{
+    Note("view", ID_SHARED_COMMAND);
+}
 
-void CSheetView::OnDisabledCommand() { Note("view", ID_DISABLED_COMMAND); }
+void CSheetView::OnDisabledCommand()
+{
+    Note("view", ID_DISABLED_COMMAND);
+}
 
-void CSheetView::OnUpdateDisabledCommand(CCmdUI* cmdUI) { cmdUI->Enable(FALSE); }
+void CSheetView::OnUpdateDisabledCommand(CCmdUI* cmdUI)
+{
+    cmdUI->Enable(FALSE);
+}
 
 void CSheetView::OnUpdate(CView* sender, LPARAM hint, CObject* hintObject)
 {

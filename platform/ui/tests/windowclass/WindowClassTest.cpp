@@ -74,8 +74,16 @@ TEST(WindowClassTest, TheTableKeepsItsOwnCopyOfTheClass)
     const HINSTANCE instance = FreshInstances();
     char name[] = "Copied";
     char menu[] = "MainMenu";
-    const WNDCLASS registered{CS_DBLCLKS, TestProcedure, 4, 8, instance, nullptr, LoadCursor(nullptr, IDC_ARROW),
-                              static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)), menu, name};
+    const WNDCLASS registered{CS_DBLCLKS,
+                              TestProcedure,
+                              4,
+                              8,
+                              instance,
+                              nullptr,
+                              LoadCursor(nullptr, IDC_ARROW),
+                              static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)),
+                              menu,
+                              name};
     const ATOM atom = RegisterClass(&registered);
     EXPECT_NE(atom, 0);
     std::strcpy(name, "Gone!!");

@@ -84,7 +84,9 @@ inline std::vector<ValueCase> ValueCases()
         {"", REG_SZ, TextBytes("the default value")},
         {"Empty string", REG_SZ, TextBytes("")},
         {"Quotes \"and\" \\", REG_SZ, TextBytes("say \"hi\" \\\\server\\share")},
-        {"Unicode", REG_SZ, TextBytes("Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC")},
+        {"Unicode", REG_SZ,
+         TextBytes("Gr\xC3\xBC\xC3\x9F"
+                   "e \xE2\x82\xAC")},
         {"Lines", REG_SZ, TextBytes("line 1\r\nline 2")},
         {"No terminator", REG_SZ, {'a', 'b'}},
         {"Expand", REG_EXPAND_SZ, TextBytes("%CORVANE_ROOT%\\log")},
@@ -109,7 +111,8 @@ inline ValueCase QueryValue(HKEY key, const char* name)
         return value;
     value.data.resize(size);
     DWORD type = 0;
-    if (RegQueryValueEx(key, name, nullptr, &type, value.data.data(), &size) == ERROR_SUCCESS && size == value.data.size())
+    if (RegQueryValueEx(key, name, nullptr, &type, value.data.data(), &size) == ERROR_SUCCESS &&
+        size == value.data.size())
         value.type = type;
     return value;
 }

@@ -134,9 +134,9 @@ TEST_F(RegistryTest, SizeQueriesAndShortBuffers)
         std::memset(buffer, '#', sizeof buffer);
         DWORD type = 0;
         DWORD size = c.bufferSize;
-        EXPECT_EQ(RegQueryValueEx(key, "dir", nullptr, &type, c.withData ? reinterpret_cast<LPBYTE>(buffer) : nullptr,
-                                  &size),
-                  c.error)
+        EXPECT_EQ(
+            RegQueryValueEx(key, "dir", nullptr, &type, c.withData ? reinterpret_cast<LPBYTE>(buffer) : nullptr, &size),
+            c.error)
             << c.what;
         EXPECT_EQ(type, REG_SZ) << c.what;
         EXPECT_EQ(size, c.sizeAfter) << c.what;
@@ -313,10 +313,8 @@ TEST_F(RegistryTest, MalformedNamesAreRefusedAndLeaveTheHiveAlone)
         LONG error;
     };
     const NameCase cases[] = {
-        {"\\Software", nullptr, ERROR_BAD_PATHNAME},
-        {"Software\\\\Tools", nullptr, ERROR_BAD_PATHNAME},
-        {"Soft\nware", nullptr, ERROR_INVALID_NAME},
-        {"Software", "Line\nbreak", ERROR_INVALID_NAME},
+        {"\\Software", nullptr, ERROR_BAD_PATHNAME},          {"Software\\\\Tools", nullptr, ERROR_BAD_PATHNAME},
+        {"Soft\nware", nullptr, ERROR_INVALID_NAME},          {"Software", "Line\nbreak", ERROR_INVALID_NAME},
         {"Software", "Carriage\rreturn", ERROR_INVALID_NAME},
     };
     for (const NameCase& c : cases) {

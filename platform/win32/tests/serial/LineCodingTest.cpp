@@ -17,7 +17,10 @@ public:
     std::string text;
 };
 
-DWORD BreakOrFrame(BYTE byte) { return byte == 0 ? CE_BREAK : CE_FRAME; }
+DWORD BreakOrFrame(BYTE byte)
+{
+    return byte == 0 ? CE_BREAK : CE_FRAME;
+}
 
 std::string Decode(const std::string& input, std::size_t split)
 {
@@ -39,11 +42,22 @@ TEST(MarkedInput, DecodesAtEverySplit)
     };
     const Case cases[] = {
         {"plain", "plain"},
-        {std::string("a\xFF\xFF" "b", 4), "a\xFF" "b"},
-        {std::string("a\xFF\x00\x00" "b", 5), "a<16>b"},
+        {std::string("a\xFF\xFF"
+                     "b",
+                     4),
+         "a\xFF"
+         "b"},
+        {std::string("a\xFF\x00\x00"
+                     "b",
+                     5),
+         "a<16>b"},
         {std::string("a\xFF\x00Zb", 5), "a<8>Zb"},
         {std::string("\xFF\x00\x00\xFF\x00Q\xFF\xFF", 8), "<16><8>Q\xFF"},
-        {std::string("\xFF" "x", 2), "\xFF" "x"},
+        {std::string("\xFF"
+                     "x",
+                     2),
+         "\xFF"
+         "x"},
     };
     for (const Case& c : cases)
         for (std::size_t split = 0; split <= c.input.size(); ++split)
@@ -55,7 +69,8 @@ TEST(MarkedInput, ClassifiesWithTheGivenCounts)
     RecordingSink sink;
     std::vector<BYTE> carry;
     const BYTE input[] = {0xFF, 0x00, 'p', 0xFF, 0x00, 0x00};
-    win32::DecodeMarkedInput(input, carry, [](BYTE) { return DWORD{CE_RXPARITY}; }, sink);
+    win32::DecodeMarkedInput(
+        input, carry, [](BYTE) { return DWORD{CE_RXPARITY}; }, sink);
     EXPECT_EQ(sink.text, std::string("<4>p<4>\0", 8));
 }
 

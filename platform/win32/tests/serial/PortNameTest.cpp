@@ -11,10 +11,10 @@ TEST(PortName, NumbersOutOfRangeAndOtherNamesAreNoPorts)
         std::optional<unsigned> number;
     };
     const Case cases[] = {
-        {"COM1", 1u},        {"com9", 9u},          {"\\\\.\\COM10", 10u}, {"COM255", 255u},
-        {"COM0", {}},        {"COM256", {}},        {"COM257", {}},        {"COM65537", {}},
-        {"COM01", {}},       {"COM", {}},           {"COM1x", {}},         {"COM-1", {}},
-        {"LPT1", {}},        {"\\\\.\\pipe\\x", {}}, {"", {}},              {"COM 1", {}},
+        {"COM1", 1u},   {"com9", 9u},   {"\\\\.\\COM10", 10u}, {"COM255", 255u},       {"COM0", {}},
+        {"COM256", {}}, {"COM257", {}}, {"COM65537", {}},      {"COM01", {}},          {"COM", {}},
+        {"COM1x", {}},  {"COM-1", {}},  {"LPT1", {}},          {"\\\\.\\pipe\\x", {}}, {"", {}},
+        {"COM 1", {}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(win32::ParseComPortName(c.name), c.number) << c.name;

@@ -55,7 +55,10 @@ inline long long MsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
 }
 
-inline std::vector<BYTE> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+inline std::vector<BYTE> Bytes(std::string_view text)
+{
+    return {text.begin(), text.end()};
+}
 
 class SerialTest : public testing::Test {
 protected:

@@ -29,8 +29,8 @@ protected:
         DCB dcb = LinkState(port(), CBR_9600);
         ASSERT_TRUE(SetCommState(port(), &dcb));
         SetTimeouts(port(), 302);
-        ASSERT_TRUE(m_line->WaitForState([](const VirtualLine::PortState& state) { return state.settings.ctsFlow; },
-                                         kSureMs));
+        ASSERT_TRUE(
+            m_line->WaitForState([](const VirtualLine::PortState& state) { return state.settings.ctsFlow; }, kSureMs));
     }
 
     HANDLE port() const { return m_port->get(); }
@@ -94,12 +94,15 @@ TEST_F(VirtualPortTest, AReadThatFindsItsBytesQueuedCompletesAtOnce)
 struct TimeoutCase {
     const char* name;
     COMMTIMEOUTS timeouts;
-    std::string sent;    // before the read starts
-    DWORD length;        // asked for
+    std::string sent;     // before the read starts
+    DWORD length;         // asked for
     long long atLeastMs;  // the read cannot end sooner
 };
 
-void PrintTo(const TimeoutCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const TimeoutCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class VirtualPortTimeoutTest : public VirtualPortTest, public testing::WithParamInterface<TimeoutCase> {};
 
@@ -121,14 +124,13 @@ TEST_P(VirtualPortTimeoutTest, AReadEndsShortOnItsTimeOut)
     EXPECT_EQ(*got, Bytes(c.sent));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Profiles, VirtualPortTimeoutTest,
-    testing::Values(TimeoutCase{"Console", {302, 0, 0, 2, 1500}, "four", 10, 302},
-                    TimeoutCase{"Binary", {2, 0, 0, 2, 6000}, "four", 10, 2},
-                    TimeoutCase{"TotalWithNothing", {0, 0, 150, 0, 0}, "", 10, 150},
-                    TimeoutCase{"TotalByMultiplier", {0, 20, 0, 0, 0}, "ab", 10, 200},
-                    TimeoutCase{"Immediate", {MAXDWORD, 0, 0, 0, 0}, "xy", 10, 0}),
-    [](const testing::TestParamInfo<TimeoutCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Profiles, VirtualPortTimeoutTest,
+                         testing::Values(TimeoutCase{"Console", {302, 0, 0, 2, 1500}, "four", 10, 302},
+                                         TimeoutCase{"Binary", {2, 0, 0, 2, 6000}, "four", 10, 2},
+                                         TimeoutCase{"TotalWithNothing", {0, 0, 150, 0, 0}, "", 10, 150},
+                                         TimeoutCase{"TotalByMultiplier", {0, 20, 0, 0, 0}, "ab", 10, 200},
+                                         TimeoutCase{"Immediate", {MAXDWORD, 0, 0, 0, 0}, "xy", 10, 0}),
+                         [](const testing::TestParamInfo<TimeoutCase>& info) { return std::string(info.param.name); });
 
 // The gaps are well inside the interval, their sum is not.
 TEST_F(VirtualPortTest, TheIntervalCountsFromTheLastByte)
@@ -198,7 +200,10 @@ struct LineErrorCase {
     void (*inject)(VirtualLine&);
 };
 
-void PrintTo(const LineErrorCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const LineErrorCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class VirtualPortLineErrorTest : public VirtualPortTest, public testing::WithParamInterface<LineErrorCase> {};
 

@@ -23,7 +23,8 @@ struct PacerCase {
 
 class LinePacerTest : public ::testing::TestWithParam<PacerCase> {};
 
-TEST_P(LinePacerTest, GrantsWhatTheLineCarried) {
+TEST_P(LinePacerTest, GrantsWhatTheLineCarried)
+{
     LinePacer pacer(GetParam().baud);
     LinePacer::Clock::time_point now{};
     for (const Step& step : GetParam().steps) {
@@ -34,27 +35,26 @@ TEST_P(LinePacerTest, GrantsWhatTheLineCarried) {
 
 const PacerCase kCases[] = {
     // 9600 baud: 960 characters a second, about 1.04 ms each.
-        PacerCase{"NothingAtFirst", 9600, {{microseconds(0), 10, 0}}},
-        PacerCase{"OneCharacterTime", 9600, {{microseconds(0), 10, 0}, {microseconds(1042), 10, 1}}},
-        PacerCase{"FractionsAddUp",
-                  9600,
-                  {{microseconds(0), 10, 0}, {microseconds(700), 10, 0}, {microseconds(700), 10, 1}}},
-        PacerCase{"NoMoreThanWanted", 115200, {{microseconds(0), 1, 0}, {microseconds(10000), 1, 1}}},
-        PacerCase{"UnusedTimeCarriedOver",
-                  115200,
-                  {{microseconds(0), 0, 0}, {microseconds(10000), 0, 0}, {microseconds(0), 500, 115}}},
-        PacerCase{"IdleLineBurstsOnlyBriefly",
-                  115200,
-                  {{microseconds(0), 0, 0}, {microseconds(1000000), 0, 0}, {microseconds(0), 5000, 230}}},
-        PacerCase{"SustainedRate",
-                  115200,
-                  {{microseconds(0), 0, 0},
-                   {microseconds(5000), 1000, 57},
-                   {microseconds(5000), 1000, 58},
-                   {microseconds(5000), 1000, 57}}}};
+    PacerCase{"NothingAtFirst", 9600, {{microseconds(0), 10, 0}}},
+    PacerCase{"OneCharacterTime", 9600, {{microseconds(0), 10, 0}, {microseconds(1042), 10, 1}}},
+    PacerCase{
+        "FractionsAddUp", 9600, {{microseconds(0), 10, 0}, {microseconds(700), 10, 0}, {microseconds(700), 10, 1}}},
+    PacerCase{"NoMoreThanWanted", 115200, {{microseconds(0), 1, 0}, {microseconds(10000), 1, 1}}},
+    PacerCase{"UnusedTimeCarriedOver",
+              115200,
+              {{microseconds(0), 0, 0}, {microseconds(10000), 0, 0}, {microseconds(0), 500, 115}}},
+    PacerCase{"IdleLineBurstsOnlyBriefly",
+              115200,
+              {{microseconds(0), 0, 0}, {microseconds(1000000), 0, 0}, {microseconds(0), 5000, 230}}},
+    PacerCase{"SustainedRate",
+              115200,
+              {{microseconds(0), 0, 0},
+               {microseconds(5000), 1000, 57},
+               {microseconds(5000), 1000, 58},
+               {microseconds(5000), 1000, 57}}}};
 
 INSTANTIATE_TEST_SUITE_P(Rates, LinePacerTest, ::testing::ValuesIn(kCases),
-    [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace switchersim

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -12,7 +13,6 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -35,14 +35,16 @@ constexpr auto kSure = 20s;  // far beyond what any step takes, even under sanit
 
 class ProgramTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         char pattern[] = "/tmp/switchersim-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;
         path_ = dir_ + "/line.sock";
     }
 
-    void TearDown() override {
+    void TearDown() override
+    {
         if (socket_ >= 0) {
             close(socket_);
         }
@@ -54,7 +56,8 @@ protected:
         std::filesystem::remove_all(dir_);
     }
 
-    void Start(std::vector<std::string> args) {
+    void Start(std::vector<std::string> args)
+    {
         args.insert(args.begin(), {CORVANE_BINARY_DIR "/tools/switchersim/switchersim", "--line", path_});
         std::vector<char*> argv;
         for (std::string& a : args) {
@@ -69,7 +72,8 @@ protected:
         }
     }
 
-    bool Connect() {
+    bool Connect()
+    {
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         std::strncpy(address.sun_path, path_.c_str(), sizeof address.sun_path - 1);
@@ -82,14 +86,12 @@ protected:
         return false;
     }
 
-    void Put(const std::vector<BYTE>& message) {
-        ASSERT_EQ(send(socket_, message.data(), message.size(), MSG_NOSIGNAL),
-                  static_cast<ssize_t>(message.size()));
+    void Put(const std::vector<BYTE>& message)
+    {
+        ASSERT_EQ(send(socket_, message.data(), message.size(), MSG_NOSIGNAL), static_cast<ssize_t>(message.size()));
     }
     void Rate(DWORD baud) { Put(vl::EncodeSettings({baud, 8, 0, 0, false})); }
-    void Say(const std::string& text) {
-        Put(vl::EncodeData(std::vector<BYTE>(text.begin(), text.end())));
-    }
+    void Say(const std::string& text) { Put(vl::EncodeData(std::vector<BYTE>(text.begin(), text.end()))); }
 
     struct Received {
         std::string data;
@@ -98,7 +100,8 @@ protected:
     };
 
     // What arrives until `done` holds, or what came when time ran out.
-    Received ReadUntil(const std::function<bool(const Received&)>& done) {
+    Received ReadUntil(const std::function<bool(const Received&)>& done)
+    {
         Received got;
         const auto deadline = std::chrono::steady_clock::now() + kSure;
         while (!done(got) && std::chrono::steady_clock::now() < deadline) {
@@ -126,7 +129,8 @@ protected:
         return got;
     }
 
-    std::string ReadUntil(const std::string& tail) {
+    std::string ReadUntil(const std::string& tail)
+    {
         return ReadUntil([&](const Received& r) { return r.data.ends_with(tail); }).data;
     }
 
@@ -136,7 +140,8 @@ protected:
     int socket_ = -1;
 };
 
-TEST_F(ProgramTest, LogsInAtItsRateAndAnswersOtherRatesWithGarbage) {
+TEST_F(ProgramTest, LogsInAtItsRateAndAnswersOtherRatesWithGarbage)
+{
     Start({"--rate", "19200", "--user", "4:pw", "--model-digit", "7"});
     Rate(19200);
     Say("\r");
@@ -153,7 +158,8 @@ TEST_F(ProgramTest, LogsInAtItsRateAndAnswersOtherRatesWithGarbage) {
     EXPECT_EQ(ReadUntil("ZV6700 > "), "\r\nZV6700 > ");
 }
 
-TEST_F(ProgramTest, SwitchesToTheBinaryInterface) {
+TEST_F(ProgramTest, SwitchesToTheBinaryInterface)
+{
     Start({});
     Rate(9600);
     Say("\r1\r\r");
@@ -161,8 +167,7 @@ TEST_F(ProgramTest, SwitchesToTheBinaryInterface) {
     Say("_BINARY_CONTROL_INTERFACE_ 0x47554900 0x280 0x280 0x0\r");
     EXPECT_EQ(ReadUntil("\x06"), "\x06");
     Put(vl::EncodeData(std::vector<BYTE>{0x01, 0x01, 0xA0, 0x02, 0xAE}));  // status request 1
-    const std::string ack =
-        ReadUntil([](const Received& r) { return r.data.size() >= 9; }).data;
+    const std::string ack = ReadUntil([](const Received& r) { return r.data.size() >= 9; }).data;
     ASSERT_EQ(ack.size(), 9u);
     EXPECT_EQ(ack.substr(0, 2), std::string("\x81\x05", 2)) << "acknowledgement 1, 5 bytes";
     EXPECT_EQ(ack.substr(3, 5), std::string(5, '\0')) << "success";
@@ -170,7 +175,8 @@ TEST_F(ProgramTest, SwitchesToTheBinaryInterface) {
     EXPECT_EQ(ReadUntil([](const Received& r) { return r.breaksEnded == 1; }).breaksEnded, 1);
 }
 
-TEST_F(ProgramTest, PlaysOnAPseudoTerminal) {
+TEST_F(ProgramTest, PlaysOnAPseudoTerminal)
+{
     const std::string tty = dir_ + "/tty";
     std::string program = CORVANE_BINARY_DIR "/tools/switchersim/switchersim";
     std::string option = "--pty";

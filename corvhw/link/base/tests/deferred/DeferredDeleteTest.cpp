@@ -45,9 +45,15 @@ void FreeBlock(void* block)
 
 }  // namespace
 
-void operator delete(void* block) noexcept { FreeBlock(block); }
+void operator delete(void* block) noexcept
+{
+    FreeBlock(block);
+}
 
-void operator delete(void* block, std::size_t) noexcept { FreeBlock(block); }
+void operator delete(void* block, std::size_t) noexcept
+{
+    FreeBlock(block);
+}
 
 namespace {
 

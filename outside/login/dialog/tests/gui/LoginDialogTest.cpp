@@ -115,8 +115,8 @@ protected:
     }
 
     PrivateRoot m_root;
-    CPromptingLoginDocument* m_document =
-        static_cast<CPromptingLoginDocument*>(RUNTIME_CLASS(CPromptingLoginDocument)->CreateObject());
+    CPromptingLoginDocument* m_document = static_cast<CPromptingLoginDocument*>(
+        RUNTIME_CLASS(CPromptingLoginDocument)->CreateObject());
     CComPtr<IDispatch> m_login;
 };
 
@@ -163,13 +163,19 @@ INSTANTIATE_TEST_SUITE_P(
     Operator, LoginDialogCaseTest,
     ::testing::Values(
         DialogCase{"RightPassword", "oper", {{nullptr, "pw3", "OK"}}, 0, S_OK, 3, "oper", "pw3"},
-        DialogCase{"WrongThenRight", "inst", {{nullptr, "pw3", "OK"}, {nullptr, "pw1", "OK"}}, 1, S_OK, 1, "inst",
-                   "pw1"},
+        DialogCase{
+            "WrongThenRight", "inst", {{nullptr, "pw3", "OK"}, {nullptr, "pw1", "OK"}}, 1, S_OK, 1, "inst", "pw1"},
         DialogCase{"AnotherUser", "oper", {{"inst", "pw1", "OK"}}, 0, S_OK, 1, "inst", "pw1"},
         DialogCase{"UnknownUser", "", {{"nobody", "pw1", "OK"}, {"inst", "pw1", "OK"}}, 1, S_OK, 1, "inst", "pw1"},
         DialogCase{"Cancel", "oper", {{nullptr, "pw3", "Cancel"}}, 0, kLoginCancelled, 4, "oper", "last password"},
-        DialogCase{"EscapeAfterARefusal", "oper", {{nullptr, "bad", "OK"}, {nullptr, nullptr, ""}}, 1,
-                   kLoginCancelled, 4, "oper", "last password"}),
+        DialogCase{"EscapeAfterARefusal",
+                   "oper",
+                   {{nullptr, "bad", "OK"}, {nullptr, nullptr, ""}},
+                   1,
+                   kLoginCancelled,
+                   4,
+                   "oper",
+                   "last password"}),
     [](const ::testing::TestParamInfo<DialogCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LoginDialogTest, AnUnreadableStoreEndsTheDialogWithAFailure)
