@@ -1,9 +1,9 @@
 #include "platform/ole/EndpointId.h"
 
 #include "platform/win32/Process.h"
+#include "platform/win32/RootFolder.h"
 
 #include <dirent.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,26 +14,6 @@
 
 namespace ole {
 namespace {
-
-std::string HomeDirectory()
-{
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return home;
-    const passwd* entry = ::getpwuid(::getuid());
-    return entry && entry->pw_dir ? entry->pw_dir : ".";
-}
-
-// mkdir -p with mode 0700 for what it creates.
-bool MakeFolders(const std::string& path)
-{
-    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-        const std::string part = path.substr(0, slash);
-        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
-            return false;
-        if (slash == std::string::npos)
-            return true;
-    }
-}
 
 template <class T>
 bool ParseNumber(std::string_view text, T& value)
@@ -73,14 +53,12 @@ std::string EndpointId::SocketName() const
 
 std::string RunDirectory()
 {
-    if (const char* root = std::getenv("CORVANE_ROOT"); root && *root)
-        return std::string(root) + "/run";
-    return HomeDirectory() + "/.local/share/corvane/run";
+    return win32::CorvaneFolder("run");
 }
 
 bool PrepareRunDirectory(const std::string& path)
 {
-    if (!MakeFolders(path))
+    if (!win32::MakeFolders(path))
         return false;
     struct stat info {};
     if (lstat(path.c_str(), &info) != 0)

@@ -1,6 +1,7 @@
 #include "platform/win32/Registry.h"
 
 #include "platform/win32/HiveFile.h"
+#include "platform/win32/RootFolder.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -8,7 +9,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <pwd.h>
 #include <unistd.h>
 #include <unordered_map>
 
@@ -65,19 +65,9 @@ RegistryState& State()
     return state;
 }
 
-std::string HomeDirectory()
-{
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return home;
-    const passwd* entry = ::getpwuid(::getuid());
-    return entry && entry->pw_dir ? entry->pw_dir : ".";
-}
-
 std::string RegistryDirectory()
 {
-    if (const char* root = std::getenv("CORVANE_ROOT"); root && *root)
-        return std::string(root) + "/registry";
-    return HomeDirectory() + "/.local/share/corvane/registry";
+    return win32::CorvaneFolder("registry");
 }
 
 CHiveFile* HiveOfRoot(RegistryState& state, const RootKey& root)
