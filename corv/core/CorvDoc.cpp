@@ -5,6 +5,7 @@
 #include "corv/core/DocumentDateTime.h"
 #include "corv/res/resource.h"
 
+#include "platform/log/Log.h"
 #include "platform/mfc/CommandIds.h"
 #include "platform/mfc/Exceptions.h"
 #include "platform/mfc/OleLock.h"
@@ -14,8 +15,6 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WaitCursor.h"
-
-#include <cstdio>
 
 namespace {
 
@@ -92,7 +91,8 @@ void CCorvDoc::CreateHardwareDocument()
         COleDispatchDriver driver;
         COleException error;
         if (!driver.CreateDispatch(kHardwareDocumentProgId, &error)) {
-            std::fprintf(stderr, "Archive fail %d, SCode: 0x%08X\n", attempt, static_cast<unsigned>(error.m_sc));
+            Log(LogCategory::Automation, LogLevel::Warning, "Archive fail {}, SCode: 0x{:08X}", attempt,
+                static_cast<unsigned>(error.m_sc));
             continue;
         }
         try {

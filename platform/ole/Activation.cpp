@@ -1,5 +1,6 @@
 #include "platform/ole/Activation.h"
 
+#include "platform/log/Log.h"
 #include "platform/ole/Apartment.h"
 #include "platform/ole/Dispatch.h"
 #include "platform/ole/Guid.h"
@@ -251,7 +252,7 @@ HRESULT LibraryClassObject(REFCLSID clsid, REFIID riid, LPVOID* ppv)
         Library library;
         library.handle = dlopen(path->c_str(), RTLD_NOW | RTLD_LOCAL);
         if (library.handle == nullptr) {
-            std::fprintf(stderr, "activation: cannot load %s: %s\n", path->c_str(), dlerror());
+            Log(LogCategory::Automation, LogLevel::Error, "activation: cannot load {}: {}", *path, dlerror());
             return CO_E_SERVER_EXEC_FAILURE;
         }
         library.getClassObject = reinterpret_cast<PFN_DLLGETCLASSOBJECT>(dlsym(library.handle, "DllGetClassObject"));
@@ -426,7 +427,8 @@ HRESULT CreateInLocalServer(REFCLSID clsid, REFIID riid, LPVOID* ppv)
         return CO_E_SERVER_EXEC_FAILURE;
     const std::optional<ole::EndpointId> started = AwaitServer(clsid, server);
     if (!started) {
-        std::fprintf(stderr, "activation: %s did not register %s\n", arguments[0].c_str(), GuidToString(clsid).c_str());
+        Log(LogCategory::Automation, LogLevel::Error, "activation: {} did not register {}", arguments[0],
+            GuidToString(clsid));
         return CO_E_SERVER_EXEC_FAILURE;
     }
     return CreateThrough(*started, clsid, riid, ppv);
@@ -452,7 +454,7 @@ HRESULT CoInitialize(LPVOID)
     try {
         g_apartment = std::make_unique<ole::Apartment>();
     } catch (const std::exception& failure) {
-        std::fprintf(stderr, "activation: no apartment: %s\n", failure.what());
+        Log(LogCategory::Automation, LogLevel::Error, "activation: no apartment: {}", failure.what());
         return E_FAIL;
     }
     g_initCount = 1;

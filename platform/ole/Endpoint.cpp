@@ -1,5 +1,6 @@
 #include "platform/ole/Endpoint.h"
 
+#include "platform/log/Log.h"
 #include "platform/ole/HandleCarrier.h"
 #include "platform/win32/Process.h"
 
@@ -13,7 +14,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <system_error>
@@ -47,9 +47,9 @@ bool PeerCredentials(int socket, ucred& credentials)
     return getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 && length == sizeof credentials;
 }
 
-void Log(const EndpointId& peer, const char* what)
+void LogClosed(const EndpointId& peer, const char* what)
 {
-    std::fprintf(stderr, "transport: connection with process %d closed: %s\n", peer.pid, what);
+    Log(LogCategory::Automation, LogLevel::Info, "transport: connection with process {} closed: {}", peer.pid, what);
 }
 
 std::vector<int> RawDescriptors(const std::vector<UniqueFd>& descriptors)
@@ -228,7 +228,7 @@ std::shared_ptr<Connection> Endpoint::Connect(const EndpointId& peer, HRESULT& f
     ucred credentials{};
     if (!PeerCredentials(socket.get(), credentials) || !PeerCredentialsAcceptable(credentials, getuid()) ||
         credentials.pid != peer.pid) {
-        Log(peer, "the socket belongs to another user or process");
+        LogClosed(peer, "the socket belongs to another user or process");
         return nullptr;
     }
     const int flags = fcntl(socket.get(), F_GETFL);
@@ -304,8 +304,8 @@ void Endpoint::AcceptPending()
             return;
         ucred credentials{};
         if (!PeerCredentials(socket.get(), credentials) || !PeerCredentialsAcceptable(credentials, getuid())) {
-            std::fprintf(stderr, "transport: refused a connection from process %d of user %u\n", credentials.pid,
-                         credentials.uid);
+            Log(LogCategory::Automation, LogLevel::Warning,
+                "transport: refused a connection from process {} of user {}", credentials.pid, credentials.uid);
             continue;
         }
         Adopt(std::move(socket), EndpointId::OfProcess(credentials.pid));
@@ -371,7 +371,8 @@ void Endpoint::HandleRequest(const std::shared_ptr<Connection>& connection, Mess
     if (!connection->IsOpen())
         return;  // ended while the request was served
     if (reply.payload.size() > kMaxPayload - 4 || reply.descriptors.size() > kMaxDescriptors) {
-        std::fprintf(stderr, "transport: the answer to process %d is too large to send\n", connection->Peer().pid);
+        Log(LogCategory::Automation, LogLevel::Error, "transport: the answer to process {} is too large to send",
+            connection->Peer().pid);
         reply = Reply{E_OUTOFMEMORY, {}, {}};
     }
     std::vector<std::uint8_t> payload;
@@ -389,7 +390,8 @@ Reply Endpoint::Serve(const EndpointId& peer, Message& message)
     try {
         return m_handler.OnRequest(peer, message);
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "transport: a request of process %d failed: %s\n", peer.pid, error.what());
+        Log(LogCategory::Automation, LogLevel::Error, "transport: a request of process {} failed: {}", peer.pid,
+            error.what());
     }
     return Reply{E_FAIL, {}, {}};
 }
@@ -399,7 +401,7 @@ void Endpoint::CloseConnection(const std::shared_ptr<Connection>& connection, co
     if (!connection->IsOpen())
         return;
     if (why)
-        Log(connection->Peer(), why);
+        LogClosed(connection->Peer(), why);
     epoll_ctl(m_poll.get(), EPOLL_CTL_DEL, connection->Descriptor(), nullptr);
     connection->Close();
     m_connections.erase(connection->Serial());

@@ -1,9 +1,9 @@
 #include "platform/ole/Stub.h"
 
+#include "platform/log/Log.h"
 #include "platform/ole/EnumVariant.h"
 #include "platform/ole/MarshalCall.h"
 
-#include <cstdio>
 #include <optional>
 
 namespace ole {
@@ -11,7 +11,7 @@ namespace {
 
 std::optional<Reply> Refuse(const EndpointId& peer, const char* why)
 {
-    std::fprintf(stderr, "automation: refused a call of process %d: %s\n", peer.pid, why);
+    Log(LogCategory::Automation, LogLevel::Warning, "automation: refused a call of process {}: {}", peer.pid, why);
     return std::nullopt;
 }
 
