@@ -1,6 +1,6 @@
 #include "shared/ComHelpers.h"
 
-#include "shared/ThreadExitCode.h"
+#include "shared/SwallowedException.h"
 
 ULONG SafeAddRef(IUnknown* p)
 {
@@ -8,11 +8,10 @@ ULONG SafeAddRef(IUnknown* p)
         return 0;
     try {
         return p->AddRef();
-    } catch (const CThreadExitCode&) {
-        throw;
     } catch (...) {
-        return 0;
+        SwallowCurrentException(LogCategory::Automation, "AddRef");
     }
+    return 0;
 }
 
 ULONG SafeRelease(IUnknown* p)
@@ -21,11 +20,10 @@ ULONG SafeRelease(IUnknown* p)
         return 0;
     try {
         return p->Release();
-    } catch (const CThreadExitCode&) {
-        throw;
     } catch (...) {
-        return 0;
+        SwallowCurrentException(LogCategory::Automation, "Release");
     }
+    return 0;
 }
 
 IUnknown* GetIdentity(IUnknown* p)
@@ -36,9 +34,8 @@ IUnknown* GetIdentity(IUnknown* p)
     try {
         if (FAILED(p->QueryInterface(IID_IUnknown, &identity)))
             return nullptr;
-    } catch (const CThreadExitCode&) {
-        throw;
     } catch (...) {
+        SwallowCurrentException(LogCategory::Automation, "QueryInterface for the identity");
         return nullptr;
     }
     return static_cast<IUnknown*>(identity);

@@ -2,6 +2,7 @@
 
 #include "shared/ErrorCodes.h"
 #include "shared/StructuredException.h"
+#include "shared/SwallowedException.h"
 #include "shared/ThreadExitCode.h"
 
 #include "platform/mfc/Exceptions.h"
@@ -28,15 +29,9 @@ BOOL CDispatcherWait::SetHandle(HANDLE handle)
     Unregister();
     if (!handle)
         return FALSE;
-    try {
+    CallSwallowingExceptions(LogCategory::Server, "main-thread dispatcher: registering a wait", [&] {
         m_pRegistration = std::make_unique<CDispatcherRegistration>(handle, &CDispatcherWait::OnDispatch, this);
-    } catch (const CThreadExitCode&) {
-        throw;
-    } catch (CException* e) {
-        e->Delete();
-    } catch (const CStructuredException&) {
-    } catch (...) {
-    }
+    });
     if (m_pRegistration && m_pRegistration->IsValid())
         return TRUE;
     m_pRegistration.reset();

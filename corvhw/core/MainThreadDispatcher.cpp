@@ -5,6 +5,7 @@
 
 #include "shared/ErrorCodes.h"
 #include "shared/StructuredException.h"
+#include "shared/SwallowedException.h"
 #include "shared/ThreadExitCode.h"
 
 #include "platform/mfc/Exceptions.h"
@@ -258,13 +259,9 @@ void CMainThreadDispatcher::RunEntry(int index)
     m_nRunning = index;
     try {
         entry.callback(entry.context);
-    } catch (const CThreadExitCode&) {
-        m_nRunning = -1;
-        throw;
-    } catch (CException* e) {
-        e->Delete();
-    } catch (const CStructuredException&) {
     } catch (...) {
+        m_nRunning = -1;
+        SwallowCurrentException(LogCategory::Server, "main-thread dispatcher: a callback");
     }
     m_nRunning = -1;
 }

@@ -2,6 +2,7 @@
 
 #include "shared/ErrorCodes.h"
 #include "shared/StructuredException.h"
+#include "shared/SwallowedException.h"
 #include "shared/ThreadExitCode.h"
 
 #include "platform/mfc/Exceptions.h"
@@ -125,10 +126,8 @@ DWORD CWorkerThread::RunGuarded(CWorkerThread* self)
         throw;  // ExitThread unwinding the thread
     } catch (const CThreadExitCode& exit) {
         return exit.m_dwExitCode;
-    } catch (CException* e) {
-        e->Delete();
-    } catch (const CStructuredException&) {
     } catch (...) {
+        SwallowCurrentException(LogCategory::Link, "worker thread");
     }
     return kFailedExitCode;
 }

@@ -2,6 +2,7 @@
 
 #include "corvhw/link/base/CriticalSectionLock.h"
 
+#include "shared/SwallowedException.h"
 #include "shared/ThreadExitCode.h"
 
 #include <algorithm>
@@ -196,9 +197,8 @@ DWORD CLinkChannel::ReceiveLoop()
                 DiscardInput();
             ReadOnce();
         }
-    } catch (const CThreadExitCode&) {
-        throw;
     } catch (...) {
+        SwallowCurrentException(LogCategory::Link, "receive thread");
         // Whatever broke the loop, the link cannot go on.
         LinkActions actions;
         {

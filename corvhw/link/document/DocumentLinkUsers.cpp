@@ -3,6 +3,7 @@
 #include "corvhw/link/base/LockedList.h"
 #include "corvhw/link/base/ServerServices.h"
 #include "shared/ErrorCodes.h"
+#include "shared/SwallowedException.h"
 #include "shared/ThreadExitCode.h"
 
 #include "platform/mfc/Exceptions.h"
@@ -86,12 +87,10 @@ void CDelayedDestruction::OnSignalled()
         for (unsigned flag = 0; flag < IDocumentLifetime::kBusyFlagCount; ++flag)
             WaitWhileBusy(flag, *document);
         document->DestroyDocument();
-    } catch (const CThreadExitCode&) {
-        Release();
-        throw;
-    } catch (CException* e) {
-        e->Delete();
     } catch (...) {
+        Release();
+        SwallowCurrentException(LogCategory::Link, "delayed destruction of a document");
+        return;
     }
     Release();
 }

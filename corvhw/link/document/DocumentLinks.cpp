@@ -3,6 +3,7 @@
 #include "corvhw/link/requests/RequestNode.h"
 #include "corvhw/link/requests/TransferOperation.h"
 #include "corvhw/link/session/ControllerLink.h"
+#include "shared/SwallowedException.h"
 #include "shared/ThreadExitCode.h"
 
 #include "platform/mfc/Exceptions.h"
@@ -20,16 +21,8 @@ void CDocumentLinks::SendRequest(CRequestNode* node)
         node->Fail();
         return;
     }
-    try {
-        link->Send(node);
-        return;
-    } catch (const CThreadExitCode&) {
-        throw;
-    } catch (CException* e) {
-        e->Delete();
-    } catch (...) {
-    }
-    node->Fail();
+    if (!CallSwallowingExceptions(LogCategory::Link, "document links: sending a request", [&] { link->Send(node); }))
+        node->Fail();
 }
 
 void CDocumentLinks::SubmitOperation(CTransferOperation* operation)

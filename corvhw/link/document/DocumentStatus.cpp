@@ -2,6 +2,7 @@
 
 #include "corvhw/link/base/TextConversions.h"
 #include "corvhw/link/wire/BigEndian.h"
+#include "shared/SwallowedException.h"
 #include "shared/ThreadExitCode.h"
 
 #include "platform/mfc/Exceptions.h"
@@ -145,14 +146,8 @@ std::size_t CDocumentStatus::OnSequenceBits(CReader& reader)
         return reader.Used();
     if (std::find(std::begin(kNoObjectCookies), std::end(kNoObjectCookies), cookie) != std::end(kNoObjectCookies))
         return reader.Used();
-    try {
-        m_document.SetObjectBits(cookie, bits);
-    } catch (const CThreadExitCode&) {
-        throw;
-    } catch (CException* e) {
-        e->Delete();
-    } catch (...) {
-    }
+    CallSwallowingExceptions(LogCategory::Link, "document status: object bits",
+                             [&] { m_document.SetObjectBits(cookie, bits); });
     return reader.Used();
 }
 

@@ -1,6 +1,7 @@
 #include "corvhw/link/document/StatusQueue.h"
 
 #include "corvhw/link/requests/RequestNode.h"
+#include "shared/SwallowedException.h"
 #include "shared/ThreadExitCode.h"
 
 #include "platform/mfc/Exceptions.h"
@@ -24,14 +25,7 @@ private:
 // Runs the node's work; every exception but the thread's exit is swallowed.
 void ProcessSafely(CStatusNode& node)
 {
-    try {
-        node.Process();
-    } catch (const CThreadExitCode&) {
-        throw;
-    } catch (CException* e) {
-        e->Delete();
-    } catch (...) {
-    }
+    CallSwallowingExceptions(LogCategory::Link, "status queue: a message", [&] { node.Process(); });
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "corvhw/link/requests/OperationQueue.h"
 
+#include "shared/SwallowedException.h"
 #include "shared/ThreadExitCode.h"
 
 COperationQueue::COperationQueue(IOperationQueueHost& host) : m_host(host) {}
@@ -58,15 +59,11 @@ void COperationQueue::OnSignalled()
 void COperationQueue::StartActive(CComPtr<CTransferOperation> operation)
 {
     m_active = operation;
-    BOOL started = TRUE;
-    try {
+    BOOL started = FALSE;
+    CallSwallowingExceptions(LogCategory::Link, "operation queue: starting an operation", [&] {
         operation->Start();
         started = !operation->IsFinished();
-    } catch (const CThreadExitCode&) {
-        throw;
-    } catch (...) {
-        started = FALSE;
-    }
+    });
     if (started)
         return;
     if (m_active == operation)

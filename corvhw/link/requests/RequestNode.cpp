@@ -1,6 +1,7 @@
 #include "corvhw/link/requests/RequestNode.h"
 
 #include "corvhw/link/wire/FieldCodecs.h"
+#include "shared/SwallowedException.h"
 #include "shared/ThreadExitCode.h"
 
 #include <stdexcept>
@@ -77,12 +78,7 @@ void CRequestNode::Fail()
 
 void CRequestNode::ProcessSafely()
 {
-    try {
-        Process();
-    } catch (const CThreadExitCode&) {
-        throw;
-    } catch (...) {
-    }
+    CallSwallowingExceptions(LogCategory::Link, "request: processing the reply", [&] { Process(); });
 }
 
 bool CRequestNode::IsReplyMessage(std::span<const std::uint8_t> payload)

@@ -1,5 +1,6 @@
 #include "corvhw/link/requests/TransferOperation.h"
 
+#include "shared/SwallowedException.h"
 #include "shared/ThreadExitCode.h"
 
 #include <algorithm>
@@ -39,9 +40,8 @@ void CTransferOperation::Start()
                 return;
             }
         }
-    } catch (const CThreadExitCode&) {
-        throw;
     } catch (...) {
+        SwallowCurrentException(LogCategory::Link, "transfer operation: starting");
         status = E_FAIL;
     }
     Finish(status);
@@ -49,12 +49,7 @@ void CTransferOperation::Start()
 
 void CTransferOperation::Abort()
 {
-    try {
-        Finish(E_FAIL);
-    } catch (const CThreadExitCode&) {
-        throw;
-    } catch (...) {
-    }
+    CallSwallowingExceptions(LogCategory::Link, "transfer operation: aborting", [&] { Finish(E_FAIL); });
 }
 
 void CTransferOperation::Report(HRESULT status)

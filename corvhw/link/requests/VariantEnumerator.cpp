@@ -1,6 +1,7 @@
 #include "corvhw/link/requests/VariantEnumerator.h"
 
 #include "corvhw/link/base/ServerServices.h"
+#include "shared/SwallowedException.h"
 #include "shared/ThreadExitCode.h"
 
 CVariantEnumerator::CVariantEnumerator(IUnknown* collection, ULONG count) : m_collection(collection), m_nCount(count)
@@ -86,13 +87,8 @@ HRESULT CVariantEnumerator::Clone(IEnumVARIANT** ppEnum)
         return E_INVALIDARG;
     *ppEnum = nullptr;
     CVariantEnumerator* clone = nullptr;
-    try {
-        clone = CreateClone();
-    } catch (const CThreadExitCode&) {
-        throw;
-    } catch (...) {
+    if (!CallSwallowingExceptions(LogCategory::Link, "variant enumerator: clone", [&] { clone = CreateClone(); }))
         return E_OUTOFMEMORY;
-    }
     if (clone == nullptr)
         return E_OUTOFMEMORY;
     clone->m_nIndex = m_nIndex;

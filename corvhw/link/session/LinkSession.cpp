@@ -5,6 +5,7 @@
 #include "corvhw/link/session/GoOffLineThread.h"
 
 #include "shared/ErrorCodes.h"
+#include "shared/SwallowedException.h"
 #include "shared/ThreadExitCode.h"
 
 #include "platform/mfc/Exceptions.h"
@@ -43,14 +44,7 @@ HRESULT Guarded(Body body)
 template <typename Step>
 void Swallowed(Step step)
 {
-    try {
-        step();
-    } catch (const CThreadExitCode&) {
-        throw;
-    } catch (CException* e) {
-        e->Delete();
-    } catch (...) {
-    }
+    CallSwallowingExceptions(LogCategory::Link, "going off line", step);
 }
 
 // Releases the semaphore when the operation that took it ends.

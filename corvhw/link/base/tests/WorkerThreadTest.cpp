@@ -3,6 +3,7 @@
 #include "shared/StructuredException.h"
 #include "shared/ThreadExitCode.h"
 
+#include "platform/log/tests/LogLines.h"
 #include "platform/mfc/Exceptions.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +105,7 @@ struct EndCase {
     const char* name;
     Body body;
     DWORD exitCode;
+    const char* logged;  // what the log says of a swallowed exception; null when none
 };
 
 class WorkerThreadEndTest : public testing::TestWithParam<EndCase> {};
@@ -119,14 +121,17 @@ TEST_P(WorkerThreadEndTest, ExitCodeComesFromTheBody)
     EXPECT_EQ(deletions, 0);
     thread->Release();
     EXPECT_EQ(deletions, 1);
+    if (GetParam().logged) {
+        EXPECT_TRUE(LoggedByThisProcess({"[link] worker thread: exception swallowed: ", GetParam().logged}));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Bodies, WorkerThreadEndTest,
-                         testing::Values(EndCase{"Returns", Body::Return, 3},
-                                         EndCase{"ThrowsThreadExit", Body::ThrowExit, 5},
-                                         EndCase{"ThrowsMfcException", Body::ThrowMfc, 0xFFFFFFFF},
-                                         EndCase{"Faults", Body::Fault, 0xFFFFFFFF},
-                                         EndCase{"ThrowsSomethingElse", Body::ThrowOther, 0xFFFFFFFF}),
+                         testing::Values(EndCase{"Returns", Body::Return, 3, nullptr},
+                                         EndCase{"ThrowsThreadExit", Body::ThrowExit, 5, nullptr},
+                                         EndCase{"ThrowsMfcException", Body::ThrowMfc, 0xFFFFFFFF, "CMemoryException"},
+                                         EndCase{"Faults", Body::Fault, 0xFFFFFFFF, "hardware fault 0xC0000005"},
+                                         EndCase{"ThrowsSomethingElse", Body::ThrowOther, 0xFFFFFFFF, "int"}),
                          [](const testing::TestParamInfo<EndCase>& info) { return info.param.name; });
 
 TEST(WorkerThread, StopEndsABodyWaitingForItWithTheCode)
