@@ -6,6 +6,7 @@
 #include "platform/ole/Guid.h"
 #include "platform/ole/MarshalCall.h"
 #include "platform/ole/TaskMemory.h"
+#include "platform/ole/UnknownImpl.h"
 #include "platform/ole/Variant.h"
 #include "platform/win32/Process.h"
 #include "platform/win32/Registry.h"
@@ -169,28 +170,8 @@ Registration* OutOfProcessRegistration(REFCLSID clsid)
     return nullptr;
 }
 
-class Activator final : public IDispatch {
+class Activator final : public CUnknownImpl<IDispatch, IID_IDispatch> {
 public:
-    HRESULT QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (ppv == nullptr)
-            return E_POINTER;
-        if (riid != IID_IUnknown && riid != IID_IDispatch) {
-            *ppv = nullptr;
-            return E_NOINTERFACE;
-        }
-        *ppv = static_cast<IDispatch*>(this);
-        AddRef();
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++m_references; }
-    ULONG Release() override
-    {
-        const ULONG left = --m_references;
-        if (left == 0)
-            delete this;
-        return left;
-    }
     HRESULT GetTypeInfoCount(UINT* count) override
     {
         *count = 0;
@@ -226,9 +207,6 @@ public:
         result->punkVal = object;
         return S_OK;
     }
-
-private:
-    std::atomic<ULONG> m_references{0};
 };
 
 bool HasOutOfProcessRegistrations()
@@ -546,8 +524,11 @@ HRESULT CoRegisterClassObject(REFCLSID clsid, LPUNKNOWN factory, DWORD clsContex
     const HRESULT hr = factory->QueryInterface(IID_IClassFactory, reinterpret_cast<void**>(&classObject));
     if (FAILED(hr))
         return hr;
-    if ((clsContext & CLSCTX_LOCAL_SERVER) != 0 && !HasOutOfProcessRegistrations())
-        g_apartment->PublishRoot(new Activator);
+    if ((clsContext & CLSCTX_LOCAL_SERVER) != 0 && !HasOutOfProcessRegistrations()) {
+        CComPtr<IDispatch> activator;
+        activator.Attach(new Activator);
+        g_apartment->PublishRoot(activator);
+    }
     const DWORD id = g_nextCookie++;
     g_registrations.emplace(id, Registration{clsid, classObject, clsContext, flags});
     if ((clsContext & CLSCTX_LOCAL_SERVER) != 0 && !g_suspended)

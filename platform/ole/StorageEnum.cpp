@@ -10,32 +10,6 @@ void CEnumSTATSTG::Open(std::vector<Item> items, IEnumSTATSTG** out)
     *out = new CEnumSTATSTG(std::move(items));
 }
 
-HRESULT CEnumSTATSTG::QueryInterface(REFIID riid, void** ppv)
-{
-    if (ppv == nullptr)
-        return E_POINTER;
-    if (riid != IID_IUnknown && riid != IID_IEnumSTATSTG) {
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    AddRef();
-    *ppv = static_cast<IEnumSTATSTG*>(this);
-    return S_OK;
-}
-
-ULONG CEnumSTATSTG::AddRef()
-{
-    return ++refs_;
-}
-
-ULONG CEnumSTATSTG::Release()
-{
-    const ULONG left = --refs_;
-    if (left == 0)
-        delete this;
-    return left;
-}
-
 HRESULT CEnumSTATSTG::Next(ULONG celt, STATSTG* rgelt, ULONG* pceltFetched)
 {
     if (rgelt == nullptr)

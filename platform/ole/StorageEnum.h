@@ -2,12 +2,12 @@
 #pragma once
 
 #include "platform/ole/Storage.h"
+#include "platform/ole/UnknownImpl.h"
 
-#include <atomic>
 #include <string>
 #include <vector>
 
-class CEnumSTATSTG final : public IEnumSTATSTG {
+class CEnumSTATSTG final : public CUnknownImpl<IEnumSTATSTG, IID_IEnumSTATSTG> {
 public:
     struct Item {
         STATSTG stat;  // pwcsName unused: the name is kept apart and copied out by Next
@@ -17,19 +17,14 @@ public:
     // *out gets the only reference.
     static void Open(std::vector<Item> items, IEnumSTATSTG** out);
 
-    HRESULT QueryInterface(REFIID riid, void** ppv) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
-
     HRESULT Next(ULONG celt, STATSTG* rgelt, ULONG* pceltFetched) override;
     HRESULT Skip(ULONG celt) override;
     HRESULT Reset() override;
 
 private:
     explicit CEnumSTATSTG(std::vector<Item> items) : items_(std::move(items)) {}
-    ~CEnumSTATSTG() = default;
+    ~CEnumSTATSTG() override = default;
 
-    std::atomic<ULONG> refs_{1};
     std::vector<Item> items_;
     std::size_t next_ = 0;
 };

@@ -53,32 +53,6 @@ CStorage::~CStorage()
         ::unlink(file_->path.c_str());
 }
 
-HRESULT CStorage::QueryInterface(REFIID riid, void** ppv)
-{
-    if (ppv == nullptr)
-        return E_POINTER;
-    if (riid != IID_IUnknown && riid != IID_IStorage) {
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    AddRef();
-    *ppv = static_cast<IStorage*>(this);
-    return S_OK;
-}
-
-ULONG CStorage::AddRef()
-{
-    return ++refs_;
-}
-
-ULONG CStorage::Release()
-{
-    const ULONG left = --refs_;
-    if (left == 0)
-        delete this;
-    return left;
-}
-
 bool CStorage::IsTransacted() const
 {
     return (mode_ & STGM_TRANSACTED) != 0;

@@ -8,6 +8,7 @@
 #include "platform/ole/Storage.h"
 #include "platform/ole/StorageElement.h"
 #include "platform/ole/StorageFile.h"
+#include "platform/ole/UnknownImpl.h"
 
 #include <atomic>
 #include <memory>
@@ -21,14 +22,10 @@ struct StorageFileBinding {
     StorageWriteFunction write;  // empty: ::write
 };
 
-class CStorage final : public IStorage {
+class CStorage final : public CUnknownImpl<IStorage, IID_IStorage> {
 public:
     // A root storage on tree (what the file holds now), in mode. *out gets the only reference.
     static void OpenRoot(StorageFileBinding file, std::shared_ptr<StorageElement> tree, DWORD mode, IStorage** out);
-
-    HRESULT QueryInterface(REFIID riid, void** ppv) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     HRESULT CreateStream(const OLECHAR* pwcsName, DWORD grfMode, DWORD reserved1, DWORD reserved2,
                          IStream** ppstm) override;
@@ -57,7 +54,7 @@ public:
 
 private:
     CStorage(CComPtr<CStorage> parent, std::shared_ptr<StorageElement> source, DWORD mode);
-    ~CStorage();
+    ~CStorage() override;
 
     bool IsTransacted() const;
     bool CanWrite() const;
@@ -69,7 +66,6 @@ private:
     HRESULT CommitRoot();
     void CommitChild();
 
-    std::atomic<ULONG> refs_{1};
     CComPtr<CStorage> parent_;                  // null for the root
     std::unique_ptr<StorageFileBinding> file_;  // the root's only
     std::shared_ptr<StorageElement> source_;    // the element in the parent's tree, or what the file holds

@@ -28,32 +28,6 @@ CStream::~CStream()
     storage_->ChildClosed(element_->name);
 }
 
-HRESULT CStream::QueryInterface(REFIID riid, void** ppv)
-{
-    if (ppv == nullptr)
-        return E_POINTER;
-    if (riid != IID_IUnknown && riid != IID_ISequentialStream && riid != IID_IStream) {
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    AddRef();
-    *ppv = static_cast<IStream*>(this);
-    return S_OK;
-}
-
-ULONG CStream::AddRef()
-{
-    return ++refs_;
-}
-
-ULONG CStream::Release()
-{
-    const ULONG left = --refs_;
-    if (left == 0)
-        delete this;
-    return left;
-}
-
 bool CStream::IsReverted() const
 {
     return storage_->RevertedSince(storageGeneration_);

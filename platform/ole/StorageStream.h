@@ -3,20 +3,16 @@
 
 #include "platform/ole/Storage.h"
 #include "platform/ole/StorageElement.h"
+#include "platform/ole/UnknownImpl.h"
 
-#include <atomic>
 #include <memory>
 
 class CStorage;
 
-class CStream final : public IStream {
+class CStream final : public CUnknownImpl<IStream, IID_ISequentialStream, IID_IStream> {
 public:
     // A stream on element, which lives in storage's tree; *out gets the only reference.
     static void Open(CStorage* storage, std::shared_ptr<StorageElement> element, DWORD mode, IStream** out);
-
-    HRESULT QueryInterface(REFIID riid, void** ppv) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override;
     HRESULT Write(const void* pv, ULONG cb, ULONG* pcbWritten) override;
@@ -27,11 +23,10 @@ public:
 
 private:
     CStream(CStorage* storage, std::shared_ptr<StorageElement> element, DWORD mode);
-    ~CStream();
+    ~CStream() override;
 
     bool IsReverted() const;
 
-    std::atomic<ULONG> refs_{1};
     CComPtr<CStorage> storage_;
     std::shared_ptr<StorageElement> element_;
     DWORD mode_;

@@ -18,26 +18,7 @@ HRESULT CVariantEnumerator::QueryInterface(REFIID riid, void** ppv)
 {
     if (ppv == nullptr)
         return E_INVALIDARG;
-    if (riid != IID_IUnknown && riid != IID_IEnumVARIANT) {
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    *ppv = static_cast<IEnumVARIANT*>(this);
-    AddRef();
-    return S_OK;
-}
-
-ULONG CVariantEnumerator::AddRef()
-{
-    return ++m_nRefCount;
-}
-
-ULONG CVariantEnumerator::Release()
-{
-    const ULONG count = --m_nRefCount;
-    if (count == 0)
-        delete this;
-    return count;
+    return CUnknownImpl::QueryInterface(riid, ppv);
 }
 
 HRESULT CVariantEnumerator::Next(ULONG celt, VARIANT* rgVar, ULONG* pCeltFetched)

@@ -1,19 +1,16 @@
 // CVariantEnumerator: the IEnumVARIANT behind the hardware server's collections (_NewEnum).
-// Enumerators live on the main thread only: counting is not interlocked.
 #pragma once
 
 #include "platform/ole/EnumVariant.h"
+#include "platform/ole/UnknownImpl.h"
 
-class CVariantEnumerator : public IEnumVARIANT {
+class CVariantEnumerator : public CUnknownImpl<IEnumVARIANT, IID_IEnumVARIANT> {
 public:
     CVariantEnumerator(const CVariantEnumerator&) = delete;
     CVariantEnumerator& operator=(const CVariantEnumerator&) = delete;
 
     // IUnknown and IEnumVARIANT answer the enumerator itself; E_INVALIDARG for a null ppv.
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
-    ULONG AddRef() override;
-    // At 0 the enumerator is deleted.
-    ULONG Release() override;
     // More than one element with a null pCeltFetched, or a null rgVar, is E_INVALIDARG. Stops with S_FALSE at
     // the end, or with GetItem's failure; every element not delivered is left empty.
     HRESULT Next(ULONG celt, VARIANT* rgVar, ULONG* pCeltFetched) override;
@@ -28,7 +25,7 @@ protected:
     // Holds one server lock while it lives; the count starts at 1 (the creator's). The
     // collection is held with a reference; count is the number of items.
     CVariantEnumerator(IUnknown* collection, ULONG count);
-    virtual ~CVariantEnumerator();
+    ~CVariantEnumerator() override;
 
     // A new enumerator over the same collection (count 1), or null.
     virtual CVariantEnumerator* CreateClone() = 0;
@@ -40,7 +37,6 @@ protected:
     IUnknown* GetCollection() const { return m_collection; }
 
 private:
-    ULONG m_nRefCount = 1;
     ULONG m_nIndex = 0;
     CComPtr<IUnknown> m_collection;
     ULONG m_nCount;

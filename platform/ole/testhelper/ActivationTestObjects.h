@@ -51,26 +51,8 @@ private:
     ~Counter() override { --g_live; }
 };
 
-class CounterFactory final : public IClassFactory {
+class CounterFactory final : public CUnknownImpl<IClassFactory, IID_IClassFactory> {
 public:
-    HRESULT QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (riid != IID_IUnknown && riid != IID_IClassFactory) {
-            *ppv = nullptr;
-            return E_NOINTERFACE;
-        }
-        *ppv = static_cast<IClassFactory*>(this);
-        AddRef();
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++m_references; }
-    ULONG Release() override
-    {
-        const ULONG left = --m_references;
-        if (left == 0)
-            delete this;
-        return left;
-    }
     HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override
     {
         *ppv = nullptr;
@@ -84,9 +66,7 @@ public:
     HRESULT LockServer(BOOL) override { return S_OK; }
 
 private:
-    ~CounterFactory() = default;
-
-    std::atomic<ULONG> m_references{1};
+    ~CounterFactory() override = default;
 };
 
 }  // namespace activation_test

@@ -4,6 +4,7 @@
 
 #include "platform/ole/Dispatch.h"
 #include "platform/ole/EnumVariant.h"
+#include "platform/ole/UnknownImpl.h"
 
 #include <algorithm>
 #include <string>
@@ -22,28 +23,10 @@ struct Member {
     DISPID id;
 };
 
-class SimpleDispatch : public IDispatch {
+class SimpleDispatch : public CUnknownImpl<IDispatch, IID_IDispatch> {
 public:
     explicit SimpleDispatch(std::vector<Member> members) : m_members(std::move(members)) {}
 
-    HRESULT QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (riid != IID_IUnknown && riid != IID_IDispatch) {
-            *ppv = nullptr;
-            return E_NOINTERFACE;
-        }
-        *ppv = static_cast<IDispatch*>(this);
-        AddRef();
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++m_references; }
-    ULONG Release() override
-    {
-        const ULONG left = --m_references;
-        if (left == 0)
-            delete this;
-        return left;
-    }
     HRESULT GetTypeInfoCount(UINT* count) override
     {
         *count = 0;
@@ -65,41 +48,22 @@ public:
         return result;
     }
 
-    ULONG References() const { return m_references; }
+    ULONG References() const { return ReferenceCount(); }
 
 protected:
-    virtual ~SimpleDispatch() = default;
+    ~SimpleDispatch() override = default;
 
 private:
     std::vector<Member> m_members;
-    ULONG m_references = 1;
 };
 
-class VectorEnum final : public IEnumVARIANT {
+class VectorEnum final : public CUnknownImpl<IEnumVARIANT, IID_IEnumVARIANT> {
 public:
     explicit VectorEnum(std::vector<LONG> values, std::size_t position = 0)
         : m_values(std::move(values)), m_position(position)
     {
     }
 
-    HRESULT QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (riid != IID_IUnknown && riid != IID_IEnumVARIANT) {
-            *ppv = nullptr;
-            return E_NOINTERFACE;
-        }
-        *ppv = static_cast<IEnumVARIANT*>(this);
-        AddRef();
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++m_references; }
-    ULONG Release() override
-    {
-        const ULONG left = --m_references;
-        if (left == 0)
-            delete this;
-        return left;
-    }
     HRESULT Next(ULONG celt, VARIANT* items, ULONG* fetched) override
     {
         ULONG count = 0;
@@ -129,11 +93,10 @@ public:
     }
 
 private:
-    ~VectorEnum() = default;
+    ~VectorEnum() override = default;
 
     std::vector<LONG> m_values;
     std::size_t m_position;
-    ULONG m_references = 1;
 };
 
 // The first argument in call order, or null.
