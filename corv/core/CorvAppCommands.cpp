@@ -11,6 +11,8 @@
 #include "corv/core/SystemModelDlg.h"
 #include "corv/res/resource.h"
 
+#include "shared/SwallowedException.h"
+
 #include "platform/mfc/Exceptions.h"
 #include "platform/mfc/RecentFileList.h"
 #include "platform/ui/DocTemplate.h"
@@ -137,10 +139,9 @@ CDocument* CCorvApp::OpenConfigurationFile(LPCTSTR path)
     } catch (const CHardwareDocCreationException&) {
         // Opening makes a document too, which needs its hardware document as File New does.
         ShowHardwareDocCreationFailed();
-    } catch (CException* e) {
-        e->Delete();
     } catch (...) {
         // The operator has nothing to act on; the application carries on as it was.
+        SwallowCurrentException(LogCategory::Ui, "opening a configuration file");
     }
     return nullptr;
 }

@@ -5,6 +5,8 @@
 #include "corv/core/LoginServerDriver.h"
 #include "corv/res/resource.h"
 
+#include "shared/SwallowedException.h"
+
 #include "platform/mfc/Exceptions.h"
 #include "platform/ole/Bstr.h"
 #include "platform/ui/MessageBox.h"
@@ -49,9 +51,9 @@ BOOL CCorvApp::LogIn(CLoginServerDriver& loginServer)
             if (level > kHighestConfiguringLevel)
                 AfxMessageBox(IDS_INVALID_ACCESS_LEVEL);
         }
-    } catch (CException* e) {
+    } catch (CException*) {
         // A server that fails the call lets no one in.
-        e->Delete();
+        SwallowCurrentException(LogCategory::Automation, "login");
         return FALSE;
     }
     m_nAccessLevel = level;
@@ -70,8 +72,8 @@ void CCorvApp::OnUserProfile()
     }
     try {
         loginServer.UserProfile(m_strUserName, m_strPassword, MainWindowHandle(), m_pszAppName);
-    } catch (CException* e) {
+    } catch (CException*) {
         // The profile editor's answer is not looked at, and neither is its failure.
-        e->Delete();
+        SwallowCurrentException(LogCategory::Automation, "user profile");
     }
 }

@@ -4,6 +4,8 @@
 #include "corv/core/CorvDoc.h"
 #include "corv/core/CorvExceptions.h"
 
+#include "shared/SwallowedException.h"
+
 #include "platform/mfc/Exceptions.h"
 
 namespace {
@@ -27,9 +29,9 @@ CCmdTarget* CCorvDocFactory::OnCreateObject()
         return created;
     } catch (const CHardwareDocCreationException&) {
         return nullptr;
-    } catch (CException* e) {
+    } catch (CException*) {
         // Memory ran out (the heap library's report): the client is refused, the server stays.
-        e->Delete();
+        SwallowCurrentException(LogCategory::Automation, "creating a document for a client");
         return nullptr;
     }
 }
