@@ -2,6 +2,7 @@
 
 #include "platform/win32/Errors.h"
 #include "platform/win32/HiveText.h"
+#include "platform/win32/RootFolder.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -18,6 +19,9 @@ namespace win32 {
 namespace {
 
 constexpr int kMaxSetAsideAttempts = 100;
+// The registry holds the user's settings and the login's records: the user's alone, from the
+// moment a file exists.
+constexpr mode_t kPrivateFileMode = 0600;
 
 // Holds the exclusive lock of a hive for its lifetime. The lock file is never removed:
 // removing it would let two processes lock two different files.
@@ -25,7 +29,7 @@ class HiveLock {
 public:
     explicit HiveLock(const std::string& path)
     {
-        m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kPrivateFileMode);
         if (m_fd < 0)
             return;
         while (::flock(m_fd, LOCK_EX) != 0) {
@@ -181,7 +185,7 @@ void CHiveFile::SetAside(const std::string& damage) const
 DWORD CHiveFile::Write(const RegKey& tree) const
 {
     const std::string temporary = m_path + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kPrivateFileMode);
     if (fd < 0)
         return ERROR_CANTWRITE;
     bool written = WriteAll(fd, FormatHive(tree)) && ::fsync(fd) == 0;
@@ -226,9 +230,7 @@ DWORD CHiveFile::Read(const RegKey*& tree)
 
 DWORD CHiveFile::Modify(const std::function<DWORD(RegKey&)>& change)
 {
-    std::error_code failure;
-    std::filesystem::create_directories(std::filesystem::path(m_path).parent_path(), failure);
-    if (failure)
+    if (!MakeFolders(std::filesystem::path(m_path).parent_path()))
         return ERROR_CANTWRITE;
     HiveLock lock(m_path + ".lock");
     if (!lock.Held())

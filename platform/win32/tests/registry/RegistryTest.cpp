@@ -1,5 +1,7 @@
 #include "RegistryFixture.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <string>
 
@@ -352,3 +354,21 @@ TEST_F(RegistryTest, WithoutCorvaneRootTheHivesLiveInTheUsersDataFolder)
 }
 
 }  // namespace
+
+TEST_F(RegistryTest, FilesAndFoldersAreTheUsersAlone)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKey(HKEY_CURRENT_USER, "Software\\Private", &key), ERROR_SUCCESS);
+    const DWORD value = 1;
+    ASSERT_EQ(RegSetValueEx(key, "Value", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value)),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    const auto mode = [](const std::filesystem::path& path) {
+        struct stat info {};
+        EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+        return info.st_mode & 0777;
+    };
+    EXPECT_EQ(mode(RegistryFolder()), 0700u);
+    EXPECT_EQ(mode(HivePath("HKEY_CURRENT_USER")), 0600u);
+    EXPECT_EQ(mode(HivePath("HKEY_CURRENT_USER").string() + ".lock"), 0600u);
+}
