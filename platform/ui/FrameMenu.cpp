@@ -184,19 +184,28 @@ void CFrameMenu::UpdateItems(QMenu* menu)
 {
     if (!m_pRouter)
         return;
+    // The recent files first: rebuilding them deletes actions, so the list of the others is
+    // taken afterwards. The first recent file carries the placeholder's command too.
+    if (QAction* placeholder = RecentFilePlaceholder(menu))
+        UpdateRecentFiles(menu, placeholder);
     const QList<QAction*> actions = menu->actions();
     for (QAction* action : actions) {
         const UINT id = CommandOf(action);
-        if (id == ID_FILE_MRU_FILE1) {
-            UpdateRecentFiles(menu, action);
-            continue;
-        }
-        if (id == 0 || action->property(kRecentFileProperty).isValid())
+        if (id == 0 || id == ID_FILE_MRU_FILE1 || action->property(kRecentFileProperty).isValid())
             continue;
         CMenuItemUI state(*action);
         state.m_nID = id;
         state.DoUpdate(m_pRouter, TRUE);
     }
+}
+
+QAction* CFrameMenu::RecentFilePlaceholder(QMenu* menu)
+{
+    for (QAction* action : menu->actions()) {
+        if (CommandOf(action) == ID_FILE_MRU_FILE1 && !action->property(kRecentFileProperty).isValid())
+            return action;
+    }
+    return nullptr;
 }
 
 void CFrameMenu::UpdateRecentFiles(QMenu* menu, QAction* placeholder)

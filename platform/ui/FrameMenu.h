@@ -39,6 +39,8 @@ private:
     void AddItems(QMenu* menu, const MenuItem* items, std::size_t count);
     void AddAccelerators(UINT resourceId, QWidget* shortcutHost);
     void UpdateItems(QMenu* menu);
+    // The item of the resource that stands for the recent files, or null.
+    static QAction* RecentFilePlaceholder(QMenu* menu);
     void UpdateRecentFiles(QMenu* menu, QAction* placeholder);
     void Send(UINT id);
 

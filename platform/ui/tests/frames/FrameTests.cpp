@@ -393,6 +393,27 @@ TEST_F(FrameTest, FileMenuListsTheRecentFiles)
                            QString::fromLocal8Bit(("&1 " + (m_root.Path() / "one.sht").string()).c_str()), "E&xit"}));
 }
 
+TEST_F(FrameTest, FileMenuShownAgainRebuildsTheRecentFilesItHadShown)
+{
+    m_app->LoadStdProfileSettings(4);
+    m_app->AddToRecentFileList((m_root.Path() / "one.sht").c_str());
+    m_app->AddToRecentFileList((m_root.Path() / "two.sht").c_str());
+    auto* fileMenu = qobject_cast<QMenu*>(m_pFrame->FindMenuItem(ID_FILE_MRU_FILE1)->parent());
+    ASSERT_NE(fileMenu, nullptr);
+    emit fileMenu->aboutToShow();
+    m_app->m_pRecentFileList->Remove(0);
+    emit fileMenu->aboutToShow();
+    emit fileMenu->aboutToShow();
+    QStringList texts;
+    for (QAction* action : fileMenu->actions()) {
+        if (action->isVisible() && !action->isSeparator())
+            texts << action->text();
+    }
+    EXPECT_EQ(texts,
+              (QStringList{"&New", "&Open...",
+                           QString::fromLocal8Bit(("&1 " + (m_root.Path() / "one.sht").string()).c_str()), "E&xit"}));
+}
+
 TEST_F(FrameTest, ShellFileTypesNameTheDocumentTypeAndTheProgram)
 {
     m_app->RegisterShellFileTypes(FALSE);
