@@ -70,7 +70,7 @@ SimActions DataLink::Receive(std::span<const std::uint8_t> bytes)
         if (result.status == FrameReader::Status::Frame) {
             OnFrame(result.frame, actions);
         } else {
-            Reject(actions);
+            RejectOnce(actions);
         }
     }
     return actions;
@@ -152,7 +152,7 @@ void DataLink::OnData(const WireFrame& frame, SimActions& actions)
             Emit({FrameClass::Acknowledgement, frame.sequence, *acknowledged_[frame.sequence]}, actions);
             return;
         }
-        Reject(actions);
+        RejectOnce(actions);
         return;
     }
     rejectSent_ = false;
@@ -176,6 +176,7 @@ bool DataLink::Answered(std::uint8_t sequence) const
 void DataLink::OnEnquiry(std::uint8_t sequence, SimActions& actions)
 {
     if (sequence == expected_) {
+        // The host asks because it heard no answer: a reject sent before may have been lost.
         Reject(actions);
         return;
     }
@@ -218,11 +219,16 @@ void DataLink::OnReject(std::uint8_t sequence, SimActions& actions)
 
 void DataLink::Reject(SimActions& actions)
 {
-    if (rejectSent_) {
-        return;
-    }
     rejectSent_ = true;
     Emit(ControlFrame(FrameClass::Reject, expected_), actions);
+}
+
+void DataLink::RejectOnce(SimActions& actions)
+{
+    // The frames the host sent behind a lost one are covered by the reject already sent.
+    if (!rejectSent_) {
+        Reject(actions);
+    }
 }
 
 void DataLink::SendWaiting(SimActions& actions)

@@ -78,7 +78,10 @@ private:
     void OnEnquiry(std::uint8_t sequence, SimActions& actions);
     void OnAcknowledgement(std::uint8_t sequence, SimActions& actions);
     void OnReject(std::uint8_t sequence, SimActions& actions);
+    // A reject for the frame expected next.
     void Reject(SimActions& actions);
+    // The same, unless one has gone out since the last frame taken in sequence.
+    void RejectOnce(SimActions& actions);
     void SendUnsolicitedInto(std::vector<std::uint8_t> message, SimActions& actions);
     void SendWaiting(SimActions& actions);
     void Resend(std::uint8_t from, SimActions& actions);
