@@ -31,6 +31,7 @@ void DataLink::Start(bool heartbeat)
     heartbeat_ = heartbeat;
     rejectSent_ = false;
     reader_.Reset();
+    lastDiscarded_.reset();
     expected_ = 1;
     acknowledged_ = {};
     next_ = 1;
@@ -55,7 +56,7 @@ std::size_t DataLink::Outstanding() const
 SimActions DataLink::Receive(std::span<const std::uint8_t> bytes)
 {
     SimActions actions;
-    if (!running_) {
+    if (!running_ || Discarding()) {
         return actions;
     }
     reader_.Push(bytes);
@@ -67,11 +68,11 @@ SimActions DataLink::Receive(std::span<const std::uint8_t> bytes)
         if (!answering_) {
             continue;
         }
-        if (result.status == FrameReader::Status::Frame) {
-            OnFrame(result.frame, actions);
-        } else {
-            RejectOnce(actions);
+        if (result.status != FrameReader::Status::Frame) {
+            Resynchronise(actions);
+            break;
         }
+        OnFrame(result.frame, actions);
     }
     return actions;
 }
@@ -79,7 +80,31 @@ SimActions DataLink::Receive(std::span<const std::uint8_t> bytes)
 SimActions DataLink::ReceiveBreak()
 {
     reader_.Reset();
+    lastDiscarded_.reset();
     return {};
+}
+
+bool DataLink::Discarding()
+{
+    if (!lastDiscarded_) {
+        return false;
+    }
+    const auto now = clock_.Now();
+    if (now - *lastDiscarded_ >= kResyncQuiet) {
+        lastDiscarded_.reset();
+        return false;
+    }
+    lastDiscarded_ = now;
+    return true;
+}
+
+void DataLink::Resynchronise(SimActions& actions)
+{
+    // Nothing of a damaged frame can be trusted, not even where it ends: whatever was read
+    // behind its start goes, and so does the rest of it still arriving.
+    reader_.Reset();
+    lastDiscarded_ = clock_.Now();
+    Reject(actions);
 }
 
 SimActions DataLink::Tick()

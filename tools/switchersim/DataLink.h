@@ -1,8 +1,9 @@
 #pragma once
 // The switcher's side of the framed data link: it acknowledges the host's data frames
 // in order (the reply rides in the acknowledgement), answers enquiries from what it
-// has acknowledged, rejects what it cannot use, and sends messages of its own in a
-// window of four. A pure state machine over an injected clock. Single-threaded.
+// has acknowledged, rejects what it cannot use (after a CRC error it drops the input
+// until the line is clear again), and sends messages of its own in a window of four.
+// A pure state machine over an injected clock. Single-threaded.
 
 #include "tools/switchersim/FaultPlan.h"
 #include "tools/switchersim/SimAction.h"
@@ -39,6 +40,9 @@ public:
     static constexpr std::chrono::milliseconds kHeartbeatInterval{1000};
     // A break answers the host's reject; the host waits for one while it resynchronises.
     static constexpr std::uint32_t kBreakCharacters = 3;
+    // After a CRC error input is dropped until a break, or until the line has been quiet
+    // this long: the rest of the damaged frame has then arrived.
+    static constexpr std::chrono::milliseconds kResyncQuiet{50};
 
     // All three must outlive the link.
     DataLink(const SimClock& clock, FaultPlan& faults, MessageAnswerer& answerer);
@@ -71,6 +75,10 @@ private:
         std::vector<std::uint8_t> bytes;
     };
 
+    // Whether bytes arriving now are dropped after a CRC error; a quiet line ends that.
+    bool Discarding();
+    // A CRC error: drops the input and rejects the frame expected next.
+    void Resynchronise(SimActions& actions);
     void OnFrame(const WireFrame& frame, SimActions& actions);
     void OnData(const WireFrame& frame, SimActions& actions);
     // Whether the frame of this number was carried out within the last window.
@@ -97,6 +105,8 @@ private:
     bool answering_ = true;
     bool silent_ = false;
     bool rejectSent_ = false;
+    // When input was last dropped after a CRC error; none while reading.
+    std::optional<std::chrono::milliseconds> lastDiscarded_;
 
     std::uint8_t expected_ = 1;  // next data frame expected from the host
     // Replies of the host's frames acknowledged lately, to repeat when asked.

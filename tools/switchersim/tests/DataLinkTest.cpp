@@ -104,6 +104,7 @@ TEST_F(DataLinkTest, BadCrcIsRejectedAndTheFrameTakenWhenItComesAgain)
         Bytes frame = EncodeFrame(Data(n, {0x02}));
         frame[corrupt] ^= 0x01;
         EXPECT_EQ(SentFrames(Host(frame)), Frames{Reject(n)}) << corrupt;
+        sim_->ReceiveBreak();  // the host's answer to a reject
         EXPECT_EQ(Send(Data(n, {0x02})), Frames{Ack(n, kSuccess)}) << corrupt;
         ++n;
     }

@@ -11,6 +11,7 @@ constexpr std::uint8_t kAcknowledgement = 0x80;
 constexpr std::uint8_t kReject = 0xC0;
 
 constexpr std::uint8_t kStatusRequest = 0x02;
+constexpr std::uint8_t kOffLine = 0x0F;
 const Bytes kSuccess = {0, 0, 0, 0, 0};
 
 // CRC-8 of polynomial 0x25, most significant bit first, bit by bit.
@@ -36,6 +37,31 @@ Bytes Frame(std::uint8_t header, const Bytes& payload = {})
     return frame;
 }
 
+Bytes Joined(Bytes first, const Bytes& second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+// A data frame 1 whose header CRC is wrong, with a sound frame hidden in its payload:
+// the off-line message, which would end the link if it were carried out.
+Bytes HeaderDamaged(std::size_t padding)
+{
+    Bytes payload(padding, 0x20);
+    const Bytes hidden = Frame(kData | 1, {kOffLine});
+    payload.insert(payload.end(), hidden.begin(), hidden.end());
+    Bytes frame = Frame(kData | 1, payload);
+    frame[2] ^= 0x01;
+    return frame;
+}
+
+Bytes PayloadDamaged()
+{
+    Bytes frame = Frame(kData | 1, {kStatusRequest});
+    frame.back() ^= 0x01;
+    return frame;
+}
+
 class HostSideLinkTest : public SimHarness {
 protected:
     // A link just switched on, as each case needs.
@@ -45,6 +71,17 @@ protected:
         GoOnLine();
     }
     Bytes Sent(const Bytes& bytes) { return SentBytes(Host(bytes)); }
+    // One byte at a time, each `pace` after the one before.
+    Bytes SentByteByByte(const Bytes& bytes, std::chrono::milliseconds pace)
+    {
+        Bytes sent;
+        for (std::uint8_t byte : bytes) {
+            clock_.Advance(pace);
+            const Bytes answer = Sent({byte});
+            sent.insert(sent.end(), answer.begin(), answer.end());
+        }
+        return sent;
+    }
 };
 
 TEST_F(HostSideLinkTest, EveryEnquiryForTheFrameExpectedNextIsRejected)
@@ -65,6 +102,48 @@ TEST_F(HostSideLinkTest, EveryEnquiryForTheFrameExpectedNextIsRejected)
         }
         EXPECT_EQ(Sent(Frame(kData | 1, {kStatusRequest})), Frame(kAcknowledgement | 1, kSuccess)) << c.name;
     }
+}
+
+TEST_F(HostSideLinkTest, CrcErrorDropsTheInputUntilTheLineIsClear)
+{
+    using std::chrono::milliseconds;
+    const Bytes good = Frame(kData | 1, {kStatusRequest});
+    const struct {
+        const char* name;
+        Bytes bytes;
+        milliseconds pace;  // zero: in one write
+    } damages[] = {
+        {"header, in one write", HeaderDamaged(0), milliseconds(0)},
+        // Longer on the line than the quiet time: the discard lasts while bytes come.
+        {"header, byte by byte at the line's pace", HeaderDamaged(80), milliseconds(1)},
+        {"header, a sound frame right behind", Joined(HeaderDamaged(0), good), milliseconds(0)},
+        {"payload, a sound frame right behind", Joined(PayloadDamaged(), good), milliseconds(0)},
+    };
+    const struct {
+        const char* name;
+        bool hostBreak;  // else the line stays quiet
+    } clearances[] = {{"the host's break", true}, {"a quiet line", false}};
+    for (const auto& d : damages) {
+        for (const auto& c : clearances) {
+            Fresh();
+            const Bytes answer = d.pace.count() == 0 ? Sent(d.bytes) : SentByteByByte(d.bytes, d.pace);
+            EXPECT_EQ(answer, Frame(kReject | 1)) << d.name << ", " << c.name;
+            EXPECT_TRUE(sim_->OnLine()) << d.name << ", " << c.name;
+            if (c.hostBreak) {
+                sim_->ReceiveBreak();
+            } else {
+                clock_.Advance(DataLink::kResyncQuiet);
+            }
+            EXPECT_EQ(Sent(good), Frame(kAcknowledgement | 1, kSuccess)) << d.name << ", " << c.name;
+        }
+    }
+}
+
+TEST_F(HostSideLinkTest, DamagedFrameIsRejectedThoughARejectIsAlreadyOut)
+{
+    Fresh();
+    EXPECT_EQ(Sent(Frame(kData | 3, {kStatusRequest})), Frame(kReject | 1));
+    EXPECT_EQ(Sent(PayloadDamaged()), Frame(kReject | 1));
 }
 
 }  // namespace
