@@ -230,16 +230,31 @@ void DataLink::OnReject(std::uint8_t sequence, SimActions& actions)
     if (!silent_) {
         actions.push_back({SimAction::Kind::Break, {}, kBreakCharacters});
     }
-    // The host has every frame before the one it names; it asks again for the
-    // acknowledgements of those. A number outside the window says nothing: all again.
-    if (Distance(oldest_, sequence) > Outstanding()) {
-        Resend(oldest_, actions);
+    // A number inside the window: the host has every frame before it and asks again for
+    // their acknowledgements. Any other: every frame again, numbered from the one named.
+    const std::uint8_t step = Distance(oldest_, sequence);
+    if (step > 0 && step <= Outstanding()) {
+        Emit(ControlFrame(FrameClass::Enquiry, oldest_), actions);
+        Resend(sequence, actions);
         return;
     }
-    if (sequence != oldest_) {
-        Emit(ControlFrame(FrameClass::Enquiry, oldest_), actions);
+    Renumber(sequence);
+    Resend(oldest_, actions);
+}
+
+void DataLink::Renumber(std::uint8_t from)
+{
+    std::vector<std::vector<std::uint8_t>> frames;
+    for (std::uint8_t n = oldest_; n != next_; n = Following(n)) {
+        frames.push_back(std::move(sent_[n]));
     }
-    Resend(sequence, actions);
+    sent_ = {};
+    oldest_ = from;
+    next_ = from;
+    for (std::vector<std::uint8_t>& frame : frames) {
+        sent_[next_] = std::move(frame);
+        next_ = Following(next_);
+    }
 }
 
 void DataLink::Reject(SimActions& actions)

@@ -92,6 +92,8 @@ private:
     void RejectOnce(SimActions& actions);
     void SendUnsolicitedInto(std::vector<std::uint8_t> message, SimActions& actions);
     void SendWaiting(SimActions& actions);
+    // Gives the outstanding frames the numbers from `from` on, in order.
+    void Renumber(std::uint8_t from);
     void Resend(std::uint8_t from, SimActions& actions);
     void Emit(const WireFrame& frame, SimActions& actions);
 

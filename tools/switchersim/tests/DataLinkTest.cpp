@@ -152,8 +152,10 @@ TEST_F(DataLinkTest, RejectFromTheHostBringsABreakAndTheFramesFromTheOneNamed)
     } cases[] = {
         {"oldest", 1, {Data(1, {0x70, 0}), Data(2, {0x70, 1}), Data(3, {0x70, 2})}},
         {"later: asks for the lost acknowledgements", 2, {Enquiry(1), Data(2, {0x70, 1}), Data(3, {0x70, 2})}},
+        {"outside the window: numbered from the one named",
+         6,
+         {Data(6, {0x70, 0}), Data(7, {0x70, 1}), Data(0, {0x70, 2})}},
         {"all received", 4, {Enquiry(1)}},
-        {"outside the window", 6, {Data(1, {0x70, 0}), Data(2, {0x70, 1}), Data(3, {0x70, 2})}},
     };
     for (const auto& c : cases) {
         Rebuild();

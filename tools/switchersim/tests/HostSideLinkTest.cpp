@@ -146,5 +146,38 @@ TEST_F(HostSideLinkTest, DamagedFrameIsRejectedThoughARejectIsAlreadyOut)
     EXPECT_EQ(Sent(PayloadDamaged()), Frame(kReject | 1));
 }
 
+TEST_F(HostSideLinkTest, RejectOutsideTheWindowNumbersTheFramesAgainFromTheOneNamed)
+{
+    const struct {
+        const char* name;
+        std::uint8_t outstanding;
+        std::uint8_t rejected;
+        std::vector<std::uint8_t> renumbered;
+        std::uint8_t next;  // the number of the message after them
+    } cases[] = {
+        {"after the window", 3, 6, {6, 7, 0}, 1},
+        {"just before the oldest", 3, 0, {0, 1, 2}, 3},
+        {"nothing outstanding", 0, 5, {}, 5},
+    };
+    for (const auto& c : cases) {
+        Fresh();
+        for (std::uint8_t i = 0; i < c.outstanding; ++i) {
+            sim_->SendUnsolicited({0x70, i});
+        }
+        const SimActions actions = Host(Frame(kReject | c.rejected));
+        ASSERT_FALSE(actions.empty()) << c.name;
+        EXPECT_EQ(actions.front().kind, SimAction::Kind::Break) << c.name;
+        Bytes again;
+        for (std::uint8_t i = 0; i < c.renumbered.size(); ++i) {
+            again = Joined(again, Frame(kData | c.renumbered[i], {0x70, i}));
+        }
+        EXPECT_EQ(SentBytes(actions), again) << c.name;
+        for (std::uint8_t n : c.renumbered) {
+            EXPECT_EQ(Sent(Frame(kAcknowledgement | n)), Bytes{}) << c.name << ": acknowledgement " << int{n};
+        }
+        EXPECT_EQ(SentBytes(sim_->SendUnsolicited({0x71})), Frame(kData | c.next, {0x71})) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace switchersim
