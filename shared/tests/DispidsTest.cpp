@@ -1,0 +1,234 @@
+// Every member of an interface has a DISPID of its own: two members sharing one would make
+// the dispatcher call the wrong member and a sink hear the wrong notification.
+#include "shared/ConfigurationDocumentDispids.h"
+#include "shared/HardwareDocumentDispids.h"
+#include "shared/RowDispids.h"
+#include "shared/SinkDispids.h"
+#include "shared/TableDispids.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
+namespace {
+
+template <class... Lists>
+bool AllDistinct(const Lists&... lists)
+{
+    std::vector<DISPID> dispids;
+    (dispids.insert(dispids.end(), std::begin(lists), std::end(lists)), ...);
+    std::sort(dispids.begin(), dispids.end());
+    return std::adjacent_find(dispids.begin(), dispids.end()) == dispids.end();
+}
+
+TEST(Dispids, EveryMemberOfAnInterfaceHasItsOwn)
+{
+    namespace H = HardwareDocumentDispid;
+    const DISPID hardwareDocument[] = {H::ObjectType,
+                                       H::Document,
+                                       H::Version,
+                                       H::OnLine,
+                                       H::SoftwareRevision,
+                                       H::Cookie,
+                                       H::SystemCapacity,
+                                       H::Hardware,
+                                       H::Advise,
+                                       H::Unadvise,
+                                       H::LocalAdvise,
+                                       H::LocalUnadvise,
+                                       H::Parent,
+                                       H::SendAllHardwarePropertyChangeNotifications,
+                                       H::DirectAccessCookie,
+                                       H::ConvertDirectAccessDispid,
+                                       H::Baud,
+                                       H::DataBits,
+                                       H::StopBits,
+                                       H::Parity,
+                                       H::Handshaking,
+                                       H::ComPort,
+                                       H::AutoBaud,
+                                       H::SystemVersion,
+                                       H::SystemSpecificationVersion,
+                                       H::DiagnosticInformation,
+                                       H::Host,
+                                       H::CorvaneID,
+                                       H::SystemModel,
+                                       H::Copyright,
+                                       H::CentralizedDispatcher,
+                                       H::DirectAccessInterface,
+                                       H::DirectAccessAvailable,
+                                       H::DirectAccessReady,
+                                       H::RegisterDirectEventInterface,
+                                       H::UnregisterDirectEventInteface,
+                                       H::BackUpController,
+                                       H::CommunicationPortSetup,
+                                       H::MiscellaneousSetup,
+                                       H::Cameras,
+                                       H::Monitors,
+                                       H::Sequences,
+                                       H::Keyboards,
+                                       H::Users,
+                                       H::MonitorGroups,
+                                       H::Alarms,
+                                       H::TimeEvents,
+                                       H::QSLScript,
+                                       H::AudioGroups,
+                                       H::ServiceRequests,
+                                       H::WideMonitorBroadcastMessage,
+                                       H::SystemTime,
+                                       H::MonitorBroadcastMessage,
+                                       H::ControllerInUse,
+                                       H::ControllerMirroringEnabled,
+                                       H::VideoBaysAndCardsStatus,
+                                       H::MirroringUpdateInProgress,
+                                       H::GoOnLine,
+                                       H::PerformQSL,
+                                       H::GoOffLineAndResetSystem,
+                                       H::RefreshExternalBays};
+    EXPECT_TRUE(AllDistinct(hardwareDocument)) << "hardware document";
+
+    namespace C = ConfigurationDocumentDispid;
+    const DISPID configurationDocument[] = {C::ObjectType,
+                                            C::SystemModel,
+                                            C::Version,
+                                            C::SoftwareRevision,
+                                            C::CommunicationPortSetup,
+                                            C::MiscellaneousSetup,
+                                            C::Cameras,
+                                            C::Monitors,
+                                            C::Sequences,
+                                            C::Keyboards,
+                                            C::Users,
+                                            C::MonitorGroups,
+                                            C::Alarms,
+                                            C::TimeEvents,
+                                            C::QSLScript,
+                                            C::BackUpController,
+                                            C::Copyright,
+                                            C::SystemCapacity,
+                                            C::Hardware,
+                                            C::Cookie,
+                                            C::Parent,
+                                            C::SystemTime,
+                                            C::MonitorBroadcastMessage,
+                                            C::ControllerInUse,
+                                            C::ControllerMirroringEnabled,
+                                            C::WideMonitorBroadcastMessage,
+                                            C::OnLine,
+                                            C::Baud,
+                                            C::DataBits,
+                                            C::StopBits,
+                                            C::Parity,
+                                            C::Handshaking,
+                                            C::Host,
+                                            C::ComPort,
+                                            C::CorvaneID,
+                                            C::AutoBaud,
+                                            C::Document,
+                                            C::CentralizedDispatcher,
+                                            C::Download,
+                                            C::Upload,
+                                            C::Advise,
+                                            C::Unadvise,
+                                            C::GoOnLine,
+                                            C::GoOffLine,
+                                            C::PerformQSL,
+                                            C::GoOffLineAndResetSystem,
+                                            C::SendAllHardwarePropertyChangeNotifications,
+                                            C::SetSystemModel,
+                                            C::Application,
+                                            C::Documents,
+                                            C::SetVisible,
+                                            C::GetVisible,
+                                            C::Activate,
+                                            C::FullName,
+                                            C::Name,
+                                            C::Path,
+                                            C::JumpToTable,
+                                            C::Saved,
+                                            C::Save,
+                                            C::SaveAs,
+                                            C::Close,
+                                            C::SetupCommPort,
+                                            C::ClientDispatch,
+                                            C::ResetClientDispatch,
+                                            C::StatusAppModified,
+                                            C::StatusLineMessage,
+                                            C::GetMonitorOATHStatus,
+                                            C::GetKeyboardOATHStatus,
+                                            C::Scenefield,
+                                            C::SetUserLoginInfo,
+                                            C::ActivateAlarmGuidePage,
+                                            C::ReleaseAlarmGuide,
+                                            C::SetAlarmsOfType,
+                                            C::GetAlarmsOfType,
+                                            C::AudioGroups,
+                                            C::ServiceRequests};
+    EXPECT_TRUE(AllDistinct(configurationDocument)) << "configuration document";
+
+    namespace D = DiagnosticInformationDispid;
+    const DISPID diagnosticInformation[] = {D::ControllerOperational,
+                                            D::ControllerOnLine,
+                                            D::ControllerGoOnLineResult,
+                                            D::ControllerDetectedLanCarrier,
+                                            D::BatteryFailed,
+                                            D::ControllerTemperature,
+                                            D::ControllerTemperatureStatus,
+                                            D::TableConfigurationDigest,
+                                            D::SequenceDigest};
+    EXPECT_TRUE(AllDistinct(diagnosticInformation, D::TableDigests)) << "diagnostic information";
+
+    namespace O = ObjectDispid;
+    namespace T = TableDispid;
+    namespace R = RowDispid;
+    const DISPID tablesAndRows[] = {O::ObjectType,
+                                    O::Document,
+                                    O::Version,
+                                    O::OnLine,
+                                    O::SoftwareRevision,
+                                    O::Cookie,
+                                    O::SystemCapacity,
+                                    O::Hardware,
+                                    O::Advise,
+                                    O::Unadvise,
+                                    O::LocalAdvise,
+                                    O::LocalUnadvise,
+                                    O::Parent,
+                                    O::SendAllHardwarePropertyChangeNotifications,
+                                    ConfigurationObjectDispid::Application,
+                                    ConfigurationObjectDispid::RawData,
+                                    T::Count,
+                                    T::Item,
+                                    T::NewEnum,
+                                    T::Download,
+                                    T::Upload,
+                                    T::DownloadOther,
+                                    T::UploadOther,
+                                    T::DownloadLockout,
+                                    T::UploadLockout,
+                                    T::NewObject,
+                                    T::CopyObject,
+                                    T::SaveTable,
+                                    T::ConfiguredItems,
+                                    T::PhysicalNumber,
+                                    R::Number,
+                                    R::LogicalNumber,
+                                    R::ClientStorage,
+                                    R::Text,
+                                    R::WideText,
+                                    NotificationDispid::TableEntryChanged,
+                                    NotificationDispid::NonSpecificPropertyChange,
+                                    NotificationDispid::ConfigureIcon};
+    EXPECT_TRUE(AllDistinct(tablesAndRows)) << "tables and rows of the configuration server";
+
+    namespace S = TransferSinkDispid;
+    const DISPID transferSink[] = {S::Download,        S::DownloadOther,         S::DownloadSequence,
+                                   S::DownloadLockout, S::DownloadRemoteLockout, S::DownloadAlarm,
+                                   S::Upload,          S::UploadOther,           S::UploadSequence,
+                                   S::UploadLockout,   S::UploadRemoteLockout,   S::UploadAlarm};
+    EXPECT_TRUE(AllDistinct(transferSink)) << "transfer sink";
+}
+
+}  // namespace
