@@ -4,6 +4,7 @@
 #include "corv/core/CorvExceptions.h"
 #include "corv/core/DocumentDateTime.h"
 #include "corv/res/resource.h"
+#include "shared/HardwareDocumentDispids.h"
 
 #include "platform/log/Log.h"
 #include "platform/mfc/CommandIds.h"
@@ -25,9 +26,6 @@ constexpr LPCTSTR kUnfitNameCharacters = " #%;/\\";
 constexpr int kConfigFileKind = 0;
 constexpr DWORD kTemporaryRootMode = STGM_DELETEONRELEASE | STGM_TRANSACTED | STGM_CREATE | STGM_SHARE_EXCLUSIVE |
                                      STGM_READWRITE;
-
-constexpr DISPID kDispidHardwareCookie = 0x100001F;
-constexpr DISPID kDispidHardwareCentralizedDispatcher = 0x180001F;
 
 // The serial speeds a new document of a model starts with; models not listed (0) keep the
 // settings' own defaults.
@@ -110,10 +108,10 @@ void CCorvDoc::CreateHardwareDocument()
 LONG CCorvDoc::AttachHardwareDocument(COleDispatchDriver& driver)
 {
     LPDISPATCH dispatcher = nullptr;
-    driver.GetProperty(kDispidHardwareCentralizedDispatcher, VT_DISPATCH, &dispatcher);
+    driver.GetProperty(HardwareDocumentDispid::CentralizedDispatcher, VT_DISPATCH, &dispatcher);
     LONG cookie = 0;
     try {
-        driver.GetProperty(kDispidHardwareCookie, VT_I4, &cookie);
+        driver.GetProperty(HardwareDocumentDispid::Cookie, VT_I4, &cookie);
     } catch (CException*) {
         if (dispatcher != nullptr)
             dispatcher->Release();

@@ -1,6 +1,7 @@
 #include "corvhw/core/HardwareDocument.h"
 
 #include "corvhw/link/base/ServerServices.h"
+#include "shared/HardwareDocumentDispids.h"
 
 #include "platform/mfc/ObjectFactory.h"
 
@@ -10,9 +11,6 @@ namespace {
 
 // {2ACF27E6-15C5-11CE-BB36-08000960D515}
 constexpr CLSID kHardwareDocumentClass{0x2acf27e6, 0x15c5, 0x11ce, {0xbb, 0x36, 0x08, 0x00, 0x09, 0x60, 0xd5, 0x15}};
-
-constexpr DISPID kDispidCookie = 0x100001F;
-constexpr DISPID kDispidCentralizedDispatcher = 0x180001F;
 
 std::atomic<LONG> g_nLastCookie{0};
 
@@ -64,7 +62,9 @@ LPDISPATCH CCorvaneHardwareDocument::GetCentralizedDispatcher()
 }
 
 BEGIN_DISPATCH_MAP(CCorvaneHardwareDocument, CCmdTarget)
-    DISP_PROPERTY_EX_ID(CCorvaneHardwareDocument, "Cookie", kDispidCookie, GetCookie, SetNotSupported, VT_I4)
-    DISP_PROPERTY_EX_ID(CCorvaneHardwareDocument, "CentralizedDispatcher", kDispidCentralizedDispatcher,
-                        GetCentralizedDispatcher, SetNotSupported, VT_DISPATCH)
+    DISP_PROPERTY_EX_ID(CCorvaneHardwareDocument, "Cookie", HardwareDocumentDispid::Cookie, GetCookie, SetNotSupported,
+                        VT_I4)
+    DISP_PROPERTY_EX_ID(CCorvaneHardwareDocument, "CentralizedDispatcher",
+                        HardwareDocumentDispid::CentralizedDispatcher, GetCentralizedDispatcher, SetNotSupported,
+                        VT_DISPATCH)
 END_DISPATCH_MAP()

@@ -160,7 +160,7 @@ HRESULT CWaitSet::WaitOnce(BOOL skipWhenOnlyInternal, DWORD timeoutMs)
         if (result == WAIT_FAILED)
             return HResultFromLastError();
         if (result == WAIT_TIMEOUT)
-            return HRESULT_FROM_WIN32(WAIT_TIMEOUT);
+            return kWaitTimedOut;
         if (result >= static_cast<DWORD>(count))
             return static_cast<HRESULT>((result & 0xFFFF) | 0x80070000u);
         item = m_items[result];

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "corvhw/link/base/GateLock.h"
+#include "shared/StatusCodes.h"
 
 #include "platform/win32/Kernel.h"
 
@@ -82,8 +83,8 @@ public:
     void Remove(CWaitItem* item);
     // Waits once, on the waiting thread: 1 when the set is empty or, with
     // skipWhenOnlyInternal, has only internal items; S_OK after one handle was served;
-    // HRESULT_FROM_WIN32(WAIT_TIMEOUT) (0x80070102) when timeoutMs ran out; the last error
-    // as HRESULT when the wait failed; (code & 0xFFFF) | 0x80070000 for another wait code.
+    // kWaitTimedOut when timeoutMs ran out; the last error as HRESULT when the wait failed;
+    // (code & 0xFFFF) | 0x80070000 for another wait code.
     // Exceptions of a handler pass through.
     HRESULT WaitOnce(BOOL skipWhenOnlyInternal, DWORD timeoutMs);
 

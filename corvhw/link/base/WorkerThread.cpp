@@ -78,7 +78,7 @@ HRESULT CWorkerThread::Stop(DWORD exitCode, DWORD timeoutMs)
         if (timeoutMs != INFINITE)
             remaining -= slice;
         if (remaining == 0)
-            return HRESULT_FROM_WIN32(WAIT_TIMEOUT);
+            return kWaitTimedOut;
         Wake();
     }
 }

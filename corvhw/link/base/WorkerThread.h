@@ -7,6 +7,7 @@
 #pragma once
 
 #include "shared/CountedObject.h"
+#include "shared/StatusCodes.h"
 
 #include "platform/mfc/WinThread.h"
 
@@ -23,7 +24,7 @@ public:
     // wait point) and waits up to timeoutMs (INFINITE: no limit) for it, in slices of at
     // most 500 ms with a Wake after each slice that ran out. 1 when not running; E_FAIL
     // when the class is not stoppable or the wait fails; S_OK when the thread ended in
-    // time; HRESULT_FROM_WIN32(WAIT_TIMEOUT) (0x80070102) when it did not.
+    // time; kWaitTimedOut when it did not.
     HRESULT Stop(DWORD exitCode, DWORD timeoutMs);
     // Stop(0, 0), then Release; the caller's reference is gone afterwards.
     void StopAndRelease();

@@ -36,7 +36,6 @@ constexpr std::uint8_t kDualFlags = 0x15;
 
 constexpr std::uint32_t kFallbackRates[] = {57600, 19200, 115200, 9600, 38400};
 constexpr DWORD kWrongRateErrors = CE_RXPARITY | CE_FRAME | CE_BREAK;
-constexpr HRESULT kLineErrorStatus = HRESULT_FROM_WIN32(ERROR_OPERATION_ABORTED);
 
 std::vector<std::uint8_t> Bytes(const std::string& text)
 {
@@ -170,7 +169,7 @@ ConsoleActions ConsoleDialogue::ReadFailed(HRESULT status, DWORD lineErrors, Clo
     if (wait_ != Wait::Read) {
         return Take();
     }
-    if (status == kLineErrorStatus && lineErrors != 0 && (lineErrors & ~kWrongRateErrors) == 0) {
+    if (status == kSerialReadAborted && lineErrors != 0 && (lineErrors & ~kWrongRateErrors) == 0) {
         EndRead(kLinkWrongBaudRate);
     } else {
         EndRead(FAILED(status) ? status : E_FAIL);

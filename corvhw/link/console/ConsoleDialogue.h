@@ -17,6 +17,8 @@
 // Single-threaded: the one thread that holds the session's semaphore drives it.
 #pragma once
 
+#include "shared/StatusCodes.h"
+
 #include "platform/win32/Types.h"
 
 #include <chrono>
@@ -26,25 +28,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-// Result codes of going on line.
-constexpr HRESULT kLinkBadSettings = static_cast<HRESULT>(0xA1801005);
-constexpr HRESULT kLinkBadDataBits = static_cast<HRESULT>(0xA1801006);
-constexpr HRESULT kLinkNoReply = static_cast<HRESULT>(0xA1801007);
-constexpr HRESULT kLinkBadUser = static_cast<HRESULT>(0xA1801008);
-constexpr HRESULT kLinkBadPassword = static_cast<HRESULT>(0xA1801009);
-constexpr HRESULT kLinkNotSystemManager = static_cast<HRESULT>(0xA180100A);
-constexpr HRESULT kLinkNoModelPrompt = static_cast<HRESULT>(0xA180100B);
-constexpr HRESULT kLinkUnknownModel = static_cast<HRESULT>(0xA180100C);
-constexpr HRESULT kLinkWrongModel = static_cast<HRESULT>(0xA180100D);
-constexpr HRESULT kLinkBadRevision = static_cast<HRESULT>(0xA180100E);
-constexpr HRESULT kLinkBadCapacityBlock = static_cast<HRESULT>(0xA180100F);
-constexpr HRESULT kLinkIncompatibleCapacity = static_cast<HRESULT>(0xA1801010);
-constexpr HRESULT kLinkCapacityDiffers = static_cast<HRESULT>(0xA1801012);
-constexpr HRESULT kLinkNoBinaryAcknowledgement = static_cast<HRESULT>(0xA1801013);
-constexpr HRESULT kLinkWriteFailed = static_cast<HRESULT>(0xA1801016);
-constexpr HRESULT kLinkWrongBaudRate = static_cast<HRESULT>(0xA1801017);
-constexpr HRESULT kLinkDualNeedsNewerVersion = static_cast<HRESULT>(0xA1801019);
 
 // The serial settings of the controller's document or back-up controller object.
 struct ConsoleSettings {
@@ -126,7 +109,7 @@ public:
     // Console bytes read. Ignored while no reply is being read.
     ConsoleActions Receive(const std::vector<std::uint8_t>& bytes, Clock now);
     // A read that failed: `status`, with the port's line-error flags (CE_...). Only parity,
-    // framing and break errors under ERROR_OPERATION_ABORTED mean a wrong line rate.
+    // framing and break errors under kSerialReadAborted mean a wrong line rate.
     ConsoleActions ReadFailed(HRESULT status, DWORD lineErrors, Clock now);
     // Ends reads and waits that are due; call every hundred milliseconds or so while an
     // operation runs. A reply is complete once kReadTimeout passed without a full piece.

@@ -3,6 +3,7 @@
 #include "corvhw/link/requests/RequestNode.h"
 #include "corvhw/link/requests/TransferOperation.h"
 #include "corvhw/link/session/ControllerLink.h"
+#include "shared/SinkDispids.h"
 #include "shared/SwallowedException.h"
 #include "shared/ThreadExitCode.h"
 
@@ -64,7 +65,7 @@ LONG CDocumentLinks::CheckGoOnLine(LONG model, IDispatch* sink, LONG id, BOOL fo
     if (!m_document.IsClientCreated() && !force)
         return Refuse(sink, id, kGoOnLineLinkDocument);
     if (m_document.GetComPort() == 0 || model == 0)
-        return Refuse(sink, id, kGoOnLineNoPortOrModel);
+        return Refuse(sink, id, kLinkBadSettings);
     return 1;
 }
 
@@ -72,6 +73,6 @@ LONG CDocumentLinks::Refuse(IDispatch* sink, LONG id, HRESULT status)
 {
     VARIANT value;
     VariantInit(&value);
-    m_document.NotifyPropertyChange(sink, id, kGoOnLineDispid, status, value);
+    m_document.NotifyPropertyChange(sink, id, GoOnLineSinkDispid::GoOnLine, status, value);
     return 0;
 }

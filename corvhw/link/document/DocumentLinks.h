@@ -6,6 +6,7 @@
 
 #include "corvhw/link/document/OnLineDocuments.h"
 #include "corvhw/link/document/StatusDocument.h"
+#include "shared/StatusCodes.h"
 
 class CRequestNode;
 class CTransferOperation;
@@ -28,16 +29,8 @@ protected:
     ~ILinkServicesDocument() = default;
 };
 
-// Refusals of going on line.
-constexpr HRESULT kGoOnLineClientDocumentDisabled = static_cast<HRESULT>(0xA1801000);
-constexpr HRESULT kGoOnLineLinkDocumentDisabled = static_cast<HRESULT>(0xA1801001);
-constexpr HRESULT kGoOnLineLinkDocument = static_cast<HRESULT>(0xA1801002);
-constexpr HRESULT kGoOnLineNoPortOrModel = static_cast<HRESULT>(0xA1801005);
-
 class CDocumentLinks {
 public:
-    static constexpr DISPID kGoOnLineDispid = 0x1800241;
-
     // document must outlive this object.
     explicit CDocumentLinks(ILinkServicesDocument& document) : m_document(document) {}
 

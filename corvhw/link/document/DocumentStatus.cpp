@@ -2,6 +2,7 @@
 
 #include "corvhw/link/base/TextConversions.h"
 #include "corvhw/link/wire/BigEndian.h"
+#include "shared/HardwareDocumentDispids.h"
 #include "shared/SwallowedException.h"
 #include "shared/ThreadExitCode.h"
 
@@ -69,7 +70,7 @@ std::size_t CDocumentStatus::HandleStatus(BYTE code, std::span<const std::uint8_
         return OnSystemTime(reader, sink, id);
     case kTableConfigurationDigest:
         reader.Long();
-        ReportDigest(sink, id, kTableConfigurationDigestDispid, reader.Long());
+        ReportDigest(sink, id, DiagnosticInformationDispid::TableConfigurationDigest, reader.Long());
         return reader.Used();
     case kTableDigest:
         return OnTableDigest(reader, sink, id);
@@ -109,13 +110,13 @@ std::size_t CDocumentStatus::OnSystemTime(CReader& reader, IDispatch* sink, LONG
     VariantInit(&value);
     DATE date = 0;
     if (!MakeOleDate(fields, date)) {
-        m_document.NotifyPropertyChange(sink, id, kSystemTimeDispid, E_FAIL, value);
+        m_document.NotifyPropertyChange(sink, id, HardwareDocumentDispid::SystemTime, E_FAIL, value);
         return reader.Used();
     }
     m_document.SetSystemTime(date);
     value.vt = VT_DATE;
     value.date = date;
-    m_document.NotifyPropertyChange(sink, id, kSystemTimeDispid, sink ? kPropertyResent : S_OK, value);
+    m_document.NotifyPropertyChange(sink, id, HardwareDocumentDispid::SystemTime, sink ? kPropertyResent : S_OK, value);
     return reader.Used();
 }
 
@@ -133,7 +134,7 @@ std::size_t CDocumentStatus::OnSequenceDigest(CReader& reader, IDispatch* sink, 
 {
     reader.Long();
     reader.Bytes(m_document.GetSequenceNumberWidth());
-    ReportDigest(sink, id, kSequenceDigestDispid, reader.Long());
+    ReportDigest(sink, id, DiagnosticInformationDispid::SequenceDigest, reader.Long());
     return reader.Used();
 }
 

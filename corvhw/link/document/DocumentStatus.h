@@ -18,11 +18,6 @@ public:
         kSequenceBits = 11,
     };
 
-    static constexpr DISPID kMonitorBroadcastMessageDispid = 0x1800223;
-    static constexpr DISPID kSystemTimeDispid = 0x1800222;
-    static constexpr DISPID kTableConfigurationDigestDispid = 0x1B20612;
-    static constexpr DISPID kSequenceDigestDispid = 0x1B2061D;
-
     // document must outlive the handler.
     explicit CDocumentStatus(IStatusDocument& document) : m_document(document) {}
 

@@ -1,5 +1,7 @@
 #include "corvhw/link/document/GoOnLineWorker.h"
 
+#include "shared/SinkDispids.h"
+
 namespace {
 
 DWORD WaitOnEvent(HANDLE event, DWORD ms)
@@ -143,13 +145,13 @@ void CGoOnLineWorker::ReportHardware(IOnLineDocument& hardware)
     VARIANT value = EmptyValue();
     value.vt = VT_DISPATCH;
     value.pdispVal = dispatch;
-    m_document.NotifySink(m_sink, m_request.id, kHardwareDispid, kPropertyChanged, value);
+    m_document.NotifySink(m_sink, m_request.id, GoOnLineSinkDispid::Hardware, kPropertyChanged, value);
 }
 
 void CGoOnLineWorker::Finish()
 {
     ReleaseToken();
-    m_document.NotifySink(m_sink, m_request.id, kGoOnLineDispid, m_hrResult, EmptyValue());
+    m_document.NotifySink(m_sink, m_request.id, GoOnLineSinkDispid::GoOnLine, m_hrResult, EmptyValue());
     Unregister();
     Release();
 }

@@ -15,6 +15,7 @@
 #include "corvhw/link/document/OnLineDocuments.h"
 #include "corvhw/link/document/PropertyReporter.h"
 #include "corvhw/link/session/ControllerLink.h"
+#include "shared/StatusCodes.h"
 
 #include "platform/ole/Variant.h"
 
@@ -54,11 +55,6 @@ public:
     static constexpr LONG kBackUpMode = 2;
 
     static constexpr DWORD kRealTimeWaitMs = 45000;
-    static constexpr HRESULT kPortInUse = static_cast<HRESULT>(0xA1801004);
-    static constexpr HRESULT kRealTimeNotInitialized = static_cast<HRESULT>(0xA1801014);
-    static constexpr HRESULT kAttachedNotOnLine = static_cast<HRESULT>(0xA1801015);
-    static constexpr DISPID kGoOnLineDispid = 0x1800241;
-    static constexpr DISPID kHardwareDispid = 0x1000031;
 
     struct SRequest {
         LONG user = 0;

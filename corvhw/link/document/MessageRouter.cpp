@@ -3,6 +3,7 @@
 #include "corvhw/link/requests/RequestKinds.h"
 #include "corvhw/link/session/ControllerLink.h"
 #include "corvhw/link/wire/BigEndian.h"
+#include "shared/HardwareDocumentDispids.h"
 
 #include "platform/ole/SafeArray.h"
 
@@ -37,8 +38,6 @@ enum ControllerStatusType : BYTE {
     kBattery = 3,
     kTemperature = 4,
 };
-
-constexpr DISPID kVideoBaysAndCardsStatusDispid = 0x1800631;
 
 std::size_t Clamp(std::size_t used, std::span<const std::uint8_t> body)
 {
@@ -268,6 +267,6 @@ void CMessageRouter::ReportVideoBaysAndCards(std::span<const std::uint8_t> statu
     VariantInit(&value);
     value.vt = VT_ARRAY | VT_UI1;
     value.parray = array;
-    m_document.NotifyPropertyChange(nullptr, 0, kVideoBaysAndCardsStatusDispid, S_OK, value);
+    m_document.NotifyPropertyChange(nullptr, 0, HardwareDocumentDispid::VideoBaysAndCardsStatus, S_OK, value);
     VariantClear(&value);
 }

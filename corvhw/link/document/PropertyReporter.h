@@ -2,12 +2,10 @@
 // changed. Main thread only.
 #pragma once
 
+#include "shared/StatusCodes.h"
+
 #include "platform/ole/Dispatch.h"
 #include "platform/ole/Variant.h"
-
-// Status words of a change notice.
-constexpr HRESULT kPropertyChanged = static_cast<HRESULT>(0x20000000);
-constexpr HRESULT kPropertyResent = static_cast<HRESULT>(0x20000001);
 
 class IPropertyReporter {
 public:

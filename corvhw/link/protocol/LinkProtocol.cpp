@@ -170,7 +170,7 @@ void CLinkProtocol::DataFrameWritten(const FrameInFlight& frame, HRESULT status,
     std::optional<Request>& slot = slots_[frame.sequence];
     Request request = std::move(*slot);
     slot.reset();
-    if (!dataLinkMode_ || status == kStatusCancelled) {
+    if (!dataLinkMode_ || status == kSerialBufferCancelled) {
         Fail(request, dataLinkMode_ ? status : E_FAIL, actions);
         return;
     }
@@ -184,7 +184,7 @@ void CLinkProtocol::DataFrameWritten(const FrameInFlight& frame, HRESULT status,
         Fail(request, E_FAIL, actions);
         return;
     }
-    const std::size_t offset = status == kStatusAborted ? frame.offset : frame.offset + written;
+    const std::size_t offset = status == kSerialReadAborted ? frame.offset : frame.offset + written;
     queue_.push_front({FrameClass::Data, 0, std::move(request), true, offset});
 }
 

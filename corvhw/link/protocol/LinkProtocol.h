@@ -26,6 +26,8 @@
 #pragma once
 
 #include "corvhw/link/wire/Frame.h"
+#include "shared/StatusCodes.h"
+
 #include "platform/win32/Errors.h"
 #include "platform/win32/Types.h"
 
@@ -113,11 +115,6 @@ public:
     static constexpr unsigned kRejectBreakCharacters = 3;
     static constexpr unsigned kResyncBreakCharacters = 12;
 
-    // Write statuses of the serial port: a cancelled buffer, and an aborted write (whose
-    // byte count is not to be trusted).
-    static constexpr HRESULT kStatusCancelled = static_cast<HRESULT>(0xA00704C7);
-    static constexpr HRESULT kStatusAborted = HRESULT_FROM_WIN32(ERROR_OPERATION_ABORTED);
-
     // The state after ResetLinkState(now).
     explicit CLinkProtocol(DWORD now);
 
@@ -167,8 +164,9 @@ public:
     bool FrameReady() const;
 
     // The write of the frame from NextFrame() ended: status S_OK and every byte written, or
-    // the port's failure status and how many bytes went out. A report for a frame that a
-    // reject or CloseLink has taken back is ignored.
+    // the port's failure status and how many bytes went out (kSerialBufferCancelled for a
+    // buffer the port dropped; after kSerialReadAborted the count is not to be trusted). A
+    // report for a frame that a reject or CloseLink has taken back is ignored.
     void FrameWritten(DWORD now, HRESULT status, std::size_t written, LinkActions& actions);
 
     // --- the receive thread ---

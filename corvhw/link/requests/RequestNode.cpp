@@ -12,7 +12,6 @@ namespace {
 
 // Replies of this code are not relayed to the dual-PC partner.
 constexpr std::uint8_t kUnrelayedReplyCode = 0xF9;
-constexpr HRESULT kSwitcherErrorBase = static_cast<HRESULT>(0xA0000000);
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include "corvhw/link/base/IntrusiveList.h"
 #include "corvhw/link/channel/LinkOwner.h"
 #include "corvhw/link/requests/RequestOwner.h"
+#include "shared/StatusCodes.h"
 
 #include <array>
 #include <cstdint>
@@ -56,8 +57,9 @@ public:
     void Fail();
 
     // The status an acknowledgement's payload carries: S_OK when empty; after a first byte
-    // 0 a big-endian result (0 is S_OK, negative E_FAIL, else the switcher's table error
-    // code | 0xA0000000). Only for payloads that are not reply messages (IsReplyMessage).
+    // 0 a big-endian result (0 is S_OK, negative E_FAIL, else kSwitcherErrorBase | the
+    // switcher's table error code). Only for payloads that are not reply messages
+    // (IsReplyMessage).
     static HRESULT ReplyStatus(std::span<const std::uint8_t> payload);
     // A non-empty payload whose first byte is not 0: a message of its own.
     static bool IsReplyMessage(std::span<const std::uint8_t> payload);

@@ -10,9 +10,9 @@ HRESULT CTransferOperation::ProgressStatus(LONG next, LONG count)
     if (count <= 0)
         return kProgressDone;
     if (next < 0)
-        return kProgress;
+        return kPropertyChanged;
     const long long percent = static_cast<long long>(next) * 100 / count;
-    return kProgress + static_cast<HRESULT>(std::min<long long>(percent, kProgressDone - kProgress));
+    return kPropertyChanged + static_cast<HRESULT>(std::min<long long>(percent, kProgressDone - kPropertyChanged));
 }
 
 CTransferOperation::CTransferOperation(ITransferTable& table, IDispatch* sink, LONG id)
@@ -35,7 +35,7 @@ void CTransferOperation::Start()
         status = Prepare();
         if (SUCCEEDED(status)) {
             if (auto request = NextRequest(status)) {
-                Report(kProgress);
+                Report(kPropertyChanged);
                 SendRequest(std::move(request));
                 return;
             }

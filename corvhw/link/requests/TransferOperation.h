@@ -1,5 +1,5 @@
 // CTransferOperation: a table download or upload sent as a sequence of transfer requests,
-// one at a time. The caller's sink hears 0x20000000 + percent as the steps go out and
+// one at a time. The caller's sink hears kPropertyChanged + percent as the steps go out and
 // exactly one final status. Main thread only, except where said.
 //
 // Derived operations (one per table and direction) build each step in CreateNextRequest.
@@ -9,6 +9,7 @@
 #include "corvhw/link/requests/DocumentUpdateLock.h"
 #include "corvhw/link/requests/TransferRequest.h"
 #include "shared/CountedObject.h"
+#include "shared/StatusCodes.h"
 
 #include <memory>
 #include <optional>
@@ -17,11 +18,8 @@ class CTransferOperation : public CCountedObject, public CListNode {
 public:
     static constexpr LONG kNotStarted = -1;
     static constexpr LONG kFinished = 0x7FFFFFFF;
-    // Progress reports: kProgress + percent, up to kProgressDone.
-    static constexpr HRESULT kProgress = 0x20000000;
-    static constexpr HRESULT kProgressDone = 0x20000064;
-
-    // The progress report once next of count entries went out.
+    // The progress report once next of count entries went out: kPropertyChanged + percent,
+    // up to kProgressDone.
     static HRESULT ProgressStatus(LONG next, LONG count);
 
     // Holds a reference on table (which must outlive that reference's release) and on sink
@@ -33,8 +31,9 @@ public:
     // A list that drops the operation gives up its reference.
     void Dispose() override { Release(); }
 
-    // Prepares and sends the first step (reporting kProgress); without one reports the
-    // final status at once (E_FAIL when Prepare fails, throws or the document is off line).
+    // Prepares and sends the first step (reporting kPropertyChanged, progress 0); without one
+    // reports the final status at once (E_FAIL when Prepare fails, throws or the document is
+    // off line).
     virtual void Start();
     // Reports E_FAIL as the final status (unless one went out); exceptions but
     // CThreadExitCode are swallowed.

@@ -6,14 +6,10 @@
 
 #include "corvhw/link/base/BlockPool.h"
 #include "corvhw/link/base/IntrusiveList.h"
+#include "shared/StatusCodes.h"
 
 #include "platform/mfc/String.h"
 #include "platform/win32/Comm.h"
-
-// The status of a buffer that was dropped before it was sent or read.
-constexpr HRESULT kSerialBufferCancelled = static_cast<HRESULT>(0xA00704C7);
-// The status of a read the driver aborted after a line error.
-constexpr HRESULT kSerialReadAborted = static_cast<HRESULT>(0x800703E3);
 
 // The CE_ bits that a received buffer keeps: overruns, parity, framing, break, I/O, mode.
 constexpr DWORD kReceiveErrorMask = CE_RXOVER | CE_OVERRUN | CE_RXPARITY | CE_FRAME | CE_BREAK | CE_IOE | CE_MODE;

@@ -12,14 +12,12 @@
 #include "corvhw/link/base/CriticalSectionLock.h"
 #include "corvhw/link/base/WorkerThread.h"
 #include "corvhw/link/serial/SerialQueue.h"
+#include "shared/StatusCodes.h"
 
 #include "platform/win32/Comm.h"
 
 #include <atomic>
 #include <memory>
-
-// The status of a WaitForCommEvent that timed out.
-constexpr HRESULT kCommEventTimedOut = static_cast<HRESULT>(0x800705B4);
 
 class CSerialPort : public CWorkerThread {
 public:
@@ -34,7 +32,7 @@ public:
     // `priority`. S_OK; 1 when already open; otherwise the failure (the Win32 error as
     // HRESULT, E_FAIL when the port reports a mode error or the thread cannot start), and
     // the port is closed again. Port numbers the system has no port for (0, past 255) fail
-    // with 0x80070002.
+    // with kFileNotFound.
     HRESULT Open(UINT port, DWORD baud, BYTE dataBits, BYTE parity, BYTE stopBits, BOOL handshaking, int priority);
     // Stops the port thread (up to 5 s) and closes the device; queued and unread buffers are
     // cancelled.

@@ -11,6 +11,7 @@
 #include "corvhw/link/console/SystemCapacity.h"
 #include "corvhw/link/session/LinkDocument.h"
 #include "shared/CountedObject.h"
+#include "shared/StatusCodes.h"
 
 #include <cstdint>
 #include <memory>
@@ -18,9 +19,6 @@
 
 class CRequestNode;
 class CTransferOperation;
-
-// An unexpected exception while going on line.
-constexpr HRESULT kLinkUnexpectedException = static_cast<HRESULT>(0xA1801011);
 
 class CControllerLink : public CCountedObject {
 public:

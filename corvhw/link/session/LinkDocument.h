@@ -56,8 +56,8 @@ public:
     // Never null once the document serves a link; not owned by the caller.
     virtual CSystemCapacity* GetCapacity() = 0;
 
-    // Main thread. 0, or 0xA180101A when the link's model code or capacity differs from the
-    // document's. Records the link as its primary (kinds 0 and 1) or back-up (kind 2) link.
+    // Main thread. 0, or kAttachRefused when the link's model code or capacity differs from
+    // the document's. Records the link as its primary (kinds 0 and 1) or back-up (kind 2) link.
     virtual HRESULT AttachLink(CControllerLink& link) = 0;
     // Reserves memory for a new document to serve. Throws CMemoryException when there is
     // none.

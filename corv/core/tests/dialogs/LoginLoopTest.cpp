@@ -2,6 +2,7 @@
 #include "corv/core/CorvApp.h"
 #include "corv/core/LoginServerDriver.h"
 #include "corv/core/tests/support/DialogTestSupport.h"
+#include "outside/login/LoginDocument.h"
 
 #include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/DispatchMap.h"
@@ -14,8 +15,6 @@
 #include <vector>
 
 namespace {
-
-constexpr SCODE kCancelled = static_cast<SCODE>(0x800704C7);
 
 // One answer of the server: its result and, when it accepts, the level it gives.
 struct LoginAnswer {
@@ -123,15 +122,15 @@ TEST_P(LoginLoopTest, OnlyInstallersAndAdministratorsGetIn)
     server->InternalRelease();
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, LoginLoopTest,
-                         ::testing::Values(LoginCase{"Installer", {{S_OK, 1}}, true, 0},
-                                           LoginCase{"Administrator", {{S_OK, 2}}, true, 0},
-                                           LoginCase{"OperatorThenInstaller", {{S_OK, 3}, {S_OK, 1}}, true, 1},
-                                           LoginCase{"TwoLesserLevels", {{S_OK, 4}, {S_OK, 3}, {S_OK, 2}}, true, 2},
-                                           LoginCase{"NegativeLevelPasses", {{S_OK, -1}}, true, 0},
-                                           LoginCase{"Cancelled", {{kCancelled, 0}}, false, 0},
-                                           LoginCase{"Refused", {{E_ACCESSDENIED, 0}}, false, 0},
-                                           LoginCase{"OperatorThenCancel", {{S_OK, 5}, {kCancelled, 0}}, false, 1}),
-                         [](const ::testing::TestParamInfo<LoginCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Answers, LoginLoopTest,
+    ::testing::Values(LoginCase{"Installer", {{S_OK, 1}}, true, 0}, LoginCase{"Administrator", {{S_OK, 2}}, true, 0},
+                      LoginCase{"OperatorThenInstaller", {{S_OK, 3}, {S_OK, 1}}, true, 1},
+                      LoginCase{"TwoLesserLevels", {{S_OK, 4}, {S_OK, 3}, {S_OK, 2}}, true, 2},
+                      LoginCase{"NegativeLevelPasses", {{S_OK, -1}}, true, 0},
+                      LoginCase{"Cancelled", {{kLoginCancelled, 0}}, false, 0},
+                      LoginCase{"Refused", {{E_ACCESSDENIED, 0}}, false, 0},
+                      LoginCase{"OperatorThenCancel", {{S_OK, 5}, {kLoginCancelled, 0}}, false, 1}),
+    [](const ::testing::TestParamInfo<LoginCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

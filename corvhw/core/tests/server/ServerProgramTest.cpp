@@ -1,6 +1,8 @@
 // The corvhw program as its clients and installers meet it: registering and unregistering
 // itself when started by hand, started by COM for a client's "CorvaneHardware.Document.1",
 // and ending once no client holds any of its objects.
+#include "shared/HardwareDocumentDispids.h"
+
 #include "platform/mfc/DispatchDriver.h"
 #include "platform/mfc/Exceptions.h"
 #include "platform/ole/Activation.h"
@@ -25,10 +27,6 @@ namespace {
 const std::string kServer = std::string(CORVANE_BINARY_DIR) + "/corvhw/core/corvhw";
 constexpr const char* kProgID = "CorvaneHardware.Document.1";
 constexpr const char* kClsid = "{2ACF27E6-15C5-11CE-BB36-08000960D515}";
-constexpr DISPID kDispidCookie = 0x100001F;
-constexpr DISPID kDispidCentralizedDispatcher = 0x180001F;
-constexpr DISPID kDispidGoOnLine = 0x1800241;
-constexpr DISPID kDispidBackUpController = 0x180001D;
 // Generous: only a fault makes anything wait this long.
 constexpr auto kPatience = std::chrono::seconds(60);
 
@@ -137,17 +135,17 @@ TEST_F(ClientTest, DocumentsAnswerTheirCreationMembersAndTheLastReleaseEndsTheSe
 
     LONG firstCookie = 0;
     LONG secondCookie = 0;
-    first.GetProperty(kDispidCookie, VT_I4, &firstCookie);
-    second.GetProperty(kDispidCookie, VT_I4, &secondCookie);
+    first.GetProperty(HardwareDocumentDispid::Cookie, VT_I4, &firstCookie);
+    second.GetProperty(HardwareDocumentDispid::Cookie, VT_I4, &secondCookie);
     EXPECT_NE(firstCookie, 0);
     EXPECT_NE(firstCookie, secondCookie);
 
     LPDISPATCH dispatcher = nullptr;
-    first.GetProperty(kDispidCentralizedDispatcher, VT_DISPATCH, &dispatcher);
+    first.GetProperty(HardwareDocumentDispid::CentralizedDispatcher, VT_DISPATCH, &dispatcher);
     ASSERT_NE(dispatcher, nullptr);
     dispatcher->Release();
 
-    for (const DISPID unknown : {kDispidGoOnLine, kDispidBackUpController}) {
+    for (const DISPID unknown : {HardwareDocumentDispid::GoOnLine, HardwareDocumentDispid::BackUpController}) {
         VARIANT result;
         EXPECT_EQ(Get(first, unknown, result), DISP_E_MEMBERNOTFOUND) << std::hex << unknown;
     }
@@ -165,13 +163,13 @@ TEST_F(ClientTest, AHeldDispatcherKeepsTheServerAfterItsDocumentIsReleased)
     const std::vector<pid_t> servers = Servers();
     ASSERT_EQ(servers.size(), 1U);
     LPDISPATCH dispatcher = nullptr;
-    document.GetProperty(kDispidCentralizedDispatcher, VT_DISPATCH, &dispatcher);
+    document.GetProperty(HardwareDocumentDispid::CentralizedDispatcher, VT_DISPATCH, &dispatcher);
     ASSERT_NE(dispatcher, nullptr);
     COleDispatchDriver held(dispatcher);
 
     document.ReleaseDispatch();
     VARIANT result;
-    EXPECT_EQ(Get(held, kDispidCookie, result), DISP_E_MEMBERNOTFOUND);
+    EXPECT_EQ(Get(held, HardwareDocumentDispid::Cookie, result), DISP_E_MEMBERNOTFOUND);
     EXPECT_TRUE(Running(servers[0]));
 
     held.ReleaseDispatch();

@@ -16,7 +16,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr DWORD kGenerousMs = 10000;
-constexpr HRESULT kTimedOut = static_cast<HRESULT>(0x80070102);
 
 // An event item that resets its event and counts how often it was served.
 class CCountingItem : public CEventWaitItem {
@@ -55,10 +54,10 @@ TEST(WaitSet, WaitOnceOutcomes)
 {
     CWaitSet set;
     EXPECT_EQ(set.WaitOnce(TRUE, 0), 1);  // only its own internal item
-    EXPECT_EQ(set.WaitOnce(FALSE, 0), kTimedOut);
+    EXPECT_EQ(set.WaitOnce(FALSE, 0), kWaitTimedOut);
     auto* item = new CCountingItem;
     set.Add(item);
-    EXPECT_EQ(set.WaitOnce(TRUE, 0), kTimedOut);
+    EXPECT_EQ(set.WaitOnce(TRUE, 0), kWaitTimedOut);
     item->Signal();
     EXPECT_EQ(set.WaitOnce(TRUE, 0), S_OK);
     EXPECT_EQ(item->Served(), 1);

@@ -18,7 +18,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr DWORD kGenerousMs = 10000;
-constexpr HRESULT kTimedOut = static_cast<HRESULT>(0x80070102);
 
 // Ends with the outcome it was given; a body that waits for a release on the way ignores
 // the stop request until it is released, and then honours it.
@@ -174,7 +173,7 @@ TEST(WorkerThread, StopWithoutTimeLeavesTheRequestStanding)
 {
     auto* thread = new CTestThread(Body::IgnoreStopUntilReleased);
     ASSERT_EQ(thread->Start(THREAD_PRIORITY_NORMAL), S_OK);
-    EXPECT_EQ(thread->Stop(21, 0), kTimedOut);
+    EXPECT_EQ(thread->Stop(21, 0), kWaitTimedOut);
     thread->ReleaseBody();
     EXPECT_EQ(thread->ExitCode(), 21u);
     thread->Release();
@@ -185,7 +184,7 @@ TEST(WorkerThread, StopWaitsInSlicesAndWakesBetweenThem)
     auto* thread = new CTestThread(Body::IgnoreStopUntilReleased);
     ASSERT_EQ(thread->Start(THREAD_PRIORITY_NORMAL), S_OK);
     const Clock::time_point start = Clock::now();
-    EXPECT_EQ(thread->Stop(0, 1200), kTimedOut);
+    EXPECT_EQ(thread->Stop(0, 1200), kWaitTimedOut);
     const Clock::duration waited = Clock::now() - start;
     const std::vector<Clock::time_point> wakes = thread->Wakes();
     // One Wake before the first slice, one after each of the two 500 ms slices that ran out.

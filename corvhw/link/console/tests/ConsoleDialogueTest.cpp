@@ -70,7 +70,7 @@ public:
     std::vector<ConsoleAction::Kind> kinds;
     std::chrono::milliseconds reopenWait{0};
     // How a read at the wrong rate fails.
-    HRESULT wrongRateStatus = HRESULT_FROM_WIN32(ERROR_OPERATION_ABORTED);
+    HRESULT wrongRateStatus = kSerialReadAborted;
     DWORD wrongRateErrors = CE_FRAME;
 
 private:
@@ -386,15 +386,13 @@ TEST_P(ReadErrorTest, OnlyCharacterErrorsMeanTheWrongRate)
     EXPECT_EQ(loop.GoOnLine(DefaultRequest()), GetParam().result);
 }
 
-constexpr HRESULT kAborted = HRESULT_FROM_WIN32(ERROR_OPERATION_ABORTED);
-
-INSTANTIATE_TEST_SUITE_P(Errors, ReadErrorTest,
-                         ::testing::Values(ReadErrorCase{kAborted, CE_FRAME, kLinkWrongBaudRate},
-                                           ReadErrorCase{kAborted, CE_RXPARITY | CE_BREAK, kLinkWrongBaudRate},
-                                           ReadErrorCase{kAborted, CE_FRAME | CE_OVERRUN, kAborted},
-                                           ReadErrorCase{kAborted, CE_RXOVER, kAborted},
-                                           ReadErrorCase{E_ACCESSDENIED, CE_FRAME, E_ACCESSDENIED},
-                                           ReadErrorCase{S_OK, CE_FRAME, E_FAIL}));
+INSTANTIATE_TEST_SUITE_P(
+    Errors, ReadErrorTest,
+    ::testing::Values(ReadErrorCase{kSerialReadAborted, CE_FRAME, kLinkWrongBaudRate},
+                      ReadErrorCase{kSerialReadAborted, CE_RXPARITY | CE_BREAK, kLinkWrongBaudRate},
+                      ReadErrorCase{kSerialReadAborted, CE_FRAME | CE_OVERRUN, kSerialReadAborted},
+                      ReadErrorCase{kSerialReadAborted, CE_RXOVER, kSerialReadAborted},
+                      ReadErrorCase{E_ACCESSDENIED, CE_FRAME, E_ACCESSDENIED}, ReadErrorCase{S_OK, CE_FRAME, E_FAIL}));
 
 struct OffLineCase {
     const char* name;

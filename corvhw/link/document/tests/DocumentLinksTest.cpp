@@ -3,6 +3,7 @@
 #include "corvhw/link/requests/RequestKinds.h"
 #include "corvhw/link/requests/TransferOperation.h"
 #include "corvhw/link/requests/tests/FakeRequestOwner.h"
+#include "shared/SinkDispids.h"
 
 #include <gtest/gtest.h>
 
@@ -133,15 +134,17 @@ TEST(DocumentLinks, CheckGoOnLineRefusesWithTheReasonOnTheSink)
         LONG result;
         std::vector<SReport> reports;
     };
-    const auto refused = [](HRESULT status) { return std::vector<SReport>{{8, 0x1800241, status, VT_EMPTY, 0}}; };
+    const auto refused = [](HRESULT status) {
+        return std::vector<SReport>{{8, GoOnLineSinkDispid::GoOnLine, status, VT_EMPTY, 0}};
+    };
     const Case cases[] = {
         {"Allowed", true, true, FALSE, 1, 3, 1, {}},
         {"ClientDocumentDisabled", false, true, FALSE, 1, 3, 0, refused(kGoOnLineClientDocumentDisabled)},
         {"LinkDocumentDisabled", false, false, TRUE, 1, 3, 0, refused(kGoOnLineLinkDocumentDisabled)},
         {"LinkDocumentUnforced", true, false, FALSE, 1, 3, 0, refused(kGoOnLineLinkDocument)},
         {"LinkDocumentForced", true, false, TRUE, 1, 3, 1, {}},
-        {"NoPort", true, true, FALSE, 0, 3, 0, refused(kGoOnLineNoPortOrModel)},
-        {"NoModel", true, true, FALSE, 2, 0, 0, refused(kGoOnLineNoPortOrModel)},
+        {"NoPort", true, true, FALSE, 0, 3, 0, refused(kLinkBadSettings)},
+        {"NoModel", true, true, FALSE, 2, 0, 0, refused(kLinkBadSettings)},
     };
     for (const Case& c : cases) {
         CFakeDocument document;

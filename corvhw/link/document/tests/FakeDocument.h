@@ -8,6 +8,7 @@
 #include "corvhw/link/document/StatusQueue.h"
 #include "corvhw/link/requests/RequestNode.h"
 #include "corvhw/link/session/ControllerLink.h"
+#include "shared/HardwareDocumentDispids.h"
 
 #include "platform/win32/Kernel.h"
 
@@ -259,7 +260,10 @@ public:
         broadcastCodes.assign(codes.begin(), codes.end());
     }
     void SetSystemTime(DATE time) override { systemTime = time; }
-    DISPID GetTableDigestDispid(BYTE tableCode) override { return 0x1B20600 + tableCode; }
+    DISPID GetTableDigestDispid(BYTE tableCode) override
+    {
+        return DiagnosticInformationDispid::TableDigests[(tableCode >> 4) - 1];
+    }
     LONG GetSequenceLimit() override { return sequenceLimit; }
     std::size_t GetSequenceNumberWidth() override { return 2; }
     void NotifyPropertyChange(IDispatch*, LONG id, DISPID dispid, HRESULT hr, const VARIANT& value) override

@@ -1,6 +1,7 @@
 #include "corvhw/link/document/GoOnLineWorker.h"
 #include "corvhw/link/document/tests/DispatchingServices.h"
 #include "corvhw/link/document/tests/FakeDocument.h"
+#include "shared/SinkDispids.h"
 
 #include <gtest/gtest.h>
 
@@ -147,8 +148,6 @@ TEST_P(GoOnLineWorker, ReportsTheHardwareDocumentAndTheResult)
 }
 
 const HRESULT kOk = S_OK;
-const HRESULT kGoOnLineFailed = static_cast<HRESULT>(0xA1801006);
-const HRESULT kAttachRefused = static_cast<HRESULT>(0xA180101A);
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GoOnLineWorker,
@@ -163,20 +162,20 @@ INSTANTIATE_TEST_SUITE_P(
                                  false,
                                  kOk,
                                  {kAttached},
-                                 {{kId, 0x1800241, kOk, nullptr}},
+                                 {{kId, GoOnLineSinkDispid::GoOnLine, kOk, nullptr}},
                                  1},
                       WorkerCase{"GoOnLineFails",
                                  0,
                                  false,
                                  Listed::None,
                                  kOk,
-                                 kGoOnLineFailed,
+                                 kLinkBadDataBits,
                                  kOk,
                                  true,
                                  false,
-                                 kGoOnLineFailed,
+                                 kLinkBadDataBits,
                                  {},
-                                 {{kId, 0x1800241, kGoOnLineFailed, nullptr}},
+                                 {{kId, GoOnLineSinkDispid::GoOnLine, kLinkBadDataBits, nullptr}},
                                  1},
                       WorkerCase{"AttachFails",
                                  0,
@@ -189,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  false,
                                  kAttachRefused,
                                  {},
-                                 {{kId, 0x1800241, kAttachRefused, nullptr}},
+                                 {{kId, GoOnLineSinkDispid::GoOnLine, kAttachRefused, nullptr}},
                                  1},
                       WorkerCase{"AttachedNotOnLine",
                                  0,
@@ -200,9 +199,9 @@ INSTANTIATE_TEST_SUITE_P(
                                  kOk,
                                  false,
                                  false,
-                                 CGoOnLineWorker::kAttachedNotOnLine,
+                                 kAttachedNotOnLine,
                                  {},
-                                 {{kId, 0x1800241, CGoOnLineWorker::kAttachedNotOnLine, nullptr}},
+                                 {{kId, GoOnLineSinkDispid::GoOnLine, kAttachedNotOnLine, nullptr}},
                                  1},
                       WorkerCase{"RealTimeNeverInitialised",
                                  0,
@@ -213,9 +212,9 @@ INSTANTIATE_TEST_SUITE_P(
                                  kOk,
                                  true,
                                  true,
-                                 CGoOnLineWorker::kRealTimeNotInitialized,
+                                 kRealTimeNotInitialized,
                                  {},
-                                 {{kId, 0x1800241, CGoOnLineWorker::kRealTimeNotInitialized, nullptr}},
+                                 {{kId, GoOnLineSinkDispid::GoOnLine, kRealTimeNotInitialized, nullptr}},
                                  1},
                       WorkerCase{"DualPrimaryTellsTheSink",
                                  1,
@@ -228,7 +227,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  false,
                                  kOk,
                                  {},
-                                 {{kId, 0x1000031, kPropertyChanged, kAttached}, {kId, 0x1800241, kOk, nullptr}},
+                                 {{kId, GoOnLineSinkDispid::Hardware, kPropertyChanged, kAttached},
+                                  {kId, GoOnLineSinkDispid::GoOnLine, kOk, nullptr}},
                                  1},
                       WorkerCase{"JoinsTheOnLineDocument",
                                  0,
@@ -241,20 +241,20 @@ INSTANTIATE_TEST_SUITE_P(
                                  false,
                                  kOk,
                                  {kListed},
-                                 {{kId, 0x1800241, kOk, nullptr}},
+                                 {{kId, GoOnLineSinkDispid::GoOnLine, kOk, nullptr}},
                                  0},
                       WorkerCase{"OnLineDocumentIncompatible",
                                  0,
                                  false,
                                  Listed::Matching,
-                                 CGoOnLineWorker::kPortInUse,
+                                 kPortInUse,
                                  kOk,
                                  kOk,
                                  true,
                                  false,
-                                 CGoOnLineWorker::kPortInUse,
+                                 kPortInUse,
                                  {},
-                                 {{kId, 0x1800241, CGoOnLineWorker::kPortInUse, nullptr}},
+                                 {{kId, GoOnLineSinkDispid::GoOnLine, kPortInUse, nullptr}},
                                  0},
                       WorkerCase{"PortUsedByAnotherDocument",
                                  0,
@@ -265,9 +265,9 @@ INSTANTIATE_TEST_SUITE_P(
                                  kOk,
                                  true,
                                  false,
-                                 CGoOnLineWorker::kPortInUse,
+                                 kPortInUse,
                                  {},
-                                 {{kId, 0x1800241, CGoOnLineWorker::kPortInUse, nullptr}},
+                                 {{kId, GoOnLineSinkDispid::GoOnLine, kPortInUse, nullptr}},
                                  0}),
     [](const auto& info) { return std::string(info.param.name); });
 

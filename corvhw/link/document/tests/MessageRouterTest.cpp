@@ -152,7 +152,8 @@ TEST(ControllerStatusBlock, BaysAreReportedAsByteArrayWhenNotEmpty)
     document.queue.GetRouter().ProcessMessages(&document.link1, withBays, nullptr, 0, FALSE);
     document.queue.GetRouter().ProcessMessages(&document.link1, withoutBays, nullptr, 0, FALSE);
     EXPECT_EQ(document.videoBays, (std::vector<Bytes>{{0x11, 0x22}, {}}));
-    EXPECT_EQ(document.reports, (std::vector<SReport>{{0, 0x1800631, S_OK, VT_ARRAY | VT_UI1, 0}}));
+    EXPECT_EQ(document.reports,
+              (std::vector<SReport>{{0, HardwareDocumentDispid::VideoBaysAndCardsStatus, S_OK, VT_ARRAY | VT_UI1, 0}}));
 }
 
 struct MirrorCase {

@@ -124,7 +124,7 @@ TEST(StatusQueue, LinkCompletionsBecomeRequestCompletions)
     };
     const Case cases[] = {
         {S_OK, {}, S_OK},
-        {S_OK, {0x00, 0x00, 0x00, 0x00, 0x05}, static_cast<HRESULT>(0xA0000005)},
+        {S_OK, {0x00, 0x00, 0x00, 0x00, 0x05}, kSwitcherErrorBase | 5},
         {E_FAIL, {}, E_FAIL},
     };
     for (const Case& c : cases) {

@@ -153,7 +153,7 @@ TEST_F(LinkSendTest, RejectTakesBackFrameBeingWritten)
     Send(1);
     ASSERT_TRUE(link.NextFrame());
     Receive(Reject(1));
-    link.FrameWritten(now, CLinkProtocol::kStatusAborted, 0, actions);  // the purged write
+    link.FrameWritten(now, kSerialReadAborted, 0, actions);  // the purged write
     TakeActions();
 
     EXPECT_THAT(Drain(), ElementsAre(Data(1, {1})));
@@ -238,13 +238,11 @@ const Bytes kRest(kFrame.begin() + 2, kFrame.end());
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LinkWriteFailureTest,
-    ::testing::Values(
-        WriteFailureCase{
-            "Cancelled", CLinkProtocol::kStatusCancelled, 0, {Failed(7, CLinkProtocol::kStatusCancelled)}, {}},
-        WriteFailureCase{"PortClosed", E_FAIL, 0, {Failed(7, E_FAIL)}, {}},
-        WriteFailureCase{"TimedOutHalfway", HRESULT_FROM_WIN32(ERROR_TIMEOUT), 2, {}, kRest},
-        WriteFailureCase{"ShortWithoutError", S_OK, 2, {}, kRest},
-        WriteFailureCase{"Aborted", CLinkProtocol::kStatusAborted, 2, {}, kFrame}),
+    ::testing::Values(WriteFailureCase{"Cancelled", kSerialBufferCancelled, 0, {Failed(7, kSerialBufferCancelled)}, {}},
+                      WriteFailureCase{"PortClosed", E_FAIL, 0, {Failed(7, E_FAIL)}, {}},
+                      WriteFailureCase{"TimedOutHalfway", HRESULT_FROM_WIN32(ERROR_TIMEOUT), 2, {}, kRest},
+                      WriteFailureCase{"ShortWithoutError", S_OK, 2, {}, kRest},
+                      WriteFailureCase{"Aborted", kSerialReadAborted, 2, {}, kFrame}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LinkSendTest, ElevenTransmitFailuresInARowSignalLinkFailure)

@@ -23,8 +23,8 @@ TEST_F(RequestKindsTest, CommandCompletionTellsTheSink)
 {
     auto* command = new CCommandRequest(nullptr, 12, owner, 3);
     command->Submit();
-    owner.CompleteSent(static_cast<HRESULT>(0xA0000003));
-    EXPECT_EQ(owner.notifications, (Notes{{12, static_cast<HRESULT>(0xA0000003)}}));
+    owner.CompleteSent(kSwitcherErrorBase | 3);
+    EXPECT_EQ(owner.notifications, (Notes{{12, kSwitcherErrorBase | 3}}));
     EXPECT_EQ(owner.pending, 0);
 }
 

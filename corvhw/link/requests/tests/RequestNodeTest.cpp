@@ -58,7 +58,7 @@ TEST_P(ReplyStatusTest, DecodesTheAcknowledgementsResult)
 
 INSTANTIATE_TEST_SUITE_P(Results, ReplyStatusTest,
                          ::testing::Values(ReplyCase{{}, S_OK}, ReplyCase{{0x00, 0x00, 0x00, 0x00, 0x00}, S_OK},
-                                           ReplyCase{{0x00, 0x01, 0x80, 0x12, 0x01}, static_cast<HRESULT>(0xA1801201)},
+                                           ReplyCase{{0x00, 0x01, 0x80, 0x12, 0x01}, kUnknownTableType},
                                            ReplyCase{{0x00, 0xFF, 0xFF, 0xFF, 0xFF}, E_FAIL},
                                            ReplyCase{{0x00, 0x00, 0x00, 0x05}, E_FAIL}));
 
@@ -143,7 +143,7 @@ TEST_F(RequestNodeTest, AcknowledgementWithResultGoesToTheStatusQueue)
     ASSERT_EQ(owner.posted.size(), 1u);
     EXPECT_TRUE(owner.replies.empty());
     owner.DeliverPosted();
-    EXPECT_EQ(completions, std::vector<HRESULT>{static_cast<HRESULT>(0xA000002A)});
+    EXPECT_EQ(completions, std::vector<HRESULT>{kSwitcherErrorBase | 0x2A});
 }
 
 TEST_F(RequestNodeTest, ReplyMessagesAreRelayedExceptF9)

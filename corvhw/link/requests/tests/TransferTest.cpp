@@ -73,11 +73,11 @@ TEST_F(TransferTest, ReportsProgressPerStepThenZero)
     EXPECT_EQ(table.updateLocks, 1);
     while (!table.sent.empty())
         table.CompleteSent(S_OK);
-    EXPECT_EQ(table.notifications, (Notes{{kId, 0x20000000},
-                                          {kId, 0x20000019},
-                                          {kId, 0x20000032},
-                                          {kId, 0x2000004B},
-                                          {kId, 0x20000064},
+    EXPECT_EQ(table.notifications, (Notes{{kId, kPropertyChanged},
+                                          {kId, kPropertyChanged + 25},
+                                          {kId, kPropertyChanged + 50},
+                                          {kId, kPropertyChanged + 75},
+                                          {kId, kProgressDone},
                                           {kId, S_OK}}));
     EXPECT_TRUE(operation->IsFinished());
     EXPECT_EQ(table.updateLocks, 0);
@@ -90,18 +90,18 @@ TEST_F(TransferTest, EmptyTableStillSendsItsClosingMessage)
     Start();
     while (!table.sent.empty())
         table.CompleteSent(S_OK);
-    EXPECT_EQ(table.notifications, (Notes{{kId, 0x20000000}, {kId, 0x20000064}, {kId, S_OK}}));
+    EXPECT_EQ(table.notifications, (Notes{{kId, kPropertyChanged}, {kId, kProgressDone}, {kId, S_OK}}));
 }
 
 TEST_F(TransferTest, FailedStepReportsOnceAndSendsTheClosingMessage)
 {
     Start();
-    table.CompleteSent(static_cast<HRESULT>(0xA0000005));
+    table.CompleteSent(kSwitcherErrorBase | 5);
     ASSERT_EQ(table.sent.size(), 1u);
     EXPECT_EQ(table.sent.front()->GetMessage()[0], kClosingCode);
     table.CompleteSent(S_OK);
     operation->Abort();
-    EXPECT_EQ(table.notifications, (Notes{{kId, 0x20000000}, {kId, static_cast<HRESULT>(0xA0000005)}}));
+    EXPECT_EQ(table.notifications, (Notes{{kId, kPropertyChanged}, {kId, kSwitcherErrorBase | 5}}));
     EXPECT_EQ(table.updateLocks, 0);
 }
 
@@ -111,7 +111,7 @@ TEST_F(TransferTest, GoingOffLineEndsTheTransferWithFailure)
     table.onLine = FALSE;
     table.CompleteSent(S_OK);
     EXPECT_TRUE(table.sent.empty());
-    EXPECT_EQ(table.notifications, (Notes{{kId, 0x20000000}, {kId, E_FAIL}}));
+    EXPECT_EQ(table.notifications, (Notes{{kId, kPropertyChanged}, {kId, E_FAIL}}));
 }
 
 TEST_F(TransferTest, StaleStepsAreIgnored)
@@ -133,7 +133,7 @@ TEST_F(TransferTest, StepLostBeforeCompletionFailsTheTransfer)
         table.mainThread = mainThread;
         table.DisposeAll();
         table.mainThread = TRUE;
-        EXPECT_EQ(table.notifications, (Notes{{kId, 0x20000000}, {kId, E_FAIL}})) << mainThread;
+        EXPECT_EQ(table.notifications, (Notes{{kId, kPropertyChanged}, {kId, E_FAIL}})) << mainThread;
         EXPECT_EQ(table.mainThreadWaits, mainThread ? std::vector<DWORD>{} : std::vector<DWORD>{2500});
         operation->Release();
         operation = nullptr;
@@ -186,11 +186,11 @@ TEST(TransferProgress, PercentOfTheCount)
         LONG count;
         HRESULT status;
     };
-    const Case cases[] = {{-1, 10, 0x20000000},
-                          {50, 200, 0x20000019},
-                          {0, 0, 0x20000064},
-                          {300, 200, 0x20000064},
-                          {0x7FFFFFF0, 0x7FFFFFFF, 0x20000063}};
+    const Case cases[] = {{-1, 10, kPropertyChanged},
+                          {50, 200, kPropertyChanged + 25},
+                          {0, 0, kProgressDone},
+                          {300, 200, kProgressDone},
+                          {0x7FFFFFF0, 0x7FFFFFFF, kPropertyChanged + 99}};
     for (const Case& c : cases)
         EXPECT_EQ(CTransferOperation::ProgressStatus(c.next, c.count), c.status) << c.next << "/" << c.count;
 }

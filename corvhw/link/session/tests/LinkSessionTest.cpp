@@ -205,16 +205,15 @@ INSTANTIATE_TEST_SUITE_P(Codes, GoOnLineResultTest, ::testing::ValuesIn(kResults
 
 TEST_F(SessionTest, RefusedAttachTakesTheSwitcherOffLineAgain)
 {
-    constexpr HRESULT kRefused = static_cast<HRESULT>(0xA180101A);
     Scenario scenario;
     FakeDocument& existing = *new FakeDocument(m_recorder);
     m_served.reset(&existing);
-    existing.attachResult = kRefused;
+    existing.attachResult = kAttachRefused;
     ASSERT_NO_FATAL_FAILURE(Start(scenario, &existing));
     ASSERT_EQ(GoOnLine(scenario), S_OK);
     ASSERT_TRUE(m_switcher->OnLine());
     ILinkDocument* served = &existing;
-    EXPECT_EQ(m_session->Attach(served), kRefused);
+    EXPECT_EQ(m_session->Attach(served), kAttachRefused);
     EXPECT_EQ(served, nullptr);
     ExpectOffLine();
     EXPECT_EQ(m_switcher->Read<switchersim::ConsoleSession::State>([](const Simulator& s) { return s.ConsoleState(); }),
