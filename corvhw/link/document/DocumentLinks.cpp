@@ -57,6 +57,17 @@ void CDocumentLinks::CloseLinks()
         active->OperationDone();
 }
 
+void CDocumentLinks::OnFinalRelease()
+{
+    if (++m_nFinalReleases != 0)
+        return;
+    if (m_document.GetActiveLink() || m_document.GetPrimaryLink() || m_document.GetBackUpLink())
+        CloseLinks();
+    else
+        m_document.StopRetryHandlers();
+    m_document.ReleaseLinkReference();
+}
+
 LONG CDocumentLinks::CheckGoOnLine(LONG model, IDispatch* sink, LONG id, BOOL force)
 {
     if (!m_document.IsEnabled())

@@ -24,6 +24,8 @@ public:
     virtual void SetOffLineState() = 0;
     virtual void SetInOnLineList(BOOL listed) = 0;
     virtual void SetLinksClosed() = 0;
+    // Gives back the document's own use of its link, one of its link users.
+    virtual void ReleaseLinkReference() = 0;
 
 protected:
     ~ILinkServicesDocument() = default;
@@ -46,6 +48,10 @@ public:
     // on-line list and closes its primary and back-up links, and the active link's
     // operation is ended (freeing a dual-server caller's reservation).
     void CloseLinks();
+    // The last client reference went. Only the first call counts: it stops the retries, takes
+    // the document off line when it still has a link (CloseLinks) and gives back the
+    // document's own use of its link.
+    void OnFinalRelease();
     // 1 when the document may go on line for model; otherwise 0, with the refusal reported
     // to sink under GoOnLine's DISPID. force lets a link's document go on line.
     LONG CheckGoOnLine(LONG model, IDispatch* sink, LONG id, BOOL force);
@@ -56,4 +62,5 @@ private:
     LONG Refuse(IDispatch* sink, LONG id, HRESULT status);
 
     ILinkServicesDocument& m_document;
+    LONG m_nFinalReleases = -1;
 };

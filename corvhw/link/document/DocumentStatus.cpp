@@ -1,25 +1,36 @@
 #include "corvhw/link/document/DocumentStatus.h"
 
+#include "corvhw/link/base/OptionalHandler.h"
 #include "corvhw/link/base/TextConversions.h"
 #include "corvhw/link/wire/BigEndian.h"
 #include "shared/HardwareDocumentDispids.h"
-#include "shared/SwallowedException.h"
-#include "shared/ThreadExitCode.h"
 
 #include "platform/mfc/Exceptions.h"
+#include "platform/ole/Bstr.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace {
 
-// Cookies that name no object.
-constexpr LONG kNoObjectCookies[] = {0, -1};
 // Status messages reach the document with their route's code range in the high nibble.
 constexpr BYTE kTypeMask = 0x0F;
 // Table codes that carry a table's digest.
 constexpr BYTE kFirstDigestTable = 0x10;
 constexpr BYTE kLastDigestTable = 0xDF;
+
+// The text as a BSTR, one character per byte. Throws the memory exception when it cannot be
+// made.
+BSTR AllocByteText(const std::string& text)
+{
+    std::u16string wide;
+    for (const char byte : text)
+        wide.push_back(static_cast<unsigned char>(byte));
+    BSTR bstr = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
+    if (!bstr)
+        AfxThrowMemoryException();
+    return bstr;
+}
 
 }  // namespace
 
@@ -65,7 +76,7 @@ std::size_t CDocumentStatus::HandleStatus(BYTE code, std::span<const std::uint8_
     CReader reader(body);
     switch (code & kTypeMask) {
     case kBroadcastMessage:
-        return OnBroadcastMessage(reader);
+        return OnBroadcastMessage(reader, sink, id);
     case kSystemTime:
         return OnSystemTime(reader, sink, id);
     case kTableConfigurationDigest:
@@ -88,13 +99,27 @@ std::size_t CDocumentStatus::HandleTableMessage(BYTE, std::span<const std::uint8
     return body.size();
 }
 
-std::size_t CDocumentStatus::OnBroadcastMessage(CReader& reader)
+std::size_t CDocumentStatus::OnBroadcastMessage(CReader& reader, IDispatch* sink, LONG id)
 {
     std::vector<std::uint16_t> codes(m_document.GetBroadcastMessageLength());
     for (std::uint16_t& code : codes)
         code = reader.Word();
     m_document.SetMonitorBroadcastCodes(codes);
+    const std::string text = WordsToText(codes);
+    ReportBroadcastMessage(sink, id, text);
+    m_document.SetMonitorsShowMessage(text.empty() ? FALSE : TRUE);
     return reader.Used();
+}
+
+// A message the switcher broadcast: everybody hears of it.
+void CDocumentStatus::ReportBroadcastMessage(IDispatch* sink, LONG id, const std::string& text)
+{
+    VARIANT value;
+    VariantInit(&value);
+    value.vt = VT_BSTR;
+    value.bstrVal = AllocByteText(text);
+    m_document.NotifyPropertyChange(sink, id, HardwareDocumentDispid::MonitorBroadcastMessage, S_OK, value);
+    VariantClear(&value);
 }
 
 std::size_t CDocumentStatus::OnSystemTime(CReader& reader, IDispatch* sink, LONG id)
@@ -126,7 +151,7 @@ std::size_t CDocumentStatus::OnTableDigest(CReader& reader, IDispatch* sink, LON
     const BYTE table = reader.Byte();
     const LONG digest = reader.Long();
     if (table >= kFirstDigestTable && table <= kLastDigestTable)
-        ReportDigest(sink, id, m_document.GetTableDigestDispid(table), digest);
+        ReportDigest(sink, id, DiagnosticInformationDispid::TableDigests[(table >> 4) - 1], digest);
     return reader.Used();
 }
 
@@ -145,10 +170,13 @@ std::size_t CDocumentStatus::OnSequenceBits(CReader& reader)
     const auto bits = reader.Bytes(size);
     if (reader.Used() < 4 + size)
         return reader.Used();
-    if (std::find(std::begin(kNoObjectCookies), std::end(kNoObjectCookies), cookie) != std::end(kNoObjectCookies))
-        return reader.Used();
-    CallSwallowingExceptions(LogCategory::Link, "document status: object bits",
-                             [&] { m_document.SetObjectBits(cookie, bits); });
+    CallOptionalHandler(
+        cookie,
+        [&](LONG object) {
+            m_document.SetObjectBits(object, bits);
+            return TRUE;
+        },
+        FALSE);
     return reader.Used();
 }
 

@@ -5,6 +5,8 @@
 
 #include "corvhw/link/document/StatusDocument.h"
 
+#include <string>
+
 class CDocumentStatus final : public IMessageHandler {
 public:
     // Status types; a body too short for a field reads -1 for a 32-bit value, 0xFFFF for a
@@ -33,7 +35,8 @@ public:
 private:
     class CReader;
 
-    std::size_t OnBroadcastMessage(CReader& reader);
+    std::size_t OnBroadcastMessage(CReader& reader, IDispatch* sink, LONG id);
+    void ReportBroadcastMessage(IDispatch* sink, LONG id, const std::string& text);
     std::size_t OnSystemTime(CReader& reader, IDispatch* sink, LONG id);
     std::size_t OnTableDigest(CReader& reader, IDispatch* sink, LONG id);
     std::size_t OnSequenceDigest(CReader& reader, IDispatch* sink, LONG id);

@@ -67,12 +67,11 @@ public:
     virtual void SetVideoBaysAndCardsStatus(std::span<const std::uint8_t> status) = 0;
     // Characters of the monitor broadcast message.
     virtual std::size_t GetBroadcastMessageLength() = 0;
-    // Rebuilds MonitorBroadcastMessage from one code per character, reports it and sets
-    // every monitor's message-shown flag.
+    // Stores the monitor broadcast message, one code per character.
     virtual void SetMonitorBroadcastCodes(std::span<const std::uint16_t> codes) = 0;
+    // Sets every monitor's message-shown flag, without notifications.
+    virtual void SetMonitorsShowMessage(BOOL shown) = 0;
     virtual void SetSystemTime(DATE time) = 0;
-    // The digest property of the table with code tableCode (0x10 to 0xDF).
-    virtual DISPID GetTableDigestDispid(BYTE tableCode) = 0;
     // SequenceLimit of the document's capacity; 0 while none is known.
     virtual LONG GetSequenceLimit() = 0;
     // Bytes of a sequence number in the sequence table's number format.

@@ -122,6 +122,34 @@ TEST(DocumentLinks, CloseLinksClosesALinksDocumentOnly)
     }
 }
 
+TEST(DocumentLinks, FinalReleaseRunsOnceAndGivesBackTheDocumentsUseOfItsLink)
+{
+    struct Case {
+        const char* name;
+        bool withLinks;
+        std::vector<std::string> steps;
+        int closes;
+    };
+    const Case cases[] = {
+        {"WithLinks", true, {"StopRetryHandlers", "SetOffLineState", "OutOfList", "LinksClosed"}, 1},
+        {"WithoutLinks", false, {"StopRetryHandlers"}, 0},
+    };
+    for (const Case& c : cases) {
+        CFakeDocument document;
+        document.clientCreated = FALSE;
+        if (c.withLinks) {
+            document.primary = &document.link1;
+            document.backUp = &document.link2;
+        }
+        document.links.OnFinalRelease();
+        document.links.OnFinalRelease();
+        EXPECT_EQ(document.steps, c.steps) << c.name;
+        EXPECT_EQ(document.link1.closes, c.closes) << c.name;
+        EXPECT_EQ(document.link2.closes, c.closes) << c.name;
+        EXPECT_EQ(document.linkReferencesReleased, 1) << c.name;
+    }
+}
+
 TEST(DocumentLinks, CheckGoOnLineRefusesWithTheReasonOnTheSink)
 {
     struct Case {

@@ -94,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
                    true,
                    {{6, DiagnosticInformationDispid::CamerasDigest, kPropertyResent, VT_I4, 0x0102}},
                    9},
-        StatusCase{"TableDigestOutOfRange", 9, {0, 0, 0, 1, 0xE0, 0, 0, 0x01, 0x02}, true, {}, 9},
+        StatusCase{"TableDigestAboveTheTables", 9, {0, 0, 0, 1, 0xE0, 0, 0, 0x01, 0x02}, true, {}, 9},
+        StatusCase{"TableDigestBelowTheTables", 9, {0, 0, 0, 1, 0x0F, 0, 0, 0x01, 0x02}, true, {}, 9},
         StatusCase{"SequenceDigest",
                    10,
                    {0, 0, 0, 1, 0x00, 0x07, 0, 0, 0, 0x09},
@@ -111,6 +112,60 @@ TEST(DocumentStatus, BroadcastMessageCodesFillMissingPositions)
     const Bytes body = {0x00, 0x41, 0x01, 0x00};
     EXPECT_EQ(document.status.HandleStatus(2, body, nullptr, 0), 4u);
     EXPECT_EQ(document.broadcastCodes, (std::vector<std::uint16_t>{0x0041, 0x0100, 0xFFFF}));
+}
+
+TEST(DocumentStatus, BroadcastMessageIsReportedToEverybodyAndShownWhenNotEmpty)
+{
+    struct Case {
+        const char* name;
+        Bytes body;
+        std::u16string text;
+        BOOL shown;
+    };
+    const Case cases[] = {
+        {"Text", {0x00, 'H', 0x00, 0xE9, 0x00, 0x00, 0x01, 0x00}, u"H\u00E9..", TRUE},
+        {"AllZeros", {0, 0, 0, 0, 0, 0, 0, 0}, u"", FALSE},
+    };
+    for (const Case& c : cases) {
+        CFakeDocument document;
+        document.broadcastLength = 4;
+        document.status.HandleStatus(0x72, c.body, reinterpret_cast<IDispatch*>(&document), 6);
+        EXPECT_EQ(document.reports,
+                  (std::vector<SReport>{{6, HardwareDocumentDispid::MonitorBroadcastMessage, S_OK, VT_BSTR, 0}}))
+            << c.name;
+        EXPECT_EQ(document.reportedTexts, std::vector<std::u16string>{c.text}) << c.name;
+        EXPECT_EQ(document.messageShown, std::vector<BOOL>{c.shown}) << c.name;
+    }
+}
+
+TEST(DocumentStatus, TableDigestsAreReportedUnderTheirTablesProperty)
+{
+    namespace D = DiagnosticInformationDispid;
+    const struct {
+        BYTE table;
+        DISPID dispid;
+    } cases[] = {
+        {0x10, D::CommunicationPortDigest},
+        {0x2F, D::MiscellaneousDigest},
+        {0x30, D::CamerasDigest},
+        {0x41, D::MonitorsDigest},
+        {0x55, D::SequencesDigest},
+        {0x66, D::KeyboardsDigest},
+        {0x77, D::UsersDigest},
+        {0x88, D::MonitorGroupsDigest},
+        {0x99, D::AlarmsDigest},
+        {0xAA, D::TimeEventsDigest},
+        {0xBB, D::QSLScriptDigest},
+        {0xCC, D::AudioGroupsDigest},
+        {0xDF, D::ServiceRequestsDigest},
+    };
+    for (const auto& c : cases) {
+        CFakeDocument document;
+        const Bytes body = {0, 0, 0, 1, c.table, 0, 0, 0, 0x2A};
+        document.status.HandleStatus(9, body, nullptr, 3);
+        EXPECT_EQ(document.reports, (std::vector<SReport>{{3, c.dispid, kPropertyResent, VT_I4, 0x2A}}))
+            << std::hex << int(c.table);
+    }
 }
 
 TEST(DocumentStatus, SequenceBitsGoToTheObjectUnlessItHasNone)

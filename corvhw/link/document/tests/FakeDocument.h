@@ -10,6 +10,7 @@
 #include "corvhw/link/session/ControllerLink.h"
 #include "shared/HardwareDocumentDispids.h"
 
+#include "platform/ole/Bstr.h"
 #include "platform/win32/Kernel.h"
 
 #include <array>
@@ -259,11 +260,8 @@ public:
     {
         broadcastCodes.assign(codes.begin(), codes.end());
     }
+    void SetMonitorsShowMessage(BOOL shown) override { messageShown.push_back(shown); }
     void SetSystemTime(DATE time) override { systemTime = time; }
-    DISPID GetTableDigestDispid(BYTE tableCode) override
-    {
-        return DiagnosticInformationDispid::TableDigests[(tableCode >> 4) - 1];
-    }
     LONG GetSequenceLimit() override { return sequenceLimit; }
     std::size_t GetSequenceNumberWidth() override { return 2; }
     void NotifyPropertyChange(IDispatch*, LONG id, DISPID dispid, HRESULT hr, const VARIANT& value) override
@@ -271,6 +269,10 @@ public:
         reports.push_back({id, dispid, hr, value.vt, value.vt == VT_I4 ? value.lVal : value.llVal});
         if (value.vt == (VT_ARRAY | VT_UI1))
             reports.back().value = 0;
+        if (value.vt == VT_BSTR) {
+            reports.back().value = 0;
+            reportedTexts.emplace_back(value.bstrVal, SysStringLen(value.bstrVal));
+        }
     }
 
     // IOnLineDocument
@@ -287,6 +289,7 @@ public:
     void SetOffLineState() override { steps.push_back("SetOffLineState"); }
     void SetInOnLineList(BOOL listed) override { steps.push_back(listed ? "InList" : "OutOfList"); }
     void SetLinksClosed() override { steps.push_back("LinksClosed"); }
+    void ReleaseLinkReference() override { ++linkReferencesReleased; }
 
     // IRequestOwner
     void AddPendingRequest() override { ++pending; }
@@ -329,6 +332,7 @@ public:
     DWORD mainThread = GetCurrentThreadId();
 
     int references = 0;
+    int linkReferencesReleased = 0;
     int pending = 0;
     int resetStatus = 0;
     int secondStatus = 0;
@@ -340,6 +344,9 @@ public:
     std::vector<Bytes> videoBays;
     std::vector<Bytes> broadcasts;
     std::vector<std::uint16_t> broadcastCodes;
+    std::vector<BOOL> messageShown;
+    // The characters of every text reported.
+    std::vector<std::u16string> reportedTexts;
     std::vector<std::pair<CControllerLink*, HRESULT>> failures;
     std::vector<SReport> reports;
     std::vector<std::pair<LONG, HRESULT>> notifications;
