@@ -257,7 +257,7 @@ void ConsoleDialogue::Command(std::string text, bool twice, ReplyHandler then)
     Emit({ConsoleAction::Kind::Send, Bytes(text), 0, S_OK});
     AwaitCompletion([this](HRESULT written) {
         if (FAILED(written)) {
-            std::exchange(onReply_, {})(kLinkWriteFailed, {});
+            std::exchange(onReply_, {})(written == kGoOnLineClientDocumentDisabled ? written : kLinkWriteFailed, {});
             return;
         }
         StartRead();

@@ -62,7 +62,9 @@ struct ConsoleAction {
         PrepareDataLink,     // binary time-outs, receive thread started but held;
                              // answer with Completed
         Send,                // flush, resync input, write `bytes`, flush; answer with
-                             // Completed, then pass what arrives to Receive or ReadFailed
+                             // Completed (kGoOnLineClientDocumentDisabled while the port
+                             // is closed or in data-link mode), then pass what arrives to
+                             // Receive or ReadFailed
         Finished,            // the operation ended with `result`; nothing follows
     };
     Kind kind = Kind::Send;

@@ -63,6 +63,7 @@ public:
 
     int openFailures = 0;  // the next opens that fail
     bool failWrites = false;
+    HRESULT writeFailure = kWriteFault;
     HRESULT prepareResult = S_OK;
     bool portOpen = false;
     std::vector<std::uint32_t> opened;
@@ -120,7 +121,7 @@ private:
         EXPECT_TRUE(portOpen);
         sent.emplace_back(bytes.begin(), bytes.end());
         if (failWrites) {
-            return dialogue_.Completed(kWriteFault, clock_.Now());
+            return dialogue_.Completed(writeFailure, clock_.Now());
         }
         const Bytes answer = switchersim::SentBytes(sim_->Receive(bytes));
         ConsoleActions actions = dialogue_.Completed(S_OK, clock_.Now());
@@ -203,6 +204,13 @@ const FailureCase kFailures[] = {
      kLinkNoBinaryAcknowledgement},
     {"ReceiveThreadFails", [](Scenario&) {}, [](ConsoleLoop& l) { l.prepareResult = E_OUTOFMEMORY; }, E_OUTOFMEMORY},
     {"WritesFail", [](Scenario&) {}, [](ConsoleLoop& l) { l.failWrites = true; }, kLinkWriteFailed},
+    // Ends the search at once: no other rate can help.
+    {"WritesRefused", [](Scenario& s) { s.request.settings.autoBaud = true; },
+     [](ConsoleLoop& l) {
+         l.failWrites = true;
+         l.writeFailure = kGoOnLineClientDocumentDisabled;
+     },
+     kGoOnLineClientDocumentDisabled},
     {"OtherRate", [](Scenario& s) { s.config.lineRate = 19200; }, Nothing, kLinkWrongBaudRate},
     {"DualBefore545",
      [](Scenario& s) {
