@@ -2,6 +2,8 @@
 
 #include "corvhw/link/base/CriticalSectionLock.h"
 
+#include "shared/ErrorCodes.h"
+#include "shared/StatusCodes.h"
 #include "shared/SwallowedException.h"
 #include "shared/ThreadExitCode.h"
 
@@ -125,6 +127,7 @@ HRESULT CLinkChannel::StartDataLink(BOOL heartbeat)
         m_protocol.ResetLinkState(GetTickCount(), actions);
         m_protocol.SetDataLinkMode(true);
         m_protocol.SetHeartbeat(heartbeat != FALSE);
+        PumpLocked();
     }
     Perform(actions, false);
     const HRESULT hr = m_receiveThread.Start(THREAD_PRIORITY_HIGHEST);
@@ -143,6 +146,7 @@ void CLinkChannel::CloseLink()
         CCriticalSectionLock lock(&m_linkSection);
         m_protocol.SetDataLinkMode(false);
         m_protocol.CloseLink(actions);
+        PumpLocked();
     }
     Perform(actions, false);
 }
@@ -164,6 +168,11 @@ void CLinkChannel::SignalLinkFailure()
 
 HRESULT CLinkChannel::WriteConsole(std::span<const std::uint8_t> text)
 {
+    {
+        CCriticalSectionLock lock(&m_linkSection);
+        if (!IsOpen() || m_protocol.DataLinkMode())
+            return kGoOnLineClientDocumentDisabled;
+    }
     FlushTransmit();
     ResyncInput();
     m_bWriteFailed = FALSE;
@@ -174,8 +183,26 @@ HRESULT CLinkChannel::WriteConsole(std::span<const std::uint8_t> text)
     return E_FAIL;
 }
 
+HRESULT CLinkChannel::Flush()
+{
+    if (!IsOpen())
+        return 1;
+    switch (WaitForSingleObject(m_allWritten.Get(), kFlushTimeoutMs)) {
+    case WAIT_OBJECT_0:
+        return S_OK;
+    case WAIT_TIMEOUT:
+        return E_FAIL;
+    default:
+        return HResultFromLastError();
+    }
+}
+
 void CLinkChannel::PumpLocked()
 {
+    if (m_protocol.HasFramesToWrite())
+        ResetEvent(m_allWritten.Get());
+    else
+        SetEvent(m_allWritten.Get());
     if (m_bFrameBufferQueued || !IsOpen() || !m_protocol.FrameReady())
         return;
     m_bFrameBufferQueued = true;

@@ -12,6 +12,7 @@
 // Release.
 #pragma once
 
+#include "corvhw/link/base/EventHandle.h"
 #include "corvhw/link/channel/LinkOwner.h"
 #include "corvhw/link/protocol/LinkProtocol.h"
 #include "corvhw/link/serial/SerialPort.h"
@@ -58,10 +59,18 @@ public:
     void SignalLinkFailure();
 
     // A console command's text, off data-link mode: waits for what is queued to go out,
-    // drops unread input, writes `text` and waits for it to go out. S_OK; E_FAIL when it did
-    // not go out (unread input is dropped again then).
+    // drops unread input, writes `text` and waits for it to go out. S_OK;
+    // kGoOnLineClientDocumentDisabled, with nothing written, while the port is closed or the
+    // data link owns the line; E_FAIL when it did not go out (unread input is dropped again
+    // then).
     HRESULT WriteConsole(std::span<const std::uint8_t> text);
 
+    // Waits up to kFlushTimeoutMs until every frame the link holds has been written; data
+    // frames behind a full window wait for acknowledgements first. S_OK; 1 when the port is
+    // closed; E_FAIL on a time-out; the last error when the wait fails.
+    HRESULT Flush();
+
+    static constexpr DWORD kFlushTimeoutMs = 5000;
     static constexpr DWORD kCloseLinkTimeoutMs = 5000;
     static constexpr DWORD kResyncBreakWaitMs = 5000;
     static constexpr DWORD kResyncSettleMs = 50;
@@ -94,7 +103,8 @@ private:
     void OnRead(DWORD now, HRESULT status, DWORD errors, int count, BYTE byte, LinkActions& actions);
     void DrainFrames(DWORD now, LinkActions& actions);
 
-    // Under the link section: queues the frame buffer when a frame is ready and none waits.
+    // Under the link section: queues the frame buffer when a frame is ready and none waits,
+    // and tells Flush whether anything is left to write.
     void PumpLocked();
     // Carries out `actions` outside the link section. On the receive thread LinkFailed and
     // EndReceiving end the thread (after the rest of the list); elsewhere they do not occur.
@@ -109,6 +119,7 @@ private:
     std::unordered_map<LinkRequestToken, ILinkRequest*> m_requests;
     LinkRequestToken m_nextToken = 1;
     bool m_bFrameBufferQueued = false;
+    CEventHandle m_allWritten{TRUE, TRUE};  // set while the link has nothing to write
     std::atomic<bool> m_bDiscardRequested{false};
     // The receive thread's.
     CFrameReceiver m_receiver;

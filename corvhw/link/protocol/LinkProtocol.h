@@ -162,6 +162,9 @@ public:
 
     // True when NextFrame() would give a frame.
     bool FrameReady() const;
+    // True while a frame waits to be written (data frames behind a full window included) or
+    // one handed out is not reported yet.
+    bool HasFramesToWrite() const { return !queue_.empty() || inFlight_.has_value(); }
 
     // The write of the frame from NextFrame() ended: status S_OK and every byte written, or
     // the port's failure status and how many bytes went out (kSerialBufferCancelled for a

@@ -1,5 +1,6 @@
 // The channel in binary mode against the switcher simulator's data link over a virtual line.
 #include "corvhw/link/channel/LinkChannel.h"
+#include "shared/StatusCodes.h"
 
 #include "platform/win32/Registry.h"
 #include "platform/win32/SerialPortName.h"
@@ -340,6 +341,38 @@ TEST_F(LinkChannelTest, CloseFailsTheRequestsStillHeld)
         ASSERT_EQ(m_sink.completions[id].size(), 1u);
         EXPECT_EQ(m_sink.completions[id][0].status, E_FAIL);
     }
+}
+
+// Flush comes back once the switcher acknowledged its way through more requests than the
+// window holds, and gives up on frames that a window nobody acknowledges keeps back.
+TEST_F(LinkChannelTest, FlushWaitsUntilEveryFrameWentOut)
+{
+    SendRequests(9);
+    EXPECT_EQ(m_channel->Flush(), S_OK);
+    ASSERT_TRUE(AllCompleted(9));
+
+    m_far->Do([](switchersim::DataLink& link, switchersim::FaultPlan&) {
+        link.SetAnswering(false);
+        return switchersim::SimActions{};
+    });
+    SendRequests(CLinkProtocol::kWindowSize + 1);
+    EXPECT_EQ(m_channel->Flush(), E_FAIL);
+
+    std::unique_ptr<CLinkChannel, ChannelRelease> closed(new CLinkChannel(m_sink, m_sink));
+    EXPECT_EQ(closed->Flush(), 1);
+}
+
+// The console's text never mixes with the data link's frames, and a closed port takes none.
+TEST_F(LinkChannelTest, ConsoleTextIsRefusedUnlessThePortIsInConsoleMode)
+{
+    const Bytes text = {'B', 'Y', 'E', '\r'};
+    EXPECT_EQ(m_channel->WriteConsole(text), kGoOnLineClientDocumentDisabled);
+    SendRequests(1);
+    ASSERT_TRUE(AllCompleted(1));
+    ExpectEchoes(1);
+
+    std::unique_ptr<CLinkChannel, ChannelRelease> closed(new CLinkChannel(m_sink, m_sink));
+    EXPECT_EQ(closed->WriteConsole(text), kGoOnLineClientDocumentDisabled);
 }
 
 class LinkChannelHeartbeatTest : public LinkChannelTest {
