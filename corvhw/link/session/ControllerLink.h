@@ -44,7 +44,7 @@ public:
     virtual void Close() = 0;
     // The next off-line message also resets the switcher.
     virtual void SetResetOnClose() = 0;
-    // Drops what waits to be sent; errors are ignored.
+    // Waits a while for what waits to be sent to go out; errors are ignored.
     virtual void Flush() = 0;
     // Main thread: turns sequential mode on and queues `operation` (one reference taken).
     virtual void SubmitOperation(CTransferOperation* operation) = 0;

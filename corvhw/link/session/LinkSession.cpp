@@ -235,7 +235,7 @@ void CLinkSession::Close()
 
 void CLinkSession::Flush()
 {
-    m_channel.FlushTransmit();
+    m_channel.Flush();
 }
 
 void CLinkSession::SubmitOperation(CTransferOperation* operation)
