@@ -15,8 +15,10 @@ HRESULT CTransferOperation::ProgressStatus(LONG next, LONG count)
     return kPropertyChanged + static_cast<HRESULT>(std::min<long long>(percent, kProgressDone - kPropertyChanged));
 }
 
-CTransferOperation::CTransferOperation(ITransferTable& table, IDispatch* sink, LONG id)
-    : m_table(table), m_sink(sink), m_nId(id)
+CTransferOperation::CTransferOperation(ITransferTable& table, IDispatch* configurationTable, LONG transferObjectCode,
+                                       IDispatch* sink, LONG id)
+    : m_table(table), m_configurationTable(configurationTable), m_nTransferObjectCode(transferObjectCode), m_sink(sink),
+      m_nId(id)
 {
     m_table.ExternalAddRef();
 }

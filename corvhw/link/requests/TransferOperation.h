@@ -7,6 +7,7 @@
 
 #include "corvhw/link/base/IntrusiveList.h"
 #include "corvhw/link/requests/DocumentUpdateLock.h"
+#include "corvhw/link/requests/ResultText.h"
 #include "corvhw/link/requests/TransferRequest.h"
 #include "shared/CountedObject.h"
 #include "shared/StatusCodes.h"
@@ -22,9 +23,11 @@ public:
     // up to kProgressDone.
     static HRESULT ProgressStatus(LONG next, LONG count);
 
-    // Holds a reference on table (which must outlive that reference's release) and on sink
-    // (may be null).
-    CTransferOperation(ITransferTable& table, IDispatch* sink, LONG id);
+    // Holds a reference on table (which must outlive that reference's release), on
+    // configurationTable (the configuration server's table whose records travel) and on sink;
+    // both interfaces may be null. transferObjectCode names the kind of records.
+    CTransferOperation(ITransferTable& table, IDispatch* configurationTable, LONG transferObjectCode, IDispatch* sink,
+                       LONG id);
     ~CTransferOperation() override;
 
     BOOL Match(const void* key) override { return key == this; }
@@ -56,7 +59,10 @@ public:
     void OnStepLost();
 
     ITransferTable& GetTable() const { return m_table; }
+    IDispatch* GetConfigurationTable() const { return m_configurationTable; }
+    LONG GetTransferObjectCode() const { return m_nTransferObjectCode; }
     LONG GetId() const { return m_nId; }
+    CResultText& GetResultText() { return m_resultText; }
     LONG GetNextIndex() const { return m_nNext; }
     BOOL IsStarted() const { return m_bStarted; }
     BOOL IsFinished() const { return m_nNext == kFinished; }
@@ -66,9 +72,12 @@ private:
     void Finish(HRESULT status);
 
     ITransferTable& m_table;
+    CComPtr<IDispatch> m_configurationTable;
+    LONG m_nTransferObjectCode;
     CComPtr<IDispatch> m_sink;
     LONG m_nId;
     LONG m_nNext = kNotStarted;
+    CResultText m_resultText;
     BOOL m_bStarted = FALSE;
     BOOL m_bReported = FALSE;
     // From Start to the final report.

@@ -80,7 +80,7 @@ TEST(DocumentLinks, OperationsGoToTheActiveLinkOnlyWhileOnLine)
         CFakeRequestOwner table;
         document.enabled = c.enabled;
         document.active = c.activeLink ? &document.link1 : nullptr;
-        auto* operation = new CIdleOperation(table, nullptr, 21);
+        auto* operation = new CIdleOperation(table, nullptr, 0, nullptr, 21);
         document.links.SubmitOperation(operation);
         document.links.OperationDone();
         EXPECT_EQ(document.link1.operations.size(), c.submitted ? 1u : 0u) << c.name;

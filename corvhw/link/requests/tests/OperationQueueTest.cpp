@@ -16,7 +16,7 @@ enum class StartBehaviour { Run, Throw, FinishAtOnce };
 class CQueuedOperation final : public CTransferOperation {
 public:
     CQueuedOperation(CFakeRequestOwner& table, LONG id, std::vector<LONG>& started, StartBehaviour behaviour)
-        : CTransferOperation(table, nullptr, id), m_started(started), m_behaviour(behaviour)
+        : CTransferOperation(table, nullptr, 0, nullptr, id), m_started(started), m_behaviour(behaviour)
     {
     }
 

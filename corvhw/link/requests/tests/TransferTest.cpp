@@ -18,7 +18,10 @@ constexpr std::uint8_t kClosingCode = 0xEE;
 // reached the count.
 class CStepTransfer final : public CTransferOperation {
 public:
-    CStepTransfer(CFakeRequestOwner& table, LONG stride) : CTransferOperation(table, nullptr, kId), m_stride(stride) {}
+    CStepTransfer(CFakeRequestOwner& table, LONG stride)
+        : CTransferOperation(table, nullptr, 0, nullptr, kId), m_stride(stride)
+    {
+    }
 
     std::unique_ptr<CTransferRequest> CreateNextRequest() override
     {
@@ -292,6 +295,68 @@ TEST_F(TransferRequestTest, PutNumberRangeFitsTheStepAndTheTable)
         EXPECT_EQ(message[1], static_cast<std::uint8_t>(c.position));
         EXPECT_EQ(message[3], static_cast<std::uint8_t>(c.last - 1));
     }
+}
+
+// Counts the references taken on it.
+class CCountingDispatch final : public IDispatch {
+public:
+    HRESULT QueryInterface(REFIID, void** ppv) override
+    {
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return ++refs; }
+    ULONG Release() override { return --refs; }
+    HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
+
+    ULONG refs = 1;
+};
+
+class CIdleTransfer final : public CTransferOperation {
+public:
+    using CTransferOperation::CTransferOperation;
+    std::unique_ptr<CTransferRequest> CreateNextRequest() override { return nullptr; }
+};
+
+TEST(TransferOperation, HoldsTheConfigurationTableAndTheSinkUntilItGoes)
+{
+    constexpr LONG kAudioGroupsTransfer = 0x19C0000;
+    CFakeRequestOwner table;
+    CCountingDispatch configuration;
+    CCountingDispatch sink;
+    auto* operation = new CIdleTransfer(table, &configuration, kAudioGroupsTransfer, &sink, kId);
+    EXPECT_EQ(configuration.refs, 2u);
+    EXPECT_EQ(sink.refs, 2u);
+    EXPECT_EQ(table.references, 1);
+    EXPECT_EQ(operation->GetConfigurationTable(), &configuration);
+    EXPECT_EQ(operation->GetTransferObjectCode(), kAudioGroupsTransfer);
+    operation->Release();
+    EXPECT_EQ(configuration.refs, 1u);
+    EXPECT_EQ(sink.refs, 1u);
+    EXPECT_EQ(table.references, 0);
+}
+
+TEST(ResultText, ATextHasCodeMinusOneAndACodeKeepsOrMakesAText)
+{
+    CResultText result;
+    EXPECT_FALSE(result.HasText());
+    const std::uint8_t text[] = {'E', 'R', 'R'};
+    result.SetText(text);
+    EXPECT_EQ(result.GetCode(), -1);
+    result.SetCode(0x12);
+    EXPECT_EQ(result.GetCode(), 0x12);
+    EXPECT_EQ(std::vector<std::uint8_t>(result.GetText().begin(), result.GetText().end()),
+              std::vector<std::uint8_t>(std::begin(text), std::end(text)));
+    result.Free();
+    EXPECT_FALSE(result.HasText());
+    EXPECT_EQ(result.GetCode(), 0);
+    result.SetCode(7);
+    EXPECT_TRUE(result.HasText());
+    EXPECT_TRUE(result.GetText().empty());
+    EXPECT_EQ(result.GetCode(), 7);
 }
 
 TEST_F(TransferRequestTest, CloneGoesToTheOtherController)
