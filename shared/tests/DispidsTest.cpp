@@ -4,6 +4,7 @@
 #include "shared/HardwareDocumentDispids.h"
 #include "shared/RowDispids.h"
 #include "shared/SinkDispids.h"
+#include "shared/SystemCapacityDispids.h"
 #include "shared/TableDispids.h"
 
 #include <gtest/gtest.h>
@@ -167,6 +168,16 @@ TEST(Dispids, EveryMemberOfAnInterfaceHasItsOwn)
                                             C::AudioGroups,
                                             C::ServiceRequests};
     EXPECT_TRUE(AllDistinct(configurationDocument)) << "configuration document";
+
+    namespace Y = SystemCapacityDispid;
+    const DISPID capacityObject[] = {Y::ObjectType,       Y::Document,
+                                     Y::Version,          Y::OnLine,
+                                     Y::SoftwareRevision, Y::Cookie,
+                                     Y::SystemCapacity,   Y::Hardware,
+                                     Y::Advise,           Y::Unadvise,
+                                     Y::LocalAdvise,      Y::LocalUnadvise,
+                                     Y::Parent,           Y::SendAllHardwarePropertyChangeNotifications};
+    EXPECT_TRUE(AllDistinct(capacityObject, Y::Values)) << "system capacity";
 
     namespace D = DiagnosticInformationDispid;
     const DISPID diagnosticInformation[] = {D::ControllerOperational,

@@ -1,11 +1,13 @@
 // CSystemCapacity: the system capacity a switcher reported in its console capacity block,
-// kept as the block's raw data part. Two capacities are equal when their data parts agree
+// or a caller's capacity object copied into that form, kept as the block's raw data part. Two capacities are equal when their data parts agree
 // byte for byte over the length the specification version uses.
 #pragma once
 
+#include "platform/ole/Dispatch.h"
 #include "platform/win32/Types.h"
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -17,6 +19,14 @@ public:
     // capacity describes; it is not owned.
     CSystemCapacity(ILinkDocument* document, std::span<const std::uint8_t> data, long model,
                     std::int16_t specificationVersion);
+
+    // A copy of a caller's capacity object, read through automation, for system model
+    // `model`: the object's Version is the specification version, and the capacity
+    // properties that version carries make the data. Null when capacity is null or no
+    // capacity object, when a property the version carries cannot be read, or when one it
+    // does not carry fails otherwise than by being missing; nothing is thrown but the end of
+    // the thread.
+    static std::unique_ptr<CSystemCapacity> FromDispatch(IDispatch* capacity, long model);
 
     // The length of the capacity data a switcher of `specificationVersion` sends.
     static std::size_t GetDataLength(std::int16_t specificationVersion);
