@@ -1,12 +1,10 @@
 // CCountedPtr: one reference on a counted object: a command target (or an object counted the
 // same way) through ExternalAddRef and ExternalRelease, a CCountedObject through its
-// interlocked AddRef and Release. A release that throws is swallowed; the end of the
-// thread is passed on.
+// interlocked AddRef and Release. A release that throws is swallowed and logged; the end of
+// the thread is passed on.
 #pragma once
 
-#include "shared/ThreadExitCode.h"
-
-#include "platform/mfc/Exceptions.h"
+#include "shared/SwallowedException.h"
 
 #include <utility>
 
@@ -50,17 +48,12 @@ private:
     }
     static void ReleaseOf(T* object)
     {
-        try {
+        CallSwallowingExceptions(LogCategory::Link, "counted-object pointer: release", [object] {
             if constexpr (requires { object->ExternalRelease(); })
                 object->ExternalRelease();
             else
                 object->Release();
-        } catch (const CThreadExitCode&) {
-            throw;
-        } catch (CException* e) {
-            e->Delete();
-        } catch (...) {
-        }
+        });
     }
 
     T* m_pObject = nullptr;

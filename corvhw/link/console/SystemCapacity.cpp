@@ -1,7 +1,7 @@
 #include "corvhw/link/console/SystemCapacity.h"
 
+#include "shared/SwallowedException.h"
 #include "shared/SystemCapacityDispids.h"
-#include "shared/ThreadExitCode.h"
 
 #include "platform/mfc/DispatchDriver.h"
 #include "platform/mfc/Exceptions.h"
@@ -144,9 +144,12 @@ BOOL ReadValue(const COleDispatchDriver& driver, const SCapacityValue& value, st
             PutBigEndian(data, read, Width(value.type));
         return TRUE;
     } catch (COleException* e) {
-        const BOOL missing = e->m_sc == DISP_E_MEMBERNOTFOUND;
-        e->Delete();
-        return !carried && missing;
+        if (!carried && e->m_sc == DISP_E_MEMBERNOTFOUND) {
+            e->Delete();
+            return TRUE;
+        }
+        SwallowCurrentException(LogCategory::Link, "capacity copy: reading a value");
+        return FALSE;
     }
 }
 
@@ -181,11 +184,8 @@ std::unique_ptr<CSystemCapacity> CSystemCapacity::FromDispatch(IDispatch* capaci
         return nullptr;
     try {
         return CopyOf(capacity, model);
-    } catch (const CThreadExitCode&) {
-        throw;
-    } catch (CException* e) {
-        e->Delete();
     } catch (...) {
+        SwallowCurrentException(LogCategory::Link, "capacity copy");
     }
     return nullptr;
 }

@@ -171,7 +171,7 @@ std::size_t CDocumentStatus::OnSequenceBits(CReader& reader)
     if (reader.Used() < 4 + size)
         return reader.Used();
     CallOptionalHandler(
-        cookie,
+        "document status: object bits", cookie,
         [&](LONG object) {
             m_document.SetObjectBits(object, bits);
             return TRUE;

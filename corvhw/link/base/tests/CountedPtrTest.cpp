@@ -1,6 +1,7 @@
 #include "corvhw/link/base/CountedPtr.h"
 
 #include "shared/CountedObject.h"
+#include "shared/ThreadExitCode.h"
 
 #include "platform/mfc/CmdTarget.h"
 

@@ -1,5 +1,7 @@
 #include "corvhw/link/base/OptionalHandler.h"
 
+#include "platform/mfc/Exceptions.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -28,7 +30,7 @@ TEST(CallOptionalHandler, CallsOnlyANamedObjectAndFallsBackWhenItFails)
     for (const Case& c : cases) {
         std::vector<LONG> called;
         const int result = CallOptionalHandler(
-            c.handler,
+            "test", c.handler,
             [&](LONG handler) {
                 called.push_back(handler);
                 if (c.outcome == Outcome::Throws)
@@ -46,7 +48,7 @@ TEST(CallOptionalHandler, CallsOnlyANamedObjectAndFallsBackWhenItFails)
 TEST(CallOptionalHandler, TheEndOfTheThreadPassesThrough)
 {
     EXPECT_THROW(CallOptionalHandler(
-                     3, [](LONG) -> int { ThrowThreadExit(1); }, 0),
+                     "test", 3, [](LONG) -> int { ThrowThreadExit(1); }, 0),
                  CThreadExitCode);
 }
 
