@@ -118,7 +118,12 @@ void CDocumentStatus::ReportBroadcastMessage(IDispatch* sink, LONG id, const std
     VariantInit(&value);
     value.vt = VT_BSTR;
     value.bstrVal = AllocByteText(text);
-    m_document.NotifyPropertyChange(sink, id, HardwareDocumentDispid::MonitorBroadcastMessage, S_OK, value);
+    try {
+        m_document.NotifyPropertyChange(sink, id, HardwareDocumentDispid::MonitorBroadcastMessage, S_OK, value);
+    } catch (...) {
+        VariantClear(&value);
+        throw;
+    }
     VariantClear(&value);
 }
 
