@@ -13,7 +13,6 @@ namespace {
 
 // Callers rely on memory staying valid for 1,000 ms after they queued it.
 constexpr DWORD kDelayMs = 1200;
-constexpr DWORD kWorkerEndMs = 5000;
 
 struct SDeferredNode {
     DECLARE_BLOCK_POOL();
@@ -139,7 +138,7 @@ void ShutDownDeferredDelete()
     }
     // The worker may have been waiting for the section; it must be gone before the rest of
     // the program's exit tears down what it uses.
-    WaitForSingleObject(worker->m_hThread, kWorkerEndMs);
+    worker->Join();
     worker->Release();
 }
 

@@ -83,6 +83,12 @@ HRESULT CWorkerThread::Stop(DWORD exitCode, DWORD timeoutMs)
     }
 }
 
+void CWorkerThread::Join()
+{
+    if (m_bRunning)
+        WaitForSingleObject(m_hThread, INFINITE);
+}
+
 void CWorkerThread::StopAndRelease()
 {
     Stop(0, 0);

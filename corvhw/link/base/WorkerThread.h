@@ -26,6 +26,10 @@ public:
     // when the class is not stoppable or the wait fails; S_OK when the thread ended in
     // time; kWaitTimedOut when it did not.
     HRESULT Stop(DWORD exitCode, DWORD timeoutMs);
+    // After a Stop: waits without limit until the thread has ended (at once when it is not
+    // running). An owner calls it before it frees or reuses what the body uses, since a
+    // thread that outlived the Stop's time-out still runs on them.
+    void Join();
     // Stop(0, 0), then Release; the caller's reference is gone afterwards.
     void StopAndRelease();
 

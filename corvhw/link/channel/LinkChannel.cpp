@@ -140,6 +140,9 @@ HRESULT CLinkChannel::StartDataLink(BOOL heartbeat)
 void CLinkChannel::CloseLink()
 {
     m_receiveThread.Stop(0, kCloseLinkTimeoutMs);
+    // Past the time-out the thread still reads the port and dispatches into the channel:
+    // neither may be reused or freed under it.
+    m_receiveThread.Join();
     ResetEvent(m_receiveThread.GetStartEvent());
     LinkActions actions;
     {

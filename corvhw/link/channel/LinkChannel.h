@@ -50,7 +50,8 @@ public:
     // switcher was given, and releases the receive thread. S_OK; the receive thread's Start
     // result otherwise.
     HRESULT StartDataLink(BOOL heartbeat);
-    // Stops the receive thread (5,000 ms) and fails every request still held with E_FAIL.
+    // Stops the receive thread and fails every request still held with E_FAIL. A thread
+    // still running after kCloseLinkTimeoutMs is waited for until it has ended.
     void CloseLink();
 
     // TRUE once the receive thread gave the link up (until the next StartDataLink).

@@ -121,8 +121,10 @@ CDocumentLinkUsers::CDocumentLinkUsers(IDocumentLifetime& document, CDelayedDest
 
 CDocumentLinkUsers::~CDocumentLinkUsers()
 {
-    // Waited for, so that the worker's registration never outlives what serves it.
+    // Waited for, so that the worker's registration never outlives what serves it, and
+    // however long it takes: the worker uses this object and the document.
     m_pDestruction->Stop(CDelayedDestruction::kStopExitCode, CDelayedDestruction::kStopTimeoutMs);
+    m_pDestruction->Join();
     m_pDestruction->Release();
     DeleteCriticalSectionSafe(&m_section);
 }

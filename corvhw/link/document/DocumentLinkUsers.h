@@ -76,7 +76,7 @@ public:
     explicit CDocumentLinkUsers(IDocumentLifetime& document, CDelayedDestruction::DelayWait wait = {});
     CDocumentLinkUsers(const CDocumentLinkUsers&) = delete;
     CDocumentLinkUsers& operator=(const CDocumentLinkUsers&) = delete;
-    // Stops the worker (waiting up to kStopTimeoutMs) and lets go of it.
+    // Stops the worker, waits until it has ended and lets go of it.
     ~CDocumentLinkUsers();
 
     // Any thread. 0 when the document is closing; otherwise one more link user and 1.

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr DWORD kStopTimeoutMs = 5000;
 constexpr DWORD kDriverQueueSize = 260;
 constexpr DWORD kDefaultReadSize = 64;
 constexpr int kMaxDrainReads = 10;
@@ -121,6 +120,8 @@ HRESULT CSerialPort::Open(UINT port, DWORD baud, BYTE dataBits, BYTE parity, BYT
 void CSerialPort::Close()
 {
     Stop(0, kStopTimeoutMs);
+    // The device and the buffers are the port thread's until it has ended.
+    Join();
     CloseDevice();
 }
 

@@ -34,9 +34,11 @@ public:
     // the port is closed again. Port numbers the system has no port for (0, past 255) fail
     // with kFileNotFound.
     HRESULT Open(UINT port, DWORD baud, BYTE dataBits, BYTE parity, BYTE stopBits, BOOL handshaking, int priority);
-    // Stops the port thread (up to 5 s) and closes the device; queued and unread buffers are
-    // cancelled.
+    // Stops the port thread and closes the device; queued and unread buffers are cancelled.
+    // A thread that is still running after kStopTimeoutMs is waited for, however long it
+    // takes: the device and the buffers are freed only once it has ended.
     void Close();
+    static constexpr DWORD kStopTimeoutMs = 5000;
 
     // Queues a copy of the bytes. On a closed port the buffer fails at once.
     void Write(const BYTE* data, int length);

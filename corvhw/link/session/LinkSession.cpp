@@ -286,6 +286,8 @@ void CLinkSession::StopCtsWatcher()
     if (!watcher)
         return;
     watcher->Stop(0, CLinkChannel::kCloseLinkTimeoutMs);
+    // The watcher runs on the channel, which may go once this returns.
+    watcher->Join();
     watcher->Release();
 }
 

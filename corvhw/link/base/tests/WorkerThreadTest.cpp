@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <mutex>
 #include <vector>
 
@@ -194,6 +195,25 @@ TEST(WorkerThread, StopWaitsInSlicesAndWakesBetweenThem)
     EXPECT_GE(waited, std::chrono::milliseconds(1190));
     thread->ReleaseBody();
     thread->ExitCode();
+    thread->Release();
+}
+
+TEST(WorkerThread, JoinReturnsOnlyOnceABodyThatOutlivedItsStopHasEnded)
+{
+    auto* thread = new CTestThread(Body::IgnoreStopUntilReleased);
+    ASSERT_EQ(thread->Start(THREAD_PRIORITY_NORMAL), S_OK);
+    ASSERT_EQ(thread->Stop(4, 0), kWaitTimedOut);
+    std::promise<void> joined;
+    std::future<void> join = joined.get_future();
+    std::future<bool> released = std::async(std::launch::async, [&] {
+        const bool joinedFirst = join.wait_for(std::chrono::seconds(1)) == std::future_status::ready;
+        thread->ReleaseBody();
+        return joinedFirst;
+    });
+    thread->Join();
+    joined.set_value();
+    EXPECT_FALSE(released.get());
+    EXPECT_EQ(thread->ExitCode(), 4u);
     thread->Release();
 }
 

@@ -18,6 +18,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -40,7 +41,28 @@ struct Request : ILinkRequest {
 // The status queue and the document: records what reaches them.
 class FakeSink : public ILinkOwner, public ILinkMessageSink {
 public:
-    BOOL IsMirroring() override { return FALSE; }
+    // The receive thread asks before every read; while the sink holds, it is kept in here.
+    BOOL IsMirroring() override
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        if (holding) {
+            held = true;
+            m_changed.notify_all();
+            m_changed.wait(lock, [&] { return !holding; });
+        }
+        return FALSE;
+    }
+    void Hold()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        holding = true;
+    }
+    void LetGo()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        holding = false;
+        m_changed.notify_all();
+    }
     void BroadcastUnsolicited(std::span<const std::uint8_t> payload) override
     {
         std::lock_guard<std::mutex> lock(m_lock);
@@ -82,6 +104,8 @@ public:
     std::vector<Bytes> incoming;
     std::map<int, std::vector<Completion>> completions;
     std::vector<HRESULT> linkFailures;
+    bool holding = false;
+    bool held = false;
 };
 
 class RealClock : public switchersim::SimClock {
@@ -373,6 +397,21 @@ TEST_F(LinkChannelTest, ConsoleTextIsRefusedUnlessThePortIsInConsoleMode)
 
     std::unique_ptr<CLinkChannel, ChannelRelease> closed(new CLinkChannel(m_sink, m_sink));
     EXPECT_EQ(closed->WriteConsole(text), kGoOnLineClientDocumentDisabled);
+}
+
+// The receive thread is kept in a call to the owner past the time CloseLink gives it to
+// stop. CloseLink returns only once the thread has ended: its owner reads the port or frees
+// the channel next.
+TEST_F(LinkChannelTest, CloseLinkOutwaitsAReceiveThreadSlowToStop)
+{
+    m_sink.Hold();
+    ASSERT_TRUE(m_sink.WaitFor([&] { return m_sink.held; }));
+    std::future<void> closed = std::async(std::launch::async, [&] { m_channel->CloseLink(); });
+    const auto pastTheStop = std::chrono::milliseconds(CLinkChannel::kCloseLinkTimeoutMs) + std::chrono::seconds(3);
+    const bool closedFirst = closed.wait_for(pastTheStop) == std::future_status::ready;
+    m_sink.LetGo();
+    closed.get();
+    EXPECT_FALSE(closedFirst) << "the receive thread was left running";
 }
 
 class LinkChannelHeartbeatTest : public LinkChannelTest {

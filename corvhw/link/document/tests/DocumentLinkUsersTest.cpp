@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+
 namespace {
 
 class CLifetimeDocument final : public IDocumentLifetime {
@@ -36,20 +39,23 @@ public:
 };
 
 // Stands in for the worker's wait on its stop event: tells what delay was asked for and
-// lets the delay run out only when the test says so.
+// lets the delay run out only when the test says so. A deaf gate does not hear the stop.
 class CDelayGate {
 public:
     CDelayedDestruction::DelayWait Wait()
     {
         return [this](HANDLE stopEvent, DWORD ms) {
             askedMs = ms;
-            HANDLE handles[] = {stopEvent, m_expired.Get()};
-            return WaitForMultipleObjects(2, handles, FALSE, INFINITE) == WAIT_OBJECT_0 ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
+            HANDLE handles[] = {m_expired.Get(), stopEvent};
+            const DWORD count = deaf ? 1 : 2;
+            return WaitForMultipleObjects(count, handles, FALSE, INFINITE) == WAIT_OBJECT_0 ? WAIT_TIMEOUT
+                                                                                            : WAIT_OBJECT_0;
         };
     }
     void Expire() { SetEvent(m_expired.Get()); }
 
     std::atomic<DWORD> askedMs{0};
+    std::atomic<bool> deaf{false};
 
 private:
     CEventHandle m_expired{TRUE, FALSE};
@@ -142,6 +148,30 @@ TEST_F(DocumentLinkUsers, DestructionWaitsOutEachBusyFlagInTurn)
     document.users->ReleaseLinkReference();
     ASSERT_TRUE(Destroyed());
     EXPECT_EQ(document.queries, (std::vector<unsigned>{0, 1, 1, 1, 2, 3, 3}));
+}
+
+// The worker is kept in its delay past the time the users give it to stop; they are freed
+// only once it has ended.
+TEST_F(DocumentLinkUsers, DestructionOutwaitsAWorkerSlowToStop)
+{
+    gate.deaf = true;
+    CDocumentLinkUsers& users = *document.users;
+    users.AddLinkReference();
+    users.HoldDeferredClose();
+    users.ReleaseLinkReference();
+    ASSERT_TRUE(services.ServeUntil([this] { return gate.askedMs != 0; }));
+    std::promise<void> destroyed;
+    std::future<void> destruction = destroyed.get_future();
+    std::future<bool> gateExpired = std::async(std::launch::async, [&] {
+        const auto pastTheStop = std::chrono::milliseconds(CDelayedDestruction::kStopTimeoutMs) +
+                                 std::chrono::seconds(3);
+        const bool destroyedFirst = destruction.wait_for(pastTheStop) == std::future_status::ready;
+        gate.Expire();
+        return destroyedFirst;
+    });
+    document.users.reset();
+    destroyed.set_value();
+    EXPECT_FALSE(gateExpired.get()) << "the users were freed under their worker";
 }
 
 TEST_F(DocumentLinkUsers, DeferralsCountOnlyWhileClientsHoldTheDocument)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <future>
 
 namespace session_test {
 
@@ -416,6 +417,28 @@ TEST_F(SessionTest, DualControllerWhoseClearToSendStopsLosesTheLink)
     ASSERT_NE(Connect(scenario), nullptr);
     m_switcher->Do([](Simulator& sim) { return sim.FallSilent(true); });
     EXPECT_TRUE(m_recorder.WaitFor([&] { return !m_recorder.linkFailures.empty(); }));
+}
+
+// The last reference to a dual controller's session goes while its receive thread is kept in
+// the status queue past every stop on the way out (the session's and its channel's). The
+// session, its channel and its port are freed only once the receive thread, the port thread
+// and the CTS watcher have ended.
+TEST_F(SessionTest, OutlivesAReceiveThreadSlowToStop)
+{
+    Scenario scenario;
+    scenario.kind = CControllerLink::kPrimaryController;
+    scenario.config.specificationVersion = 560;
+    ASSERT_NE(Connect(scenario), nullptr);
+    m_recorder.Hold();
+    m_switcher->Do([](Simulator& sim) { return sim.SendUnsolicited({0x42}); });
+    ASSERT_TRUE(m_recorder.WaitFor([&] { return !m_recorder.incoming.empty(); }));
+    std::future<void> released = std::async(std::launch::async, [&] { m_session.reset(); });
+    const auto pastTheStops = 2 * std::chrono::milliseconds(CLinkChannel::kCloseLinkTimeoutMs) +
+                              std::chrono::seconds(3);
+    const bool wentFirst = released.wait_for(pastTheStops) == std::future_status::ready;
+    m_recorder.LetGo();
+    released.get();
+    EXPECT_FALSE(wentFirst) << "the session was freed under its receive thread";
 }
 
 }  // namespace

@@ -123,10 +123,24 @@ public:
     };
 
     void BroadcastUnsolicited(std::span<const std::uint8_t>) override {}
+    // While the recorder holds, the receive thread is kept in here.
     void PostIncoming(CLinkChannel&, Bytes payload) override
     {
-        std::lock_guard<std::mutex> lock(m_lock);
+        std::unique_lock<std::mutex> lock(m_lock);
         incoming.push_back(std::move(payload));
+        m_changed.notify_all();
+        m_changed.wait(lock, [&] { return !holding; });
+    }
+    void Hold()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        holding = true;
+    }
+    void LetGo()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        holding = false;
+        m_changed.notify_all();
     }
     // The node is gone before its completion shows, so that a test that saw every
     // completion may let the nodes' owner go.
@@ -162,6 +176,7 @@ public:
     std::map<LONG, std::vector<Completion>> completions;
     std::vector<Bytes> incoming;
     std::vector<HRESULT> linkFailures;
+    bool holding = false;
 };
 
 // A request for the echo table; a failure that runs on the main thread reaches the recorder
