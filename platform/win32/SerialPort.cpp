@@ -232,12 +232,16 @@ BOOL SerialPort::GetState(DCB& dcb)
 
 BOOL SerialPort::SetState(const DCB& dcb)
 {
-    std::lock_guard lock(m_lock);
-    const DWORD error = Refused(dcb) ? ERROR_INVALID_PARAMETER : m_device->Apply(dcb);
-    if (error != ERROR_SUCCESS) {
+    if (Refused(dcb)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::lock_guard control(m_controlLock);
+    if (const DWORD error = m_device->Apply(dcb); error != ERROR_SUCCESS) {
         SetLastError(error);
         return FALSE;
     }
+    std::lock_guard lock(m_lock);
     m_dcb = dcb;
     Wake();
     return TRUE;
@@ -332,15 +336,25 @@ BOOL SerialPort::WaitEvent(LPDWORD mask, LPOVERLAPPED overlapped)
 
 BOOL SerialPort::SetBreak(bool on)
 {
-    std::lock_guard lock(m_lock);
+    std::lock_guard control(m_controlLock);
+    const bool before = m_breakOn;
+    // Output stops before a break begins and goes on only once it has ended.
+    if (on)
+        SetBreakState(true);
     const DWORD error = m_device->SetBreak(on);
+    SetBreakState(error == ERROR_SUCCESS ? on : before);
     if (error != ERROR_SUCCESS) {
         SetLastError(error);
         return FALSE;
     }
+    return TRUE;
+}
+
+void SerialPort::SetBreakState(bool on)
+{
+    std::lock_guard lock(m_lock);
     m_breakOn = on;
     Wake();
-    return TRUE;
 }
 
 BOOL SerialPort::GetModemStatus(LPDWORD status)

@@ -4,7 +4,10 @@
 //
 // One I/O thread per open port moves bytes between the device and the running operations
 // and ends them on their time-outs; the calls run on the caller's thread. Everything is
-// guarded by one lock, so any thread may call any member.
+// guarded by one lock, so any thread may call any member. Control requests to the device
+// (line settings, breaks) may wait for its far end: they go one at a time under a lock of
+// their own and hold the first only around what they change, so that I/O and other calls
+// go on meanwhile.
 #pragma once
 
 #include "platform/win32/Comm.h"
@@ -83,6 +86,7 @@ private:
     void PollModemLines();
     void Raise(DWORD events);
     void Wake();
+    void SetBreakState(bool on);
 
     void OnBytes(std::span<const BYTE> bytes) override;
     void OnLineError(DWORD errors) override;
@@ -91,6 +95,7 @@ private:
     std::unique_ptr<SerialPortDevice> m_device;
     const bool m_overlapped;
 
+    std::mutex m_controlLock;  // taken before m_lock, never after it
     std::mutex m_lock;
     std::condition_variable m_completed;
     DCB m_dcb;
@@ -104,7 +109,7 @@ private:
     DWORD m_mask = 0;
     DWORD m_events = 0;
     DWORD m_modem = 0;
-    bool m_breakOn = false;
+    bool m_breakOn = false;  // changes under both locks
     bool m_deviceGone = false;
     bool m_stopping = false;
 

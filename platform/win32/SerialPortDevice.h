@@ -1,7 +1,9 @@
 // The device under a serial port: a tty (SerialPortTty.h) or a virtual line over a socket
 // (SerialPortVirtual.h). The port object (SerialPort.h) keeps the driver's queues, time-outs
-// and latched errors; a device only moves bytes and line events. Only the port's I/O thread
-// and callers holding the port's lock use a device, so it needs no lock of its own.
+// and latched errors; a device only moves bytes and line events. The port's I/O thread and
+// callers holding the port's lock use a device one at a time; its control calls (Apply,
+// SetBreak), which may wait for the far end, come one at a time without that lock, beside
+// the others. A device keeps what both kinds of call touch safe for that.
 #pragma once
 
 #include "platform/win32/Comm.h"

@@ -6,6 +6,7 @@
 
 #include "platform/win32/SerialPortDevice.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,7 +31,7 @@ public:
     // What was received or sent is on the wire already.
     void DiscardInput() override {}
     void DiscardOutput() override {}
-    DWORD ModemStatus() override { return m_modem; }
+    DWORD ModemStatus() override { return m_gone ? 0 : m_modem.load(); }
     bool PollsModemStatus() const override { return false; }
     bool TransmitHeld() const override;
 
@@ -40,9 +41,10 @@ private:
 
     int m_descriptor;
     std::string m_path;
-    bool m_gone = false;
-    DWORD m_modem;
-    bool m_ctsFlow = false;
+    // Control calls run beside the I/O thread's (SerialPortDevice.h).
+    std::atomic<bool> m_gone{false};
+    std::atomic<DWORD> m_modem;
+    std::atomic<bool> m_ctsFlow{false};
 };
 
 }  // namespace win32
