@@ -1,6 +1,8 @@
 // The serial session end to end against the switcher simulator on a virtual line.
 #include "corvhw/link/session/tests/SessionFixture.h"
 
+#include "corvhw/link/wire/WireConstants.h"
+
 #include "tools/switchersim/CapacityBlock.h"
 #include "tools/switchersim/line/PtySimLine.h"
 #include "tools/switchersim/line/VirtualSimLine.h"
@@ -9,6 +11,7 @@
 
 #include <cstdlib>
 #include <future>
+#include <stdexcept>
 
 namespace session_test {
 
@@ -417,6 +420,101 @@ TEST_F(SessionTest, DualControllerWhoseClearToSendStopsLosesTheLink)
     ASSERT_NE(Connect(scenario), nullptr);
     m_switcher->Do([](Simulator& sim) { return sim.FallSilent(true); });
     EXPECT_TRUE(m_recorder.WaitFor([&] { return !m_recorder.linkFailures.empty(); }));
+}
+
+// Bytes that run through every value, the filler 0xFF among them; the first is `first`.
+Bytes Pattern(std::size_t length, std::uint8_t first, LONG seed)
+{
+    Bytes bytes(length);
+    for (std::size_t i = 0; i < length; ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 37 + static_cast<std::size_t>(seed));
+    bytes[0] = first;
+    return bytes;
+}
+
+// A sized echo of `length` bytes that asks for a reply of replyLength bytes.
+Bytes SizedEchoMessage(std::size_t length, std::size_t replyLength, LONG id)
+{
+    Bytes message = Pattern(length, kSizedEchoCode, id);
+    message[1] = static_cast<std::uint8_t>(replyLength >> 8);
+    message[2] = static_cast<std::uint8_t>(replyLength);
+    return message;
+}
+
+struct LongFrameCase {
+    const char* name;
+    std::size_t requestLength;
+    // Of each reply and of the switcher's own message.
+    std::size_t replyLength;
+    bool pty;
+};
+
+class LongFrameTest : public SessionTest, public ::testing::WithParamInterface<LongFrameCase> {
+protected:
+    void ConnectOnPty()
+    {
+        Scenario scenario;
+        ASSERT_NO_FATAL_FAILURE(StartOnPty(scenario));
+        ASSERT_EQ(GoOnLine(scenario), S_OK);
+        ILinkDocument* served = nullptr;
+        ASSERT_EQ(m_session->Attach(served), S_OK);
+        m_served.reset(served);
+    }
+};
+
+// Payloads of 240 bytes and more go in frames with the long header, up to the largest the
+// link carries; more of them than the window holds go each way, and each arrives whole.
+TEST_P(LongFrameTest, CarryEveryMessageWholeBothWays)
+{
+    constexpr LONG kRequests = 6;
+    const LongFrameCase& c = GetParam();
+    if (c.pty)
+        ASSERT_NO_FATAL_FAILURE(ConnectOnPty());
+    else
+        ASSERT_NE(Connect(Scenario{}), nullptr);
+    const Bytes own = Pattern(c.replyLength, 0x42, 0);
+    m_switcher->Do([&](Simulator& sim) { return sim.SendUnsolicited(own); });
+    RequestOwner owner;
+    std::map<LONG, Bytes> messages;
+    for (LONG id = 1; id <= kRequests; ++id) {
+        messages[id] = SizedEchoMessage(c.requestLength, c.replyLength, id);
+        m_session->Send(new EchoRequest(owner, m_recorder, id, messages[id]));
+    }
+    ASSERT_TRUE(
+        m_recorder.WaitFor([&] { return m_recorder.completions.size() == kRequests && !m_recorder.incoming.empty(); }));
+    std::lock_guard<std::mutex> lock(m_recorder.m_lock);
+    for (LONG id = 1; id <= kRequests; ++id) {
+        const auto& completions = m_recorder.completions[id];
+        ASSERT_EQ(completions.size(), 1u) << "request " << id;
+        EXPECT_EQ(completions[0].status, S_OK) << "request " << id;
+        EXPECT_EQ(completions[0].reply, SizedEchoTable().Answer(messages[id])) << "request " << id;
+    }
+    EXPECT_EQ(m_recorder.incoming, std::vector<Bytes>{own});
+    EXPECT_TRUE(m_recorder.linkFailures.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, LongFrameTest,
+                         ::testing::Values(LongFrameCase{"ShortRequestLongReply", 239, 240, false},
+                                           LongFrameCase{"LongRequestShortReply", 240, 239, false},
+                                           LongFrameCase{"Largest", kMaxPayload, kMaxPayload, false},
+                                           LongFrameCase{"LargestOverAPseudoTerminal", kMaxPayload, kMaxPayload, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// One byte more than the largest payload is refused before it reaches the link, which
+// carries on.
+TEST_F(SessionTest, AMessageAboveTheLargestIsRefusedAndTheLinkGoesOn)
+{
+    ASSERT_NE(Connect(Scenario{}), nullptr);
+    RequestOwner owner;
+    auto* tooLong = new EchoRequest(owner, m_recorder, 1, SizedEchoMessage(kMaxPayload + 1, 3, 1));
+    EXPECT_THROW(m_session->Send(tooLong), std::length_error);
+    tooLong->Dispose();
+    m_session->Send(new EchoRequest(owner, m_recorder, 2, SizedEchoMessage(kMaxPayload, 3, 2)));
+    ASSERT_TRUE(m_recorder.WaitFor([&] { return !m_recorder.completions[2].empty(); }));
+    std::lock_guard<std::mutex> lock(m_recorder.m_lock);
+    EXPECT_EQ(m_recorder.completions[2][0].status, S_OK);
+    EXPECT_TRUE(m_recorder.completions[1].empty());
+    EXPECT_EQ(owner.pending, 0);
 }
 
 // The last reference to a dual controller's session goes while its receive thread is kept in

@@ -49,6 +49,23 @@ public:
     }
 };
 
+// A message of this code asks for a reply of the length in its bytes 1-2 (big-endian): the
+// message over and over, cut to that length.
+constexpr std::uint8_t kSizedEchoCode = 0xA6;
+
+class SizedEchoTable : public switchersim::SimTable {
+public:
+    bool Handles(std::uint8_t code) const override { return code == kSizedEchoCode; }
+    Bytes Answer(std::span<const std::uint8_t> message) override
+    {
+        const std::size_t length = message.size() < 3 ? 0 : std::size_t{message[1]} << 8 | message[2];
+        Bytes reply(length);
+        for (std::size_t i = 0; i < length; ++i)
+            reply[i] = message[i % message.size()];
+        return reply;
+    }
+};
+
 class SteadyClock : public switchersim::SimClock {
 public:
     std::chrono::milliseconds Now() const override
@@ -69,6 +86,7 @@ public:
         : m_line(std::move(line)), m_simulator(config, m_clock), m_driver(*m_line, m_simulator, paced)
     {
         m_simulator.RegisterTable(std::make_unique<EchoTable>());
+        m_simulator.RegisterTable(std::make_unique<SizedEchoTable>());
         m_driver.Perform(m_simulator.Start());
         m_driver.Perform(prepare(m_simulator));
         m_thread = std::thread([this] { Serve(); });
