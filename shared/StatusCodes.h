@@ -67,7 +67,8 @@ inline constexpr HRESULT kAttachRefused = static_cast<HRESULT>(0xA180101A);
 inline constexpr HRESULT kSystemTimeOutOfRange = static_cast<HRESULT>(0xA1801101);
 
 // Win32 errors as the link reports them: a missing port or pipe, a wait that timed out, a
-// read or write the driver aborted after a line error, a WaitForCommEvent that timed out.
+// read or write the driver aborted after a line error, a WaitForCommEvent or a serial write
+// that timed out.
 inline constexpr HRESULT kFileNotFound = static_cast<HRESULT>(0x80070002);
 inline constexpr HRESULT kWaitTimedOut = static_cast<HRESULT>(0x80070102);
 inline constexpr HRESULT kSerialReadAborted = static_cast<HRESULT>(0x800703E3);

@@ -184,7 +184,9 @@ void CLinkProtocol::DataFrameWritten(const FrameInFlight& frame, HRESULT status,
         Fail(request, E_FAIL, actions);
         return;
     }
+    // A timed-out or partial write: the rest goes again first, and counts as a repeat.
     const std::size_t offset = status == kSerialReadAborted ? frame.offset : frame.offset + written;
+    ++request.retransmissions;
     queue_.push_front({FrameClass::Data, 0, std::move(request), true, offset});
 }
 

@@ -169,7 +169,9 @@ public:
     // The write of the frame from NextFrame() ended: status S_OK and every byte written, or
     // the port's failure status and how many bytes went out (kSerialBufferCancelled for a
     // buffer the port dropped; after kSerialReadAborted the count is not to be trusted). A
-    // report for a frame that a reject or CloseLink has taken back is ignored.
+    // data frame cut short (any status but kSerialBufferCancelled and E_FAIL) goes again
+    // first, without the bytes that went out, and that counts as one repeat of its request.
+    // A report for a frame that a reject or CloseLink has taken back is ignored.
     void FrameWritten(DWORD now, HRESULT status, std::size_t written, LinkActions& actions);
 
     // --- the receive thread ---

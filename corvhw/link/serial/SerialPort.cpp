@@ -73,6 +73,15 @@ private:
 
 IMPLEMENT_BLOCK_POOL(CFlushMarker)
 
+// The status of a write that did not go out in full and clean. A short write reports no
+// error from the driver, yet it failed: its time-out ran out, and the rest may go again.
+HRESULT WriteFailure(DWORD writeError, const CSerialBuffer& buffer)
+{
+    if (writeError != ERROR_SUCCESS)
+        return HResultFromWin32(writeError);
+    return buffer.m_nPosition < buffer.GetLength() ? kCommEventTimedOut : E_FAIL;
+}
+
 }  // namespace
 
 CSerialPort::CSerialPort(LPCRITICAL_SECTION queueSection)
@@ -598,8 +607,7 @@ void CSerialPort::FinishWrite(DWORD written, DWORD writeError)
         return;
     }
     m_bWriteFailed = TRUE;
-    // A short write (its time-out ran out) fails too, though the driver reports no error.
-    buffer->m_hrStatus = writeError != ERROR_SUCCESS ? HResultFromWin32(writeError) : E_FAIL;
+    buffer->m_hrStatus = WriteFailure(writeError, *buffer);
     buffer->OnComplete(FALSE);
 }
 

@@ -88,10 +88,10 @@ public:
     }
 
     template <typename Done>
-    bool WaitFor(Done done)
+    bool WaitFor(Done done, std::chrono::milliseconds timeout = kSure)
     {
         std::unique_lock<std::mutex> lock(m_lock);
-        return m_changed.wait_for(lock, kSure, [&] { return done(); });
+        return m_changed.wait_for(lock, timeout, [&] { return done(); });
     }
 
     struct Completion {
@@ -220,7 +220,8 @@ protected:
         RegCloseKey(key);
 
         m_channel.reset(new CLinkChannel(m_sink, m_sink));
-        ASSERT_EQ(m_channel->Open(kPort, CBR_9600, 8, NOPARITY, ONESTOPBIT, FALSE, THREAD_PRIORITY_HIGHEST), S_OK);
+        ASSERT_EQ(m_channel->Open(kPort, CBR_9600, 8, NOPARITY, ONESTOPBIT, m_handshaking, THREAD_PRIORITY_HIGHEST),
+                  S_OK);
         ASSERT_TRUE(m_line->Accept(10'000));
         ASSERT_EQ(m_channel->SetTimeouts(TRUE), S_OK);
         m_far = std::make_unique<FarEnd>(*m_line);
@@ -269,6 +270,7 @@ protected:
     }
 
     bool m_heartbeat = false;
+    BOOL m_handshaking = FALSE;
     ScopedCorvaneRoot m_root{"corvane-link-channel"};
     std::unique_ptr<win32::VirtualLine> m_line;
     std::unique_ptr<FarEnd> m_far;
@@ -412,6 +414,40 @@ TEST_F(LinkChannelTest, CloseLinkOutwaitsAReceiveThreadSlowToStop)
     m_sink.LetGo();
     closed.get();
     EXPECT_FALSE(closedFirst) << "the receive thread was left running";
+}
+
+class LinkChannelHandshakeTest : public LinkChannelTest {
+protected:
+    LinkChannelHandshakeTest() { m_handshaking = TRUE; }
+
+    // Drops CTS and waits until the port has seen it, so that writes from here on wait.
+    void HoldCts()
+    {
+        ASSERT_EQ(m_channel->SetEventMask(EV_CTS), S_OK);
+        ASSERT_TRUE(m_line->SetModemLines(MS_DSR_ON | MS_RLSD_ON));
+        const HANDLE overlapped = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+        const HANDLE never = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+        DWORD mask = 0;
+        EXPECT_EQ(m_channel->WaitForCommEvent(mask, overlapped, 10'000, never), S_OK);
+        CloseHandle(overlapped);
+        CloseHandle(never);
+    }
+};
+
+// A frame that CTS holds back past the write time-out is not given up: it goes once the
+// line is clear, and its request is answered.
+TEST_F(LinkChannelHandshakeTest, AFrameHeldPastTheWriteTimeOutGoesWhenTheLineClears)
+{
+    // The binary profile: 6 s and 2 ms a character for a frame of 5 bytes, and some slack.
+    constexpr std::chrono::milliseconds kPastWriteTimeOut{7500};
+    HoldCts();
+    SendRequests(1);
+    EXPECT_FALSE(m_sink.WaitFor([&] { return !m_sink.completions[1].empty(); }, kPastWriteTimeOut));
+    ASSERT_TRUE(m_line->SetModemLines(MS_CTS_ON | MS_DSR_ON | MS_RLSD_ON));
+    ASSERT_TRUE(AllCompleted(1));
+    ExpectEchoes(1);
+    std::lock_guard<std::mutex> lock(m_sink.m_lock);
+    EXPECT_TRUE(m_sink.linkFailures.empty());
 }
 
 class LinkChannelHeartbeatTest : public LinkChannelTest {

@@ -245,6 +245,52 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteFailureCase{"Aborted", kSerialReadAborted, 2, {}, kFrame}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct WriteRetryCase {
+    const char* name;
+    HRESULT status;
+    std::size_t written;
+    unsigned retries;
+};
+
+void PrintTo(const WriteRetryCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class LinkWriteRetryTest : public ScriptedPeer, public ::testing::WithParamInterface<WriteRetryCase> {};
+
+// Each write that goes again is one repeat of its request: the rejects after it may repeat
+// the request only as often as the limit leaves.
+TEST_P(LinkWriteRetryTest, CountsTowardTheRepeatLimit)
+{
+    const WriteRetryCase& c = GetParam();
+    Send(1);
+    for (unsigned retry = 0; retry < c.retries; ++retry) {
+        ASSERT_TRUE(link.NextFrame());
+        link.FrameWritten(now, c.status, c.written, actions);
+    }
+    const auto rest = link.NextFrame();
+    ASSERT_TRUE(rest);
+    link.FrameWritten(now, S_OK, rest->size(), actions);
+    ASSERT_THAT(TakeActions(), IsEmpty());
+
+    for (unsigned repeat = c.retries + 1; repeat <= CLinkProtocol::kMaxRetransmissions; ++repeat) {
+        Receive(Reject(1));
+        ASSERT_THAT(TakeActions(), ::testing::Not(::testing::Contains(kLinkFailed))) << "repeat " << repeat;
+        ASSERT_THAT(Drain(), ElementsAre(Data(1, {1})));
+    }
+    Receive(Reject(1));
+    EXPECT_THAT(TakeActions(), ::testing::Contains(kLinkFailed));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LinkWriteRetryTest,
+                         ::testing::Values(WriteRetryCase{"TimedOutInPart", HRESULT_FROM_WIN32(ERROR_TIMEOUT), 2, 1},
+                                           WriteRetryCase{"ShortWithoutError", S_OK, 2, 1},
+                                           WriteRetryCase{"AbortedThreeTimes", kSerialReadAborted, 0, 3},
+                                           WriteRetryCase{"TimedOutEightTimes", HRESULT_FROM_WIN32(ERROR_TIMEOUT), 0,
+                                                          CLinkProtocol::kMaxRetransmissions}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(LinkSendTest, ElevenTransmitFailuresInARowSignalLinkFailure)
 {
     Send(1);

@@ -77,8 +77,8 @@ TEST_F(SerialPortIoTest, FlushTransmitReturnsOnceTheQueueIsWritten)
     EXPECT_EQ(LineReads(16), Bytes("alpha beta gamma"));
 }
 
-// A write the line holds back (CTS off) fails after the profile's write time-out: 1.5 s on
-// the console, 6 s in binary mode.
+// A write the line holds back (CTS off) fails as timed out after the profile's write
+// time-out: 1.5 s on the console, 6 s in binary mode.
 TEST_F(SerialPortIoTest, TheConsoleProfileGivesUpOnAHeldWriteLongBeforeTheBinaryOne)
 {
     HoldCts();
@@ -88,7 +88,7 @@ TEST_F(SerialPortIoTest, TheConsoleProfileGivesUpOnAHeldWriteLongBeforeTheBinary
     ASSERT_TRUE(console.Wait(kSureMs));
     EXPECT_GE(MsSince(start) + 1, 1500);
     EXPECT_FALSE(console.Succeeded());
-    EXPECT_TRUE(FAILED(console.Status()));
+    EXPECT_EQ(console.Status(), kCommEventTimedOut);
 
     ASSERT_EQ(port().SetTimeouts(TRUE), S_OK);
     Outcome binary;
