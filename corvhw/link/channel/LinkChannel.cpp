@@ -15,9 +15,6 @@ namespace {
 
 // A stop request is noticed within this much of a read or a wait for a break.
 constexpr DWORD kReadSliceMs = 200;
-// Line errors that still count as a clean break when they come with one.
-constexpr DWORD kBreakCompanionErrors = CE_RXPARITY | CE_FRAME | CE_BREAK;
-
 const DWORD kLinkFailedExitCode = static_cast<DWORD>(-1);
 
 }  // namespace
@@ -285,16 +282,10 @@ void CLinkChannel::OnRead(DWORD now, HRESULT status, DWORD errors, int count, BY
     // A purge (input discarded, time-outs set) aborts the pending read: no data, no error.
     if (status == kSerialReadAborted && count == 0 && errors == 0)
         return;
-    if (FAILED(status) || (errors & ~kBreakCompanionErrors) != 0 || (errors != 0 && (errors & CE_BREAK) == 0)) {
+    if (const std::optional<LinkReceiveError> error = CLinkProtocol::ReadError(status, errors)) {
         m_receiver = CFrameReceiver();
         m_bFillerSeen = false;
-        m_protocol.OnReceiveError(now, LinkReceiveError::LineError, actions);
-        return;
-    }
-    if (errors & CE_BREAK) {
-        m_receiver = CFrameReceiver();
-        m_bFillerSeen = false;
-        m_protocol.OnReceiveError(now, LinkReceiveError::Break, actions);
+        m_protocol.OnReceiveError(now, *error, actions);
         return;
     }
     if (count == 0) {

@@ -23,6 +23,9 @@ std::uint8_t Distance(std::uint8_t from, std::uint8_t to)
     return static_cast<std::uint8_t>((to - from) & kSequenceMask);
 }
 
+// Line errors that still make a clean break when they come with one.
+constexpr DWORD kBreakCompanionErrors = CE_RXPARITY | CE_FRAME | CE_BREAK;
+
 LinkAction MakeAction(LinkAction::Kind kind)
 {
     LinkAction action;
@@ -228,6 +231,19 @@ DWORD CLinkProtocol::NextDeadline(bool fillerSeen) const
 DWORD CLinkProtocol::RestOfFrameTimeout() const
 {
     return HeartbeatWait() ? kHeartbeatTimeoutMs : kRestOfFrameTimeoutMs;
+}
+
+std::optional<LinkReceiveError> CLinkProtocol::ReadError(HRESULT status, DWORD errors)
+{
+    // Abort-on-error ends every read that meets a line error, a break included.
+    const bool abortedByErrors = status == kSerialReadAborted && errors != 0;
+    if ((FAILED(status) && !abortedByErrors) || (errors & ~kBreakCompanionErrors) != 0)
+        return LinkReceiveError::LineError;
+    if (errors & CE_BREAK)
+        return LinkReceiveError::Break;
+    if (errors != 0)
+        return LinkReceiveError::LineError;
+    return std::nullopt;
 }
 
 void CLinkProtocol::OnTick(DWORD now, bool fillerSeen, LinkActions& actions)

@@ -15,11 +15,11 @@
 //   one place. "Start a write" asks NextFrame() (that is the data frame's CanSend), "finish
 //   a write" reports FrameWritten(); the transmit queue's event is FrameReady().
 // - the receive thread: it feeds CFrameReceiver and hands each frame to OnFrame(); a CRC
-//   mismatch, a failed read or line errors to OnReceiveError(); a frame cut short (the
-//   rest-of-frame read, RestOfFrameTimeout(), ran out) to OnFrameCutShort(). While no frame
-//   has begun it waits for bytes until NextDeadline() and calls OnTick() whenever a wait
-//   ends without one. It starts with BeginReceiving() once its start event is set; an
-//   exception in its loop ends the link through FailLink().
+//   mismatch, a failed read or line errors (as ReadError() tells) to OnReceiveError(); a
+//   frame cut short (the rest-of-frame read, RestOfFrameTimeout(), ran out) to
+//   OnFrameCutShort(). While no frame has begun it waits for bytes until NextDeadline() and
+//   calls OnTick() whenever a wait ends without one. It starts with BeginReceiving() once
+//   its start event is set; an exception in its loop ends the link through FailLink().
 // Acknowledge() and SendEnquiry() of the channel happen inside OnFrame() and the recovery.
 //
 // Every event appends what the caller must do to a LinkActions list, in order.
@@ -28,6 +28,7 @@
 #include "corvhw/link/wire/Frame.h"
 #include "shared/StatusCodes.h"
 
+#include "platform/win32/Comm.h"
 #include "platform/win32/Errors.h"
 #include "platform/win32/Types.h"
 
@@ -187,6 +188,12 @@ public:
 
     // How long the rest of a frame, once begun, may take per read.
     DWORD RestOfFrameTimeout() const;
+
+    // What a read of the receive loop raises, from its status and the CE_ bits of what it
+    // read: LineError for a failed read or line errors without a break or beside it other
+    // than parity and framing; Break for a break with at most those; nothing for a clean
+    // read. A read that the driver aborted for its line errors is judged by the errors.
+    static std::optional<LinkReceiveError> ReadError(HRESULT status, DWORD errors);
 
     void OnTick(DWORD now, bool fillerSeen, LinkActions& actions);
     void OnFrame(DWORD now, LinkFrame frame, LinkActions& actions);

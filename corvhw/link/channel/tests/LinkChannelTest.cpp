@@ -352,6 +352,24 @@ TEST_F(LinkChannelTest, RepeatedLineErrorsFailTheLink)
     EXPECT_EQ(m_sink.linkFailures, (std::vector<HRESULT>{E_FAIL}));
 }
 
+// A clean break is no line error: more breaks than the line errors the link bears neither
+// resynchronise it nor end it, and requests after them are answered.
+TEST_F(LinkChannelTest, BreaksFromTheSwitcherLeaveTheLinkUp)
+{
+    for (unsigned k = 0; k <= CLinkProtocol::kMaxReceiveErrors; ++k) {
+        m_far->Do([](switchersim::DataLink&, switchersim::FaultPlan&) {
+            return switchersim::SimActions{
+                {switchersim::SimAction::Kind::Break, {}, switchersim::DataLink::kBreakCharacters}};
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    SendRequests(2);
+    ASSERT_TRUE(AllCompleted(2));
+    ExpectEchoes(2);
+    std::lock_guard<std::mutex> lock(m_sink.m_lock);
+    EXPECT_TRUE(m_sink.linkFailures.empty());
+}
+
 // Requests the switcher never answers complete with E_FAIL when the link closes.
 TEST_F(LinkChannelTest, CloseFailsTheRequestsStillHeld)
 {

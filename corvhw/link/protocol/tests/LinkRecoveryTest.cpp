@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 #include <functional>
+#include <optional>
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
@@ -91,6 +92,43 @@ INSTANTIATE_TEST_SUITE_P(
                           "RetransmissionLimit", LinkReceiveError::RetransmissionLimit, true, {kLinkFailed}},
                       ImmediateErrorCase{"HeartbeatLost", LinkReceiveError::HeartbeatLost, true, {kLinkFailed}},
                       ImmediateErrorCase{"AnyErrorOutsideDataLinkMode", LinkReceiveError::Break, false, {kLinkFailed}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ReadCase {
+    const char* name;
+    HRESULT status;
+    DWORD errors;
+    std::optional<LinkReceiveError> error;
+};
+
+void PrintTo(const ReadCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class LinkReadErrorTest : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(LinkReadErrorTest, FollowsTheLineErrorsOfTheRead)
+{
+    EXPECT_EQ(CLinkProtocol::ReadError(GetParam().status, GetParam().errors), GetParam().error);
+}
+
+// The driver aborts the read that meets a line error; a break aborts it too.
+INSTANTIATE_TEST_SUITE_P(
+    Reads, LinkReadErrorTest,
+    ::testing::Values(ReadCase{"Clean", S_OK, 0, std::nullopt},
+                      ReadCase{"Break", kSerialReadAborted, CE_BREAK, LinkReceiveError::Break},
+                      ReadCase{"BreakNotAborted", S_OK, CE_BREAK, LinkReceiveError::Break},
+                      ReadCase{"BreakWithParityAndFraming", kSerialReadAborted, CE_BREAK | CE_RXPARITY | CE_FRAME,
+                               LinkReceiveError::Break},
+                      ReadCase{"BreakWithOverrun", kSerialReadAborted, CE_BREAK | CE_OVERRUN,
+                               LinkReceiveError::LineError},
+                      ReadCase{"BreakOnAFailedRead", E_FAIL, CE_BREAK, LinkReceiveError::LineError},
+                      ReadCase{"Parity", kSerialReadAborted, CE_RXPARITY, LinkReceiveError::LineError},
+                      ReadCase{"Framing", kSerialReadAborted, CE_FRAME, LinkReceiveError::LineError},
+                      ReadCase{"Overrun", kSerialReadAborted, CE_OVERRUN, LinkReceiveError::LineError},
+                      ReadCase{"FailedRead", E_FAIL, 0, LinkReceiveError::LineError},
+                      ReadCase{"AbortedWithoutErrors", kSerialReadAborted, 0, LinkReceiveError::LineError}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LinkRecoveryTest, FailedLinkIgnoresFurtherEvents)
