@@ -113,7 +113,7 @@ void CLinkChannel::SendRequest(ILinkRequest& request, std::span<const std::uint8
             return;
         }
     }
-    m_sink.PostCompletion(request, E_FAIL, {});
+    m_sink.PostCompletion(*this, request, E_FAIL, {});
 }
 
 HRESULT CLinkChannel::StartDataLink(BOOL heartbeat)
@@ -419,7 +419,7 @@ void CLinkChannel::Complete(const LinkAction& action)
         m_requests.erase(found);
     }
     const HRESULT status = action.kind == LinkAction::Kind::Acknowledged ? S_OK : action.status;
-    m_sink.PostCompletion(*request, status, action.payload);
+    m_sink.PostCompletion(*this, *request, status, action.payload);
 }
 
 void CLinkChannel::FailLink(HRESULT status)

@@ -35,8 +35,10 @@ public:
     virtual void BroadcastUnsolicited(std::span<const std::uint8_t> payload) = 0;
     // An incoming switcher message for the document's status queue.
     virtual void PostIncoming(CLinkChannel& link, std::vector<std::uint8_t> payload) = 0;
-    // `request` ends exactly once: S_OK with the switcher's reply, or the failure.
-    virtual void PostCompletion(ILinkRequest& request, HRESULT status, std::vector<std::uint8_t> reply) = 0;
+    // `request`, given to `link`, ends exactly once: S_OK with the switcher's reply, or the
+    // failure.
+    virtual void PostCompletion(CLinkChannel& link, ILinkRequest& request, HRESULT status,
+                                std::vector<std::uint8_t> reply) = 0;
     // The link is dead; on the main thread this becomes the document's OnLinkFailed.
     virtual void PostLinkFailed(CLinkChannel& link, HRESULT status) = 0;
 

@@ -132,9 +132,10 @@ void CStatusQueue::PostRequest(CRequestNode* request)
     Post(node.release());
 }
 
-void CStatusQueue::PostReply(CRequestNode* request, CControllerLink* link, std::span<const std::uint8_t> payload)
+void CStatusQueue::PostReply(CRequestNode* request, CLinkChannel* channel, std::span<const std::uint8_t> payload)
 {
     std::vector<std::uint8_t> copy(payload.begin(), payload.end());
+    CControllerLink* link = channel ? m_document.LinkOfChannel(*channel) : nullptr;
     auto node = std::make_unique<CMessageNode>(m_router, link, std::move(copy), request);
     Post(node.release());
 }
@@ -154,7 +155,8 @@ void CStatusQueue::PostIncoming(CLinkChannel& link, std::vector<std::uint8_t> pa
     Post(std::make_unique<CMessageNode>(m_router, m_document.LinkOfChannel(link), std::move(payload)).release());
 }
 
-void CStatusQueue::PostCompletion(ILinkRequest& request, HRESULT status, std::vector<std::uint8_t> reply)
+void CStatusQueue::PostCompletion(CLinkChannel& link, ILinkRequest& request, HRESULT status,
+                                  std::vector<std::uint8_t> reply)
 {
     auto& node = static_cast<CRequestNode&>(request);
     if (FAILED(status)) {
@@ -162,7 +164,7 @@ void CStatusQueue::PostCompletion(ILinkRequest& request, HRESULT status, std::ve
         node.GetOwner().PostStatus(&node);
         return;
     }
-    node.OnReply(nullptr, reply);
+    node.OnReply(&link, reply);
 }
 
 void CStatusQueue::PostLinkFailed(CLinkChannel& link, HRESULT status)

@@ -103,8 +103,9 @@ public:
     void Post(CStatusNode* node);
     // Any thread; takes request: its completion, with the status it carries.
     void PostRequest(CRequestNode* request);
-    // Any thread; takes request: the switcher's reply message from link (may be null).
-    void PostReply(CRequestNode* request, CControllerLink* link, std::span<const std::uint8_t> payload);
+    // Any thread; takes request: the switcher's reply message from the document's link that
+    // owns channel (none when channel is null).
+    void PostReply(CRequestNode* request, CLinkChannel* channel, std::span<const std::uint8_t> payload);
     // Any thread: link failed with status.
     void PostLinkFailed(CControllerLink* link, HRESULT status);
 
@@ -112,7 +113,8 @@ public:
     // CRequestNode cannot occur: the document's links only carry request nodes.
     void BroadcastUnsolicited(std::span<const std::uint8_t> payload) override;
     void PostIncoming(CLinkChannel& link, std::vector<std::uint8_t> payload) override;
-    void PostCompletion(ILinkRequest& request, HRESULT status, std::vector<std::uint8_t> reply) override;
+    void PostCompletion(CLinkChannel& link, ILinkRequest& request, HRESULT status,
+                        std::vector<std::uint8_t> reply) override;
     void PostLinkFailed(CLinkChannel& link, HRESULT status) override;
 
     // Main thread: processes every queued node in order (also what the queue's event does).

@@ -390,13 +390,14 @@ void CLinkSession::PostIncoming(CLinkChannel& link, std::vector<std::uint8_t> pa
     ResultDocument().GetStatusQueue().PostIncoming(link, std::move(payload));
 }
 
-void CLinkSession::PostCompletion(ILinkRequest& request, HRESULT status, std::vector<std::uint8_t> reply)
+void CLinkSession::PostCompletion(CLinkChannel& link, ILinkRequest& request, HRESULT status,
+                                  std::vector<std::uint8_t> reply)
 {
     if (&request == &m_offLineRequest) {
         SetEvent(m_offLineRequest.GetDoneEvent());
         return;
     }
-    ResultDocument().GetStatusQueue().PostCompletion(request, status, std::move(reply));
+    ResultDocument().GetStatusQueue().PostCompletion(link, request, status, std::move(reply));
 }
 
 void CLinkSession::PostLinkFailed(CLinkChannel&, HRESULT status)

@@ -86,7 +86,8 @@ private:
     // ILinkMessageSink
     void BroadcastUnsolicited(std::span<const std::uint8_t> payload) override;
     void PostIncoming(CLinkChannel& link, std::vector<std::uint8_t> payload) override;
-    void PostCompletion(ILinkRequest& request, HRESULT status, std::vector<std::uint8_t> reply) override;
+    void PostCompletion(CLinkChannel& link, ILinkRequest& request, HRESULT status,
+                        std::vector<std::uint8_t> reply) override;
     void PostLinkFailed(CLinkChannel& link, HRESULT status) override;
     // IOperationQueueHost
     BOOL IsOnLine() override;

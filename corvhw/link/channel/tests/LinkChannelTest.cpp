@@ -74,7 +74,7 @@ public:
         incoming.push_back(std::move(payload));
         m_changed.notify_all();
     }
-    void PostCompletion(ILinkRequest& request, HRESULT status, Bytes reply) override
+    void PostCompletion(CLinkChannel&, ILinkRequest& request, HRESULT status, Bytes reply) override
     {
         std::lock_guard<std::mutex> lock(m_lock);
         completions[static_cast<Request&>(request).id].push_back({status, std::move(reply)});

@@ -16,6 +16,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -57,7 +58,7 @@ public:
 private:
     void BroadcastUnsolicited(std::span<const std::uint8_t>) override {}
     void PostIncoming(CLinkChannel&, std::vector<std::uint8_t>) override {}
-    void PostCompletion(ILinkRequest&, HRESULT, std::vector<std::uint8_t>) override {}
+    void PostCompletion(CLinkChannel&, ILinkRequest&, HRESULT, std::vector<std::uint8_t>) override {}
     void PostLinkFailed(CLinkChannel&, HRESULT) override {}
 };
 
@@ -219,7 +220,11 @@ public:
     CControllerLink* GetChangingAwayLink() override { return changingAway; }
     BOOL IsChangingControllerInUse() override { return changing; }
     BOOL IsEnabled() override { return enabled; }
-    CControllerLink* LinkOfChannel(const CLinkChannel&) override { return primary; }
+    CControllerLink* LinkOfChannel(const CLinkChannel& channel) override
+    {
+        const auto found = channelLinks.find(&channel);
+        return found == channelLinks.end() ? nullptr : found->second;
+    }
     void BroadcastUnsolicited(std::span<const std::uint8_t> payload) override
     {
         broadcasts.emplace_back(payload.begin(), payload.end());
@@ -300,9 +305,9 @@ public:
     void MirroringUpdateLock(BOOL) override {}
     void NotifySink(IDispatch*, LONG id, HRESULT hr) override { notifications.emplace_back(id, hr); }
     void PostStatus(CRequestNode* node) override { queue.PostRequest(node); }
-    void PostReply(CRequestNode* request, CLinkChannel*, std::span<const std::uint8_t> payload) override
+    void PostReply(CRequestNode* request, CLinkChannel* channel, std::span<const std::uint8_t> payload) override
     {
-        queue.PostReply(request, nullptr, payload);
+        queue.PostReply(request, channel, payload);
     }
     BOOL IsMainThread() override { return GetCurrentThreadId() == mainThread; }
     void RunOnMainThread(std::function<void()> work, DWORD) override { work(); }
@@ -317,6 +322,8 @@ public:
     CControllerLink* mirror = nullptr;
     CControllerLink* mirrorSource = nullptr;
     CControllerLink* changingAway = nullptr;
+    // The link that owns each channel; no link owns any other.
+    std::map<const CLinkChannel*, CControllerLink*> channelLinks;
     BOOL changing = FALSE;
     BOOL enabled = FALSE;
     BOOL busy = FALSE;

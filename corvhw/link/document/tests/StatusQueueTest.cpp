@@ -1,5 +1,6 @@
 #include "corvhw/link/document/tests/FakeDocument.h"
 
+#include "corvhw/link/channel/LinkChannel.h"
 #include "corvhw/link/requests/RequestKinds.h"
 #include "shared/ThreadExitCode.h"
 
@@ -27,6 +28,21 @@ void PrintTo(const PostCase& c, std::ostream* os)
 {
     *os << c.name;
 }
+
+// A channel that posts to the document's queue, owned by the link the test names.
+class CDocumentChannel final : private ILinkOwner {
+public:
+    CDocumentChannel(CFakeDocument& document, CControllerLink* owner) : m_channel(*this, document.queue)
+    {
+        document.channelLinks[&m_channel] = owner;
+    }
+    CLinkChannel& operator*() { return m_channel; }
+
+private:
+    BOOL IsMirroring() override { return FALSE; }
+
+    CLinkChannel m_channel;
+};
 
 // An incoming message: a controller-status block (LAN carrier seen), then a table message.
 const Bytes kStatusThenTable = {0xFB, 0x00, 0x02, 0x01, 0x00, 0x00, 0x21, 0xAA};
@@ -131,12 +147,61 @@ TEST(StatusQueue, LinkCompletionsBecomeRequestCompletions)
         CFakeDocument document;
         document.active = &document.link1;
         document.enabled = TRUE;
+        CDocumentChannel channel(document, &document.link1);
         auto* request = new CCommandRequest(nullptr, 3, document, 1);
-        document.queue.PostCompletion(*request, c.status, c.reply);
+        document.queue.PostCompletion(*channel, *request, c.status, c.reply);
         document.queue.ProcessQueued();
         EXPECT_EQ(document.notifications, (std::vector<std::pair<LONG, HRESULT>>{{3, c.notified}}));
     }
 }
+
+enum class From { Primary, BackUp, Mirror };
+
+struct ReplyStatusCase {
+    const char* name;
+    From from;
+    bool onLine;
+    std::vector<std::pair<std::string, long>> primaryCalls;
+    std::vector<std::pair<std::string, long>> backUpCalls;
+};
+
+void PrintTo(const ReplyStatusCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class StatusQueueReplyStatus : public ::testing::TestWithParam<ReplyStatusCase> {};
+
+// The diagnostics of the controller whose link brought the reply take the block.
+TEST_P(StatusQueueReplyStatus, AppliesToTheControllerOfTheLinkItCameFrom)
+{
+    const ReplyStatusCase& c = GetParam();
+    CFakeDocument document;
+    CFakeLink mirror{document.stub};
+    document.primary = &document.link1;
+    document.backUp = &document.link2;
+    document.mirror = &mirror;
+    document.active = c.onLine ? &document.link1 : nullptr;
+    document.enabled = c.onLine;
+    CControllerLink* const links[] = {&document.link1, &document.link2, &mirror};
+    CDocumentChannel channel(document, links[static_cast<int>(c.from)]);
+
+    auto* request = new CCommandRequest(nullptr, 4, document, 1);
+    document.queue.PostCompletion(*channel, *request, S_OK, Bytes{0xFB, 0x00, 0x02, 0x01, 0x00});
+    document.queue.ProcessQueued();
+
+    EXPECT_EQ(document.primaryDiagnostics.calls, c.primaryCalls);
+    EXPECT_EQ(document.backUpDiagnostics.calls, c.backUpCalls);
+    EXPECT_EQ(document.pending, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StatusQueueReplyStatus,
+                         ::testing::Values(ReplyStatusCase{"Primary", From::Primary, true, {{"LanCarrier", 1}}, {}},
+                                           ReplyStatusCase{"BackUp", From::BackUp, true, {}, {{"LanCarrier", 1}}},
+                                           ReplyStatusCase{"Mirror", From::Mirror, true, {}, {}},
+                                           ReplyStatusCase{
+                                               "PrimaryOffLine", From::Primary, false, {{"LanCarrier", 1}}, {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StatusQueue, ProcessingSwallowsFailuresButLetsTheThreadExitThrough)
 {

@@ -162,7 +162,7 @@ public:
     }
     // The node is gone before its completion shows, so that a test that saw every
     // completion may let the nodes' owner go.
-    void PostCompletion(ILinkRequest& request, HRESULT status, Bytes reply) override
+    void PostCompletion(CLinkChannel&, ILinkRequest& request, HRESULT status, Bytes reply) override
     {
         auto& node = static_cast<CRequestNode&>(request);
         const LONG id = node.GetId();
