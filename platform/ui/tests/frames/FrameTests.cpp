@@ -374,6 +374,16 @@ TEST_F(FrameTest, RecentFileThatFailsToOpenLeavesTheList)
     EXPECT_EQ(DocumentCount(), 1);
 }
 
+QStringList VisibleItemTexts(const QMenu& menu)
+{
+    QStringList texts;
+    for (QAction* action : menu.actions()) {
+        if (action->isVisible() && !action->isSeparator())
+            texts << action->text();
+    }
+    return texts;
+}
+
 TEST_F(FrameTest, FileMenuListsTheRecentFiles)
 {
     m_app->LoadStdProfileSettings(4);
@@ -383,12 +393,7 @@ TEST_F(FrameTest, FileMenuListsTheRecentFiles)
     auto* fileMenu = qobject_cast<QMenu*>(placeholder->parent());
     ASSERT_NE(fileMenu, nullptr);
     emit fileMenu->aboutToShow();
-    QStringList texts;
-    for (QAction* action : fileMenu->actions()) {
-        if (action->isVisible() && !action->isSeparator())
-            texts << action->text();
-    }
-    EXPECT_EQ(texts,
+    EXPECT_EQ(VisibleItemTexts(*fileMenu),
               (QStringList{"&New", "&Open...",
                            QString::fromLocal8Bit(("&1 " + (m_root.Path() / "one.sht").string()).c_str()), "E&xit"}));
 }
@@ -404,12 +409,7 @@ TEST_F(FrameTest, FileMenuShownAgainRebuildsTheRecentFilesItHadShown)
     m_app->m_pRecentFileList->Remove(0);
     emit fileMenu->aboutToShow();
     emit fileMenu->aboutToShow();
-    QStringList texts;
-    for (QAction* action : fileMenu->actions()) {
-        if (action->isVisible() && !action->isSeparator())
-            texts << action->text();
-    }
-    EXPECT_EQ(texts,
+    EXPECT_EQ(VisibleItemTexts(*fileMenu),
               (QStringList{"&New", "&Open...",
                            QString::fromLocal8Bit(("&1 " + (m_root.Path() / "one.sht").string()).c_str()), "E&xit"}));
 }
