@@ -13,7 +13,6 @@
 
 #include "shared/SwallowedException.h"
 
-#include "platform/mfc/Exceptions.h"
 #include "platform/mfc/RecentFileList.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/MessageBox.h"

@@ -1,11 +1,7 @@
 #include "corvhw/core/DispatcherEvent.h"
 
 #include "shared/ErrorCodes.h"
-#include "shared/StructuredException.h"
 #include "shared/SwallowedException.h"
-#include "shared/ThreadExitCode.h"
-
-#include "platform/mfc/Exceptions.h"
 
 namespace {
 

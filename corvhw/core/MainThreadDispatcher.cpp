@@ -4,9 +4,7 @@
 #include "corvhw/core/HardwareServerApp.h"
 
 #include "shared/ErrorCodes.h"
-#include "shared/StructuredException.h"
 #include "shared/SwallowedException.h"
-#include "shared/ThreadExitCode.h"
 
 #include "platform/mfc/Exceptions.h"
 #include "platform/mfc/OleLock.h"

@@ -1,11 +1,8 @@
 #include "corvhw/link/base/WorkerThread.h"
 
 #include "shared/ErrorCodes.h"
-#include "shared/StructuredException.h"
 #include "shared/SwallowedException.h"
 #include "shared/ThreadExitCode.h"
-
-#include "platform/mfc/Exceptions.h"
 
 #include <algorithm>
 #include <cxxabi.h>

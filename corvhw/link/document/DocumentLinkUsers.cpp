@@ -6,8 +6,6 @@
 #include "shared/SwallowedException.h"
 #include "shared/ThreadExitCode.h"
 
-#include "platform/mfc/Exceptions.h"
-
 namespace {
 
 constexpr int kDestructionPriority = -1;

@@ -5,9 +5,6 @@
 #include "corvhw/link/session/ControllerLink.h"
 #include "shared/SinkDispids.h"
 #include "shared/SwallowedException.h"
-#include "shared/ThreadExitCode.h"
-
-#include "platform/mfc/Exceptions.h"
 
 CControllerLink* CDocumentLinks::OnLineLink()
 {

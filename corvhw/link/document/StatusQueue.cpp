@@ -2,9 +2,6 @@
 
 #include "corvhw/link/requests/RequestNode.h"
 #include "shared/SwallowedException.h"
-#include "shared/ThreadExitCode.h"
-
-#include "platform/mfc/Exceptions.h"
 
 #include <memory>
 

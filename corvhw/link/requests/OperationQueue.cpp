@@ -1,7 +1,6 @@
 #include "corvhw/link/requests/OperationQueue.h"
 
 #include "shared/SwallowedException.h"
-#include "shared/ThreadExitCode.h"
 
 COperationQueue::COperationQueue(IOperationQueueHost& host) : m_host(host) {}
 

@@ -2,7 +2,6 @@
 
 #include "corvhw/link/wire/FieldCodecs.h"
 #include "shared/SwallowedException.h"
-#include "shared/ThreadExitCode.h"
 
 #include <stdexcept>
 

@@ -1,7 +1,6 @@
 #include "corvhw/link/requests/TransferOperation.h"
 
 #include "shared/SwallowedException.h"
-#include "shared/ThreadExitCode.h"
 
 #include <algorithm>
 

@@ -2,7 +2,6 @@
 
 #include "corvhw/link/base/ServerServices.h"
 #include "shared/SwallowedException.h"
-#include "shared/ThreadExitCode.h"
 
 CVariantEnumerator::CVariantEnumerator(IUnknown* collection, ULONG count) : m_collection(collection), m_nCount(count)
 {
