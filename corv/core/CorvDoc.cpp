@@ -117,8 +117,8 @@ LONG CCorvDoc::AttachHardwareDocument(COleDispatchDriver& driver)
             dispatcher->Release();
         throw;
     }
-    m_hardwareDocument.GetHandle().Bind(dispatcher);
-    m_hardwareDocument.SetDocumentCookie(cookie);
+    m_hardwareDocument.GetHandle().Attach(dispatcher, TRUE);
+    m_hardwareDocument.GetHandle().SetCookie(cookie);
     return cookie;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/mfc/Exceptions.h"
 #include "platform/ole/EnumVariant.h"
 
+#include <new>
 #include <utility>
 
 namespace {
@@ -75,7 +76,7 @@ void CHardwareDispatch::Attach(LPDISPATCH dispatcher, BOOL owned)
 {
     Release();
     if (dispatcher != nullptr)
-        m_pHolder = new CSharedDispatcher(dispatcher, owned);
+        m_pHolder = new (std::nothrow) CSharedDispatcher(dispatcher, owned);
 }
 
 void CHardwareDispatch::DetachDispatch()

@@ -39,7 +39,7 @@ public:
     ~CHardwareDispatch() { Release(); }
 
     // Lets go of everything held, then shares a new holder of dispatcher (none when it is
-    // null). The cookie stays 0 until SetCookie.
+    // null, or when the holder cannot be made). The cookie stays 0 until SetCookie.
     void Attach(LPDISPATCH dispatcher, BOOL owned);
     // Forgets the target (cookie 0, the object set released when owned); the dispatcher stays.
     void DetachDispatch();
