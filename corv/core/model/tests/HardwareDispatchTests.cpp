@@ -92,6 +92,7 @@ TEST_F(HardwareDispatchTest, ObjectResultsArriveAsCookies)
     EXPECT_EQ(dispatcher.calls.back().dispid, CentralizedDispatcherDispid::ObjectByCookie);
     EXPECT_EQ(dispatcher.calls.back().args.size(), 1u);
     object->Release();
+    dispatcher.answer = RecordedVariant();
 }
 
 TEST_F(HardwareDispatchTest, PutsNameTheirValueAndTextIsReadAsNarrowText)
