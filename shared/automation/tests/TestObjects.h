@@ -1,0 +1,90 @@
+// Objects for the automation tests: configuration-like nodes with dispatch maps that hold a
+// cookie in the process table while they live, a raw IDispatch that records the calls it
+// gets, and small VARIANT helpers.
+#pragma once
+
+#include "platform/mfc/CmdTarget.h"
+#include "platform/ole/Dispatch.h"
+#include "platform/ole/EnumVariant.h"
+#include "platform/ole/UnknownImpl.h"
+
+#include <string>
+#include <vector>
+
+// The test members of CTestNode; the others are the shared members of every object.
+enum : DISPID {
+    kDispidSpawn = 0x7001,
+    kDispidFail,
+    kDispidNumber,
+    kDispidMissing,  // no object answers it
+};
+
+// A node answers Parent, Hardware, Cookie, _NewEnum (its children as VT_DISPATCH), Spawn (a
+// new node whose only reference is the result), Fail (throws a standard exception, which
+// the dispatch map does not catch) and Number (a property). The links to other nodes are
+// not referenced; the test keeps the nodes alive.
+class CTestNode : public CCmdTarget {
+public:
+    explicit CTestNode(bool* destroyed = nullptr);
+    ~CTestNode() override;
+
+    LPDISPATCH Dispatch() { return GetIDispatch(FALSE); }
+    // Its cookie in the process table.
+    LONG TableCookie();
+    // Drops the creator's reference.
+    void ReleaseNode() { ExternalRelease(); }
+
+    CTestNode* m_pParent = nullptr;
+    CTestNode* m_pTwin = nullptr;
+    std::vector<CTestNode*> m_children;
+    LONG m_nReportedCookie = 0;
+    LONG m_nNumber = 0;
+
+protected:
+    LPDISPATCH GetParent();
+    LPDISPATCH GetHardware();
+    LONG GetCookie();
+    LPUNKNOWN GetNewEnum();
+    LPDISPATCH Spawn();
+    void Fail();
+    LONG GetNumber();
+    void SetNumber(LONG number);
+
+    DECLARE_DISPATCH_MAP()
+
+private:
+    bool* m_pDestroyed;
+};
+
+// Registered in the process table while it lives; remembers the last call it got and
+// answers S_OK with VT_I4 1 when a result is wanted.
+class CRecordingDispatch : public CUnknownImpl<IDispatch, IID_IDispatch> {
+public:
+    CRecordingDispatch();
+
+    HRESULT GetTypeInfoCount(UINT* pctinfo) override;
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override;
+    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override;
+    HRESULT Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS* pDispParams,
+                   VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) override;
+
+    LONG TableCookie();
+
+    int m_calls = 0;
+    DISPID m_dispid = DISPID_UNKNOWN;
+    WORD m_flags = 0;
+    UINT m_args = 0;
+    std::vector<DISPID> m_named;
+    std::vector<LONG> m_values;  // the VT_I4 arguments in call order
+
+protected:
+    ~CRecordingDispatch() override;
+};
+
+VARIANT VI2(SHORT value);
+VARIANT VI4(LONG value);
+VARIANT VText(const char* text);
+VARIANT VError(SCODE code);
+
+// The elements of an enumeration from its start, read one at a time and cleared.
+std::vector<LONG> ReadCookies(IEnumVARIANT* enumeration);
