@@ -92,55 +92,6 @@ void CTestNode::SetNumber(LONG number)
     m_nNumber = number;
 }
 
-CRecordingDispatch::CRecordingDispatch()
-{
-    CCookieTable::Process().Register(this);
-}
-
-CRecordingDispatch::~CRecordingDispatch()
-{
-    CCookieTable::Process().Revoke(this);
-}
-
-LONG CRecordingDispatch::TableCookie()
-{
-    return CCookieTable::Process().Find(this);
-}
-
-HRESULT CRecordingDispatch::GetTypeInfoCount(UINT* pctinfo)
-{
-    *pctinfo = 0;
-    return S_OK;
-}
-
-HRESULT CRecordingDispatch::GetTypeInfo(UINT, LCID, ITypeInfo**)
-{
-    return E_NOTIMPL;
-}
-
-HRESULT CRecordingDispatch::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*)
-{
-    return E_NOTIMPL;
-}
-
-HRESULT CRecordingDispatch::Invoke(DISPID dispIdMember, REFIID, LCID, WORD wFlags, DISPPARAMS* pDispParams,
-                                   VARIANT* pVarResult, EXCEPINFO*, UINT*)
-{
-    ++m_calls;
-    m_dispid = dispIdMember;
-    m_flags = wFlags;
-    m_args = pDispParams->cArgs;
-    m_named.assign(pDispParams->rgdispidNamedArgs, pDispParams->rgdispidNamedArgs + pDispParams->cNamedArgs);
-    m_values.clear();
-    for (UINT i = pDispParams->cArgs; i-- > 0;)
-        m_values.push_back(pDispParams->rgvarg[i].vt == VT_I4 ? pDispParams->rgvarg[i].lVal : -1);
-    if (pVarResult != nullptr) {
-        pVarResult->vt = VT_I4;
-        pVarResult->lVal = 1;
-    }
-    return S_OK;
-}
-
 namespace {
 
 VARIANT Typed(VARTYPE vt)

@@ -1,12 +1,10 @@
 // Objects for the automation tests: configuration-like nodes with dispatch maps that hold a
-// cookie in the process table while they live, a raw IDispatch that records the calls it
-// gets, and small VARIANT helpers.
+// cookie in the process table while they live, and small VARIANT helpers.
 #pragma once
 
 #include "platform/mfc/CmdTarget.h"
 #include "platform/ole/Dispatch.h"
 #include "platform/ole/EnumVariant.h"
-#include "platform/ole/UnknownImpl.h"
 
 #include <string>
 #include <vector>
@@ -54,31 +52,6 @@ protected:
 
 private:
     bool* m_pDestroyed;
-};
-
-// Registered in the process table while it lives; remembers the last call it got and
-// answers S_OK with VT_I4 1 when a result is wanted.
-class CRecordingDispatch : public CUnknownImpl<IDispatch, IID_IDispatch> {
-public:
-    CRecordingDispatch();
-
-    HRESULT GetTypeInfoCount(UINT* pctinfo) override;
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override;
-    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override;
-    HRESULT Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS* pDispParams,
-                   VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) override;
-
-    LONG TableCookie();
-
-    int m_calls = 0;
-    DISPID m_dispid = DISPID_UNKNOWN;
-    WORD m_flags = 0;
-    UINT m_args = 0;
-    std::vector<DISPID> m_named;
-    std::vector<LONG> m_values;  // the VT_I4 arguments in call order
-
-protected:
-    ~CRecordingDispatch() override;
 };
 
 VARIANT VI2(SHORT value);

@@ -1,9 +1,11 @@
+#include "shared/automation/tests/RecordingDispatch.h"
 #include "shared/automation/tests/TestObjects.h"
 
 #include "shared/ObjectDispids.h"
 #include "shared/automation/AutomationErrors.h"
 #include "shared/automation/CookieDispatcher.h"
 #include "shared/automation/CookieEnum.h"
+#include "shared/automation/CookieTable.h"
 
 #include "platform/mfc/OleLock.h"
 #include "platform/mfc/WinApp.h"
@@ -25,7 +27,7 @@ struct World {
     CTestNode* row;
     CTestNode* sibling;
     CTestNode* twin;
-    CRecordingDispatch* recorder;
+    RecordingDispatch* recorder;  // answers VT_I4 1
 };
 
 struct Outcome {
@@ -60,7 +62,7 @@ void PrintTo(const InvokeCase& c, std::ostream* os)
 
 void NotCalled(const Outcome&, const World& world)
 {
-    EXPECT_EQ(world.recorder->m_calls, 0);
+    EXPECT_TRUE(world.recorder->calls.empty());
 }
 
 void FailedInside(const Outcome& outcome, const World&)
@@ -84,6 +86,8 @@ protected:
         m_world.row->m_pParent = m_world.table;
         m_world.row->m_pTwin = m_world.twin;
         m_world.twin->m_nReportedCookie = kTwinReports;
+        m_recorder.answer.value = VI4(1);
+        CCookieTable::Process().Register(&m_recorder);
         CTestNode* gone = new CTestNode;
         m_revoked = gone->TableCookie();
         gone->ReleaseNode();
@@ -92,7 +96,8 @@ protected:
     ~InvokeMatrix() override
     {
         m_dispatcher->Release();
-        m_world.recorder->Release();
+        CCookieTable::Process().Revoke(&m_recorder);
+        EXPECT_EQ(m_recorder.references, 1);
         for (CTestNode* node : {m_world.table, m_world.row, m_world.sibling, m_world.twin}) {
             EXPECT_EQ(node->m_dwRef, 1) << "a reference leaked or went missing";
             node->ReleaseNode();
@@ -107,7 +112,7 @@ protected:
         case Target::Table:
             return m_world.table->TableCookie();
         case Target::Recorder:
-            return m_world.recorder->TableCookie();
+            return CCookieTable::Process().Find(m_world.recorder);
         case Target::Revoked:
             return m_revoked;
         case Target::NeverIssued:
@@ -120,7 +125,8 @@ protected:
     }
 
     CWinApp m_app{"CookieTest"};
-    World m_world{new CTestNode, new CTestNode, new CTestNode, new CTestNode, new CRecordingDispatch};
+    RecordingDispatch m_recorder;
+    World m_world{new CTestNode, new CTestNode, new CTestNode, new CTestNode, &m_recorder};
     LONG m_revoked = 0;
     CCookieDispatcher* m_dispatcher = new CCookieDispatcher(nullptr);
 };
@@ -189,10 +195,14 @@ INSTANTIATE_TEST_SUITE_P(
                    .named = {2},
                    .check =
                        [](const Outcome& outcome, const World& world) {
-                           EXPECT_EQ(world.recorder->m_dispid, kDispidNumber);
-                           EXPECT_EQ(world.recorder->m_flags, DISPATCH_METHOD);
-                           EXPECT_EQ(world.recorder->m_values, (std::vector<LONG>{5, 6}));
-                           EXPECT_EQ(world.recorder->m_named, (std::vector<DISPID>{1}));
+                           ASSERT_EQ(world.recorder->calls.size(), 1u);
+                           const RecordedCall& call = world.recorder->calls[0];
+                           EXPECT_EQ(call.dispid, kDispidNumber);
+                           EXPECT_EQ(call.flags, DISPATCH_METHOD);
+                           ASSERT_EQ(call.args.size(), 2u);
+                           EXPECT_EQ(call.args[0].value.lVal, 5);
+                           EXPECT_EQ(call.args[1].value.lVal, 6);
+                           EXPECT_EQ(call.named, (std::vector<DISPID>{1}));
                            EXPECT_EQ(CookieResult(outcome), 1);
                        }},
         InvokeCase{.name = "PutKeepsItsName",
