@@ -111,8 +111,8 @@ LPDISPATCH CHardwareDispatch::GetObjectDispatch()
     static const BYTE kParams[] = VTS_I4;
     LPDISPATCH twin = nullptr;
     COleDispatchDriver driver(m_pHolder->m_pDispatcher, FALSE);
-    driver.InvokeHelper(CentralizedDispatcherDispid::ObjectByCookie, DISPATCH_PROPERTYGET, VT_DISPATCH, &twin,
-                        kParams, m_nCookie);
+    driver.InvokeHelper(CentralizedDispatcherDispid::ObjectByCookie, DISPATCH_PROPERTYGET, VT_DISPATCH, &twin, kParams,
+                        m_nCookie);
     return twin;
 }
 

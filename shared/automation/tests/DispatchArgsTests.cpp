@@ -56,45 +56,44 @@ TEST_P(DispatchArgsPacking, EachTypeCharacterBecomesItsVariant)
 
 INSTANTIATE_TEST_SUITE_P(
     Types, DispatchArgsPacking,
-    testing::Values(
-        PackingCase{"I2KeepsTheLow16Bits", [] { return Sent(VTS_I2, 0x12345); }, VT_I2,
-                    [](const VARIANT& v) { EXPECT_EQ(v.iVal, 0x2345); }},
-        PackingCase{"UI1KeepsTheLowByte", [] { return Sent(VTS_UI1, 0x1FF); }, VT_UI1,
-                    [](const VARIANT& v) { EXPECT_EQ(v.bVal, 0xFF); }},
-        PackingCase{"I4", [] { return Sent(VTS_I4, LONG{-5}); }, VT_I4,
-                    [](const VARIANT& v) { EXPECT_EQ(v.lVal, -5); }},
-        PackingCase{"Error", [] { return Sent(VTS_SCODE, LONG{E_FAIL}); }, VT_ERROR,
-                    [](const VARIANT& v) { EXPECT_EQ(v.scode, E_FAIL); }},
-        PackingCase{"R4TravelsAsR8", [] { return Sent(VTS_R4, 1.5); }, VT_R8,
-                    [](const VARIANT& v) { EXPECT_EQ(v.dblVal, 1.5); }},
-        PackingCase{"R8", [] { return Sent(VTS_R8, 2.25); }, VT_R8,
-                    [](const VARIANT& v) { EXPECT_EQ(v.dblVal, 2.25); }},
-        PackingCase{"Date", [] { return Sent(VTS_DATE, 45000.5); }, VT_DATE,
-                    [](const VARIANT& v) { EXPECT_EQ(v.date, 45000.5); }},
-        PackingCase{"CurrencyIsCopiedFromItsPointer", [] { return Sent("\x06", &g_currency); }, VT_CY,
-                    [](const VARIANT& v) { EXPECT_EQ(v.llVal, g_currency); }},
-        PackingCase{"WideText", [] { return Sent("\x08", u"wide"); }, VT_BSTR,
-                    [](const VARIANT& v) { EXPECT_EQ(Utf8FromBstr(v.bstrVal), "wide"); }},
-        PackingCase{"NarrowTextBecomesABstr", [] { return Sent(VTS_BSTR, "caf\xC3\xA9"); }, VT_BSTR,
-                    [](const VARIANT& v) { EXPECT_EQ(Utf8FromBstr(v.bstrVal), "caf\xC3\xA9"); }},
-        PackingCase{"NullTextIsANullBstr", [] { return Sent(VTS_BSTR, static_cast<LPCTSTR>(nullptr)); }, VT_BSTR,
-                    [](const VARIANT& v) { EXPECT_EQ(v.bstrVal, nullptr); }},
-        PackingCase{"BoolIsNormalised", [] { return Sent(VTS_BOOL, 5); }, VT_BOOL,
-                    [](const VARIANT& v) { EXPECT_EQ(v.boolVal, VARIANT_TRUE); }},
-        PackingCase{"ByReferenceLongPointsAtTheCallersStorage", [] { return Sent(VTS_PI4, &g_byRefLong); },
-                    VT_BYREF | VT_I4, [](const VARIANT& v) { EXPECT_EQ(v.plVal, &g_byRefLong); }},
-        PackingCase{"VariantIsBorrowedAsItIs",
-                    [] {
-                        VARIANT text;
-                        text.vt = VT_BSTR;
-                        text.bstrVal = g_borrowedText = BstrFromUtf8("mine");
-                        auto sent = Sent(VTS_VARIANT, &text);
-                        // The block must not have freed the caller's string.
-                        EXPECT_EQ(Utf8FromBstr(g_borrowedText), "mine");
-                        VariantClear(&text);
-                        return sent;
-                    },
-                    VT_BSTR, [](const VARIANT& v) { EXPECT_EQ(Utf8FromBstr(v.bstrVal), "mine"); }}),
+    testing::Values(PackingCase{"I2KeepsTheLow16Bits", [] { return Sent(VTS_I2, 0x12345); }, VT_I2,
+                                [](const VARIANT& v) { EXPECT_EQ(v.iVal, 0x2345); }},
+                    PackingCase{"UI1KeepsTheLowByte", [] { return Sent(VTS_UI1, 0x1FF); }, VT_UI1,
+                                [](const VARIANT& v) { EXPECT_EQ(v.bVal, 0xFF); }},
+                    PackingCase{"I4", [] { return Sent(VTS_I4, LONG{-5}); }, VT_I4,
+                                [](const VARIANT& v) { EXPECT_EQ(v.lVal, -5); }},
+                    PackingCase{"Error", [] { return Sent(VTS_SCODE, LONG{E_FAIL}); }, VT_ERROR,
+                                [](const VARIANT& v) { EXPECT_EQ(v.scode, E_FAIL); }},
+                    PackingCase{"R4TravelsAsR8", [] { return Sent(VTS_R4, 1.5); }, VT_R8,
+                                [](const VARIANT& v) { EXPECT_EQ(v.dblVal, 1.5); }},
+                    PackingCase{"R8", [] { return Sent(VTS_R8, 2.25); }, VT_R8,
+                                [](const VARIANT& v) { EXPECT_EQ(v.dblVal, 2.25); }},
+                    PackingCase{"Date", [] { return Sent(VTS_DATE, 45000.5); }, VT_DATE,
+                                [](const VARIANT& v) { EXPECT_EQ(v.date, 45000.5); }},
+                    PackingCase{"CurrencyIsCopiedFromItsPointer", [] { return Sent("\x06", &g_currency); }, VT_CY,
+                                [](const VARIANT& v) { EXPECT_EQ(v.llVal, g_currency); }},
+                    PackingCase{"WideText", [] { return Sent("\x08", u"wide"); }, VT_BSTR,
+                                [](const VARIANT& v) { EXPECT_EQ(Utf8FromBstr(v.bstrVal), "wide"); }},
+                    PackingCase{"NarrowTextBecomesABstr", [] { return Sent(VTS_BSTR, "caf\xC3\xA9"); }, VT_BSTR,
+                                [](const VARIANT& v) { EXPECT_EQ(Utf8FromBstr(v.bstrVal), "caf\xC3\xA9"); }},
+                    PackingCase{"NullTextIsANullBstr", [] { return Sent(VTS_BSTR, static_cast<LPCTSTR>(nullptr)); },
+                                VT_BSTR, [](const VARIANT& v) { EXPECT_EQ(v.bstrVal, nullptr); }},
+                    PackingCase{"BoolIsNormalised", [] { return Sent(VTS_BOOL, 5); }, VT_BOOL,
+                                [](const VARIANT& v) { EXPECT_EQ(v.boolVal, VARIANT_TRUE); }},
+                    PackingCase{"ByReferenceLongPointsAtTheCallersStorage", [] { return Sent(VTS_PI4, &g_byRefLong); },
+                                VT_BYREF | VT_I4, [](const VARIANT& v) { EXPECT_EQ(v.plVal, &g_byRefLong); }},
+                    PackingCase{"VariantIsBorrowedAsItIs",
+                                [] {
+                                    VARIANT text;
+                                    text.vt = VT_BSTR;
+                                    text.bstrVal = g_borrowedText = BstrFromUtf8("mine");
+                                    auto sent = Sent(VTS_VARIANT, &text);
+                                    // The block must not have freed the caller's string.
+                                    EXPECT_EQ(Utf8FromBstr(g_borrowedText), "mine");
+                                    VariantClear(&text);
+                                    return sent;
+                                },
+                                VT_BSTR, [](const VARIANT& v) { EXPECT_EQ(Utf8FromBstr(v.bstrVal), "mine"); }}),
     [](const testing::TestParamInfo<PackingCase>& info) { return std::string(info.param.name); });
 
 TEST(DispatchArgsTest, ObjectArgumentsAreLentWithoutAReference)

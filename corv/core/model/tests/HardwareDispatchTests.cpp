@@ -62,8 +62,8 @@ protected:
 
 TEST_F(HardwareDispatchTest, TheCookieGoesFirstAndTheCallersArgumentsFollow)
 {
-    handle.InvokeHelper(kMember, DISPATCH_METHOD, VT_EMPTY, nullptr, reinterpret_cast<const BYTE*>(VTS_I2 VTS_BSTR),
-                        5, "text");
+    handle.InvokeHelper(kMember, DISPATCH_METHOD, VT_EMPTY, nullptr, reinterpret_cast<const BYTE*>(VTS_I2 VTS_BSTR), 5,
+                        "text");
     const RecordedCall& call = dispatcher.calls.at(0);
     EXPECT_EQ(call.dispid, kMember);
     ASSERT_EQ(call.args.size(), 3u);
