@@ -1,0 +1,91 @@
+// CAdviseBatch: the sinks to advise on (or withdraw from) many twins in the hardware server,
+// collected per sink so that each sink costs one vector call: for every sink, its entries
+// (twin cookie, id) in the order they were added. A node holds a reference on its sink for
+// as long as the batch lives, so a sink withdrawn by a nested call during the batch's calls
+// stays valid for them.
+//
+// CBatchCookieEnum, CBatchIdEnum: the twin cookies and the ids of one sink's entries, as
+// the argument enumerations of that sink's vector call.
+//
+// AddAdviseListToBatch, InvokeBatchOnSink, InvokeForEachSink, AdviseHardwareSinks: building a
+// batch from advise lists and sending it.
+//
+// UI thread only.
+#pragma once
+
+#include "shared/automation/EnumVariant.h"
+
+#include "platform/ole/Dispatch.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class CAdviseList;
+class CHardwareDispatch;
+
+struct CAdviseBatchEntry {
+    LONG cookie;  // the twin's
+    LONG id;
+};
+using CAdviseBatchEntries = std::vector<CAdviseBatchEntry>;
+
+class CAdviseBatch {
+public:
+    CAdviseBatch() = default;
+    CAdviseBatch(const CAdviseBatch&) = delete;
+    CAdviseBatch& operator=(const CAdviseBatch&) = delete;
+    // Releases the sinks.
+    ~CAdviseBatch();
+
+    // Appends (cookie, id) to sink's entries; the number of entries sink now has.
+    LONG Add(LPDISPATCH sink, LONG id, LONG cookie);
+    BOOL IsEmpty() const { return m_nodes.empty(); }
+
+    // Every sink in order of its pointer, with its entries.
+    template <typename Visit>
+    void ForEachSink(Visit&& visit) const
+    {
+        for (const auto& [sink, entries] : m_nodes)
+            visit(sink, std::shared_ptr<const CAdviseBatchEntries>(entries));
+    }
+
+private:
+    // Shared with the enumerators, which may outlive the batch in a peer's hands.
+    std::map<LPDISPATCH, std::shared_ptr<CAdviseBatchEntries>> m_nodes;
+};
+
+class CBatchCookieEnum : public CEnumVariant {
+public:
+    explicit CBatchCookieEnum(std::shared_ptr<const CAdviseBatchEntries> entries);
+
+protected:
+    CEnumVariant* CreateClone() override;
+    HRESULT CopyCurrent(VARIANT* item) override;
+
+    std::shared_ptr<const CAdviseBatchEntries> m_entries;
+};
+
+class CBatchIdEnum : public CBatchCookieEnum {
+public:
+    explicit CBatchIdEnum(std::shared_ptr<const CAdviseBatchEntries> entries) : CBatchCookieEnum(std::move(entries)) {}
+
+protected:
+    CEnumVariant* CreateClone() override;
+    HRESULT CopyCurrent(VARIANT* item) override;
+};
+
+// Adds every (sink, id) recorded on list with the twin cookie.
+void AddAdviseListToBatch(CAdviseBatch& batch, CAdviseList& list, LONG cookie);
+// One vector call of dispid (Advise or Unadvise) on handle's object set with (sink, ids);
+// TRUE when the hardware server answered a result for each of the count twins. Exceptions
+// but CThreadExitCode give FALSE.
+BOOL InvokeBatchOnSink(CHardwareDispatch& handle, DISPID dispid, LPDISPATCH sink, IEnumVARIANT* ids, LONG count);
+// One vector call per sink of batch, each on the enumeration of that sink's twins; TRUE when
+// every call succeeded (also for an empty batch). Every sink is tried.
+BOOL InvokeForEachSink(CHardwareDispatch& handle, DISPID dispid, const CAdviseBatch& batch);
+// Gives (advise) or withdraws every sink recorded on lists[i] to or from the twin
+// cookies[i], i below count, one call per sink, through a handle on the hardware server's
+// dispatcher. FALSE when any call failed; exceptions but CThreadExitCode give FALSE.
+BOOL AdviseHardwareSinks(CAdviseList* const* lists, UINT count, const CHardwareDispatch& handle, const LONG* cookies,
+                         BOOL advise);

@@ -1,0 +1,89 @@
+#include "corv/core/model/NumberedObject.h"
+
+#include "corv/core/model/EventFiring.h"
+
+#include "shared/RowDispids.h"
+
+#include "platform/mfc/Archive.h"
+#include "platform/mfc/Exceptions.h"
+
+#include <string>
+
+LONG CNumberedObject::GetLogicalNumber()
+{
+    return m_pDocument == nullptr ? 0 : m_nLogicalNumber;
+}
+
+void CNumberedObject::SetLogicalNumber(LONG n)
+{
+    if (n == m_nLogicalNumber || !IsLogicalNumberAvailable(n))
+        return;
+    if (n == kUnconfigured) {
+        InitializeForLogicalNumber(kUnconfigured);
+        UpdateConfiguredList(FALSE);
+    } else if (m_nLogicalNumber == kUnconfigured) {
+        UpdateConfiguredList(TRUE);
+    }
+    m_nLogicalNumber = n;
+    SetModified(TRUE);
+    FirePropertyChangeLong(m_adviseList, RowDispid::LogicalNumber, n);
+}
+
+VARIANT CNumberedObject::GetClientStorage()
+{
+    VARIANT result;
+    VariantInit(&result);
+    result.vt = VT_BSTR;
+    result.bstrVal = nullptr;
+    const LONG count = m_clientStorage.GetCount();
+    if (count == 0)
+        return result;
+    // One character per byte: the bytes come back as they were stored, embedded zeros too.
+    const auto bytes = m_clientStorage.GetBytes();
+    std::u16string characters(bytes.begin(), bytes.end());
+    result.bstrVal = SysAllocStringLen(characters.data(), static_cast<UINT>(characters.size()));
+    if (result.bstrVal == nullptr)
+        AfxThrowMemoryException();
+    return result;
+}
+
+void CNumberedObject::SetClientStorage(const VARIANT& storage)
+{
+    VARIANT text;
+    VariantInit(&text);
+    const HRESULT hr = VariantChangeType(&text, &storage, 0, VT_BSTR);
+    if (FAILED(hr))
+        AfxThrowOleException(hr);
+    try {
+        m_clientStorage.SetFromBSTR(text.bstrVal);
+    } catch (...) {
+        VariantClear(&text);
+        throw;
+    }
+    VariantClear(&text);
+    SetModified(TRUE);
+}
+
+void CNumberedObject::SerializeData(CArchive& archive, UINT schema)
+{
+    CEnumeratedObject::SerializeData(archive, schema);
+    m_clientStorage.Serialize(archive);
+    if (archive.IsStoring())
+        archive << m_nLogicalNumber;
+    else
+        archive >> m_nLogicalNumber;
+}
+
+void CNumberedObject::CopyFrom(const CNumberedObject& other)
+{
+    CEnumeratedObject::CopyFrom(other);
+    m_nLogicalNumber = other.m_nLogicalNumber;
+    m_clientStorage = other.m_clientStorage;
+}
+
+BEGIN_DISPATCH_MAP(CNumberedObject, CEnumeratedObject)
+    DISP_PROPERTY_EX_ID(CNumberedObject, "LogicalNumber", RowDispid::LogicalNumber, GetLogicalNumber, SetLogicalNumber,
+                        VT_I4)
+    DISP_PROPERTY_EX_ID(CNumberedObject, "ClientStorage", RowDispid::ClientStorage, GetClientStorage, SetClientStorage,
+                        VT_VARIANT)
+END_DISPATCH_MAP()
