@@ -110,6 +110,7 @@ TEST_F(HardwareDispatchTest, PutsNameTheirValueAndTextIsReadAsNarrowText)
     EXPECT_EQ(dispatcher.calls[1].flags, DISPATCH_PROPERTYPUTREF);
     EXPECT_EQ(dispatcher.calls[2].args.at(1).value.vt, VT_BYREF | VT_I4);
     EXPECT_FALSE(dispatcher.calls[0].resultWanted);
+    dispatcher.calls.clear();
 }
 
 TEST_F(HardwareDispatchTest, AnObjectSetIsResetAndSentInPlaceOfTheCookie)
