@@ -1,0 +1,207 @@
+// A small configuration document for tests of the object model: a fake document, a table of
+// named rows with a configured-rows collection, and proxies that call their handle (so a
+// RecordingDispatch standing for the hardware server's dispatcher sees every call).
+#pragma once
+
+#include "corv/core/model/Collection.h"
+#include "corv/core/model/CollectionTable.h"
+#include "corv/core/model/ConfigurationDocument.h"
+#include "corv/core/model/HardwareObjectProxy.h"
+#include "corv/core/model/NamedObject.h"
+
+#include "shared/ObjectDispids.h"
+#include "shared/TableDispids.h"
+
+#include "platform/mfc/Archive.h"
+#include "platform/mfc/CmdTarget.h"
+#include "platform/mfc/DispatchMap.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace model_test {
+
+inline constexpr LONG kTestRowType = 0x1930000;
+inline constexpr LONG kTestTableType = 0x1930001;
+// The logical number no row may take.
+inline constexpr LONG kRefusedNumber = 99;
+
+struct QueuedAdvise {
+    CNoRawDataCorvaneObject* object;
+    LPDISPATCH sink;
+    LONG id;
+    BOOL advise;
+};
+
+// Lives on the stack of a test: its last reference does not delete it.
+class CTestDocument : public CCmdTarget, public CConfigurationDocument {
+public:
+    CTestDocument() { EnableAutomation(); }
+
+    CCmdTarget& GetDocumentTarget() override { return *this; }
+    BOOL IsOnLine() const override { return onLine; }
+    BOOL IsEmbeddedDocument() const override { return embedded; }
+    void SetDocumentModified(BOOL value) override { modified = value; }
+    LPDISPATCH GetSystemCapacityDispatch() override { return nullptr; }
+    LPDISPATCH GetApplicationDispatch() override { return nullptr; }
+    CHardwareDispatch& GetHardwareHandle() override { return handle; }
+    BOOL IsBatchingAdvises() const override { return batching; }
+    void QueueAdviseRequest(CNoRawDataCorvaneObject* object, LPDISPATCH sink, LONG id, BOOL advise) override
+    {
+        queued.push_back({object, sink, id, advise});
+    }
+    LONG SaveTable(CCorvaneTable*) override { return ++saves; }
+
+    BOOL onLine = FALSE;
+    BOOL embedded = FALSE;
+    BOOL modified = FALSE;
+    BOOL batching = FALSE;
+    std::vector<QueuedAdvise> queued;
+    LONG saves = 0;
+    CHardwareDispatch handle;
+
+protected:
+    void OnFinalRelease() override {}
+};
+
+// Forwards the members every twin has to the twin through its handle.
+class CTestProxy : public CHardwareObjectProxy {
+public:
+    LONG GetCookie() override
+    {
+        LONG cookie = 0;
+        GetHandle().InvokeHelper(ObjectDispid::Cookie, DISPATCH_PROPERTYGET, VT_I4, &cookie, nullptr);
+        return cookie;
+    }
+    void Advise(LPDISPATCH sink, LONG id) override { Call(ObjectDispid::Advise, sink, id); }
+    void Unadvise(LPDISPATCH sink, LONG id) override { Call(ObjectDispid::Unadvise, sink, id); }
+    void SendAllHardwarePropertyChangeNotifications(LPDISPATCH sink, LONG id) override
+    {
+        Call(ObjectDispid::SendAllHardwarePropertyChangeNotifications, sink, id);
+    }
+    LPUNKNOWN _NewEnum() override
+    {
+        LPUNKNOWN rows = nullptr;
+        GetHandle().InvokeHelper(TableDispid::NewEnum, DISPATCH_METHOD, VT_UNKNOWN, &rows, nullptr);
+        return rows;
+    }
+
+private:
+    void Call(DISPID dispid, LPDISPATCH sink, LONG id)
+    {
+        static const BYTE kParams[] = VTS_DISPATCH VTS_I4;
+        GetHandle().InvokeHelper(dispid, DISPATCH_METHOD, VT_EMPTY, nullptr, kParams, sink, id);
+    }
+};
+
+class CTestTable;
+
+// A named row with a title of 8 characters and two fields of its own (4 bytes and 1 byte, so
+// that its image has an odd length).
+class CTestRow : public CNamedObject {
+public:
+    CTestRow(CConfigurationDocument* document, CTestTable* table, LONG position)
+        : CNamedObject(document, position), m_pTable(table)
+    {
+        m_pTwinProxy = &m_proxy;
+    }
+
+    LONG GetObjectType() override { return kTestRowType; }
+    LPDISPATCH GetParent() override;
+    WORD GetTextLength() const override { return m_pDocument == nullptr ? 0 : 8; }
+    void SetModified(BOOL modified) override;
+    BOOL IsLogicalNumberAvailable(LONG n) override { return n != kRefusedNumber; }
+    void UpdateConfiguredList(BOOL insert) override;
+    void InitializeForLogicalNumber(LONG n) override { initialisedFor.push_back(n); }
+    void SerializeData(CArchive& archive, UINT schema) override
+    {
+        CNamedObject::SerializeData(archive, schema);
+        if (archive.IsStoring())
+            archive << value << flag;
+        else
+            archive >> value >> flag;
+    }
+
+    LONG value = 0;
+    BYTE flag = 0;
+    std::vector<LONG> initialisedFor;
+    CTestProxy m_proxy;
+
+private:
+    CTestTable* m_pTable;
+};
+
+class CTestTable : public CCorvaneCollectionTable {
+public:
+    CTestTable(CConfigurationDocument* document, LONG rows)
+        : CCorvaneCollectionTable(document, "Test Table"), m_configured(document, this)
+    {
+        m_pTwinProxy = &m_proxy;
+        for (LONG position = 0; position < rows; ++position)
+            m_rows.push_back(new CTestRow(document, this, position));
+        ResetConfiguredItems();
+    }
+    ~CTestTable() override
+    {
+        for (CTestRow* row : m_rows)
+            row->Detach();
+    }
+
+    CNumberedObject* GetAt(LONG index) override
+    {
+        return index < 1 || index > GetCount() ? nullptr : m_rows[static_cast<size_t>(index) - 1];
+    }
+    CTestRow* Row(LONG number) { return m_rows.at(static_cast<size_t>(number) - 1); }
+    LONG GetConfiguredItemsSize() override { return (GetCount() - 1) / 8 + 1; }
+    LONG GetCount() override { return static_cast<LONG>(m_rows.size()); }
+    LPDISPATCH GetConfiguredItems() override { return m_configured.GetIDispatch(TRUE); }
+    LONG GetObjectType() override { return kTestTableType; }
+    void Download(LPDISPATCH, LONG) override {}
+    void Upload(LPDISPATCH, LONG) override {}
+    LPDISPATCH NewObject() override { return nullptr; }
+    void CopyObject(LPDISPATCH) override {}
+
+    // Takes row (still held by a client, say) out of the table.
+    void Drop(LONG number)
+    {
+        CTestRow* row = Row(number);
+        m_rows.erase(m_rows.begin() + number - 1);
+        auto& configured = m_configured.GetRows();
+        configured.erase(std::remove(configured.begin(), configured.end(), row), configured.end());
+        row->Detach();
+        ResetConfiguredItems();
+    }
+
+    CConfiguredItems m_configured;
+    CTestProxy m_proxy;
+
+protected:
+    void OnFinalRelease() override {}
+
+private:
+    std::vector<CTestRow*> m_rows;
+};
+
+inline LPDISPATCH CTestRow::GetParent()
+{
+    return m_pDocument == nullptr ? nullptr : m_pTable->GetIDispatch(TRUE);
+}
+
+inline void CTestRow::SetModified(BOOL modified)
+{
+    if (m_pDocument != nullptr)
+        m_pTable->SetModified(modified);
+}
+
+inline void CTestRow::UpdateConfiguredList(BOOL insert)
+{
+    auto& configured = m_pTable->m_configured.GetRows();
+    configured.erase(std::remove(configured.begin(), configured.end(), this), configured.end());
+    if (insert) {
+        auto place = std::find_if(configured.begin(), configured.end(),
+                                  [this](CNumberedObject* row) { return row->GetNumber() > GetNumber(); });
+        configured.insert(place, this);
+    }
+}
+
+}  // namespace model_test
