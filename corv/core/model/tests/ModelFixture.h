@@ -205,3 +205,44 @@ inline void CTestRow::UpdateConfiguredList(BOOL insert)
 }
 
 }  // namespace model_test
+
+// Helpers of the tests that call the objects as clients do.
+#include "platform/mfc/Exceptions.h"
+#include "platform/mfc/MemFile.h"
+
+namespace model_test {
+
+// The bytes object writes on a memory archive: its RawData without the pad byte.
+inline std::vector<BYTE> ImageOf(CNoRawDataCorvaneObject& object)
+{
+    CMemFile file;
+    {
+        CArchive archive(&file, CArchive::store);
+        object.SerializeData(archive, kMemorySchema);
+    }
+    std::vector<BYTE> image(static_cast<size_t>(file.GetLength()));
+    file.SeekToBegin();
+    file.Read(image.data(), static_cast<UINT>(image.size()));
+    return image;
+}
+
+// The error that call, a call through COleDispatchDriver, raised: the code the object's
+// member failed with, or the call's own failure; S_OK when it raised none.
+template <class Call>
+SCODE ErrorOf(Call&& call)
+{
+    try {
+        call();
+    } catch (COleDispatchException* e) {
+        const SCODE sc = e->m_scError;
+        e->Delete();
+        return sc;
+    } catch (COleException* e) {
+        const SCODE sc = e->m_sc;
+        e->Delete();
+        return sc;
+    }
+    return S_OK;
+}
+
+}  // namespace model_test
