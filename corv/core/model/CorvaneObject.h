@@ -35,14 +35,17 @@ public:
     // The twin's IDispatch with a reference while the document is on line and the twin is
     // bound; null otherwise.
     virtual LPDISPATCH GetHardware();
-    // The object's cookie in this process: a handle, never 0.
+    // The object's cookie in this process: a handle that names it until it ends; 0 only when
+    // the process has no cookie left to give.
     virtual LONG GetCookie();
     // Records sink on the object and, on line, on its twin. Without a document the sink is
     // told at once that there is no system; while the document batches, the request waits.
     virtual void Advise(LPDISPATCH sink, LONG id);
     virtual void Unadvise(LPDISPATCH sink, LONG id);
     // Records (or removes) sink on the object alone and answers the twin's cookie (0 off line
-    // or without a twin), with which the caller may follow the twin itself.
+    // or without a twin), with which the caller may follow the twin itself. Without a document
+    // nothing is recorded, the answer is 0 and LocalAdvise tells sink at once that there is no
+    // system.
     virtual LONG LocalAdvise(LPDISPATCH sink, LONG id);
     virtual LONG LocalUnadvise(LPDISPATCH sink, LONG id);
     // Asks the twin to replay its whole state to sink (whether or not on line).
