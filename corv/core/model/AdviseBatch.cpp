@@ -10,6 +10,7 @@
 #include "platform/mfc/DispatchMap.h"
 
 #include <new>
+#include <utility>
 
 CAdviseBatch::~CAdviseBatch()
 {
@@ -43,6 +44,11 @@ HRESULT CBatchCookieEnum::CopyCurrent(VARIANT* item)
     item->vt = VT_I4;
     item->lVal = (*m_entries)[Position()].cookie;
     return S_OK;
+}
+
+CBatchIdEnum::CBatchIdEnum(std::shared_ptr<const CAdviseBatchEntries> entries)
+    : CEnumVariant(static_cast<ULONG>(entries->size())), m_entries(std::move(entries))
+{
 }
 
 CEnumVariant* CBatchIdEnum::CreateClone()

@@ -55,6 +55,7 @@ private:
     std::map<LPDISPATCH, std::shared_ptr<CAdviseBatchEntries>> m_nodes;
 };
 
+// The twin cookies of one sink's entries, as VT_I4.
 class CBatchCookieEnum : public CEnumVariant {
 public:
     explicit CBatchCookieEnum(std::shared_ptr<const CAdviseBatchEntries> entries);
@@ -63,16 +64,21 @@ protected:
     CEnumVariant* CreateClone() override;
     HRESULT CopyCurrent(VARIANT* item) override;
 
+private:
     std::shared_ptr<const CAdviseBatchEntries> m_entries;
 };
 
-class CBatchIdEnum : public CBatchCookieEnum {
+// The ids of one sink's entries, as VT_I4.
+class CBatchIdEnum : public CEnumVariant {
 public:
-    explicit CBatchIdEnum(std::shared_ptr<const CAdviseBatchEntries> entries) : CBatchCookieEnum(std::move(entries)) {}
+    explicit CBatchIdEnum(std::shared_ptr<const CAdviseBatchEntries> entries);
 
 protected:
     CEnumVariant* CreateClone() override;
     HRESULT CopyCurrent(VARIANT* item) override;
+
+private:
+    std::shared_ptr<const CAdviseBatchEntries> m_entries;
 };
 
 // Adds every (sink, id) recorded on list with the twin cookie.

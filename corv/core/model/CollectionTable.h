@@ -36,7 +36,8 @@ public:
 
     // The document, with a reference; null without one.
     LPDISPATCH GetParent() override;
-    // Sets the table's flag; a change also marks the document (saving does not clear it).
+    // Sets the table's flag; TRUE also marks the document, FALSE leaves the document's flag
+    // alone (other tables may still have changes).
     void SetModified(BOOL modified) override;
     BOOL IsModified() const { return m_bModified; }
 

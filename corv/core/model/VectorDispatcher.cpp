@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -50,12 +51,12 @@ public:
     CVectorCall(CCookieDispatcher& dispatcher, DISPID dispid, LCID lcid, WORD flags, DISPPARAMS& params,
                 EXCEPINFO* info, UINT* argErr)
         : m_dispatcher(dispatcher), m_dispid(dispid), m_lcid(lcid), m_flags(flags), m_params(params), m_pInfo(info),
-          m_pArgErr(argErr), m_positional(params.cArgs - params.cNamedArgs), m_args(m_positional)
+          m_pArgErr(argErr), m_positional(params.cArgs - params.cNamedArgs)
     {
     }
     CVectorCall(const CVectorCall&) = delete;
     CVectorCall& operator=(const CVectorCall&) = delete;
-    ~CVectorCall() { SafeRelease(m_pHardwareDispatcher); }
+    ~CVectorCall();
 
     HRESULT Run(VARIANT* result);
 
@@ -86,12 +87,22 @@ private:
     std::vector<CArgumentEnum> m_args;
     UINT m_iterated = 0;
     std::unique_ptr<VARIANT[]> m_buffer;
+    // Elements of the chunk in progress still in the buffer (an exception leaves them there).
+    ULONG m_held = 0;
     std::unique_ptr<CAdviseBatch> m_batch;
     LPDISPATCH m_pHardwareDispatcher = nullptr;
+    // Only the first object with a twin is asked for the hardware server's dispatcher.
+    bool m_lookedUp = false;
     CVariantAccumulator m_results;
     HRESULT m_hr = S_OK;
     bool m_failed = false;
 };
+
+CVectorCall::~CVectorCall()
+{
+    ClearSlots(m_iterated, 0, m_held);
+    SafeRelease(m_pHardwareDispatcher);
+}
 
 void CVectorCall::BuildEnumeration(UINT position, bool& plainSoFar, UINT& iterated)
 {
@@ -116,6 +127,7 @@ UINT CVectorCall::BuildEnumerations()
 {
     UINT iterated = m_positional;
     const bool built = CallSwallowingExceptions(LogCategory::Automation, "vector call: argument enumerations", [&] {
+        m_args = std::vector<CArgumentEnum>(m_positional);
         bool plainSoFar = true;
         for (UINT position = m_positional; position-- > 0;)
             BuildEnumeration(position, plainSoFar, iterated);
@@ -192,8 +204,10 @@ HRESULT CVectorCall::RecordAdvise(VARIANT& answer)
         }
     }
     m_batch->Add(Argument(1).pdispVal, Argument(2).lVal, twinCookie);
-    if (m_pHardwareDispatcher == nullptr)
+    if (!m_lookedUp) {
+        m_lookedUp = true;
         FindHardwareDispatcher(Argument(0).lVal);
+    }
     return S_OK;
 }
 
@@ -247,11 +261,11 @@ HRESULT CVectorCall::CallAll()
         m_batch = std::make_unique<CAdviseBatch>();
     bool going = true;
     while (going) {
-        const ULONG chunk = FetchChunk();
-        if (chunk == 0)
+        m_held = FetchChunk();
+        if (m_held == 0)
             break;
-        going = CallChunk(chunk);
-        ClearSlots(m_iterated, 0, chunk);
+        going = CallChunk(m_held);
+        ClearSlots(m_iterated, 0, std::exchange(m_held, 0));
     }
     const HRESULT forwarded = ForwardBatch();
     if (FAILED(forwarded))
@@ -297,8 +311,10 @@ HRESULT CVectorDispatcher::Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, W
 {
     if (riid != IID_NULL)
         return DISP_E_UNKNOWNINTERFACE;
-    if (pDispParams == nullptr || pDispParams->cArgs == 0 || pDispParams->rgvarg == nullptr)
+    if (pDispParams == nullptr || pDispParams->cArgs == 0)
         return DISP_E_BADPARAMCOUNT;
+    if (pDispParams->rgvarg == nullptr || (pDispParams->cNamedArgs != 0 && pDispParams->rgdispidNamedArgs == nullptr))
+        return E_INVALIDARG;
     if (pDispParams->rgvarg[pDispParams->cArgs - 1].vt == VT_I4)
         return CCookieDispatcher::Invoke(dispIdMember, riid, lcid, wFlags, pDispParams, pVarResult, pExcepInfo,
                                          puArgErr);

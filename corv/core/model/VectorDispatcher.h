@@ -22,8 +22,9 @@ public:
     explicit CVectorDispatcher(LPDISPATCH owner) : CCookieDispatcher(owner) {}
 
     // As the base for a VT_I4 first argument. Otherwise: DISP_E_UNKNOWNINTERFACE (riid not
-    // IID_NULL), DISP_E_BADPARAMCOUNT (no arguments), DISP_E_MEMBERNOTFOUND (no result
-    // wanted), DISP_E_TYPEMISMATCH with *puArgErr 0 (the first argument is no enumeration),
+    // IID_NULL), DISP_E_BADPARAMCOUNT (no arguments), E_INVALIDARG (arrays missing),
+    // DISP_E_MEMBERNOTFOUND (no result wanted), DISP_E_NONAMEDARGS (every argument named),
+    // DISP_E_TYPEMISMATCH with *puArgErr 0 (the first argument is no enumeration),
     // the first failing element's answer, E_FAIL when a batched advise failed on the hardware
     // side, DISP_E_EXCEPTION filled for E_OUTOFMEMORY when memory ran out. The result is a
     // VT_UNKNOWN enumeration of the element results (empty VARIANTs for a batched advise).
