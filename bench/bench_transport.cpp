@@ -6,23 +6,22 @@
 #include "platform/mfc/DispatchMap.h"
 #include "platform/ole/Apartment.h"
 
+#include "RoundTrip.h"
+
 #include <benchmark/benchmark.h>
 
 #include <poll.h>
-#include <signal.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 
 namespace {
 
+using namespace bench;
+
 constexpr DISPID kValue = 1;
 constexpr DISPID kCallBack = 2;
 constexpr DISPID kPing = 3;
-constexpr std::size_t kPingBytes = 64;
 
 class CBenchServer : public CCmdTarget {
 public:
@@ -62,60 +61,6 @@ END_DISPATCH_MAP()
 
 namespace {
 
-double g_rawNanoseconds = 0;
-
-bool ReadAll(int fd, char* data, std::size_t size)
-{
-    for (std::size_t done = 0; done < size;) {
-        const ssize_t n = read(fd, data + done, size - done);
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// A child process that runs serve(fd) on its end of a socket pair and ends when the parent closes its end.
-class Peer {
-public:
-    template <class Serve>
-    explicit Peer(Serve serve)
-    {
-        int fds[2];
-        if (socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0)
-            std::abort();
-        m_pid = fork();
-        if (m_pid == 0) {
-            close(fds[0]);
-            serve(fds[1]);
-            _exit(0);
-        }
-        close(fds[1]);
-        m_fd = fds[0];
-    }
-    Peer(const Peer&) = delete;
-    Peer& operator=(const Peer&) = delete;
-    ~Peer()
-    {
-        close(m_fd);
-        waitpid(m_pid, nullptr, 0);
-    }
-    int Descriptor() const { return m_fd; }
-    pid_t Pid() const { return m_pid; }
-
-private:
-    pid_t m_pid = -1;
-    int m_fd = -1;
-};
-
-void Echo(int fd)
-{
-    char buffer[kPingBytes];
-    while (ReadAll(fd, buffer, sizeof buffer))
-        if (write(fd, buffer, sizeof buffer) != static_cast<ssize_t>(sizeof buffer))
-            return;
-}
-
 // Publishes a CBenchServer, says so with one byte, and serves until the parent closes fd.
 void ServeAutomation(int fd)
 {
@@ -133,39 +78,6 @@ void ServeAutomation(int fd)
             return;
         apartment.Dispatch();
     }
-}
-
-// Times the loop's calls, sets ns_per_call and answers it; body makes one round trip.
-template <class Body>
-double Measure(benchmark::State& state, Body body)
-{
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state)
-        body();
-    const double nanoseconds =
-        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-    const double perCall = state.iterations() > 0 ? nanoseconds / static_cast<double>(state.iterations()) : 0;
-    state.counters["ns_per_call"] = perCall;
-    return perCall;
-}
-
-// Sets raw_round_trips of an automation case.
-void CompareWithRaw(benchmark::State& state, double perCall)
-{
-    if (g_rawNanoseconds > 0)
-        state.counters["raw_round_trips"] = perCall / g_rawNanoseconds;
-}
-
-void BM_RawSocketPingPong(benchmark::State& state)
-{
-    Peer peer(Echo);
-    char buffer[kPingBytes] = {};
-    // The library runs a case several times, growing the count; the last, longest run is the one kept.
-    g_rawNanoseconds = Measure(state, [&] {
-        if (write(peer.Descriptor(), buffer, sizeof buffer) != static_cast<ssize_t>(sizeof buffer) ||
-            !ReadAll(peer.Descriptor(), buffer, sizeof buffer))
-            state.SkipWithError("echo peer failed");
-    });
 }
 
 // The server's root object through this process's apartment.
@@ -199,7 +111,7 @@ void BM_RemotePropertyGet(benchmark::State& state)
                 remote.Server()->Invoke(kValue, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr)))
             state.SkipWithError("property get failed");
     });
-    CompareWithRaw(state, perCall);
+    CountRawRoundTrips(state, "raw_round_trips", perCall);
 }
 
 void BM_RemoteCallWithCallback(benchmark::State& state)
@@ -216,7 +128,7 @@ void BM_RemoteCallWithCallback(benchmark::State& state)
                 remote.Server()->Invoke(kCallBack, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr)))
             state.SkipWithError("call with callback failed");
     });
-    CompareWithRaw(state, perCall);
+    CountRawRoundTrips(state, "raw_round_trips", perCall);
     sink->InternalRelease();
 }
 

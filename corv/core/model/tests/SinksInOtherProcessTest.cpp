@@ -1,6 +1,7 @@
 // Events sent to sinks that live in another process, while it lives and after it was killed.
 #include "corv/core/model/EventFiring.h"
 
+#include "corv/core/model/tests/HelperProcess.h"
 #include "corv/core/model/tests/RecordingSink.h"
 
 #include "shared/ObjectDispids.h"
@@ -15,10 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -26,16 +23,12 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 using namespace sink_test;
 
 namespace {
 
 using Calls = std::vector<Call>;
 
-// Only a fault makes anything wait this long.
-constexpr auto kPatience = std::chrono::seconds(60);
 // A pass over a handful of sinks, one of them in a dead process, takes far less.
 constexpr auto kPromptly = std::chrono::seconds(5);
 
@@ -69,92 +62,13 @@ BEGIN_DISPATCH_MAP(CEventSource, CCmdTarget)
                         VT_I4)
 END_DISPATCH_MAP()
 
-// The helper process with its output as a source of lines; killed at the end.
-class CSinkClient {
-public:
-    CSinkClient()
-    {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        const std::string program = std::string(CORVANE_BINARY_DIR) + "/corv/core/model/corv_model_sink_client_helper";
-        const std::string source = std::to_string(getpid());
-        char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(source.c_str()), nullptr};
-        if (posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv, environ) != 0)
-            m_pid = 0;
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        m_output = fds[0];
-    }
-    ~CSinkClient()
-    {
-        Kill();
-        close(m_output);
-    }
-    CSinkClient(const CSinkClient&) = delete;
-    CSinkClient& operator=(const CSinkClient&) = delete;
-
-    // The next line it prints, serving apartment meanwhile; empty when none came in time.
-    std::string NextLine(ole::Apartment& apartment)
-    {
-        std::string line;
-        const auto giveUp = std::chrono::steady_clock::now() + kPatience;
-        while (std::chrono::steady_clock::now() < giveUp) {
-            pollfd ready[] = {{m_output, POLLIN, 0}, {apartment.GetEndpoint().Descriptor(), POLLIN, 0}};
-            poll(ready, 2, 50);
-            apartment.Dispatch();
-            char c = 0;
-            while (poll(ready, 1, 0) > 0 && read(m_output, &c, 1) == 1) {
-                if (c == '\n')
-                    return line;
-                line += c;
-            }
-        }
-        return {};
-    }
-    // The lines printed so far that end, without waiting.
-    std::vector<std::string> LinesSoFar()
-    {
-        std::vector<std::string> lines;
-        std::string line;
-        char c = 0;
-        pollfd ready{m_output, POLLIN, 0};
-        while (poll(&ready, 1, 0) > 0 && read(m_output, &c, 1) == 1) {
-            if (c != '\n') {
-                line += c;
-                continue;
-            }
-            lines.push_back(line);
-            line.clear();
-        }
-        return lines;
-    }
-
-    void Kill()
-    {
-        if (m_pid <= 0)
-            return;
-        kill(m_pid, SIGKILL);
-        waitpid(m_pid, nullptr, 0);
-        m_pid = 0;
-    }
-
-private:
-    pid_t m_pid = 0;
-    int m_output = -1;
-};
-
 class SinksInOtherProcess : public ::testing::Test {
 protected:
     SinksInOtherProcess()
     {
         m_apartment.PublishRoot(m_source->GetIDispatch(FALSE));
         m_source->m_list.Add(m_local, 9);
-        m_client.emplace();
+        m_client.emplace("corv_model_sink_client_helper", std::vector<std::string>{std::to_string(getpid())});
     }
     ~SinksInOtherProcess() override
     {
@@ -189,7 +103,7 @@ protected:
     ole::Apartment m_apartment;
     CEventSource* m_source = new CEventSource;
     CComPtr<CRecordingSink> m_local = MakeSink();
-    std::optional<CSinkClient> m_client;
+    std::optional<CHelperProcess> m_client;
 };
 
 TEST_F(SinksInOtherProcess, HearEventsAndOnceKilledDoNotHoldUpTheOthers)
