@@ -13,4 +13,11 @@ inline constexpr DISPID LogicalNumber = 0x1000820;
 inline constexpr DISPID ClientStorage = 0x1000806;
 inline constexpr DISPID Text = 0x1000821;      // also answers to the name Title
 inline constexpr DISPID WideText = 0x1000801;  // also answers to the name WideTitle
+
+// The user-error members of the monitors and keyboards of both servers: the error the device
+// shows and the user who locks it.
+inline constexpr DISPID DisplayingError = 0x1000231;
+inline constexpr DISPID ErrorDisplay = 0x1000211;
+inline constexpr DISPID ErrorCode = 0x1000212;
+inline constexpr DISPID LockingUser = 0x1000213;
 }  // namespace RowDispid

@@ -4,8 +4,11 @@
 // interfaces, named here from their homes.
 #pragma once
 
+#include "shared/CameraDispids.h"
 #include "shared/HardwareDocumentDispids.h"
+#include "shared/MonitorDispids.h"
 #include "shared/ObjectDispids.h"
+#include "shared/SequenceDispids.h"
 #include "shared/TableDispids.h"
 
 // The requester's sink of the hardware document's GoOnLine: Hardware (id, status, the
@@ -18,19 +21,18 @@ using ObjectDispid::Hardware;
 // The sink of a table transfer (the transfer event handler's methods): (id, status) under
 // the transfer method's DISPID.
 namespace TransferSinkDispid {
+using CamerasDispid::DownloadRemoteLockout;
+using CamerasDispid::UploadRemoteLockout;
+using MonitorsDispid::DownloadAlarm;
+using MonitorsDispid::UploadAlarm;
+using SequencesDispid::DownloadSequence;
+using SequencesDispid::UploadSequence;
 using TableDispid::Download;
 using TableDispid::DownloadLockout;
 using TableDispid::DownloadOther;
 using TableDispid::Upload;
 using TableDispid::UploadLockout;
 using TableDispid::UploadOther;
-
-inline constexpr DISPID DownloadSequence = 0x1950644;
-inline constexpr DISPID UploadSequence = 0x1950645;
-inline constexpr DISPID DownloadRemoteLockout = 0x1930244;
-inline constexpr DISPID UploadRemoteLockout = 0x1930245;
-inline constexpr DISPID DownloadAlarm = 0x1940241;
-inline constexpr DISPID UploadAlarm = 0x1940242;
 }  // namespace TransferSinkDispid
 
 // Notifications to the sinks advised on a table or a row that are no property's change.

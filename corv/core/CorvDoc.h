@@ -8,7 +8,7 @@
 #pragma once
 
 #include "corv/core/DocumentTables.h"
-#include "corv/core/HardwareDocumentProxy.h"
+#include "corv/core/proxies/HardwareDocumentProxy.h"
 
 #include "platform/mfc/DispatchDriver.h"
 #include "platform/mfc/MessageMap.h"
@@ -40,7 +40,7 @@ public:
     // reference. Throws the driver's exceptions when the hardware document does not answer.
     LONG AttachHardwareDocument(COleDispatchDriver& driver);
     // The hardware document's cookie; 0 while none is attached.
-    LONG GetHardwareDocumentCookie() const { return m_hardwareDocument.GetDocumentCookie(); }
+    LONG GetHardwareDocumentCookie() { return m_hardwareDocument.GetHandle().GetCookie(); }
     // The hardware document's centralized dispatcher (no reference added); null while none is
     // attached.
     LPDISPATCH GetHardwareDispatcher() { return m_hardwareDocument.GetHandle().GetDispatcher(); }

@@ -1,0 +1,23 @@
+#include "corv/core/proxies/HardwareDiagnosticInformationProxy.h"
+
+#include "shared/ControllerDispids.h"
+
+BOOL CHardwareDiagnosticInformationProxy::GetControllerOperational()
+{
+    return GetBool(DiagnosticInformationDispid::ControllerOperational);
+}
+
+BOOL CHardwareDiagnosticInformationProxy::GetControllerOnLine()
+{
+    return GetBool(DiagnosticInformationDispid::ControllerOnLine);
+}
+
+LONG CHardwareDiagnosticInformationProxy::GetControllerGoOnLineResult()
+{
+    return GetLong(DiagnosticInformationDispid::ControllerGoOnLineResult);
+}
+
+LONG CHardwareDiagnosticInformationProxy::TableConfigurationDigest(LPDISPATCH sink, LONG id)
+{
+    return CallFor<LONG>(DiagnosticInformationDispid::TableConfigurationDigest, VT_I4, VTS_DISPATCH VTS_I4, sink, id);
+}

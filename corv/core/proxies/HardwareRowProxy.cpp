@@ -1,0 +1,28 @@
+#include "corv/core/proxies/HardwareRowProxy.h"
+
+#include "shared/RowDispids.h"
+
+LONG CHardwareRowProxy::GetNumber()
+{
+    return GetLong(RowDispid::Number);
+}
+
+SHORT CHardwareUserErrorProxy::GetDisplayingError()
+{
+    return GetShort(RowDispid::DisplayingError);
+}
+
+SHORT CHardwareUserErrorProxy::GetErrorDisplay()
+{
+    return GetShort(RowDispid::ErrorDisplay);
+}
+
+SHORT CHardwareUserErrorProxy::GetErrorCode()
+{
+    return GetShort(RowDispid::ErrorCode);
+}
+
+LONG CHardwareUserErrorProxy::GetLockingUser()
+{
+    return GetLong(RowDispid::LockingUser);
+}
