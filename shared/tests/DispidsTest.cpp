@@ -1,11 +1,17 @@
 // Every member of an interface has a DISPID of its own: two members sharing one would make
 // the dispatcher call the wrong member and a sink hear the wrong notification.
+#include "shared/AlarmDispids.h"
+#include "shared/CameraDispids.h"
 #include "shared/ConfigurationDocumentDispids.h"
 #include "shared/HardwareDocumentDispids.h"
+#include "shared/KeyboardDispids.h"
+#include "shared/MonitorDispids.h"
 #include "shared/RowDispids.h"
+#include "shared/SequenceDispids.h"
 #include "shared/SinkDispids.h"
 #include "shared/SystemCapacityDispids.h"
 #include "shared/TableDispids.h"
+#include "shared/TimeEventDispids.h"
 
 #include <gtest/gtest.h>
 
@@ -240,6 +246,99 @@ TEST(Dispids, EveryMemberOfAnInterfaceHasItsOwn)
                                    S::Upload,          S::UploadOther,           S::UploadSequence,
                                    S::UploadLockout,   S::UploadRemoteLockout,   S::UploadAlarm};
     EXPECT_TRUE(AllDistinct(transferSink)) << "transfer sink";
+}
+
+TEST(Dispids, EveryMemberOfAHardwareTableOrRowHasItsOwn)
+{
+    namespace O = ObjectDispid;
+    namespace T = TableDispid;
+    namespace R = RowDispid;
+    const DISPID everyObject[] = {O::ObjectType,
+                                  O::Document,
+                                  O::Version,
+                                  O::OnLine,
+                                  O::SoftwareRevision,
+                                  O::Cookie,
+                                  O::SystemCapacity,
+                                  O::Hardware,
+                                  O::Advise,
+                                  O::Unadvise,
+                                  O::LocalAdvise,
+                                  O::LocalUnadvise,
+                                  O::Parent,
+                                  O::SendAllHardwarePropertyChangeNotifications,
+                                  HardwareObjectDispid::DirectAccessCookie,
+                                  HardwareObjectDispid::ConvertDirectAccessDispid};
+    const DISPID transfers[] = {T::Download, T::Upload};
+    const DISPID collection[] = {T::Count, T::Item, T::NewEnum};
+    const DISPID deviceTable[] = {T::DownloadOther, T::UploadOther, T::DownloadLockout, T::UploadLockout};
+    const DISPID userError[] = {R::DisplayingError, R::ErrorDisplay, R::ErrorCode, R::LockingUser};
+    const DISPID row[] = {R::Number};
+
+    namespace Cs = CamerasDispid;
+    const DISPID cameras[] = {Cs::ConfigureVideoLossResponse, Cs::DownloadVideoLossResponse,
+                              Cs::UploadVideoLossResponse, Cs::DownloadRemoteLockout, Cs::UploadRemoteLockout};
+    EXPECT_TRUE(AllDistinct(everyObject, transfers, collection, deviceTable, cameras)) << "cameras";
+    namespace Ms = MonitorsDispid;
+    const DISPID monitors[] = {Ms::DownloadAlarm, Ms::UploadAlarm};
+    EXPECT_TRUE(AllDistinct(everyObject, transfers, collection, deviceTable, monitors)) << "monitors";
+    namespace S = SequencesDispid;
+    const DISPID sequences[] = {S::DeleteSequence,
+                                S::DownloadProgrammedSequences,
+                                S::UploadProgrammedSequences,
+                                S::DeleteAllSequences,
+                                S::DownloadSequence,
+                                S::UploadSequence};
+    EXPECT_TRUE(AllDistinct(everyObject, transfers, sequences)) << "sequences";
+    const DISPID alarms[] = {AlarmsDispid::ResetAllAlarms};
+    EXPECT_TRUE(AllDistinct(everyObject, transfers, collection, alarms)) << "alarms";
+
+    namespace C = CameraDispid;
+    const DISPID camera[] = {C::RemoteLockUser,
+                             C::VideoPresent,
+                             C::AlarmDisplayingVideo,
+                             C::VideoLossDetectionCapable,
+                             C::VideoLossResponseActive,
+                             C::PositionDataAvailable,
+                             C::PerformRemoteFunction,
+                             C::PerformExtendedRemoteFunction,
+                             C::SetAbsolutePosition,
+                             C::GetAbsolutePosition,
+                             C::BeginRepetitivePositionUpdates,
+                             C::EndRepetitivePositionUpdates,
+                             C::GetDeviceInfo};
+    EXPECT_TRUE(AllDistinct(everyObject, row, camera)) << "camera";
+    namespace M = MonitorDispid;
+    const DISPID monitor[] = {M::VCR,
+                              M::SequenceFirstMonitor,
+                              M::SequenceUser,
+                              M::SequenceKeyboard,
+                              M::CameraArmed,
+                              M::CameraAlarm,
+                              M::AlarmVideoIndex,
+                              M::RespondingToAlarm,
+                              M::MonitorArmed,
+                              M::Camera,
+                              M::Sequence,
+                              M::SequenceForward,
+                              M::SequenceRun,
+                              M::LockUser,
+                              M::AlarmSequenceForward,
+                              M::AlarmSequenceRun,
+                              M::BroadcastingMessage,
+                              M::ExtraMessage,
+                              M::AdvanceSequence,
+                              M::AdvanceAlarmSequence,
+                              M::AcknowledgeAlarm};
+    EXPECT_TRUE(AllDistinct(everyObject, row, userError, monitor)) << "monitor";
+    namespace K = KeyboardDispid;
+    const DISPID keyboard[] = {K::User,      K::Monitor,    K::PerformingRemoteFunction, K::BeepingAcknowledge,
+                               K::SoundBeep, K::Acknowledge};
+    EXPECT_TRUE(AllDistinct(everyObject, row, userError, keyboard)) << "keyboard";
+    const DISPID alarm[] = {AlarmDispid::Active, AlarmDispid::DisplayingVideo, AlarmDispid::ResetAlarm};
+    EXPECT_TRUE(AllDistinct(everyObject, row, alarm)) << "alarm";
+    const DISPID timeEvent[] = {TimeEventDispid::Execute};
+    EXPECT_TRUE(AllDistinct(everyObject, row, timeEvent)) << "time event";
 }
 
 }  // namespace

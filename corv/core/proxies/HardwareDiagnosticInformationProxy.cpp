@@ -14,7 +14,7 @@ BOOL CHardwareDiagnosticInformationProxy::GetControllerOnLine()
 
 LONG CHardwareDiagnosticInformationProxy::GetControllerGoOnLineResult()
 {
-    return GetLong(DiagnosticInformationDispid::ControllerGoOnLineResult);
+    return Get<LONG>(DiagnosticInformationDispid::ControllerGoOnLineResult, VT_ERROR, VTS_NONE);
 }
 
 LONG CHardwareDiagnosticInformationProxy::TableConfigurationDigest(LPDISPATCH sink, LONG id)

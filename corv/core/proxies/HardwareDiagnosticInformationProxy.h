@@ -10,7 +10,8 @@ class CHardwareDiagnosticInformationProxy final : public CHardwareCommonProxy {
 public:
     BOOL GetControllerOperational();
     BOOL GetControllerOnLine();
-    // The HRESULT with which the controller last went on line, or failed to.
+    // The HRESULT with which the controller last went on line, or failed to; the twin answers
+    // it as an SCODE.
     LONG GetControllerGoOnLineResult();
     // Asks the controller for the digest of the whole configuration; the digest itself
     // arrives later on sink.

@@ -31,7 +31,7 @@ std::vector<Case<Proxy>> TwinCases()
          O::Cookie,
          DISPATCH_PROPERTYGET,
          {},
-         I4(0x7001)},
+         I4(0x17001)},
         {"Advise",
          [=](Proxy& p) {
              base(p).Advise(Sink(), 11);
@@ -76,13 +76,13 @@ std::vector<Case<Proxy>> TwinCases()
          O::SystemCapacity,
          DISPATCH_PROPERTYGET,
          {},
-         I4(0x7002)},
+         I4(0x17002)},
         {"GetHardware",
          [](Proxy& p) { return Returned(p.GetHardware()); },
          O::Hardware,
          DISPATCH_PROPERTYGET,
          {},
-         I4(0x7003)},
+         I4(0x17003)},
         {"GetOnLine",
          [](Proxy& p) { return Returned(p.GetOnLine()); },
          O::OnLine,
@@ -101,7 +101,7 @@ std::vector<Case<Proxy>> PlacedCases()
          O::Parent,
          DISPATCH_PROPERTYGET,
          {},
-         I4(0x7004)},
+         I4(0x17004)},
         {"GetObjectType",
          [](Proxy& p) { return Returned(p.GetObjectType()); },
          O::ObjectType,
@@ -113,7 +113,7 @@ std::vector<Case<Proxy>> PlacedCases()
          O::Document,
          DISPATCH_PROPERTYGET,
          {},
-         I4(0x7005)},
+         I4(0x17005)},
     };
 }
 
@@ -213,7 +213,7 @@ TYPED_TEST(CollectionProxy, CountsAndFindsTheTwinsRows)
          TableDispid::Item,
          DISPATCH_METHOD,
          {I4(3)},
-         I4(0x7010)},
+         I4(0x17010)},
     });
 }
 

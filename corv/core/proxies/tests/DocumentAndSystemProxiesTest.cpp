@@ -26,7 +26,7 @@ std::vector<Case<Proxy>> ControllerInterfaceCases()
          C::DiagnosticInformation,
          kGet,
          {},
-         I4(0x7101)},
+         I4(0x17101)},
         {"GetSystemVersion",
          [](Proxy& p) { return Returned(p.GetSystemVersion()); },
          C::SystemVersion,
@@ -86,7 +86,8 @@ TEST(DocumentProxy, CallsTheHardwareDocumentsMembers)
     using P = CHardwareDocumentProxy;
     namespace H = HardwareDocumentDispid;
     auto table = [](DISPID dispid, LONG (P::*get)(), const char* member) {
-        return Case<P>{member, [get](P& p) { return Returned((p.*get)()); }, dispid, kGet, {}, I4(dispid & 0xFFF)};
+        return Case<P>{
+            member, [get](P& p) { return Returned((p.*get)()); }, dispid, kGet, {}, I4(0x10000 + (dispid & 0xFFF))};
     };
     ExpectCalls(std::vector<Case<P>>{
         {"GetHost", [](P& p) { return Returned(p.GetHost()); }, H::Host, kGet, {}, Text("control-room")},
@@ -114,7 +115,7 @@ TEST(DocumentProxy, CallsTheHardwareDocumentsMembers)
          H::CentralizedDispatcher,
          kGet,
          {},
-         I4(0x7201)},
+         I4(0x17201)},
         {"GetSystemModel", [](P& p) { return Returned(p.GetSystemModel()); }, H::SystemModel, kGet, {}, I2(5)},
         table(H::BackUpController, &P::GetBackUpController, "GetBackUpController"),
         table(H::CommunicationPortSetup, &P::GetCommunicationPortSetup, "GetCommunicationPortSetup"),
@@ -271,13 +272,13 @@ TEST(DiagnosticInformationProxy, CallsTheControllersDiagnosticMembers)
          D::ControllerGoOnLineResult,
          kGet,
          {},
-         I4(static_cast<LONG>(0xA1801005))},
+         Scode(static_cast<SCODE>(0xA1801005))},
         {"TableConfigurationDigest",
          [](P& p) { return Returned(p.TableConfigurationDigest(Sink(), 41)); },
          D::TableConfigurationDigest,
          kMethod,
          {Object(Sink()), I4(41)},
-         I4(0x3C5A)},
+         I4(0x13C5A)},
     });
 }
 

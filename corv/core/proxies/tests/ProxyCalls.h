@@ -22,7 +22,7 @@ inline constexpr LONG kCookie = 0x5A17;
 // A typed value: an argument the call must carry, or a result the twin answers.
 struct Value {
     VARTYPE vt = VT_EMPTY;
-    LONG number = 0;  // VT_I2, VT_I4 and VT_BOOL (TRUE or FALSE)
+    LONG number = 0;  // VT_I2, VT_I4, VT_ERROR and VT_BOOL (TRUE or FALSE)
     DATE date = 0;
     std::string text;
     LPUNKNOWN object = nullptr;
@@ -48,6 +48,12 @@ inline Value I4(LONG number)
 {
     Value value = Typed(VT_I4);
     value.number = number;
+    return value;
+}
+inline Value Scode(SCODE code)
+{
+    Value value = Typed(VT_ERROR);
+    value.number = code;
     return value;
 }
 inline Value Bool(BOOL flag)
@@ -134,6 +140,7 @@ inline void ExpectArgument(const VARIANT& actual, const Value& expected)
     case VT_I4:
         EXPECT_EQ(actual.lVal, expected.number);
         break;
+
     case VT_BOOL:
         EXPECT_EQ(actual.boolVal, expected.number ? VARIANT_TRUE : VARIANT_FALSE);
         break;
@@ -160,6 +167,9 @@ inline void Answer(RecordingDispatch& dispatcher, const Value& result)
         break;
     case VT_I4:
         answer.lVal = result.number;
+        break;
+    case VT_ERROR:
+        answer.scode = result.number;
         break;
     case VT_BOOL:
         answer.boolVal = result.number ? VARIANT_TRUE : VARIANT_FALSE;
