@@ -272,7 +272,7 @@ TEST(DiagnosticInformationProxy, CallsTheControllersDiagnosticMembers)
          D::ControllerGoOnLineResult,
          kGet,
          {},
-         Scode(static_cast<SCODE>(0xA1801005))},
+         Scode(E_FAIL)},
         {"TableConfigurationDigest",
          [](P& p) { return Returned(p.TableConfigurationDigest(Sink(), 41)); },
          D::TableConfigurationDigest,
