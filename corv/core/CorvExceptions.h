@@ -1,6 +1,8 @@
 // The configuration server's own exceptions, thrown by value.
 #pragma once
 
+#include "corv/core/model/QuendalMemoryException.h"
+
 #include "platform/mfc/String.h"
 
 // The hardware server's document could not be created; the document cannot exist without it.
@@ -10,12 +12,5 @@ class CHardwareDocCreationException {};
 class CQuendalFileException {
 public:
     explicit CQuendalFileException(CString text) : m_strText(std::move(text)) {}
-    CString m_strText;
-};
-
-// Memory ran out while tables were being created, with the text that says where.
-class CQuendalMemoryException {
-public:
-    explicit CQuendalMemoryException(CString text) : m_strText(std::move(text)) {}
     CString m_strText;
 };

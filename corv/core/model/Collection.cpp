@@ -5,6 +5,7 @@
 
 #include "shared/TableDispids.h"
 
+#include <algorithm>
 #include <new>
 
 LPDISPATCH CCollection::Item(LONG index)
@@ -45,6 +46,17 @@ CCmdTarget* CConfiguredItems::GetAt(LONG index)
 LONG CConfiguredItems::GetCount()
 {
     return static_cast<LONG>(m_rows.size());
+}
+
+void CConfiguredItems::Place(CNumberedObject* row, BOOL insert)
+{
+    m_rows.erase(std::remove(m_rows.begin(), m_rows.end(), row), m_rows.end());
+    if (!insert)
+        return;
+    const LONG number = row->GetNumber();
+    auto place = std::find_if(m_rows.begin(), m_rows.end(),
+                              [number](CNumberedObject* other) { return other->GetNumber() > number; });
+    m_rows.insert(place, row);
 }
 
 HRESULT CConfiguredItems::XControllingUnknown::QueryInterface(REFIID riid, void** ppv)

@@ -47,6 +47,9 @@ public:
 
     // The configured rows, in row-number order; the table keeps them.
     std::vector<CNumberedObject*>& GetRows() { return m_rows; }
+    // Takes row out of the configured rows and, when insert, puts it back in row-number
+    // order: what a row's UpdateConfiguredList does.
+    void Place(CNumberedObject* row, BOOL insert);
 
 protected:
     // The table owns the collection: its last reference does not delete it.

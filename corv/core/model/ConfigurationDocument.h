@@ -11,11 +11,15 @@ class CCmdTarget;
 class CCorvaneTable;
 class CHardwareDispatch;
 class CNoRawDataCorvaneObject;
+struct IStorage;
 
 // What every configuration object answers for Version and SoftwareRevision, with or without
 // a document.
 inline constexpr SHORT kDocumentVersion = 643;
 inline constexpr SHORT kDocumentSoftwareRevision = 12;
+// The schema the configuration file is written with; streams of older schemas are read
+// through their gates, newer ones are refused.
+inline constexpr UINT kDocumentSchema = 12;
 
 class CConfigurationDocument {
 public:
@@ -41,6 +45,21 @@ public:
     virtual void QueueAdviseRequest(CNoRawDataCorvaneObject* object, LPDISPATCH sink, LONG id, BOOL advise) = 0;
     // Writes table alone to the document's file; 0 on success, else the failure.
     virtual LONG SaveTable(CCorvaneTable* table) = 0;
+    // While a table's transfer runs, the configuration view (when it is the document's first
+    // view) keeps its editors disabled; the transfer's end, or its failure to start, ends it.
+    virtual void BeginViewBusy() = 0;
+    virtual void EndViewBusy() = 0;
+    // The sink a transfer of table reports to when its caller named none; no reference
+    // added, it lives as long as the table.
+    virtual LPDISPATCH GetTransferSink(CCorvaneTable* table) = 0;
+    // Whether the whole document is being loaded or saved: the tables then leave the
+    // document's modified flag to the document.
+    virtual BOOL IsLoadingDocument() const = 0;
+    // Recomputes the document's modified flag from its tables'.
+    virtual void UpdateModifiedFlag() = 0;
+    // The root storage of the document's file, in which each table keeps its own storage; no
+    // reference added; null while the document has no file.
+    virtual IStorage* GetRootStorage() = 0;
 
 protected:
     ~CConfigurationDocument() = default;

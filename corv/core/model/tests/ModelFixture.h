@@ -51,6 +51,12 @@ public:
         queued.push_back({object, sink, id, advise});
     }
     LONG SaveTable(CCorvaneTable*) override { return ++saves; }
+    void BeginViewBusy() override { ++busyBegun; }
+    void EndViewBusy() override { ++busyEnded; }
+    LPDISPATCH GetTransferSink(CCorvaneTable*) override { return transferSink; }
+    BOOL IsLoadingDocument() const override { return loading; }
+    void UpdateModifiedFlag() override { ++modifiedUpdates; }
+    IStorage* GetRootStorage() override { return root; }
 
     BOOL onLine = FALSE;
     BOOL embedded = FALSE;
@@ -58,6 +64,12 @@ public:
     BOOL batching = FALSE;
     std::vector<QueuedAdvise> queued;
     LONG saves = 0;
+    LONG busyBegun = 0;
+    LONG busyEnded = 0;
+    LPDISPATCH transferSink = nullptr;
+    BOOL loading = FALSE;
+    LONG modifiedUpdates = 0;
+    IStorage* root = nullptr;
     CHardwareDispatch handle;
 
 protected:
@@ -85,12 +97,20 @@ public:
         GetHandle().InvokeHelper(TableDispid::NewEnum, DISPATCH_METHOD, VT_UNKNOWN, &rows, nullptr);
         return rows;
     }
+    // The transfers of a table twin.
+    void Download(LPDISPATCH table, LPDISPATCH sink, LONG id) { Transfer(TableDispid::Download, table, sink, id); }
+    void Upload(LPDISPATCH table, LPDISPATCH sink, LONG id) { Transfer(TableDispid::Upload, table, sink, id); }
 
 private:
     void Call(DISPID dispid, LPDISPATCH sink, LONG id)
     {
         static const BYTE kParams[] = VTS_DISPATCH VTS_I4;
         GetHandle().InvokeHelper(dispid, DISPATCH_METHOD, VT_EMPTY, nullptr, kParams, sink, id);
+    }
+    void Transfer(DISPID dispid, LPDISPATCH table, LPDISPATCH sink, LONG id)
+    {
+        static const BYTE kParams[] = VTS_DISPATCH VTS_DISPATCH VTS_I4;
+        GetHandle().InvokeHelper(dispid, DISPATCH_METHOD, VT_EMPTY, nullptr, kParams, table, sink, id);
     }
 };
 
@@ -195,13 +215,7 @@ inline void CTestRow::SetModified(BOOL modified)
 
 inline void CTestRow::UpdateConfiguredList(BOOL insert)
 {
-    auto& configured = m_pTable->m_configured.GetRows();
-    configured.erase(std::remove(configured.begin(), configured.end(), this), configured.end());
-    if (insert) {
-        auto place = std::find_if(configured.begin(), configured.end(),
-                                  [this](CNumberedObject* row) { return row->GetNumber() > GetNumber(); });
-        configured.insert(place, this);
-    }
+    m_pTable->m_configured.Place(this, insert);
 }
 
 }  // namespace model_test

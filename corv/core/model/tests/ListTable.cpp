@@ -1,0 +1,7 @@
+#include "corv/core/model/tests/ListTable.h"
+
+namespace model_test {
+
+IMPLEMENT_SERIAL(CListTable, CCmdTarget, VERSIONABLE_SCHEMA | kDocumentSchema)
+
+}  // namespace model_test
