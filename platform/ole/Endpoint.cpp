@@ -1,7 +1,6 @@
 #include "platform/ole/Endpoint.h"
 
 #include "platform/log/Log.h"
-#include "platform/ole/HandleCarrier.h"
 #include "platform/win32/Process.h"
 
 #include <fcntl.h>
@@ -386,7 +385,7 @@ void Endpoint::HandleRequest(const std::shared_ptr<Connection>& connection, Mess
 Reply Endpoint::Serve(const EndpointId& peer, Message& message)
 {
     if (message.kind == MessageKind::HandOver)
-        return ServeHandOver(message);
+        return m_handOvers.Serve(peer, message);
     try {
         return m_handler.OnRequest(peer, message);
     } catch (const std::exception& error) {
@@ -415,6 +414,7 @@ void Endpoint::CloseConnection(const std::shared_ptr<Connection>& connection, co
         if (other->Peer() == connection->Peer())
             return;
     }
+    m_handOvers.PeerGone(connection->Peer());
     m_handler.OnPeerGone(connection->Peer());
 }
 

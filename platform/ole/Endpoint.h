@@ -17,6 +17,7 @@
 
 #include "platform/ole/Connection.h"
 #include "platform/ole/EndpointId.h"
+#include "platform/ole/HandleCarrier.h"
 #include "platform/ole/Message.h"
 #include "platform/ole/RpcErrors.h"
 #include "platform/ole/UniqueFd.h"
@@ -49,7 +50,8 @@ public:
     // A Release; nothing goes back.
     virtual void OnNotice(const EndpointId& peer, Message& notice) = 0;
     // The last connection to the peer ended (it exited, died, or sent something damaged):
-    // whatever it held in this process is to be given up.
+    // whatever it held in this process is to be given up. The handles it handed over that
+    // this process has not taken are closed already.
     virtual void OnPeerGone(const EndpointId& peer) = 0;
 };
 
@@ -61,7 +63,8 @@ public:
     explicit Endpoint(IncomingHandler& handler);
     Endpoint(const Endpoint&) = delete;
     Endpoint& operator=(const Endpoint&) = delete;
-    // Closes every connection (without telling the handler) and removes the socket.
+    // Closes every connection (without telling the handler), closes the handles peers handed
+    // over that this process has not taken, and removes the socket.
     ~Endpoint();
 
     const EndpointId& Id() const { return m_id; }
@@ -134,6 +137,7 @@ private:
     std::uint32_t m_nextId = 0;
     std::map<std::uint64_t, std::shared_ptr<Connection>> m_connections;
     std::map<std::uint32_t, Pending> m_pending;
+    HandOvers m_handOvers;
 };
 
 }  // namespace ole

@@ -1,5 +1,6 @@
 #include "platform/ole/HandleCarrier.h"
 
+#include "platform/ole/Endpoint.h"
 #include "platform/ole/RpcErrors.h"
 #include "platform/win32/HandleTransfer.h"
 #include "platform/win32/Kernel.h"
@@ -7,6 +8,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 
@@ -18,6 +20,9 @@ constexpr std::uint8_t kWritable = 1;
 constexpr std::uint8_t kCloseSource = 2;
 
 std::atomic<Endpoint*> g_endpoint{nullptr};
+// Never reused within the process, so that no later peer can close what an earlier one
+// handed over.
+std::atomic<win32::HandleHolder> g_nextHolder{1};
 
 std::uint64_t HandleValue(HANDLE handle)
 {
@@ -44,41 +49,6 @@ bool ValidKind(std::uint8_t kind)
 Reply Failure(DWORD error)
 {
     return Reply{HRESULT_FROM_WIN32(error), {}, {}};
-}
-
-Reply ServeInsert(Message& request)
-{
-    const std::uint8_t kind = request.payload[1];
-    if (!ValidKind(kind) || request.descriptors.size() != 1)
-        return Reply{E_INVALIDARG, {}, {}};
-    HANDLE handle = win32::ImportHandle(static_cast<win32::TransferKind>(kind), (request.payload[2] & kWritable) != 0,
-                                        request.descriptors[0].release());
-    if (!handle)
-        return Failure(GetLastError());
-    Reply reply;
-    AppendU64(reply.payload, HandleValue(handle));
-    return reply;
-}
-
-Reply ServeFetch(Message& request)
-{
-    HANDLE handle = HandleFromValue(ReadU64(request.payload, 8));
-    win32::ExportedHandle exported;
-    const bool found = win32::ExportHandle(handle, exported);
-    const DWORD error = GetLastError();
-    UniqueFd copy(found ? fcntl(exported.descriptor, F_DUPFD_CLOEXEC, 0) : -1);
-    // As on Windows, the source goes even when the copy cannot be made.
-    if ((request.payload[2] & kCloseSource) != 0)
-        CloseHandle(handle);
-    if (!found)
-        return Failure(error);
-    if (!copy)
-        return Failure(ERROR_NO_SYSTEM_RESOURCES);
-    Reply reply;
-    reply.payload = {static_cast<std::uint8_t>(exported.kind),
-                     static_cast<std::uint8_t>(exported.writable ? kWritable : 0)};
-    reply.descriptors.push_back(std::move(copy));
-    return reply;
 }
 
 // DuplicateHandle's last error for a transport failure.
@@ -129,7 +99,8 @@ BOOL Fetch(Endpoint& endpoint, std::int32_t sourcePid, HANDLE source, LPHANDLE t
     if (reply.payload.size() != 2 || !ValidKind(reply.payload[0]) || reply.descriptors.size() != 1)
         return Fail(ERROR_INVALID_DATA);
     HANDLE handle = win32::ImportHandle(static_cast<win32::TransferKind>(reply.payload[0]),
-                                        (reply.payload[1] & kWritable) != 0, reply.descriptors[0].release());
+                                        (reply.payload[1] & kWritable) != 0, reply.descriptors[0].release(),
+                                        win32::kThisProcess);
     if (!handle)
         return FALSE;
     *target = handle;
@@ -148,7 +119,13 @@ BOOL CarryHandle(std::int32_t sourcePid, HANDLE source, std::int32_t targetPid, 
 
 }  // namespace
 
-Reply ServeHandOver(Message& request)
+HandOvers::~HandOvers()
+{
+    for (const auto& [peer, holder] : m_holders)
+        win32::RemoveHeldHandles(holder);
+}
+
+Reply HandOvers::Serve(const EndpointId& peer, Message& request)
 {
     const std::span<const std::uint8_t> payload = request.payload;
     for (std::size_t i = 3; i < 8; ++i) {
@@ -157,11 +134,80 @@ Reply ServeHandOver(Message& request)
     }
     switch (static_cast<HandOverOp>(payload[0])) {
     case HandOverOp::Insert:
-        return ServeInsert(request);
+        return ServeInsert(peer, request);
     case HandOverOp::Fetch:
-        return ServeFetch(request);
+        return ServeFetch(peer, request);
     }
     return Reply{E_INVALIDARG, {}, {}};
+}
+
+void HandOvers::PeerGone(const EndpointId& peer)
+{
+    const auto found = std::find_if(m_holders.begin(), m_holders.end(),
+                                    [&](const auto& entry) { return entry.first == peer; });
+    if (found == m_holders.end())
+        return;
+    win32::RemoveHeldHandles(found->second);
+    m_holders.erase(found);
+}
+
+Reply HandOvers::ServeInsert(const EndpointId& peer, Message& request)
+{
+    const std::uint8_t kind = request.payload[1];
+    if (!ValidKind(kind) || request.descriptors.size() != 1)
+        return Reply{E_INVALIDARG, {}, {}};
+    HANDLE handle = win32::ImportHandle(static_cast<win32::TransferKind>(kind), (request.payload[2] & kWritable) != 0,
+                                        request.descriptors[0].release(), HolderOf(peer));
+    if (!handle)
+        return Failure(GetLastError());
+    Reply reply;
+    AppendU64(reply.payload, HandleValue(handle));
+    return reply;
+}
+
+Reply HandOvers::ServeFetch(const EndpointId& peer, const Message& request)
+{
+    HANDLE handle = HandleFromValue(ReadU64(request.payload, 8));
+    win32::HandleHolder holder = win32::kThisProcess;
+    std::shared_ptr<win32::KernelObject> object = win32::PeekHandle(handle, holder);
+    if (!object)
+        return Failure(ERROR_INVALID_HANDLE);
+    if ((request.payload[2] & kCloseSource) != 0) {
+        if (!HeldFor(peer, holder))
+            return Failure(ERROR_ACCESS_DENIED);
+        // Fails only when this process took the handle since the peek.
+        object = win32::RemoveHeldHandle(handle, holder);
+        if (!object)
+            return Failure(ERROR_ACCESS_DENIED);
+    }
+    // As on Windows, a source it may close goes even when the copy cannot be made.
+    win32::ExportedHandle exported;
+    if (!win32::ExportObject(object, exported))
+        return Failure(GetLastError());
+    UniqueFd copy(fcntl(exported.descriptor, F_DUPFD_CLOEXEC, 0));
+    if (!copy)
+        return Failure(ERROR_NO_SYSTEM_RESOURCES);
+    Reply reply;
+    reply.payload = {static_cast<std::uint8_t>(exported.kind),
+                     static_cast<std::uint8_t>(exported.writable ? kWritable : 0)};
+    reply.descriptors.push_back(std::move(copy));
+    return reply;
+}
+
+win32::HandleHolder HandOvers::HolderOf(const EndpointId& peer)
+{
+    for (const auto& [known, holder] : m_holders) {
+        if (known == peer)
+            return holder;
+    }
+    m_holders.emplace_back(peer, g_nextHolder.fetch_add(1));
+    return m_holders.back().second;
+}
+
+bool HandOvers::HeldFor(const EndpointId& peer, win32::HandleHolder holder) const
+{
+    return holder != win32::kThisProcess &&
+           std::find(m_holders.begin(), m_holders.end(), std::pair{peer, holder}) != m_holders.end();
 }
 
 CrossProcessHandles::CrossProcessHandles(Endpoint& endpoint)

@@ -6,6 +6,17 @@
 // the descriptor (closing its handle first when DUPLICATE_CLOSE_SOURCE is given).
 // Unnamed file mappings and events go this way (HandleTransfer.h).
 //
+// Whose handles are whose, on the side that serves hand-overs:
+// - A handle made here for a peer's insert is held for that peer (HandleTable.h) until this
+//   process takes it by using it. When the peer goes (its last connection ends, or the
+//   endpoint does), every handle still held for it is closed; a taken one stays.
+// - A peer may fetch a copy of any mapping or event of this process by its handle value (the
+//   hardware server fetches the handles its clients made).
+// - A peer may close a handle of this process (fetch with close-source) only while it is
+//   held for that peer: one it handed over itself and that this process has not taken.
+//   Asked for any other handle, the fetch is refused whole with ERROR_ACCESS_DENIED: nothing
+//   copied, nothing closed.
+//
 // A hand-over's payload (kHandOverLength bytes, little-endian):
 //   byte 0      operation: 1 insert (one descriptor comes with it), 2 fetch
 //   byte 1      insert: the object's TransferKind
@@ -16,14 +27,44 @@
 // TransferKind and flags (2 bytes), with the descriptor.
 #pragma once
 
-#include "platform/ole/Endpoint.h"
+#include "platform/ole/EndpointId.h"
 #include "platform/ole/Message.h"
+#include "platform/win32/HandleTable.h"
+
+#include <utility>
+#include <vector>
 
 namespace ole {
 
-// Answers a hand-over request of a peer; runs on the endpoint's serving thread. A failure
-// answers the HRESULT of the error (E_INVALIDARG for a damaged request).
-Reply ServeHandOver(Message& request);
+class Endpoint;
+struct Reply;
+
+// The serving side of hand-overs, one per endpoint, and the handles held for its peers.
+// Only the endpoint's serving thread uses it.
+class HandOvers {
+public:
+    HandOvers() = default;
+    HandOvers(const HandOvers&) = delete;
+    HandOvers& operator=(const HandOvers&) = delete;
+    // Closes the handles still held for any peer: with the endpoint, every peer is gone.
+    ~HandOvers();
+
+    // Answers peer's hand-over request. A failure answers the HRESULT of the error
+    // (E_INVALIDARG for a damaged request).
+    Reply Serve(const EndpointId& peer, Message& request);
+    // Closes the handles still held for peer.
+    void PeerGone(const EndpointId& peer);
+
+private:
+    Reply ServeInsert(const EndpointId& peer, Message& request);
+    Reply ServeFetch(const EndpointId& peer, const Message& request);
+    // The peer's holder, made on its first insert.
+    win32::HandleHolder HolderOf(const EndpointId& peer);
+    // True when holder is the one of peer's hand-overs.
+    bool HeldFor(const EndpointId& peer, win32::HandleHolder holder) const;
+
+    std::vector<std::pair<EndpointId, win32::HandleHolder>> m_holders;
+};
 
 // While it exists, DuplicateHandle reaches other processes through endpoint. It then fails
 // with ERROR_INVALID_THREAD_ID off the endpoint's serving thread, RPC_S_SERVER_UNAVAILABLE

@@ -22,6 +22,7 @@ constexpr std::uintptr_t kGenerationMask = (std::uintptr_t{1} << kGenerationBits
 struct Slot {
     std::shared_ptr<KernelObject> object;
     std::uintptr_t generation = 0;
+    HandleHolder holder = kThisProcess;
 };
 
 class HandleTable {
@@ -34,7 +35,7 @@ public:
         return *table;
     }
 
-    HANDLE Insert(std::shared_ptr<KernelObject> object)
+    HANDLE Insert(std::shared_ptr<KernelObject> object, HandleHolder holder)
     {
         std::lock_guard lock(m_lock);
         std::size_t index;
@@ -49,30 +50,70 @@ public:
         }
         Slot& slot = m_slots[index];
         slot.object = std::move(object);
+        slot.holder = holder;
         return Encode(index, slot.generation);
     }
 
-    std::shared_ptr<KernelObject> Get(HANDLE handle)
+    std::shared_ptr<KernelObject> Take(HANDLE handle)
     {
         std::lock_guard lock(m_lock);
         Slot* slot = Find(handle);
-        return slot ? slot->object : nullptr;
+        if (!slot)
+            return nullptr;
+        slot->holder = kThisProcess;
+        return slot->object;
+    }
+
+    std::shared_ptr<KernelObject> Peek(HANDLE handle, HandleHolder& holder)
+    {
+        std::lock_guard lock(m_lock);
+        Slot* slot = Find(handle);
+        if (!slot)
+            return nullptr;
+        holder = slot->holder;
+        return slot->object;
     }
 
     std::shared_ptr<KernelObject> Remove(HANDLE handle)
     {
         std::lock_guard lock(m_lock);
         Slot* slot = Find(handle);
-        if (!slot)
+        return slot ? Free(*slot) : nullptr;
+    }
+
+    std::shared_ptr<KernelObject> RemoveHeld(HANDLE handle, HandleHolder holder)
+    {
+        std::lock_guard lock(m_lock);
+        Slot* slot = Find(handle);
+        if (!slot || holder == kThisProcess || slot->holder != holder)
             return nullptr;
-        std::shared_ptr<KernelObject> object = std::move(slot->object);
-        slot->object.reset();
-        slot->generation = (slot->generation + 1) & kGenerationMask;
-        m_free.push_back(static_cast<std::size_t>(slot - m_slots.data()));
-        return object;
+        return Free(*slot);
+    }
+
+    std::vector<std::shared_ptr<KernelObject>> RemoveAllHeld(HandleHolder holder)
+    {
+        std::vector<std::shared_ptr<KernelObject>> objects;
+        if (holder == kThisProcess)
+            return objects;
+        std::lock_guard lock(m_lock);
+        for (Slot& slot : m_slots) {
+            if (slot.object && slot.holder == holder)
+                objects.push_back(Free(slot));
+        }
+        return objects;
     }
 
 private:
+    std::shared_ptr<KernelObject> Free(Slot& slot)
+    {
+        std::shared_ptr<KernelObject> object = std::move(slot.object);
+        slot.object.reset();
+        slot.holder = kThisProcess;
+        slot.generation = (slot.generation + 1) & kGenerationMask;
+        m_free.push_back(static_cast<std::size_t>(&slot - m_slots.data()));
+        return object;
+    }
+
     static HANDLE Encode(std::size_t index, std::uintptr_t generation)
     {
         return reinterpret_cast<HANDLE>(((generation << kIndexBits) | (index + 1)) << 2);
@@ -107,7 +148,12 @@ void SetInvalidHandleError()
 
 HANDLE InsertHandle(std::shared_ptr<KernelObject> object)
 {
-    HANDLE handle = HandleTable::Instance().Insert(std::move(object));
+    return InsertHeldHandle(std::move(object), kThisProcess);
+}
+
+HANDLE InsertHeldHandle(std::shared_ptr<KernelObject> object, HandleHolder holder)
+{
+    HANDLE handle = HandleTable::Instance().Insert(std::move(object), holder);
     if (!handle)
         SetLastError(ERROR_NO_SYSTEM_RESOURCES);
     return handle;
@@ -115,7 +161,15 @@ HANDLE InsertHandle(std::shared_ptr<KernelObject> object)
 
 std::shared_ptr<KernelObject> LookupHandle(HANDLE handle)
 {
-    std::shared_ptr<KernelObject> object = HandleTable::Instance().Get(handle);
+    std::shared_ptr<KernelObject> object = HandleTable::Instance().Take(handle);
+    if (!object)
+        SetInvalidHandleError();
+    return object;
+}
+
+std::shared_ptr<KernelObject> PeekHandle(HANDLE handle, HandleHolder& holder)
+{
+    std::shared_ptr<KernelObject> object = HandleTable::Instance().Peek(handle, holder);
     if (!object)
         SetInvalidHandleError();
     return object;
@@ -127,6 +181,19 @@ std::shared_ptr<KernelObject> RemoveHandle(HANDLE handle)
     if (!object)
         SetInvalidHandleError();
     return object;
+}
+
+std::shared_ptr<KernelObject> RemoveHeldHandle(HANDLE handle, HandleHolder holder)
+{
+    std::shared_ptr<KernelObject> object = HandleTable::Instance().RemoveHeld(handle, holder);
+    if (!object)
+        SetLastError(ERROR_ACCESS_DENIED);
+    return object;
+}
+
+std::vector<std::shared_ptr<KernelObject>> RemoveHeldHandles(HandleHolder holder)
+{
+    return HandleTable::Instance().RemoveAllHeld(holder);
 }
 
 }  // namespace win32

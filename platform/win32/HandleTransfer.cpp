@@ -31,7 +31,7 @@ bool ExportEvent(const std::shared_ptr<EventObject>& event, ExportedHandle& expo
     return true;
 }
 
-HANDLE ImportMapping(bool writable, int descriptor)
+HANDLE ImportMapping(bool writable, int descriptor, HandleHolder holder)
 {
     // The size is the file's own: a stated one could map past its end.
     struct stat info {};
@@ -40,18 +40,18 @@ HANDLE ImportMapping(bool writable, int descriptor)
         SetLastError(ERROR_INVALID_DATA);
         return nullptr;
     }
-    return InsertHandle(
-        std::make_shared<FileMappingObject>(descriptor, static_cast<std::uint64_t>(info.st_size), writable));
+    return InsertHeldHandle(
+        std::make_shared<FileMappingObject>(descriptor, static_cast<std::uint64_t>(info.st_size), writable), holder);
 }
 
-HANDLE ImportEvent(int descriptor)
+HANDLE ImportEvent(int descriptor, HandleHolder holder)
 {
     std::shared_ptr<SharedSyncState> state = SharedSyncState::Adopt(descriptor);
     if (!state) {
         SetLastError(ERROR_INVALID_DATA);
         return nullptr;
     }
-    return InsertHandle(std::make_shared<EventObject>(std::move(state)));
+    return InsertHeldHandle(std::make_shared<EventObject>(std::move(state)), holder);
 }
 
 }  // namespace
@@ -59,8 +59,11 @@ HANDLE ImportEvent(int descriptor)
 bool ExportHandle(HANDLE handle, ExportedHandle& exported)
 {
     std::shared_ptr<KernelObject> object = LookupHandle(handle);
-    if (!object)
-        return false;
+    return object && ExportObject(object, exported);
+}
+
+bool ExportObject(const std::shared_ptr<KernelObject>& object, ExportedHandle& exported)
+{
     if (auto mapping = std::dynamic_pointer_cast<FileMappingObject>(object);
         mapping && ExportMapping(mapping, exported))
         return true;
@@ -70,13 +73,13 @@ bool ExportHandle(HANDLE handle, ExportedHandle& exported)
     return false;
 }
 
-HANDLE ImportHandle(TransferKind kind, bool writable, int descriptor)
+HANDLE ImportHandle(TransferKind kind, bool writable, int descriptor, HandleHolder holder)
 {
     switch (kind) {
     case TransferKind::Mapping:
-        return ImportMapping(writable, descriptor);
+        return ImportMapping(writable, descriptor, holder);
     case TransferKind::Event:
-        return ImportEvent(descriptor);
+        return ImportEvent(descriptor, holder);
     }
     close(descriptor);
     SetLastError(ERROR_INVALID_DATA);

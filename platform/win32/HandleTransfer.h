@@ -22,16 +22,18 @@ struct ExportedHandle {
     std::shared_ptr<KernelObject> holder;
 };
 
-// What of the handle's object can go to another process: an unnamed file mapping or an
-// event (other processes open named objects by their names). False with
-// ERROR_INVALID_HANDLE when the handle is not open, ERROR_NOT_SUPPORTED for other objects.
-// Any thread.
+// What of the object can go to another process: an unnamed file mapping or an event (other
+// processes open named objects by their names). False with ERROR_NOT_SUPPORTED for other
+// objects. Any thread.
+bool ExportObject(const std::shared_ptr<KernelObject>& object, ExportedHandle& exported);
+// ExportObject of the handle's object, which this process thereby takes (HandleTable.h).
+// False with ERROR_INVALID_HANDLE when the handle is not open. Any thread.
 bool ExportHandle(HANDLE handle, ExportedHandle& exported);
 
-// A new handle of this process to the object behind a descriptor that ExportHandle gave in
-// some process. Takes ownership of descriptor, also on failure. Null with ERROR_INVALID_DATA
-// when the descriptor is not such an object. Any thread.
-HANDLE ImportHandle(TransferKind kind, bool writable, int descriptor);
+// A new handle of this process, held for holder (HandleTable.h), to the object behind a
+// descriptor that ExportHandle gave in some process. Takes ownership of descriptor, also on
+// failure. Null with ERROR_INVALID_DATA when the descriptor is not such an object. Any thread.
+HANDLE ImportHandle(TransferKind kind, bool writable, int descriptor, HandleHolder holder);
 
 // Duplicates between this process and another (pids; one of them is this process's), with
 // DuplicateHandle's result and last error. target is not null. options: DuplicateHandle's;

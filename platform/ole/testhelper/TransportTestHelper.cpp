@@ -1,7 +1,7 @@
 // The peer process of the transport tests. It serves its endpoint on the main thread and
 // answers requests whose first payload byte names what to do; lines on stdout tell the test
 // where it is ("ready", "in-call", "waiting", "later:<reply>"). It ends when its first peer
-// goes away.
+// goes away, or at once when told to leave.
 #include "platform/ole/Endpoint.h"
 #include "platform/ole/HandleCarrier.h"
 #include "platform/win32/Kernel.h"
@@ -77,6 +77,10 @@ public:
             return MakeMapping();
         case 'v':
             return HandleValueReply(CreateEvent(nullptr, TRUE, FALSE, nullptr));
+        case 'f':
+            return HandOverMappings(peer, request);
+        case 'x':  // leave without answering, as a peer that dies
+            _exit(0);
         default:
             return Answer({}, E_NOTIMPL);
         }
@@ -149,6 +153,32 @@ private:
         std::strcpy(static_cast<char*>(view), "from helper");
         UnmapViewOfFile(view);
         return HandleValueReply(mapping);
+    }
+
+    // Hands the caller payload[1] handles of one mapping that holds "handed over"; answers
+    // their values in the caller.
+    static ole::Reply HandOverMappings(const ole::EndpointId& peer, const ole::Message& request)
+    {
+        if (request.payload.size() != 2)
+            return Answer({}, E_INVALIDARG);
+        HANDLE mapping = CreateFileMapping(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4096, nullptr);
+        void* view = mapping ? MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, 0) : nullptr;
+        HANDLE caller = OpenProcess(PROCESS_DUP_HANDLE, FALSE, static_cast<DWORD>(peer.pid));
+        Bytes values;
+        HRESULT status = view && caller ? S_OK : E_FAIL;
+        if (view)
+            std::strcpy(static_cast<char*>(view), "handed over");
+        for (std::uint8_t i = 0; i < request.payload[1] && SUCCEEDED(status); ++i) {
+            HANDLE theirs = nullptr;
+            if (!DuplicateHandle(GetCurrentProcess(), mapping, caller, &theirs, 0, FALSE, DUPLICATE_SAME_ACCESS))
+                status = HRESULT_FROM_WIN32(GetLastError());
+            ole::AppendU64(values, reinterpret_cast<std::uintptr_t>(theirs));
+        }
+        if (view)
+            UnmapViewOfFile(view);
+        CloseHandle(caller);
+        CloseHandle(mapping);
+        return Answer(std::move(values), status);
     }
 
     std::optional<ole::EndpointId> m_firstPeer;

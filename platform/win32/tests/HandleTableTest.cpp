@@ -1,3 +1,4 @@
+#include "platform/win32/HandleTable.h"
 #include "platform/win32/Kernel.h"
 
 #include "KernelTestSupport.h"
@@ -93,6 +94,54 @@ TEST(HandleTable, ClosingTheHandleAThreadWaitsOnIsSafe)
     waiter.join();
     EXPECT_EQ(result, WAIT_OBJECT_0);
     CloseHandle(copy);
+}
+
+enum class Use { None, Peek, Lookup };
+
+struct HeldCase {
+    const char* name;
+    win32::HandleHolder holder;  // inserted for
+    Use use;
+    win32::HandleHolder releasedBy;
+    bool released;
+};
+
+constexpr win32::HandleHolder kPeer = 7;
+
+constexpr HeldCase kHeldCases[] = {
+    {"Untaken", kPeer, Use::None, kPeer, true},
+    {"OnlyPeekedAt", kPeer, Use::Peek, kPeer, true},
+    {"TakenByALookup", kPeer, Use::Lookup, kPeer, false},
+    {"AnotherHolders", kPeer, Use::None, kPeer + 1, false},
+    {"OwnHandle", win32::kThisProcess, Use::None, win32::kThisProcess, false},
+};
+
+TEST(HandleTable, HeldHandleIsReleasedOnlyForItsHolderAndUntilTaken)
+{
+    using Remove = bool (*)(HANDLE, win32::HandleHolder);
+    const Remove removals[] = {
+        [](HANDLE handle, win32::HandleHolder holder) { return win32::RemoveHeldHandle(handle, holder) != nullptr; },
+        [](HANDLE, win32::HandleHolder holder) { return !win32::RemoveHeldHandles(holder).empty(); },
+    };
+    for (const HeldCase& c : kHeldCases) {
+        for (const Remove remove : removals) {
+            SCOPED_TRACE(c.name);
+            HANDLE handle = win32::InsertHeldHandle(std::make_shared<win32::KernelObject>(), c.holder);
+            win32::HandleHolder seen = ~win32::HandleHolder{0};
+            if (c.use == Use::Peek) {
+                EXPECT_NE(win32::PeekHandle(handle, seen), nullptr);
+            }
+            if (c.use == Use::Lookup) {
+                EXPECT_NE(win32::LookupHandle(handle), nullptr);
+            }
+            EXPECT_EQ(remove(handle, c.releasedBy), c.released);
+            EXPECT_EQ(win32::PeekHandle(handle, seen) == nullptr, c.released);
+            if (!c.released) {
+                EXPECT_EQ(seen, c.use == Use::Lookup ? win32::kThisProcess : c.holder);
+            }
+            CloseHandle(handle);
+        }
+    }
 }
 
 TEST(DuplicateHandle, SameProcessCopySharesTheObject)

@@ -16,7 +16,7 @@ HANDLE RoundTrip(HANDLE handle)
     win32::ExportedHandle exported;
     if (!win32::ExportHandle(handle, exported))
         return nullptr;
-    return win32::ImportHandle(exported.kind, exported.writable, dup(exported.descriptor));
+    return win32::ImportHandle(exported.kind, exported.writable, dup(exported.descriptor), win32::kThisProcess);
 }
 
 TEST(HandleTransfer, MappingTakenInSharesTheMemory)
@@ -64,7 +64,7 @@ TEST(HandleTransfer, DescriptorOfAnotherKindIsRefused)
 {
     const int empty = memfd_create("empty", MFD_CLOEXEC);
     SetLastError(0);
-    EXPECT_EQ(win32::ImportHandle(win32::TransferKind::Event, false, empty), nullptr);
+    EXPECT_EQ(win32::ImportHandle(win32::TransferKind::Event, false, empty, win32::kThisProcess), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_DATA);
 }
 

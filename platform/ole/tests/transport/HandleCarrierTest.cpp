@@ -4,7 +4,10 @@
 #include "platform/win32/Kernel.h"
 
 #include <cstring>
+#include <filesystem>
+#include <iterator>
 #include <thread>
+#include <vector>
 
 using namespace transport_test;
 
@@ -147,17 +150,102 @@ TEST_F(HandlesAcrossProcesses, OtherThreadsAreRefused)
     CloseHandle(event);
 }
 
-TEST_F(HandlesAcrossProcesses, CloseSourceClosesTheOtherProcesssHandle)
+// The helper's own handle, and ours handed over to it, before and after it took that.
+struct CloseSourceCase {
+    const char* name;
+    char source;  // 'v': made by the helper; 'o': handed over by us; 't': that, then taken
+    bool closes;
+};
+
+constexpr CloseSourceCase kCloseSourceCases[] = {
+    {"HandleTheHelperMadeItself", 'v', false},
+    {"HandleWeHandedOver", 'o', true},
+    {"HandleWeHandedOverThatTheHelperTook", 't', false},
+};
+
+TEST_F(HandlesAcrossProcesses, CloseSourceReachesOnlyHandlesThePeerHandedOverAndTheOwnerDidNotTake)
 {
-    HANDLE event = FromHelper('v');
-    ASSERT_NE(event, nullptr);
-    HANDLE again = nullptr;
-    ASSERT_TRUE(DuplicateHandle(helperProcess, theirs, GetCurrentProcess(), &again, 0, FALSE, DUPLICATE_CLOSE_SOURCE));
-    CloseHandle(again);
-    ole::Reply reply;
-    EXPECT_EQ(Call(WithHandle('s', theirs), reply), E_HANDLE) << "the helper's handle is closed";
-    EXPECT_FALSE(DuplicateHandle(helperProcess, theirs, GetCurrentProcess(), &again, 0, FALSE, DUPLICATE_SAME_ACCESS));
-    CloseHandle(event);
+    for (const CloseSourceCase& c : kCloseSourceCases) {
+        SCOPED_TRACE(c.name);
+        HANDLE event = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+        ole::Reply reply;
+        if (c.source == 'v') {
+            ASSERT_EQ(Call(Bytes{'v'}, reply), S_OK);
+            theirs = HandleIn(reply);
+        } else {
+            theirs = IntoHelper(event);
+        }
+        if (c.source == 't') {
+            ASSERT_EQ(Call(WithHandle('s', theirs), reply), S_OK);
+        }
+        HANDLE again = nullptr;
+        SetLastError(0);
+        EXPECT_EQ(DuplicateHandle(helperProcess, theirs, GetCurrentProcess(), &again, 0, FALSE, DUPLICATE_CLOSE_SOURCE),
+                  c.closes ? TRUE : FALSE);
+        if (!c.closes) {
+            EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+        }
+        EXPECT_EQ(again != nullptr, c.closes) << "a refused fetch copies nothing either";
+        EXPECT_EQ(Call(WithHandle('s', theirs), reply), c.closes ? E_HANDLE : S_OK);
+        CloseHandle(again);
+        CloseHandle(event);
+    }
+}
+
+std::size_t OpenDescriptors()
+{
+    const auto entries = std::filesystem::directory_iterator("/proc/self/fd");
+    return static_cast<std::size_t>(std::distance(begin(entries), end(entries)));
+}
+
+class HandOversOfAPeerThatLeaves : public HandlesAcrossProcesses {
+protected:
+    // Handles of one mapping of the helper's, handed over to us by the helper.
+    std::vector<HANDLE> HandedOver(std::uint8_t count)
+    {
+        ole::Reply reply;
+        EXPECT_EQ(Call(Bytes{'f', count}, reply), S_OK);
+        std::vector<HANDLE> handles;
+        for (std::size_t offset = 0; offset + 8 <= reply.payload.size(); offset += 8)
+            handles.push_back(
+                reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(ole::ReadU64(reply.payload, offset))));
+        EXPECT_EQ(handles.size(), count);
+        return handles;
+    }
+
+    void HelperLeaves()
+    {
+        ole::Reply reply;
+        EXPECT_EQ(Call(Bytes{'x'}, reply), RPC_E_DISCONNECTED);
+        EXPECT_EQ(handler.gone.size(), 1u);
+    }
+};
+
+TEST_F(HandOversOfAPeerThatLeaves, LeaveNoDescriptorsOpenHereWhenNotTaken)
+{
+    const std::size_t before = OpenDescriptors();
+    EXPECT_EQ(HandedOver(100).size(), 100u);
+    EXPECT_GE(OpenDescriptors(), before + 100);
+    HelperLeaves();
+    EXPECT_EQ(OpenDescriptors(), before);
+}
+
+TEST_F(HandOversOfAPeerThatLeaves, StayWhenTakenAndAreClosedOtherwise)
+{
+    const std::vector<HANDLE> handles = HandedOver(2);
+    ASSERT_EQ(handles.size(), 2u);
+    void* taken = MapViewOfFile(handles[0], FILE_MAP_READ, 0, 0, 0);
+    ASSERT_NE(taken, nullptr);
+    UnmapViewOfFile(taken);
+    HelperLeaves();
+    char* view = static_cast<char*>(MapViewOfFile(handles[0], FILE_MAP_READ, 0, 0, 0));
+    ASSERT_NE(view, nullptr) << "a handle this process took is its own";
+    EXPECT_STREQ(view, "handed over");
+    UnmapViewOfFile(view);
+    SetLastError(0);
+    EXPECT_EQ(MapViewOfFile(handles[1], FILE_MAP_READ, 0, 0, 0), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    CloseHandle(handles[0]);
 }
 
 }  // namespace
