@@ -53,10 +53,14 @@ struct IStorage : IUnknown {
     // that is open already.
     virtual HRESULT CreateStream(const OLECHAR* pwcsName, DWORD grfMode, DWORD reserved1, DWORD reserved2,
                                  IStream** ppstm) = 0;
-    // Opens a stream; STG_E_FILENOTFOUND when there is none of that name.
+    // Opens a stream; STG_E_FILENOTFOUND when there is none of that name. STG_E_DOCFILECORRUPT
+    // when the file holds an element of that name (up to a NUL it holds) that no name can open:
+    // one whose name holds a NUL or a '/', or one of siblings whose names are equal but for case.
     virtual HRESULT OpenStream(const OLECHAR* pwcsName, void* reserved1, DWORD grfMode, DWORD reserved2,
                                IStream** ppstm) = 0;
     // As CreateStream, for a storage; STGM_TRANSACTED keeps its changes until its Commit.
+    // STG_E_INVALIDFUNCTION when it would lie more than 256 storages deep below the root, which
+    // no file may hold.
     virtual HRESULT CreateStorage(const OLECHAR* pwcsName, DWORD grfMode, DWORD reserved1, DWORD reserved2,
                                   IStorage** ppstg) = 0;
     // As OpenStream, for a storage. pstgPriority and snbExclude must be null.
@@ -67,6 +71,7 @@ struct IStorage : IUnknown {
     virtual HRESULT Commit(DWORD grfCommitFlags) = 0;
     // Drops the changes made since the last commit; elements opened from it become reverted.
     virtual HRESULT Revert() = 0;
+    // Lists the elements that cannot be opened too, each name up to a NUL it holds.
     virtual HRESULT EnumElements(DWORD reserved1, void* reserved2, DWORD reserved3, IEnumSTATSTG** ppenum) = 0;
     // STG_E_FILENOTFOUND when there is no such element, STG_E_ACCESSDENIED when it is open.
     virtual HRESULT DestroyElement(const OLECHAR* pwcsName) = 0;

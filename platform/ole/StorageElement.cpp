@@ -49,6 +49,11 @@ bool IsValidStorageName(std::u16string_view name)
                         [](char16_t c) { return c == u'/' || c == u'\\' || c == u':' || c == u'!'; });
 }
 
+bool IsOpenableStorageName(std::u16string_view name)
+{
+    return std::none_of(name.begin(), name.end(), [](char16_t c) { return c == u'\0' || c == u'/'; });
+}
+
 std::shared_ptr<StorageElement> StorageElement::Clone() const
 {
     auto copy = std::make_shared<StorageElement>();
@@ -61,5 +66,15 @@ std::shared_ptr<StorageElement> StorageElement::Clone() const
     copy->data = data;
     for (const auto& [key, child] : children)
         copy->children.emplace(key, child->Clone());
+    for (const auto& element : damaged)
+        copy->damaged.push_back(element->Clone());
     return copy;
+}
+
+bool StorageElement::HoldsDamaged(std::u16string_view name) const
+{
+    return std::any_of(damaged.begin(), damaged.end(), [name](const auto& element) {
+        const std::u16string_view upToNul(element->name.c_str());
+        return CompareStorageNames(upToNul, name) == 0;
+    });
 }

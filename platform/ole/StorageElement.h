@@ -20,6 +20,9 @@ struct StorageNameLess {
 // At most 31 characters, not empty, none of / \ : !
 bool IsValidStorageName(std::u16string_view name);
 
+// False for a name read from a file that holds a NUL or a '/': no caller could open it by name.
+bool IsOpenableStorageName(std::u16string_view name);
+
 struct StorageElement {
     using Children = std::map<std::u16string, std::shared_ptr<StorageElement>, StorageNameLess>;
 
@@ -31,7 +34,13 @@ struct StorageElement {
     FILETIME mtime{};
     std::vector<BYTE> data;  // a stream's bytes
     Children children;       // a storage's elements
+    // Elements a file held in this storage that cannot be opened by name: a name holding a NUL
+    // or a '/', or siblings whose names are equal but for case. Kept so that saving writes them
+    // back; opening one answers STG_E_DOCFILECORRUPT.
+    std::vector<std::shared_ptr<StorageElement>> damaged;
 
     // A deep copy: changes to the copy never reach this element.
     std::shared_ptr<StorageElement> Clone() const;
+    // True when one of damaged goes by name, as callers see it: up to its first NUL, case-blind.
+    bool HoldsDamaged(std::u16string_view name) const;
 };

@@ -39,7 +39,8 @@ constexpr BYTE kTypeRoot = 5;
 constexpr BYTE kRed = 0;
 constexpr BYTE kBlack = 1;
 
-// Storages nested deeper than this are refused as corrupt rather than risking the stack.
+// Storages nested deeper than this below the root are refused as corrupt rather than risking
+// the stack (the deepest may still hold streams); CStorage refuses to create them.
 constexpr std::size_t kMaxNestingDepth = 256;
 
 // Little-endian access, the only place the byte order is written.
@@ -69,10 +70,12 @@ inline void Put32(std::span<BYTE> b, std::size_t at, std::uint32_t v)
 // S_OK is returned. A file that does not start with the signature gives STG_E_FILEALREADYEXISTS
 // (the code for "not a storage file"), a bad header STG_E_INVALIDHEADER, any other damage
 // (chains out of range or cyclic, sizes beyond their chains, broken directory) STG_E_DOCFILECORRUPT.
+// Entries whose names cannot be opened are read into their storage's damaged elements.
 // Memory use is bounded by the size of the image.
 HRESULT ReadCompoundFile(std::span<const BYTE> image, std::shared_ptr<StorageElement>* root);
 
-// The image of a file holding root's tree. Streams below 4096 bytes go to the mini stream.
+// The image of a file holding root's tree, damaged elements included. Streams below 4096 bytes
+// go to the mini stream.
 std::vector<BYTE> WriteCompoundFile(const StorageElement& root);
 
 // True when the image begins with the compound file signature.

@@ -6,6 +6,7 @@
 #include "platform/ole/StorageText.h"
 #include "platform/win32/Kernel.h"
 
+#include <algorithm>
 #include <unistd.h>
 
 namespace {
@@ -18,6 +19,18 @@ constexpr DWORD kRootOnlyFlags = STGM_DELETEONRELEASE;
 bool WantsWrite(DWORD mode)
 {
     return (mode & kAccessMask) != STGM_READ;
+}
+
+CEnumSTATSTG::Item EnumItem(const StorageElement& element)
+{
+    STATSTG stat{};
+    stat.type = element.type;
+    stat.cbSize.QuadPart = element.data.size();
+    stat.mtime = element.mtime;
+    stat.ctime = element.ctime;
+    stat.clsid = element.clsid;
+    stat.grfStateBits = element.stateBits;
+    return {stat, element.name};
 }
 
 FILETIME Now()
@@ -37,7 +50,7 @@ void CStorage::OpenRoot(StorageFileBinding file, std::shared_ptr<StorageElement>
 }
 
 CStorage::CStorage(CComPtr<CStorage> parent, std::shared_ptr<StorageElement> source, DWORD mode)
-    : parent_(std::move(parent)), source_(std::move(source)), mode_(mode),
+    : parent_(std::move(parent)), source_(std::move(source)), mode_(mode), depth_(parent_ ? parent_->depth_ + 1 : 0),
       parentGeneration_(parent_ ? parent_->generation_ : 0)
 {
     working_ = IsTransacted() ? source_->Clone() : source_;
@@ -104,6 +117,18 @@ HRESULT CStorage::CheckChildOpen(const OLECHAR* name, DWORD mode, IUnknown** out
     return S_OK;
 }
 
+// The checks of opening an element that exists: a name the file holds only damaged elements of
+// answers STG_E_DOCFILECORRUPT, even one that could not be given to a new element.
+HRESULT CStorage::CheckExistingOpen(const OLECHAR* name, DWORD mode, IUnknown** out) const
+{
+    const HRESULT hr = CheckChildOpen(name, mode, out);
+    if (FAILED(hr) && hr != STG_E_INVALIDNAME)
+        return hr;
+    if (name != nullptr && working_->children.count(name) == 0 && working_->HoldsDamaged(name))
+        return STG_E_DOCFILECORRUPT;
+    return hr;
+}
+
 // The checks of a change to this storage's own list of elements.
 HRESULT CStorage::CheckChange(const OLECHAR* name) const
 {
@@ -159,7 +184,7 @@ HRESULT CStorage::CreateStream(const OLECHAR* pwcsName, DWORD grfMode, DWORD, DW
 
 HRESULT CStorage::OpenStream(const OLECHAR* pwcsName, void*, DWORD grfMode, DWORD, IStream** ppstm)
 {
-    const HRESULT hr = CheckChildOpen(pwcsName, grfMode, reinterpret_cast<IUnknown**>(ppstm));
+    const HRESULT hr = CheckExistingOpen(pwcsName, grfMode, reinterpret_cast<IUnknown**>(ppstm));
     if (FAILED(hr))
         return hr;
     if ((grfMode & (STGM_TRANSACTED | STGM_CREATE)) != 0)
@@ -179,6 +204,9 @@ HRESULT CStorage::CreateStorage(const OLECHAR* pwcsName, DWORD grfMode, DWORD, D
         return hr;
     if (!CanWrite())
         return STG_E_ACCESSDENIED;
+    // The reader refuses deeper storages, so a file holding one could not be opened again.
+    if (depth_ >= storage_format::kMaxNestingDepth)
+        return STG_E_INVALIDFUNCTION;
     const std::u16string name = pwcsName;
     if (FAILED(hr = ReplaceForCreate(name, grfMode)))
         return hr;
@@ -193,7 +221,7 @@ HRESULT CStorage::CreateStorage(const OLECHAR* pwcsName, DWORD grfMode, DWORD, D
 HRESULT CStorage::OpenStorage(const OLECHAR* pwcsName, IStorage* pstgPriority, DWORD grfMode, SNB snbExclude, DWORD,
                               IStorage** ppstg)
 {
-    const HRESULT hr = CheckChildOpen(pwcsName, grfMode, reinterpret_cast<IUnknown**>(ppstg));
+    const HRESULT hr = CheckExistingOpen(pwcsName, grfMode, reinterpret_cast<IUnknown**>(ppstg));
     if (FAILED(hr))
         return hr;
     if (pstgPriority != nullptr || snbExclude != nullptr)
@@ -264,16 +292,12 @@ HRESULT CStorage::EnumElements(DWORD, void*, DWORD, IEnumSTATSTG** ppenum)
     if (IsReverted())
         return STG_E_REVERTED;
     std::vector<CEnumSTATSTG::Item> items;
-    for (const auto& [name, element] : working_->children) {
-        STATSTG stat{};
-        stat.type = element->type;
-        stat.cbSize.QuadPart = element->data.size();
-        stat.mtime = element->mtime;
-        stat.ctime = element->ctime;
-        stat.clsid = element->clsid;
-        stat.grfStateBits = element->stateBits;
-        items.push_back({stat, name});
-    }
+    for (const auto& [name, element] : working_->children)
+        items.push_back(EnumItem(*element));
+    for (const auto& element : working_->damaged)
+        items.push_back(EnumItem(*element));
+    std::stable_sort(items.begin(), items.end(),
+                     [](const auto& a, const auto& b) { return CompareStorageNames(a.name, b.name) < 0; });
     CEnumSTATSTG::Open(std::move(items), ppenum);
     return S_OK;
 }

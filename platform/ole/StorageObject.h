@@ -60,6 +60,7 @@ private:
     bool CanWrite() const;
     bool IsReverted() const;
     HRESULT CheckChildOpen(const OLECHAR* name, DWORD mode, IUnknown** out) const;
+    HRESULT CheckExistingOpen(const OLECHAR* name, DWORD mode, IUnknown** out) const;
     HRESULT CheckChange(const OLECHAR* name) const;
     HRESULT ReplaceForCreate(const std::u16string& name, DWORD mode);
     std::shared_ptr<StorageElement> MakeElement(const std::u16string& name, DWORD type) const;
@@ -71,6 +72,7 @@ private:
     std::shared_ptr<StorageElement> source_;    // the element in the parent's tree, or what the file holds
     std::shared_ptr<StorageElement> working_;   // source_ itself when direct
     DWORD mode_;
+    std::size_t depth_;  // storages between the root and this one, this one included; the root's 0
     unsigned parentGeneration_;
     unsigned generation_ = 0;
     bool dirty_ = false;

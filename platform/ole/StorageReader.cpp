@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <utility>
 
 using namespace storage_format;
@@ -277,8 +278,7 @@ private:
     {
         if (p.subtree == kNoStream)
             return S_OK;
-        if (p.depth > kMaxNestingDepth)
-            return STG_E_DOCFILECORRUPT;
+        std::vector<std::shared_ptr<StorageElement>> siblings;
         std::vector<std::uint32_t> stack{p.subtree};
         while (!stack.empty()) {
             const std::uint32_t index = stack.back();
@@ -289,6 +289,8 @@ private:
             const DirEntry& entry = dir_[index];
             if (entry.type != kTypeStorage && entry.type != kTypeStream)
                 return STG_E_DOCFILECORRUPT;
+            if (entry.type == kTypeStorage && p.depth > kMaxNestingDepth)
+                return STG_E_DOCFILECORRUPT;
             auto element = MakeElement(entry);
             if (entry.type == kTypeStream) {
                 const HRESULT hr = ReadStreamData(entry, &element->data);
@@ -297,13 +299,34 @@ private:
             } else {
                 work->push_back({entry.child, element.get(), p.depth + 1});
             }
-            if (!p.parent->children.emplace(entry.name, std::move(element)).second)
-                return STG_E_DOCFILECORRUPT;
+            siblings.push_back(std::move(element));
             for (const std::uint32_t next : {entry.left, entry.right})
                 if (next != kNoStream)
                     stack.push_back(next);
         }
+        Adopt(std::move(siblings), p.parent);
         return S_OK;
+    }
+
+    // Makes siblings parent's children, except those no name could open, which become its
+    // damaged elements: every one of a group whose names are equal but for case, since none of
+    // them is the one a caller means.
+    static void Adopt(std::vector<std::shared_ptr<StorageElement>> siblings, StorageElement* parent)
+    {
+        std::set<std::u16string, StorageNameLess> clashing;
+        for (auto& element : siblings) {
+            const bool openable = IsOpenableStorageName(element->name);
+            if (openable && parent->children.emplace(element->name, element).second)
+                continue;
+            if (openable)
+                clashing.insert(element->name);
+            parent->damaged.push_back(std::move(element));
+        }
+        for (const auto& name : clashing) {
+            const auto found = parent->children.find(name);
+            parent->damaged.push_back(std::move(found->second));
+            parent->children.erase(found);
+        }
     }
 
     static std::shared_ptr<StorageElement> MakeElement(const DirEntry& entry)

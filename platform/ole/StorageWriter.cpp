@@ -38,9 +38,15 @@ private:
     // level red, all others black, which keeps every path's count of black nodes equal.
     void AddChildren(std::size_t parent)
     {
+        const StorageElement& storage = *entries_[parent].element;
         std::vector<const StorageElement*> sorted;
-        for (const auto& [name, child] : entries_[parent].element->children)
+        for (const auto& [name, child] : storage.children)
             sorted.push_back(child.get());
+        for (const auto& child : storage.damaged)
+            sorted.push_back(child.get());
+        std::stable_sort(sorted.begin(), sorted.end(), [](const StorageElement* a, const StorageElement* b) {
+            return CompareStorageNames(a->name, b->name) < 0;
+        });
         if (sorted.empty())
             return;
         const std::size_t first = entries_.size();

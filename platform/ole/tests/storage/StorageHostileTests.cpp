@@ -1,14 +1,19 @@
-// Damaged and hostile files: each gives a clear error, never a crash, a hang or a huge allocation.
+// Damaged and hostile files: each gives a clear error, never a crash, a hang or a huge allocation;
+// an entry that no name opens leaves the rest of its file readable.
 #include "platform/ole/tests/storage/StorageTestSupport.h"
 
+#include "platform/ole/StorageFile.h"
 #include "platform/ole/StorageFormat.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <random>
+#include <string>
+#include <tuple>
 
 using namespace storage_test;
 using namespace storage_format;
@@ -62,6 +67,50 @@ std::size_t FatEntryOffset(const std::vector<BYTE>& image, std::uint32_t sector)
 std::uint32_t MiniFatEntry(const std::vector<BYTE>& image, std::uint32_t sector)
 {
     return Get32(image, SectorOffset(Get32(image, 60)) + 4 * sector);
+}
+
+void SaveImage(const std::string& path, const std::vector<BYTE>& image)
+{
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+}
+
+void ExpectSameDamaged(const StorageElement& a, const StorageElement& b);
+
+// The same elements with the same content, damaged ones included.
+void ExpectSameTree(const StorageElement& a, const StorageElement& b)
+{
+    ASSERT_EQ(a.type, b.type);
+    ASSERT_EQ(a.data, b.data);
+    ASSERT_EQ(a.children.size(), b.children.size());
+    for (auto i = a.children.begin(), j = b.children.begin(); i != a.children.end(); ++i, ++j) {
+        ASSERT_EQ(i->first, j->first);
+        ExpectSameTree(*i->second, *j->second);
+    }
+    ExpectSameDamaged(a, b);
+}
+
+// A storage's damaged elements in an order that does not depend on the directory's layout.
+std::vector<const StorageElement*> SortedDamaged(const StorageElement& storage)
+{
+    std::vector<const StorageElement*> sorted;
+    for (const auto& element : storage.damaged)
+        sorted.push_back(element.get());
+    std::sort(sorted.begin(), sorted.end(), [](const StorageElement* x, const StorageElement* y) {
+        return std::tie(x->name, x->data) < std::tie(y->name, y->data);
+    });
+    return sorted;
+}
+
+void ExpectSameDamaged(const StorageElement& a, const StorageElement& b)
+{
+    const auto left = SortedDamaged(a);
+    const auto right = SortedDamaged(b);
+    ASSERT_EQ(left.size(), right.size());
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        ASSERT_EQ(left[i]->name, right[i]->name);
+        ExpectSameTree(*left[i], *right[i]);
+    }
 }
 
 struct HostileCase {
@@ -138,14 +187,6 @@ const HostileCase kHostile[] = {
     {"RootIsNotRoot", [](auto& b) { b[EntryOffset(b, u"Root Entry") + 66] = kTypeStorage; }, STG_E_DOCFILECORRUPT},
     {"UnknownEntryType", [](auto& b) { b[EntryOffset(b, u"Sub") + 66] = 7; }, STG_E_DOCFILECORRUPT},
     {"NameLengthTooLong", [](auto& b) { Put16(b, EntryOffset(b, u"Sub") + 64, 200); }, STG_E_DOCFILECORRUPT},
-    {"DuplicateNames",
-     [](auto& b) {
-         const std::size_t tiny = EntryOffset(b, u"Tiny");
-         for (const auto& [at, c] : {std::pair{0, u'b'}, {2, u'I'}, {4, u'g'}, {6, u'\0'}})
-             Put16(b, tiny + at, c);
-         Put16(b, tiny + 64, 8);
-     },
-     STG_E_DOCFILECORRUPT},
 };
 
 class StorageHostileTest : public StorageFolder, public ::testing::WithParamInterface<HostileCase> {};
@@ -157,8 +198,7 @@ TEST_P(StorageHostileTest, DamagedFileGivesItsError)
     std::shared_ptr<StorageElement> root;
     EXPECT_EQ(ReadCompoundFile(image, &root), GetParam().expected);
 
-    std::ofstream(PathOf("bad.cvn"), std::ios::binary)
-        .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+    SaveImage(PathOf("bad.cvn"), image);
     CComPtr<IStorage> storage;
     EXPECT_EQ(Open("bad.cvn", &storage, kRootRead), GetParam().expected);
     EXPECT_EQ(storage == nullptr, FAILED(GetParam().expected));
@@ -182,19 +222,193 @@ TEST(StorageHostile, NestingBeyondTheLimitIsRefused)
     EXPECT_EQ(ReadCompoundFile(WriteCompoundFile(root), &read), STG_E_DOCFILECORRUPT);
 }
 
-// Deterministic mutations of valid files: reading any of them either fails with a storage
-// error or gives a tree that writes and reads back to the same tree.
-void ExpectSameTree(const StorageElement& a, const StorageElement& b)
+struct NestingCase {
+    const char* label;
+    std::size_t storages;  // nested below the root, the last one's creation answering deepest
+    HRESULT deepest;
+};
+
+const NestingCase kNesting[] = {
+    {"AtTheLimit", kMaxNestingDepth, S_OK},
+    {"BeyondTheLimit", kMaxNestingDepth + 1, STG_E_INVALIDFUNCTION},
+};
+
+class StorageNestingTest : public StorageFolder, public ::testing::WithParamInterface<NestingCase> {};
+
+TEST_P(StorageNestingTest, OnlyStoragesTheReaderAcceptsCanBeCreated)
 {
-    ASSERT_EQ(a.type, b.type);
-    ASSERT_EQ(a.data, b.data);
-    ASSERT_EQ(a.children.size(), b.children.size());
-    for (auto i = a.children.begin(), j = b.children.begin(); i != a.children.end(); ++i, ++j) {
-        ASSERT_EQ(i->first, j->first);
-        ExpectSameTree(*i->second, *j->second);
+    constexpr DWORD direct = STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
+    {
+        CComPtr<IStorage> root;
+        ASSERT_EQ(Create("deep.cvn", &root), S_OK);
+        std::vector<CComPtr<IStorage>> chain{root};
+        for (std::size_t depth = 1; depth <= GetParam().storages; ++depth) {
+            CComPtr<IStorage> child;
+            const HRESULT hr = MakeChild(chain.back(), "n", direct, &child);
+            ASSERT_EQ(hr, depth == GetParam().storages ? GetParam().deepest : S_OK) << depth;
+            if (SUCCEEDED(hr))
+                chain.push_back(child);
+        }
+        PutStream(chain.back(), "leaf", Pattern(10, 3));
+        chain.resize(1);
+        ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
     }
+    CComPtr<IStorage> at;
+    ASSERT_EQ(Open("deep.cvn", &at, kRootRead), S_OK);
+    for (std::size_t depth = 1; depth <= kMaxNestingDepth; ++depth) {
+        CComPtr<IStorage> child;
+        ASSERT_EQ(OpenChild(at, "n", kRootRead, &child), S_OK) << depth;
+        at = child;
+    }
+    EXPECT_EQ(GetStream(at, "leaf"), Pattern(10, 3));
 }
 
+INSTANTIATE_TEST_SUITE_P(Depths, StorageNestingTest, ::testing::ValuesIn(kNesting),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// Root with streams "Big", "Small", "Tiny" and a storage "Sub" holding "Inner" and "Other".
+std::shared_ptr<StorageElement> BadNameFixture()
+{
+    auto root = std::make_shared<StorageElement>();
+    root->name = u"Root Entry";
+    auto add = [](StorageElement* parent, std::u16string name, DWORD type, std::size_t size) {
+        auto element = std::make_shared<StorageElement>();
+        element->name = std::move(name);
+        element->type = type;
+        element->data = Pattern(size, static_cast<unsigned>(parent->children.size() + 2));
+        parent->children.emplace(element->name, element);
+        return element.get();
+    };
+    add(root.get(), u"Big", STGTY_STREAM, 5000);
+    add(root.get(), u"Small", STGTY_STREAM, 100);
+    add(root.get(), u"Tiny", STGTY_STREAM, 70);
+    StorageElement* sub = add(root.get(), u"Sub", STGTY_STORAGE, 0);
+    add(sub, u"Inner", STGTY_STREAM, 300);
+    add(sub, u"Other", STGTY_STREAM, 4100);
+    return root;
+}
+
+void RenameEntry(std::vector<BYTE>& image, std::u16string_view from, std::u16string_view to)
+{
+    const std::size_t at = EntryOffset(image, from);
+    std::fill_n(image.begin() + static_cast<std::ptrdiff_t>(at), 64, BYTE{0});
+    for (std::size_t i = 0; i < to.size(); ++i)
+        Put16(image, at + 2 * i, to[i]);
+    Put16(image, at + 64, static_cast<std::uint16_t>((to.size() + 1) * 2));
+}
+
+// Names another writer may give that no caller could open by.
+struct BadNameCase {
+    const char* label;
+    std::u16string storage;               // the renamed element's storage: "" for the root
+    std::u16string entry;                 // the element renamed
+    std::u16string name;                  // its new name
+    std::vector<std::u16string> lost;     // the fixture's elements of that storage no longer opened
+    std::vector<std::u16string> refused;  // names whose opening answers STG_E_DOCFILECORRUPT
+};
+
+using namespace std::string_literals;
+
+const BadNameCase kBadNames[] = {
+    {"NulInStreamName", u"", u"Tiny", u"Ti\0y"s, {u"Tiny"}, {u"Ti", u"tI"}},
+    {"SlashInStreamName", u"", u"Tiny", u"Ti/y", {u"Tiny"}, {u"Ti/y"}},
+    {"NulInStorageName", u"", u"Sub", u"Sub\0X"s, {u"Sub"}, {u"Sub"}},
+    {"SlashInStorageName", u"", u"Sub", u"/", {u"Sub"}, {u"/"}},
+    // The good sibling of the name seen up to the NUL still opens.
+    {"NulNameShadowedBySibling", u"", u"Tiny", u"Big\0"s, {u"Tiny"}, {}},
+    {"NamesEqualButForCase", u"", u"Tiny", u"bIg", {u"Big", u"Tiny"}, {u"Big", u"bIg", u"BIG"}},
+    {"NamesEqual", u"", u"Tiny", u"Small", {u"Small", u"Tiny"}, {u"Small"}},
+    {"NamesClashInsideStorage", u"Sub", u"Other", u"INNER", {u"Inner", u"Other"}, {u"inner"}},
+};
+
+class StorageBadNameTest : public StorageFolder, public ::testing::WithParamInterface<BadNameCase> {
+protected:
+    bool IsLost(const std::u16string& storage, const std::u16string& name) const
+    {
+        const auto& lost = GetParam().lost;
+        return storage == GetParam().storage && std::find(lost.begin(), lost.end(), name) != lost.end();
+    }
+
+    // Every element of expected except the lost ones opens and holds what it held.
+    void ExpectReadable(IStorage* storage, const StorageElement& expected, const std::u16string& path) const
+    {
+        for (const auto& [name, element] : expected.children) {
+            if (IsLost(path, name))
+                continue;
+            const std::string utf8 = StorageUtf8FromWide(name);
+            if (element->type == STGTY_STREAM) {
+                EXPECT_EQ(GetStream(storage, utf8), element->data) << utf8;
+                continue;
+            }
+            CComPtr<IStorage> child;
+            ASSERT_EQ(OpenChild(storage, utf8, kRootRead, &child), S_OK) << utf8;
+            ExpectReadable(child, *element, name);
+        }
+    }
+
+    // The storage holding the renamed element, opened from root.
+    CComPtr<IStorage> Holder(IStorage* root) const
+    {
+        CComPtr<IStorage> holder = root;
+        if (!GetParam().storage.empty()) {
+            holder.Release();
+            EXPECT_EQ(OpenChild(root, StorageUtf8FromWide(GetParam().storage), kRootRead, &holder), S_OK);
+        }
+        return holder;
+    }
+
+    const StorageElement& HolderIn(const StorageElement& root) const
+    {
+        return GetParam().storage.empty() ? root : *root.children.at(GetParam().storage);
+    }
+};
+
+TEST_P(StorageBadNameTest, OnlyTheBadEntryIsRefusedAndSavingKeepsIt)
+{
+    const auto fixture = BadNameFixture();
+    std::vector<BYTE> image = WriteCompoundFile(*fixture);
+    RenameEntry(image, GetParam().entry, GetParam().name);
+    SaveImage(PathOf("names.cvn"), image);
+    {
+        CComPtr<IStorage> root;
+        ASSERT_EQ(Open("names.cvn", &root, kRootRead), S_OK);
+        ExpectReadable(root, *fixture, u"");
+        CComPtr<IStorage> holder = Holder(root);
+        ASSERT_NE(holder, nullptr);
+        const DWORD type = HolderIn(*fixture).children.at(GetParam().entry)->type;
+        for (const auto& name : GetParam().refused) {
+            CComPtr<IStream> stream;
+            CComPtr<IStorage> storage;
+            const HRESULT hr = type == STGTY_STREAM
+                                   ? holder->OpenStream(name.c_str(), nullptr, STGM_SHARE_EXCLUSIVE | STGM_READ, 0,
+                                                        &stream)
+                                   : holder->OpenStorage(name.c_str(), nullptr, STGM_SHARE_EXCLUSIVE | STGM_READ,
+                                                         nullptr, 0, &storage);
+            EXPECT_EQ(hr, STG_E_DOCFILECORRUPT) << StorageUtf8FromWide(name);
+        }
+        EXPECT_EQ(Names(holder).size(), HolderIn(*fixture).children.size());
+    }
+    {
+        CComPtr<IStorage> root;
+        ASSERT_EQ(Open("names.cvn", &root), S_OK);
+        PutStream(root, "Added", Pattern(20, 4));
+        ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+    }
+    std::vector<BYTE> saved;
+    ASSERT_EQ(ReadStorageFile(PathOf("names.cvn"), &saved), S_OK);
+    std::shared_ptr<StorageElement> before;
+    std::shared_ptr<StorageElement> after;
+    ASSERT_EQ(ReadCompoundFile(image, &before), S_OK);
+    ASSERT_EQ(ReadCompoundFile(saved, &after), S_OK);
+    EXPECT_FALSE(HolderIn(*before).damaged.empty());
+    ExpectSameDamaged(HolderIn(*before), HolderIn(*after));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, StorageBadNameTest, ::testing::ValuesIn(kBadNames),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// Deterministic mutations of valid files: reading any of them either fails with a storage
+// error or gives a tree that writes and reads back to the same tree.
 TEST(StorageMutation, MutatedFilesNeverBreakTheReader)
 {
     std::vector<std::vector<BYTE>> corpus{SampleImage()};

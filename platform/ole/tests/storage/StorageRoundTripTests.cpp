@@ -2,8 +2,6 @@
 // boundaries, nested storages, names, classes and the element order.
 #include "platform/ole/tests/storage/StorageTestSupport.h"
 
-#include "platform/ole/TaskMemory.h"
-
 #include <gtest/gtest.h>
 
 using namespace storage_test;
@@ -68,19 +66,6 @@ INSTANTIATE_TEST_SUITE_P(Sizes, StorageSizeTest, ::testing::ValuesIn(kSizes),
                          [](const auto& info) { return std::string(info.param.label); });
 
 class StorageTreeTest : public StorageFolder {};
-
-std::vector<std::u16string> Names(IStorage* storage)
-{
-    CComPtr<IEnumSTATSTG> items;
-    EXPECT_EQ(storage->EnumElements(0, nullptr, 0, &items), S_OK);
-    std::vector<std::u16string> names;
-    STATSTG stat{};
-    while (items->Next(1, &stat, nullptr) == S_OK) {
-        names.emplace_back(stat.pwcsName);
-        CoTaskMemFree(stat.pwcsName);
-    }
-    return names;
-}
 
 TEST_F(StorageTreeTest, ManyElementsKeepTheirNamesInDirectoryOrder)
 {

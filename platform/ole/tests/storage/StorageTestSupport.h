@@ -4,6 +4,7 @@
 #include "platform/ole/Storage.h"
 #include "platform/ole/StorageElement.h"
 #include "platform/ole/StorageText.h"
+#include "platform/ole/TaskMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,20 @@ inline std::vector<BYTE> GetStream(IStorage* storage, const std::string& name)
     EXPECT_EQ(stream->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &read), S_OK);
     EXPECT_EQ(read, bytes.size());
     return bytes;
+}
+
+// The names EnumElements lists, in its order.
+inline std::vector<std::u16string> Names(IStorage* storage)
+{
+    CComPtr<IEnumSTATSTG> items;
+    EXPECT_EQ(storage->EnumElements(0, nullptr, 0, &items), S_OK);
+    std::vector<std::u16string> names;
+    STATSTG stat{};
+    while (items->Next(1, &stat, nullptr) == S_OK) {
+        names.emplace_back(stat.pwcsName);
+        CoTaskMemFree(stat.pwcsName);
+    }
+    return names;
 }
 
 inline HRESULT OpenChild(IStorage* parent, const std::string& name, DWORD mode, IStorage** child)
