@@ -47,7 +47,8 @@ struct IEnumSTATSTG : IUnknown {
 };
 
 struct IStorage : IUnknown {
-    // Creates a stream (STGM_CREATE replaces an element of that name, else STG_E_FILEALREADYEXISTS).
+    // Creates a stream (STGM_CREATE replaces an element of that name, else STG_E_FILEALREADYEXISTS;
+    // one that cannot be opened counts, as OpenStream finds it).
     // Modes must hold STGM_SHARE_EXCLUSIVE and no STGM_TRANSACTED (STG_E_INVALIDFLAG).
     // STG_E_INVALIDNAME for a bad name, STG_E_ACCESSDENIED on a read-only storage or an element
     // that is open already.
@@ -75,7 +76,7 @@ struct IStorage : IUnknown {
     virtual HRESULT EnumElements(DWORD reserved1, void* reserved2, DWORD reserved3, IEnumSTATSTG** ppenum) = 0;
     // STG_E_FILENOTFOUND when there is no such element, STG_E_ACCESSDENIED when it is open.
     virtual HRESULT DestroyElement(const OLECHAR* pwcsName) = 0;
-    // STG_E_FILEALREADYEXISTS when the new name is taken.
+    // STG_E_FILEALREADYEXISTS when the new name is taken, by an element that cannot be opened too.
     virtual HRESULT RenameElement(const OLECHAR* pwcsOldName, const OLECHAR* pwcsNewName) = 0;
     virtual HRESULT SetClass(REFCLSID clsid) = 0;
     virtual HRESULT Stat(STATSTG* pstatstg, DWORD grfStatFlag) = 0;

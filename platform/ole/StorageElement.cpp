@@ -71,10 +71,22 @@ std::shared_ptr<StorageElement> StorageElement::Clone() const
     return copy;
 }
 
+namespace {
+
+bool GoesBy(const StorageElement& element, std::u16string_view name)
+{
+    const std::u16string_view upToNul(element.name.c_str());
+    return CompareStorageNames(upToNul, name) == 0;
+}
+
+}  // namespace
+
 bool StorageElement::HoldsDamaged(std::u16string_view name) const
 {
-    return std::any_of(damaged.begin(), damaged.end(), [name](const auto& element) {
-        const std::u16string_view upToNul(element->name.c_str());
-        return CompareStorageNames(upToNul, name) == 0;
-    });
+    return std::any_of(damaged.begin(), damaged.end(), [name](const auto& element) { return GoesBy(*element, name); });
+}
+
+void StorageElement::DropDamaged(std::u16string_view name)
+{
+    std::erase_if(damaged, [name](const auto& element) { return GoesBy(*element, name); });
 }

@@ -43,4 +43,6 @@ struct StorageElement {
     std::shared_ptr<StorageElement> Clone() const;
     // True when one of damaged goes by name, as callers see it: up to its first NUL, case-blind.
     bool HoldsDamaged(std::u16string_view name) const;
+    // Removes the damaged elements that go by name.
+    void DropDamaged(std::u16string_view name);
 };

@@ -141,14 +141,20 @@ HRESULT CStorage::CheckChange(const OLECHAR* name) const
     return open_.count(name) > 0 ? STG_E_ACCESSDENIED : S_OK;
 }
 
+// A damaged element taken over by name would be saved beside the new one and make both
+// unreadable, so the name counts as taken by it when no child has it.
 HRESULT CStorage::ReplaceForCreate(const std::u16string& name, DWORD mode)
 {
     const auto found = working_->children.find(name);
-    if (found == working_->children.end())
+    const bool taken = found != working_->children.end() || working_->HoldsDamaged(name);
+    if (!taken)
         return S_OK;
     if ((mode & STGM_CREATE) == 0)
         return STG_E_FILEALREADYEXISTS;
-    working_->children.erase(found);
+    if (found != working_->children.end())
+        working_->children.erase(found);
+    else
+        working_->DropDamaged(name);
     return S_OK;
 }
 
@@ -322,7 +328,7 @@ HRESULT CStorage::RenameElement(const OLECHAR* pwcsOldName, const OLECHAR* pwcsN
     const auto found = children.find(pwcsOldName);
     if (found == children.end())
         return STG_E_FILENOTFOUND;
-    if (children.count(pwcsNewName) > 0)
+    if (children.count(pwcsNewName) > 0 || working_->HoldsDamaged(pwcsNewName))
         return STG_E_FILEALREADYEXISTS;
     auto element = found->second;
     children.erase(found);

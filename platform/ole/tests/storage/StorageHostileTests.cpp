@@ -346,15 +346,22 @@ protected:
         }
     }
 
-    // The storage holding the renamed element, opened from root.
-    CComPtr<IStorage> Holder(IStorage* root) const
+    // The storage holding the renamed element, opened from root in mode.
+    CComPtr<IStorage> Holder(IStorage* root, DWORD mode = kRootRead) const
     {
         CComPtr<IStorage> holder = root;
         if (!GetParam().storage.empty()) {
             holder.Release();
-            EXPECT_EQ(OpenChild(root, StorageUtf8FromWide(GetParam().storage), kRootRead, &holder), S_OK);
+            EXPECT_EQ(OpenChild(root, StorageUtf8FromWide(GetParam().storage), mode, &holder), S_OK);
         }
         return holder;
+    }
+
+    void SaveBadFile() const
+    {
+        std::vector<BYTE> image = WriteCompoundFile(*BadNameFixture());
+        RenameEntry(image, GetParam().entry, GetParam().name);
+        SaveImage(PathOf("names.cvn"), image);
     }
 
     const StorageElement& HolderIn(const StorageElement& root) const
@@ -366,9 +373,9 @@ protected:
 TEST_P(StorageBadNameTest, OnlyTheBadEntryIsRefusedAndSavingKeepsIt)
 {
     const auto fixture = BadNameFixture();
-    std::vector<BYTE> image = WriteCompoundFile(*fixture);
-    RenameEntry(image, GetParam().entry, GetParam().name);
-    SaveImage(PathOf("names.cvn"), image);
+    SaveBadFile();
+    std::vector<BYTE> image;
+    ASSERT_EQ(ReadStorageFile(PathOf("names.cvn"), &image), S_OK);
     {
         CComPtr<IStorage> root;
         ASSERT_EQ(Open("names.cvn", &root, kRootRead), S_OK);
@@ -402,6 +409,35 @@ TEST_P(StorageBadNameTest, OnlyTheBadEntryIsRefusedAndSavingKeepsIt)
     ASSERT_EQ(ReadCompoundFile(saved, &after), S_OK);
     EXPECT_FALSE(HolderIn(*before).damaged.empty());
     ExpectSameDamaged(HolderIn(*before), HolderIn(*after));
+}
+
+// A new element under the name the bad entry answers to must not be saved beside it, where the
+// next reading would find the two equal and refuse both.
+TEST_P(StorageBadNameTest, TheBadEntrysNameIsTakenUntilReplaced)
+{
+    const auto& refused = GetParam().refused;
+    if (refused.empty() || !IsValidStorageName(refused.front()))
+        GTEST_SKIP() << "no name to create";
+    const std::string name = StorageUtf8FromWide(refused.front());
+    SaveBadFile();
+    {
+        CComPtr<IStorage> root;
+        ASSERT_EQ(Open("names.cvn", &root), S_OK);
+        CComPtr<IStorage> holder = Holder(root, kChildOpen);
+        ASSERT_NE(holder, nullptr);
+        CComPtr<IStream> stream;
+        EXPECT_EQ(holder->CreateStream(refused.front().c_str(), STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, 0, &stream),
+                  STG_E_FILEALREADYEXISTS);
+        PutStream(holder, name, Pattern(30, 5));
+        ASSERT_EQ(holder->Commit(STGC_DEFAULT), S_OK);
+        holder.Release();
+        ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+    }
+    CComPtr<IStorage> root;
+    ASSERT_EQ(Open("names.cvn", &root, kRootRead), S_OK);
+    CComPtr<IStorage> holder = Holder(root);
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(GetStream(holder, name), Pattern(30, 5));
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, StorageBadNameTest, ::testing::ValuesIn(kBadNames),
