@@ -20,7 +20,7 @@ struct StorageNameLess {
 // At most 31 characters, not empty, none of / \ : !
 bool IsValidStorageName(std::u16string_view name);
 
-// False for a name read from a file that holds a NUL or a '/': no caller could open it by name.
+// False for a name holding a NUL or a '/', which a file may hold but no caller could open by.
 bool IsOpenableStorageName(std::u16string_view name);
 
 struct StorageElement {

@@ -72,7 +72,7 @@ private:
     std::shared_ptr<StorageElement> source_;    // the element in the parent's tree, or what the file holds
     std::shared_ptr<StorageElement> working_;   // source_ itself when direct
     DWORD mode_;
-    std::size_t depth_;  // storages between the root and this one, this one included; the root's 0
+    std::size_t depth_;  // how deep below the root: the root 0, its children 1
     unsigned parentGeneration_;
     unsigned generation_ = 0;
     bool dirty_ = false;
