@@ -1,18 +1,17 @@
 #include "corvhw/core/HardwareDocument.h"
 
+#include "corvhw/core/CookieDispatch.h"
 #include "corvhw/link/base/ServerServices.h"
+
 #include "shared/HardwareDocumentDispids.h"
+#include "shared/ObjectTypes.h"
 
 #include "platform/mfc/ObjectFactory.h"
-
-#include <atomic>
 
 namespace {
 
 // {2ACF27E6-15C5-11CE-BB36-08000960D515}
 constexpr CLSID kHardwareDocumentClass{0x2acf27e6, 0x15c5, 0x11ce, {0xbb, 0x36, 0x08, 0x00, 0x09, 0x60, 0xd5, 0x15}};
-
-std::atomic<LONG> g_nLastCookie{0};
 
 // Multiple use: every client's document lives in the one server process.
 COleObjectFactory g_hardwareDocumentFactory(kHardwareDocumentClass, RUNTIME_CLASS(CCorvaneHardwareDocument), FALSE,
@@ -20,50 +19,45 @@ COleObjectFactory g_hardwareDocumentFactory(kHardwareDocumentClass, RUNTIME_CLAS
 
 }  // namespace
 
-CDocumentDispatcher::CDocumentDispatcher()
+IMPLEMENT_DYNCREATE(CCorvaneHardwareDocument, CCorvaneObject)
+
+CCorvaneHardwareDocument::CCorvaneHardwareDocument() : CCorvaneObject(this, nullptr)
 {
-    EnableAutomation();
     CCorvHWApp::LockServer();
-}
-
-CDocumentDispatcher::~CDocumentDispatcher()
-{
-    CCorvHWApp::UnlockServer();
-}
-
-BEGIN_DISPATCH_MAP(CDocumentDispatcher, CCmdTarget)
-END_DISPATCH_MAP()
-
-IMPLEMENT_DYNCREATE(CCorvaneHardwareDocument, CCmdTarget)
-
-CCorvaneHardwareDocument::CCorvaneHardwareDocument() : m_nCookie(++g_nLastCookie)
-{
-    EnableAutomation();
-    CCorvHWApp::LockServer();
+    m_pDispatcher = new CCookieDispatch(GetIDispatch(FALSE));
 }
 
 CCorvaneHardwareDocument::~CCorvaneHardwareDocument()
 {
-    if (m_pDispatcher)
-        m_pDispatcher->ExternalRelease();
+    m_pDispatcher->Release();
     CCorvHWApp::UnlockServer();
-}
-
-LONG CCorvaneHardwareDocument::GetCookie()
-{
-    return m_nCookie;
 }
 
 LPDISPATCH CCorvaneHardwareDocument::GetCentralizedDispatcher()
 {
-    if (!m_pDispatcher)
-        m_pDispatcher = new CDocumentDispatcher;
-    return m_pDispatcher->GetIDispatch(TRUE);
+    m_pDispatcher->AddRef();
+    return m_pDispatcher;
 }
 
-BEGIN_DISPATCH_MAP(CCorvaneHardwareDocument, CCmdTarget)
-    DISP_PROPERTY_EX_ID(CCorvaneHardwareDocument, "Cookie", HardwareDocumentDispid::Cookie, GetCookie, SetNotSupported,
-                        VT_I4)
+LONG CCorvaneHardwareDocument::GetObjectType()
+{
+    return ObjectTypeCode::HardwareDocument;
+}
+
+CCorvaneObject* CCorvaneHardwareDocument::GetSystemCapacity()
+{
+    return nullptr;
+}
+
+void CCorvaneHardwareDocument::SendAllHardwarePropertyChangeNotifications(LPDISPATCH, LONG) {}
+
+std::size_t CCorvaneHardwareDocument::ReadUserNumber(std::span<const std::uint8_t>, LONG& number)
+{
+    number = 0;
+    return 0;
+}
+
+BEGIN_DISPATCH_MAP(CCorvaneHardwareDocument, CCorvaneObject)
     DISP_PROPERTY_EX_ID(CCorvaneHardwareDocument, "CentralizedDispatcher",
                         HardwareDocumentDispid::CentralizedDispatcher, GetCentralizedDispatcher, SetNotSupported,
                         VT_DISPATCH)

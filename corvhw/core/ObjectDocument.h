@@ -1,0 +1,35 @@
+// IObjectDocument: what every hardware automation object needs of the document it belongs
+// to (CCorvaneHardwareDocument implements it; tests give a fake). Main thread only.
+#pragma once
+
+#include "platform/win32/Types.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+class CCmdTarget;
+class CCorvaneObject;
+
+class IObjectDocument {
+public:
+    // The document's automation object: every client reference to any of its objects is
+    // counted on it, and its IDispatch is what Document answers.
+    virtual CCmdTarget& GetDocumentTarget() = 0;
+    // The document is valid: the client document until a go-on-line replaced it, an on-line
+    // document until it went off line.
+    virtual BOOL IsDocumentEnabled() = 0;
+    // The document's off-line flag: set for the client document, which no link serves.
+    virtual BOOL IsDocumentOffLine() = 0;
+    // Either of the flags under which entries keep their live state when notifications are
+    // held: a back-up controller is being brought into step, or a digest check runs.
+    virtual BOOL IsRetainingState() = 0;
+    // The document's capacity object while it has one; null otherwise. No reference.
+    virtual CCorvaneObject* GetDocumentCapacity() = 0;
+    // Reads a user number in the user table's number format from data into number; the
+    // bytes used (none when data is empty).
+    virtual std::size_t ReadUserNumber(std::span<const std::uint8_t> data, LONG& number) = 0;
+
+protected:
+    ~IObjectDocument() = default;
+};

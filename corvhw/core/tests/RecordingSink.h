@@ -1,0 +1,82 @@
+// A fake event sink that records every call as text ("dispid(arg, ...)", DISPID in hex, the
+// arguments in call order) and answers DISP_E_MEMBERNOTFOUND for the DISPIDs it is told it
+// lacks; onInvoke runs inside each call (to unadvise itself, say). Its own identity; counted
+// without ever deleting itself, so it lives on the test's stack.
+#pragma once
+
+#include "platform/ole/Bstr.h"
+#include "platform/ole/Dispatch.h"
+
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+inline std::string Hex(std::uint32_t value)
+{
+    std::ostringstream text;
+    text << std::hex << "0x" << value;
+    return text.str();
+}
+
+// An argument or result as "type value".
+inline std::string Describe(const VARIANT& arg)
+{
+    switch (arg.vt) {
+    case VT_EMPTY:
+        return "EMPTY";
+    case VT_I2:
+        return "I2 " + std::to_string(arg.iVal);
+    case VT_I4:
+        return "I4 " + std::to_string(arg.lVal);
+    case VT_ERROR:
+        return "ERROR " + Hex(static_cast<std::uint32_t>(arg.scode));
+    case VT_BOOL:
+        return "BOOL " + std::to_string(arg.boolVal);
+    case VT_BSTR:
+        return "BSTR " + Utf8FromBstr(arg.bstrVal);
+    case VT_DISPATCH:
+        return arg.pdispVal == nullptr ? "DISPATCH null" : "DISPATCH set";
+    default:
+        return "type " + std::to_string(arg.vt);
+    }
+}
+
+class RecordingSink final : public IDispatch {
+public:
+    HRESULT QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (riid != IID_IUnknown && riid != IID_IDispatch) {
+            *ppv = nullptr;
+            return E_NOINTERFACE;
+        }
+        *ppv = static_cast<IDispatch*>(this);
+        AddRef();
+        return S_OK;
+    }
+    ULONG AddRef() override { return static_cast<ULONG>(++references); }
+    ULONG Release() override { return static_cast<ULONG>(--references); }
+    HRESULT GetTypeInfoCount(UINT* count) override
+    {
+        *count = 0;
+        return E_NOTIMPL;
+    }
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return DISP_E_UNKNOWNNAME; }
+    HRESULT Invoke(DISPID dispid, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) override
+    {
+        std::string call = Hex(static_cast<std::uint32_t>(dispid)) + "(";
+        for (UINT i = params->cArgs; i-- > 0;)
+            call += Describe(params->rgvarg[i]) + (i == 0 ? "" : ", ");
+        calls.push_back(call + ")");
+        if (onInvoke)
+            onInvoke();
+        return lacking.contains(dispid) ? DISP_E_MEMBERNOTFOUND : S_OK;
+    }
+
+    LONG references = 1;
+    std::vector<std::string> calls;
+    std::set<DISPID> lacking;
+    std::function<void()> onInvoke;
+};

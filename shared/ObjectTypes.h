@@ -1,0 +1,9 @@
+// Object type codes, which every object answers as ObjectType: 0x19T1000 for a table,
+// 0x19T9000 for a row of table digit T, and the codes of the objects that are neither.
+#pragma once
+
+#include "platform/win32/Types.h"
+
+namespace ObjectTypeCode {
+inline constexpr LONG HardwareDocument = 0x1801000;
+}  // namespace ObjectTypeCode
