@@ -17,8 +17,8 @@ constexpr SHORT kSoftwareRevision = 640;
 
 // The result types and parameter characters a direct-access request can carry: numbers,
 // dates, SCODEs, BOOLs and interfaces, no strings, currency or VARIANTs.
-constexpr std::string_view kDirectParams = VTS_I2 VTS_I4 VTS_R4 VTS_R8 VTS_DATE VTS_SCODE VTS_BOOL VTS_DISPATCH
-    VTS_UNKNOWN;
+constexpr std::string_view kDirectParams =
+    VTS_I2 VTS_I4 VTS_R4 VTS_R8 VTS_DATE VTS_SCODE VTS_BOOL VTS_DISPATCH VTS_UNKNOWN;
 
 constexpr VARTYPE kDirectResults[] = {VT_EMPTY, VT_I2, VT_I4, VT_R4, VT_R8, VT_DATE, VT_ERROR, VT_BOOL};
 
@@ -43,8 +43,7 @@ LPDISPATCH DispatchOf(CCmdTarget* target)
 
 IMPLEMENT_DYNAMIC(CCorvaneObject, CCmdTarget)
 
-CCorvaneObject::CCorvaneObject(IObjectDocument* document, CCmdTarget* parent)
-    : m_pDocument(document), m_pParent(parent)
+CCorvaneObject::CCorvaneObject(IObjectDocument* document, CCmdTarget* parent) : m_pDocument(document), m_pParent(parent)
 {
     EnableAutomation();
     m_pOuterUnknown = &m_xControllingUnknown;

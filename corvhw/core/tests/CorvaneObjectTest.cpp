@@ -12,6 +12,8 @@
 
 namespace {
 
+using namespace object_test;
+
 // Members of the direct-access cases that the common map lacks.
 constexpr DISPID kReadWriteLong = 0x19E9001;
 constexpr DISPID kReadWriteText = 0x19E9002;
@@ -80,7 +82,10 @@ protected:
         return "unknown";
     }
 
-    std::string CookieText() { return "I4 " + std::to_string(CCookieTable::Process().Find(m_entry.GetIDispatch(FALSE))); }
+    std::string CookieText()
+    {
+        return "I4 " + std::to_string(CCookieTable::Process().Find(m_entry.GetIDispatch(FALSE)));
+    }
 
     CFakeDocument m_document;
     CTestObject m_capacity{&m_document, &m_document};
@@ -202,21 +207,21 @@ TEST_F(CorvaneObjectTest, AdviseAndUnadviseThroughTheMap)
 TEST_F(CorvaneObjectTest, OnlyMembersWithPlainValuesCanBeCalledDirectly)
 {
     const std::pair<DISPID, bool> cases[] = {
-        {ObjectDispid::Cookie, false},   // read-only
-        {kReadWriteText, false},         // a string
-        {kReadWriteObject, false},       // an interface result
-        {kTextMethod, false},            // a string parameter
-        {kVariantMethod, false},         // a VARIANT parameter
-        {kUnknownMember, false},         //
-        {kReadWriteLong, true},          // a writable long
-        {kNumbersMethod, true},          // numbers and an interface in, a BOOL out
-        {ObjectDispid::Advise, true},    // no result
+        {ObjectDispid::Cookie, false},  // read-only
+        {kReadWriteText, false},        // a string
+        {kReadWriteObject, false},      // an interface result
+        {kTextMethod, false},           // a string parameter
+        {kVariantMethod, false},        // a VARIANT parameter
+        {kUnknownMember, false},        //
+        {kReadWriteLong, true},         // a writable long
+        {kNumbersMethod, true},         // numbers and an interface in, a BOOL out
+        {ObjectDispid::Advise, true},   // no result
     };
     for (const auto& [dispid, callable] : cases) {
         VARIANT result;
-        ASSERT_EQ(Call(m_entry, HardwareObjectDispid::ConvertDirectAccessDispid, DISPATCH_METHOD, {Long(dispid)},
-                       result),
-                  S_OK);
+        ASSERT_EQ(
+            Call(m_entry, HardwareObjectDispid::ConvertDirectAccessDispid, DISPATCH_METHOD, {Long(dispid)}, result),
+            S_OK);
         EXPECT_EQ(Describe(result), "I4 " + std::to_string(callable ? dispid : 0)) << Hex(dispid);
     }
 }

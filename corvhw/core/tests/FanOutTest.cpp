@@ -17,10 +17,12 @@
 
 namespace {
 
+using namespace object_test;
+
 // The properties the cases change.
 constexpr DISPID kProperty = ObjectDispid::OnLine;
-constexpr DISPID kOthers[] = {ObjectDispid::Version, ObjectDispid::Cookie, ObjectDispid::Parent,
-                              ObjectDispid::Hardware, ObjectDispid::Document};
+constexpr DISPID kOthers[] = {ObjectDispid::Version, ObjectDispid::Cookie, ObjectDispid::Parent, ObjectDispid::Hardware,
+                              ObjectDispid::Document};
 constexpr LONG kRequesterId = 70;
 
 std::string Change(DISPID dispid, LONG id, HRESULT status, int value)
@@ -66,9 +68,13 @@ void Request(CSinkList& list, Sinks& sinks, HRESULT status, VARTYPE vt = VT_I2)
 }
 
 const FanOutCase kCases[] = {
-    {"SameSinkAndIdAdvisedTwiceIsCalledOnce", {{0, 1}, {0, 1}}, [](CSinkList& l, Sinks&) { Fire(l, 5); },
+    {"SameSinkAndIdAdvisedTwiceIsCalledOnce",
+     {{0, 1}, {0, 1}},
+     [](CSinkList& l, Sinks&) { Fire(l, 5); },
      {{{Change(1, kPropertyChanged, 5)}, {}, {}}}},
-    {"SameSinkWithTwoIdsIsCalledTwice", {{0, 1}, {0, 2}}, [](CSinkList& l, Sinks&) { Fire(l, 5); },
+    {"SameSinkWithTwoIdsIsCalledTwice",
+     {{0, 1}, {0, 2}},
+     [](CSinkList& l, Sinks&) { Fire(l, 5); },
      {{{Change(1, kPropertyChanged, 5), Change(2, kPropertyChanged, 5)}, {}, {}}}},
     {"RequesterHearsDoneOnceAndOthersTheChange",
      {{1, 2}, {0, kRequesterId}, {2, 3}},
@@ -144,7 +150,9 @@ const FanOutCase kCases[] = {
      {{{Change(1, kPropertyChanged, 1), Change(1, kPropertyChanged, 2)}, {Change(2, kPropertyChanged, 2)}, {}}}},
     {"ValuesWithoutStatusGoToEverySink",
      {{0, 1}, {1, 2}},
-     [](CSinkList& l, Sinks&) { FirePropertyChangeV(l, kProperty, Types(VTS_I4 VTS_BOOL), static_cast<LONG>(9), TRUE); },
+     [](CSinkList& l, Sinks&) {
+         FirePropertyChangeV(l, kProperty, Types(VTS_I4 VTS_BOOL), static_cast<LONG>(9), TRUE);
+     },
      {{{Hex(kProperty) + "(I4 1, I4 9, BOOL -1)"}, {Hex(kProperty) + "(I4 2, I4 9, BOOL -1)"}, {}}}},
     {"OneSinkIsToldWhileTheListIsHeld",
      {{1, 2}},

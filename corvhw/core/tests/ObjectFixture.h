@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace object_test {
+
 // Type codes of the test objects: a row of an unused table digit, and the document's.
 inline constexpr LONG kTestRowType = 0x19E9000;
 
@@ -85,3 +87,5 @@ inline VARIANT Dispatch(LPDISPATCH value)
     arg.pdispVal = value;
     return arg;
 }
+
+}  // namespace object_test

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace object_test {
+
 inline std::string Hex(std::uint32_t value)
 {
     std::ostringstream text;
@@ -80,3 +82,5 @@ public:
     std::set<DISPID> lacking;
     std::function<void()> onInvoke;
 };
+
+}  // namespace object_test

@@ -12,6 +12,8 @@
 
 namespace {
 
+using namespace object_test;
+
 constexpr BYTE kUserErrorRecord = 0;
 
 struct Values {

@@ -2,6 +2,7 @@
 // itself when started by hand, started by COM for a client's "CorvaneHardware.Document.1",
 // and ending once no client holds any of its objects.
 #include "shared/HardwareDocumentDispids.h"
+#include "shared/ObjectTypes.h"
 
 #include "platform/mfc/DispatchDriver.h"
 #include "platform/mfc/Exceptions.h"
@@ -121,6 +122,21 @@ protected:
         VariantInit(&result);
         return driver.m_lpDispatch->Invoke(dispid, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr);
     }
+
+    // A get of dispid on the object named by cookie, through the centralized dispatcher;
+    // info receives the exception of a DISP_E_EXCEPTION.
+    static HRESULT GetByCookie(COleDispatchDriver& dispatcher, LONG cookie, DISPID dispid, VARIANT& result,
+                               EXCEPINFO& info)
+    {
+        VARIANT arg;
+        arg.vt = VT_I4;
+        arg.lVal = cookie;
+        DISPPARAMS params{&arg, nullptr, 1, 0};
+        VariantInit(&result);
+        info = EXCEPINFO{};
+        return dispatcher.m_lpDispatch->Invoke(dispid, IID_NULL, 0, DISPATCH_PROPERTYGET, &params, &result, &info,
+                                               nullptr);
+    }
 };
 
 TEST_F(ClientTest, DocumentsAnswerTheirCreationMembersAndTheLastReleaseEndsTheServer)
@@ -155,13 +171,15 @@ TEST_F(ClientTest, DocumentsAnswerTheirCreationMembersAndTheLastReleaseEndsTheSe
     EXPECT_TRUE(EndsInTime(servers[0]));
 }
 
-TEST_F(ClientTest, AHeldDispatcherKeepsTheServerAfterItsDocumentIsReleased)
+TEST_F(ClientTest, AHeldDispatcherReachesItsDocumentByCookieAfterTheDocumentIsReleased)
 {
     COleDispatchDriver document;
     COleException error;
     ASSERT_TRUE(document.CreateDispatch(kProgID, &error)) << std::hex << error.m_sc;
     const std::vector<pid_t> servers = Servers();
     ASSERT_EQ(servers.size(), 1U);
+    LONG cookie = 0;
+    document.GetProperty(HardwareDocumentDispid::Cookie, VT_I4, &cookie);
     LPDISPATCH dispatcher = nullptr;
     document.GetProperty(HardwareDocumentDispid::CentralizedDispatcher, VT_DISPATCH, &dispatcher);
     ASSERT_NE(dispatcher, nullptr);
@@ -169,7 +187,17 @@ TEST_F(ClientTest, AHeldDispatcherKeepsTheServerAfterItsDocumentIsReleased)
 
     document.ReleaseDispatch();
     VARIANT result;
-    EXPECT_EQ(Get(held, HardwareDocumentDispid::Cookie, result), DISP_E_MEMBERNOTFOUND);
+    EXCEPINFO info;
+    ASSERT_EQ(GetByCookie(held, cookie, HardwareDocumentDispid::ObjectType, result, info), S_OK);
+    EXPECT_EQ(result.vt, VT_I4);
+    EXPECT_EQ(result.lVal, ObjectTypeCode::HardwareDocument);
+    ASSERT_EQ(GetByCookie(held, cookie, HardwareDocumentDispid::Document, result, info), S_OK);
+    EXPECT_EQ(result.vt, VT_I4) << "objects come back as cookies";
+    EXPECT_EQ(result.lVal, cookie);
+
+    ASSERT_EQ(GetByCookie(held, cookie + 1, HardwareDocumentDispid::ObjectType, result, info), DISP_E_EXCEPTION);
+    EXPECT_EQ(info.scode, E_FAIL);
+    SysFreeString(info.bstrSource);
     EXPECT_TRUE(Running(servers[0]));
 
     held.ReleaseDispatch();
