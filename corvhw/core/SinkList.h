@@ -88,8 +88,6 @@ public:
     void SetHold(BOOL hold) { m_bHold = hold; }
     BOOL IsHeld() const { return m_bHold; }
 
-    CCmdTarget* GetOwner() const { return m_pOwner; }
-
     // Calls visit(CSinkEntry&) for every entry of the list as it is now, head to tail.
     // Entries added meanwhile are not visited; entries removed meanwhile are. An exception
     // from visit ends the walk and goes on to the caller.
