@@ -1,9 +1,12 @@
 // Object type codes, which every object answers as ObjectType: 0x19T1000 for a table,
 // 0x19T9000 for a row of table digit T, and the codes of the objects that are neither.
+// A transfer's caller may give its table's code as the transfer's id, so that the sink can
+// tell that table's report apart.
 #pragma once
 
 #include "platform/win32/Types.h"
 
 namespace ObjectTypeCode {
 inline constexpr LONG HardwareDocument = 0x1801000;
+inline constexpr LONG CommunicationPortSetup = 0x1910000;
 }  // namespace ObjectTypeCode

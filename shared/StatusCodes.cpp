@@ -121,6 +121,11 @@ const SStatusText* FindStatusText(HRESULT code)
 {
     if (const SStatusCode* entry = FindStatusCode(code); entry && entry->shown.use != TextUse::None)
         return &entry->shown;
+    return FindStatusClassText(code);
+}
+
+const SStatusText* FindStatusClassText(HRESULT code)
+{
     const auto bits = static_cast<std::uint32_t>(code);
     for (const SStatusClass& c : kStatusClasses) {
         if ((bits & c.mask) == c.bits)

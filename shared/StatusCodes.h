@@ -105,6 +105,10 @@ const SStatusCode* FindStatusCode(HRESULT code);
 // set. Null for any other code.
 const SStatusText* FindStatusText(HRESULT code);
 
+// The text of code's class alone, by its bits as FindStatusText tells them, whatever text the
+// code has of its own; null for a code of no class.
+const SStatusText* FindStatusClassText(HRESULT code);
+
 // FindStatusText's text; empty when there is none.
 std::string_view ResultText(HRESULT code);
 

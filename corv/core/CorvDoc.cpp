@@ -122,6 +122,11 @@ LONG CCorvDoc::AttachHardwareDocument(COleDispatchDriver& driver)
     return cookie;
 }
 
+void CCorvDoc::GoOffLineAndResetSystem()
+{
+    m_hardwareDocument.GoOffLineAndResetSystem();
+}
+
 CString CCorvDoc::FormatDate(const CTime& time) const
 {
     return FormatDateText(m_miscellaneousSetup.GetDateFormat(), time);

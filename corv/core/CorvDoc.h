@@ -45,6 +45,10 @@ public:
     // attached.
     LPDISPATCH GetHardwareDispatcher() { return m_hardwareDocument.GetHandle().GetDispatcher(); }
 
+    // Asks the hardware document to take the switcher off line and reset it. Throws what the
+    // hardware handle throws (CO_E_OBJNOTCONNECTED while no hardware document is attached).
+    void GoOffLineAndResetSystem();
+
     // The system model code: 0 none, 1 to 8 the switcher models.
     SHORT GetSystemModel() const { return static_cast<SHORT>(m_nSystemModel); }
 

@@ -145,6 +145,10 @@ protected:                                                                      
 #define INTERFACE_PART(theClass, iid, localClass)                                                                      \
     {&iid, [](CCmdTarget* target) -> LPUNKNOWN { return &static_cast<theClass*>(target)->m_x##localClass; }},
 
+// iid, the dispinterface of an automation class, is answered by the object's IDispatch.
+#define DISPATCH_INTERFACE_PART(iid)                                                                                   \
+    {&iid, [](CCmdTarget* target) -> LPUNKNOWN { return target->GetIDispatch(FALSE); }},
+
 #define END_INTERFACE_MAP()                                                                                            \
     {                                                                                                                  \
         nullptr, nullptr                                                                                               \

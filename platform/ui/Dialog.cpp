@@ -12,9 +12,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPalette>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <limits>
@@ -108,6 +110,15 @@ QWidget* MakeComboBox(const DialogControl& control, QWidget* parent)
     return combo;
 }
 
+QWidget* MakeProgressBar(const DialogControl&, QWidget* parent)
+{
+    auto* bar = new QProgressBar(parent);
+    bar->setRange(0, 100);
+    bar->setValue(0);
+    bar->setTextVisible(false);
+    return bar;
+}
+
 struct StandardClass {
     const char* className;
     DWORD typeMask;  // 0: every style of the class
@@ -128,6 +139,7 @@ constexpr StandardClass kStandardClasses[] = {
     {"STATIC", 0, 0, ControlKind::Other, MakeStatic},
     {"LISTBOX", 0, 0, ControlKind::Other, MakeListBox},
     {"COMBOBOX", 0, 0, ControlKind::Other, MakeComboBox},
+    {"MSCTLS_PROGRESS32", 0, 0, ControlKind::Other, MakeProgressBar},
 };
 
 std::map<std::string, DialogControlFactory>& CustomClasses()
@@ -435,4 +447,15 @@ void CDialog::GotoDlgCtrl(CWnd* control)
     control->GetWidget()->setFocus(Qt::TabFocusReason);
     if (auto* edit = qobject_cast<QLineEdit*>(control->GetWidget()))
         edit->selectAll();
+}
+
+LRESULT CDialog::SendDlgItemMessage(int id, UINT message, WPARAM wParam, LPARAM)
+{
+    CWnd* control = GetDlgItem(id);
+    auto* bar = control != nullptr ? qobject_cast<QProgressBar*>(control->GetWidget()) : nullptr;
+    if (bar == nullptr || message != PBM_SETPOS)
+        return 0;
+    const int previous = bar->value();
+    bar->setValue(std::clamp(static_cast<int>(wParam), bar->minimum(), bar->maximum()));
+    return previous;
 }

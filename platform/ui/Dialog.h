@@ -2,7 +2,8 @@
 // run modal (DoModal) or modeless (Create). Dialog units convert to pixels with the base
 // units of the template's font. Controls are created by class: BUTTON (push, default push,
 // check box, auto check box, radio, auto radio, group box), EDIT, STATIC (left, centred,
-// right text), LISTBOX, COMBOBOX, and any class registered with RegisterDialogControlClass.
+// right text), LISTBOX, COMBOBOX, the progress bar "msctls_progress32" (range 0 to 100, at 0),
+// and any class registered with RegisterDialogControlClass.
 //
 // Commands: a click on a push button, check box or radio button calls OnCommand with the
 // control's id; Enter presses the default button, Escape and closing the window command
@@ -12,6 +13,7 @@
 
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Wnd.h"
+#include "platform/win32/Messages.h"
 
 #include <memory>
 #include <vector>
@@ -22,6 +24,9 @@ class QDialog;
 
 inline constexpr UINT BST_UNCHECKED = 0;
 inline constexpr UINT BST_CHECKED = 1;
+
+// The progress bar's set-position message, with the Windows value.
+inline constexpr UINT PBM_SETPOS = WM_USER + 2;
 
 // Makes the window class className (compared without regard to case) available to
 // templates: create makes the control's widget as a child of parent, which owns it; a
@@ -60,6 +65,10 @@ public:
     void SetDlgItemInt(int id, UINT value, BOOL isSigned = TRUE);
     // Moves the focus to the control; an edit control's text is selected.
     void GotoDlgCtrl(CWnd* control);
+    // The control messages the layer's controls take: PBM_SETPOS moves a progress bar to
+    // wParam (kept within its range) and answers the position it had. Any other message, or a
+    // control that does not take it, answers 0.
+    LRESULT SendDlgItemMessage(int id, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 
 protected:
     // After the controls exist. TRUE: the first control that takes the tab key gets the

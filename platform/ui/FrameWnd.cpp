@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QStatusBar>
 
 #include <algorithm>
 
@@ -245,6 +246,12 @@ void CFrameWnd::SetCaption(const CString& caption)
 {
     if (QWidget* widget = GetWidget())
         widget->setWindowTitle(QString::fromLocal8Bit(static_cast<LPCTSTR>(caption)));
+}
+
+void CFrameWnd::SetMessageText(LPCTSTR text)
+{
+    if (m_pMainWindow)
+        m_pMainWindow->statusBar()->showMessage(QString::fromLocal8Bit(text == nullptr ? "" : text));
 }
 
 void CFrameWnd::OnClose()

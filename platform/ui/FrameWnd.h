@@ -77,6 +77,11 @@ public:
     virtual void OnUpdateFrameTitle(BOOL addToTitle);
     void UpdateFrameTitleForDocument(LPCTSTR documentName);
 
+    // Shows text in the status bar at the foot of the frame's window (which appears with the
+    // first text) until the next text. A frame without a window of its own (an MDI child)
+    // shows nothing.
+    void SetMessageText(LPCTSTR text);
+
     // The close of the window (its close button, the system menu). The main window asks every
     // document to save (SaveAllModified), hides itself (and the program: HideApplication),
     // closes the documents, destroys itself and ends the application's loop (WM_QUIT 0);

@@ -61,6 +61,8 @@ QMessageBox::Icon IconOf(UINT type)
 struct MessageBoxHook {
     std::deque<int> answers;
     std::vector<ShownMessageBox> shown;
+    bool recordingBeeps = false;
+    std::vector<UINT> beeps;
 };
 
 MessageBoxHook& Hook()
@@ -115,8 +117,13 @@ int AfxMessageBox(UINT stringId, UINT type, UINT helpId)
     return AfxMessageBox(text, type, helpId);
 }
 
-BOOL MessageBeep(UINT)
+BOOL MessageBeep(UINT type)
 {
+    MessageBoxHook& hook = Hook();
+    if (hook.recordingBeeps) {
+        hook.beeps.push_back(type);
+        return TRUE;
+    }
     EnsureUiApplication();
     QApplication::beep();
     return TRUE;
@@ -132,4 +139,16 @@ std::vector<ShownMessageBox> TakeShownMessageBoxes()
     std::vector<ShownMessageBox> shown;
     shown.swap(Hook().shown);
     return shown;
+}
+
+void RecordBeeps(BOOL record)
+{
+    Hook().recordingBeeps = record != FALSE;
+}
+
+std::vector<UINT> TakeRecordedBeeps()
+{
+    std::vector<UINT> beeps;
+    beeps.swap(Hook().beeps);
+    return beeps;
 }

@@ -64,3 +64,9 @@ struct ShownMessageBox {
 };
 void QueueMessageBoxAnswer(int answer);
 std::vector<ShownMessageBox> TakeShownMessageBoxes();
+
+// For tests: from RecordBeeps(TRUE) until RecordBeeps(FALSE) each beep is recorded with its
+// type instead of sounding. TakeRecordedBeeps hands over the types so far, oldest first, and
+// clears them.
+void RecordBeeps(BOOL record);
+std::vector<UINT> TakeRecordedBeeps();

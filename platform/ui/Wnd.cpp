@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPixmap>
+#include <QTimer>
 #include <QVariant>
 #include <QWidget>
 
@@ -22,6 +23,9 @@ namespace {
 
 // The property that ties a widget to the handle of its window.
 constexpr char kHandleProperty[] = "corvaneHwnd";
+// The range of a timer's period, in milliseconds.
+constexpr UINT kShortestTimer = 10;
+constexpr UINT kLongestTimer = 0x7FFFFFFF;
 
 struct WindowTable {
     std::unordered_map<std::uintptr_t, CWnd*> windows;
@@ -107,7 +111,31 @@ void CWnd::Detach()
     m_hWnd = nullptr;
     m_pWidget = nullptr;
     m_nID = 0;
+    m_timers.clear();
 }
+
+UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapse)
+{
+    if (id == 0 || m_pWidget == nullptr)
+        return 0;
+    std::unique_ptr<QTimer>& timer = m_timers[id];
+    if (timer == nullptr) {
+        timer = std::make_unique<QTimer>();
+        // Windows' timers never fire early, which a coarse timer may.
+        timer->setTimerType(Qt::PreciseTimer);
+        QObject::connect(timer.get(), &QTimer::timeout, timer.get(), [this, id] { OnTimer(id); });
+    }
+    timer->start(static_cast<int>(std::clamp(elapse, kShortestTimer, kLongestTimer)));
+    return id;
+}
+
+BOOL CWnd::KillTimer(UINT_PTR id)
+{
+    // A timer may be killed from its own OnTimer; Qt lets a timer go while it signals.
+    return m_timers.erase(id) != 0 ? TRUE : FALSE;
+}
+
+void CWnd::OnTimer(UINT_PTR) {}
 
 CWnd* CWnd::GetDlgItem(int id) const
 {

@@ -6,6 +6,10 @@
 #include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/String.h"
 
+#include <map>
+#include <memory>
+
+class QTimer;
 class QWidget;
 
 inline constexpr int SW_HIDE = 0;
@@ -61,6 +65,14 @@ public:
     // the IDxxx of the button chosen (see MessageBox.h).
     int MessageBox(LPCTSTR text, LPCTSTR caption = nullptr, UINT type = 0);
 
+    // Window timers: every elapse milliseconds (kept within 10 ms and 0x7FFFFFFF ms, never
+    // early) OnTimer(id) runs in the UI loop, modal loops included, until KillTimer(id) or
+    // the window's end. Setting an id that runs restarts it. SetTimer answers id, or 0 for
+    // id 0 and for a window that does not exist; KillTimer FALSE for an id that is no timer
+    // of the window.
+    UINT_PTR SetTimer(UINT_PTR id, UINT elapse);
+    BOOL KillTimer(UINT_PTR id);
+
     // The widget behind the window, for the layer and for tests that press its buttons;
     // null before the window is created and after it is destroyed. The widget belongs to
     // its Qt parent, or to the window that created it.
@@ -71,12 +83,16 @@ public:
 protected:
     // Gives the window its widget and a handle; the widget must outlive the attachment.
     void Attach(QWidget* widget, int id);
-    // Forgets the widget and retires the handle; harmless when not attached.
+    // Forgets the widget, retires the handle and stops the timers; harmless when not
+    // attached.
     void Detach();
+    // A timer of the window is due. The window may destroy itself (or delete itself) here.
+    virtual void OnTimer(UINT_PTR id);
 
 private:
     QWidget* m_pWidget = nullptr;
     int m_nID = 0;
+    std::map<UINT_PTR, std::unique_ptr<QTimer>> m_timers;
 };
 
 // Saves what the window shows (its widget rendered, children included) as a PNG file;

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -132,6 +133,7 @@ const ControlCase kControlCases[] = {
     {IDC_RIGHT, "Right", 7, 90, 60, 8, Is<QLabel>},
     {IDC_LIST, "", 80, 70, 60, 40, Is<QListWidget>},
     {IDC_DISABLED, "", 80, 120, 60, 12, Is<QLineEdit>},
+    {IDC_PROGRESS, "", 80, 140, 60, 10, Is<QProgressBar>},
 };
 
 TEST_F(DialogTest, ControlsAreBuiltWithTheirIdsTextsAndPixelGeometry)
@@ -396,6 +398,29 @@ TEST_F(DialogTest, GetDlgItemIntReadsDecimalNumbersInRange)
     EXPECT_EQ(TextOf(*dialog.GetDlgItem(IDC_EDIT)), "4294967284");
 }
 
+struct ControlMessageCase {
+    int id;
+    UINT message;
+    WPARAM wParam;
+    LRESULT answer;
+    int position;  // the bar's afterwards
+};
+
+TEST_F(DialogTest, TheProgressBarMovesWithinItsRangeAndAnswersWhereItWas)
+{
+    TestDialog dialog(IDD_CONTROLS);
+    ASSERT_TRUE(dialog.Create(IDD_CONTROLS));
+    const ControlMessageCase cases[] = {
+        {IDC_PROGRESS, PBM_SETPOS, 30, 0, 30},          {IDC_PROGRESS, PBM_SETPOS, 130, 30, 100},
+        {IDC_PROGRESS, PBM_SETPOS, WPARAM(-5), 100, 0}, {IDC_PROGRESS, PBM_SETPOS, 64, 0, 64},
+        {IDC_PROGRESS, WM_USER + 6, 12, 0, 64},         {IDC_EDIT, PBM_SETPOS, 12, 0, 64},
+    };
+    for (const ControlMessageCase& c : cases) {
+        EXPECT_EQ(dialog.SendDlgItemMessage(c.id, c.message, c.wParam), c.answer) << c.id << " " << c.wParam;
+        EXPECT_EQ(WidgetOf<QProgressBar>(dialog, IDC_PROGRESS)->value(), c.position) << c.id << " " << c.wParam;
+    }
+}
+
 TEST_F(DialogTest, FocusGoesToTheFirstTabStopOrWhereTheDialogPutsIt)
 {
     // The ids are read while the dialogs run: their control objects end with DoModal.
@@ -456,6 +481,18 @@ TEST_F(MessageBoxTest, HookAnswersAndRecordsTheTextOfAStringId)
     EXPECT_EQ(shown[0].type, MB_YESNO | MB_ICONQUESTION);
     EXPECT_STREQ(shown[1].text.GetString(), "Done.");
     EXPECT_TRUE(TakeShownMessageBoxes().empty());
+}
+
+TEST_F(MessageBoxTest, RecordedBeepsKeepTheirTypesUntilRecordingStops)
+{
+    RecordBeeps(TRUE);
+    EXPECT_TRUE(MessageBeep(0xFFFFFFFF));
+    EXPECT_TRUE(MessageBeep(MB_ICONEXCLAMATION));
+    EXPECT_EQ(TakeRecordedBeeps(), (std::vector<UINT>{0xFFFFFFFF, MB_ICONEXCLAMATION}));
+    EXPECT_TRUE(TakeRecordedBeeps().empty());
+    RecordBeeps(FALSE);
+    EXPECT_TRUE(MessageBeep(MB_OK));
+    EXPECT_TRUE(TakeRecordedBeeps().empty());
 }
 
 struct BoxCase {

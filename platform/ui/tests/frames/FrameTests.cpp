@@ -25,6 +25,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 
 #include <filesystem>
 #include <fstream>
@@ -453,6 +454,20 @@ TEST_F(FrameTest, NewChildFramesCascadeInsideTheMdiAreaWithRoomForTheirViews)
     EXPECT_EQ(placed[1].size(), placed[0].size());
     EXPECT_GT(placed[1].top(), placed[0].top());
     EXPECT_GT(placed[1].left(), placed[0].left());
+}
+
+TEST_F(FrameTest, MessageTextShowsInTheMainWindowsStatusBarUntilTheNext)
+{
+    NewDocument();
+    m_pFrame->SetMessageText("Downloading");
+    auto* window = static_cast<QMainWindow*>(m_pFrame->GetWidget());
+    QStatusBar* bar = window->findChild<QStatusBar*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->currentMessage(), "Downloading");
+    m_pFrame->MDIGetActive()->SetMessageText("Child");
+    EXPECT_EQ(bar->currentMessage(), "Downloading") << "a child frame has no bar of its own";
+    m_pFrame->SetMessageText("Done");
+    EXPECT_EQ(bar->currentMessage(), "Done");
 }
 
 TEST_F(FrameTest, EndingTheUiDestroysTheFramesLeftOpen)

@@ -14,6 +14,7 @@
 #define IDC_LIST 1009
 #define IDC_COMBO 1010
 #define IDC_DISABLED 1011
+#define IDC_PROGRESS 1012
 #define IDC_RADIO_A 1101
 #define IDC_RADIO_B 1102
 #define IDC_RADIO_C 1103

@@ -1,0 +1,151 @@
+// The windows of a table transfer: the progress window, which goes half a second after its
+// close timer starts and takes its object with it, and the reset offer's two answers.
+#include "corv/editors/ResetRequiredDlg.h"
+#include "corv/editors/TransferProgressDlg.h"
+#include "corv/editors/res/resource.h"
+#include "platform/ui/UiApplication.h"
+#include "platform/ui/testsupport/UiTestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QEventLoop>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <string>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// What DoModal answers when the test's action did not end the dialog.
+constexpr INT_PTR kNotEnded = -99;
+constexpr auto kPatience = 10s;
+
+class TransferWindowsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        EnsureUiApplication();
+    }
+
+    // Where pictures are kept for a person to look at after the run.
+    static std::string PicturePath(const char* name)
+    {
+        const std::filesystem::path folder = std::filesystem::path(CORVANE_BINARY_DIR) / "pictures";
+        std::filesystem::create_directories(folder);
+        return (folder / name).string();
+    }
+};
+
+QString TextOf(CWnd& dialog, int id)
+{
+    CString text;
+    dialog.GetDlgItem(id)->GetWindowText(text);
+    return QString::fromLocal8Bit(text.GetString());
+}
+
+int BarOf(CWnd& dialog)
+{
+    return qobject_cast<QProgressBar*>(dialog.GetDlgItem(IDC_TRANSFER_PROGRESS)->GetWidget())->value();
+}
+
+TEST_F(TransferWindowsTest, ProgressWindowShowsThePercentageAndGoesWithItsObjectAfterTheDelay)
+{
+    auto made = std::make_unique<CTransferProgressDlg>(nullptr);
+    ASSERT_TRUE(made->Create());
+    CTransferProgressDlg* window = made.release();
+    const HWND handle = window->m_hWnd;
+    EXPECT_FALSE(window->IsWindowVisible()) << "its maker places it first";
+    EXPECT_EQ(TextOf(*window, IDC_TRANSFER_PERCENT), "0");
+    EXPECT_EQ(BarOf(*window), 0);
+
+    window->SetWindowText("Uploading Camera Table");
+    window->ShowWindow(SW_SHOW);
+    window->SetPercent(40);
+    EXPECT_EQ(TextOf(*window, IDC_TRANSFER_PERCENT), "40");
+    EXPECT_EQ(BarOf(*window), 40);
+    EXPECT_TRUE(SaveWindowPicture(*window, PicturePath("TransferProgressDlg.png").c_str()));
+
+    const auto started = std::chrono::steady_clock::now();
+    window->StartCloseTimer();
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (CWnd::FromHandle(handle) == nullptr)
+            loop.quit();
+    });
+    QTimer::singleShot(kPatience, &loop, &QEventLoop::quit);
+    poll.start(5);
+    loop.exec();
+    EXPECT_EQ(CWnd::FromHandle(handle), nullptr);
+    EXPECT_GE(std::chrono::steady_clock::now() - started,
+              std::chrono::milliseconds(kTransferProgressCloseDelay) - 20ms);
+}
+
+struct ResetAnswerCase {
+    const char* name;
+    const char* button;
+    INT_PTR result;
+};
+
+void PrintTo(const ResetAnswerCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ResetAnswerTest : public TransferWindowsTest, public ::testing::WithParamInterface<ResetAnswerCase> {};
+
+TEST_P(ResetAnswerTest, EachButtonAnswersTheOffer)
+{
+    const ResetAnswerCase& c = GetParam();
+    CResetRequiredDlg dialog;
+    QString title;
+    QString text;
+    QTimer::singleShot(0, qApp, [&] {
+        title = dialog.GetWidget()->windowTitle();
+        text = TextOf(dialog, IDC_RESET_REQUIRED_TEXT);
+        for (QAbstractButton* button : dialog.GetWidget()->findChildren<QAbstractButton*>())
+            if (button->text() == c.button)
+                button->click();
+    });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&dialog] { dialog.EndDialog(int(kNotEnded)); });
+    watchdog.start(60000);
+
+    EXPECT_EQ(dialog.DoModal(), c.result);
+    EXPECT_EQ(title, "Corvane System Reset Required");
+    EXPECT_EQ(text, "The Corvane system must be reset for the Communication port parameters to take effect.  This "
+                    "will cause the system to go offline.  Use the Online or Transfer/Communication Setup menus to go "
+                    "back online.");
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, ResetAnswerTest,
+                         ::testing::Values(ResetAnswerCase{"ResetNow", "Reset System Now", IDOK},
+                                           ResetAnswerCase{"DoNotReset", "Do Not Reset System", IDCANCEL}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TransferWindowsTest, PictureOfTheResetOffer)
+{
+    CResetRequiredDlg dialog;
+    BOOL saved = FALSE;
+    QTimer::singleShot(0, qApp, [&] {
+        saved = SaveWindowPicture(dialog, PicturePath("ResetRequiredDlg.png").c_str());
+        dialog.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_TRUE(saved);
+}
+
+}  // namespace
