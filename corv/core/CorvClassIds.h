@@ -16,10 +16,8 @@ inline constexpr CLSID kCorvApplicationClass{
 inline constexpr char kCorvApplicationProgId[] = "Corvane.Application.1";
 // The type library: {B1E789D0-02E0-11CE-B766-08000960C570}, version 0.0.
 inline constexpr GUID kCorvTypeLibrary{0xb1e789d0, 0x02e0, 0x11ce, {0xb7, 0x66, 0x08, 0x00, 0x09, 0x60, 0xc5, 0x70}};
-// The table transfer sink, CTableEventHandler: its coclass {BB4C27A1-DD26-11CE-B8BA-08000960C570},
-// which the type library names and no class factory serves (every table makes its own), and
-// its dispinterface ITableEventHandler {BB4C27A0-DD26-11CE-B8BA-08000960C570}.
-inline constexpr CLSID kTableEventHandlerClass{
-    0xbb4c27a1, 0xdd26, 0x11ce, {0xb8, 0xba, 0x08, 0x00, 0x09, 0x60, 0xc5, 0x70}};
+// The table transfer sink's dispinterface ITableEventHandler
+// {BB4C27A0-DD26-11CE-B8BA-08000960C570}. Its coclass is served by no class factory: every
+// table makes its own sink.
 inline constexpr IID kTableEventHandlerInterface{
     0xbb4c27a0, 0xdd26, 0x11ce, {0xb8, 0xba, 0x08, 0x00, 0x09, 0x60, 0xc5, 0x70}};
