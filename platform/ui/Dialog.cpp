@@ -197,6 +197,9 @@ struct CDialog::Control : CWnd {
 class CDialog::DialogWidget final : public QDialog {
 public:
     DialogWidget(CDialog& owner, QWidget* parent) : QDialog(parent), m_owner(owner) {}
+    // A parent window that goes takes its modeless dialogs with it: the dialog must not
+    // delete the widget a second time.
+    ~DialogWidget() override { m_owner.WidgetGone(this); }
     void reject() override { m_owner.OnCommand(IDCANCEL); }
 
 private:
@@ -335,6 +338,17 @@ void CDialog::Destroy()
     m_controls.clear();
     Detach();
     m_pDialog.reset();
+}
+
+void CDialog::WidgetGone(DialogWidget* widget)
+{
+    // Destroy resets m_pDialog before the widget goes, so only a widget deleted by its parent
+    // is still held here.
+    if (m_pDialog.get() != widget)
+        return;
+    static_cast<void>(m_pDialog.release());
+    m_controls.clear();
+    Detach();
 }
 
 void CDialog::EndDialog(int result)

@@ -90,6 +90,8 @@ private:
     void Click(const Control& control);
     void ChooseRadio(const Control& chosen);
     void Destroy();
+    // The widget is being deleted by its parent.
+    void WidgetGone(DialogWidget* widget);
 
     UINT m_nIDTemplate;
     CWnd* m_pParentWnd;

@@ -174,6 +174,19 @@ TEST_F(DialogTest, EndingTheUiDestroysAModelessDialogLeftOpenAndItsControls)
     EXPECT_TRUE(dialog.Create(IDD_CONTROLS));
 }
 
+TEST_F(DialogTest, AModelessDialogWhoseParentGoesFirstIsLeftWithoutAWindow)
+{
+    auto parent = std::make_unique<TestDialog>(IDD_CONTROLS);
+    ASSERT_TRUE(parent->Create(IDD_CONTROLS));
+    TestDialog dialog(IDD_CONTROLS);
+    ASSERT_TRUE(dialog.Create(IDD_CONTROLS, parent.get()));
+    const HWND window = dialog.m_hWnd;
+    parent.reset();
+    EXPECT_EQ(dialog.GetWidget(), nullptr);
+    EXPECT_EQ(CWnd::FromHandle(window), nullptr);
+    dialog.DestroyWindow();
+}
+
 TEST_F(DialogTest, StylesReachTheControls)
 {
     TestDialog dialog(IDD_CONTROLS);
