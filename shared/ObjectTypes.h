@@ -9,4 +9,5 @@
 namespace ObjectTypeCode {
 inline constexpr LONG HardwareDocument = 0x1801000;
 inline constexpr LONG CommunicationPortSetup = 0x1910000;
+inline constexpr LONG Capacity = 0x1A00000;
 }  // namespace ObjectTypeCode

@@ -7,6 +7,7 @@
 
 #include "platform/ole/Dispatch.h"
 
+class CCapacity;
 class CCmdTarget;
 class CCorvaneTable;
 class CHardwareDispatch;
@@ -20,6 +21,9 @@ inline constexpr SHORT kDocumentSoftwareRevision = 12;
 // The schema the configuration file is written with; streams of older schemas are read
 // through their gates, newer ones are refused.
 inline constexpr UINT kDocumentSchema = 12;
+
+// The switcher ports whose baud rate follows the switcher's fastest rate.
+enum class CommunicationPortRole { Console, Printer, Alarm };
 
 class CConfigurationDocument {
 public:
@@ -60,6 +64,17 @@ public:
     // The root storage of the document's file, in which each table keeps its own storage; no
     // reference added; null while the document has no file.
     virtual IStorage* GetRootStorage() = 0;
+    // The system model, 0 (no system) to 8.
+    virtual SHORT GetSystemModel() const = 0;
+    // The working capacity, by which the tables are sized and checked; no reference added;
+    // null while the document has none.
+    virtual CCapacity* GetCapacity() = 0;
+    // Cuts the title of every keyboard of the keyboard table to its first length characters,
+    // through the keyboard's title setter.
+    virtual void CutKeyboardTitles(SHORT length) = 0;
+    // The baud rate of one port of the communication-port set-up, and its Baud setter.
+    virtual LONG GetPortBaud(CommunicationPortRole port) = 0;
+    virtual void SetPortBaud(CommunicationPortRole port, LONG baud) = 0;
 
 protected:
     ~CConfigurationDocument() = default;

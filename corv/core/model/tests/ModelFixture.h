@@ -17,6 +17,7 @@
 #include "platform/mfc/DispatchMap.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace model_test {
@@ -57,6 +58,15 @@ public:
     BOOL IsLoadingDocument() const override { return loading; }
     void UpdateModifiedFlag() override { ++modifiedUpdates; }
     IStorage* GetRootStorage() override { return root; }
+    SHORT GetSystemModel() const override { return systemModel; }
+    CCapacity* GetCapacity() override { return capacity; }
+    void CutKeyboardTitles(SHORT length) override { keyboardTitleCuts.push_back(length); }
+    LONG GetPortBaud(CommunicationPortRole port) override { return portBauds[static_cast<size_t>(port)]; }
+    void SetPortBaud(CommunicationPortRole port, LONG baud) override
+    {
+        portBauds[static_cast<size_t>(port)] = baud;
+        baudsSet.push_back(port);
+    }
 
     BOOL onLine = FALSE;
     BOOL embedded = FALSE;
@@ -71,6 +81,12 @@ public:
     LONG modifiedUpdates = 0;
     IStorage* root = nullptr;
     CHardwareDispatch handle;
+    SHORT systemModel = 0;
+    CCapacity* capacity = nullptr;
+    std::vector<SHORT> keyboardTitleCuts;
+    // Console, printer, alarm.
+    std::array<LONG, 3> portBauds{};
+    std::vector<CommunicationPortRole> baudsSet;
 
 protected:
     void OnFinalRelease() override {}
