@@ -3,6 +3,7 @@
 #include "corv/tables/Capacity.h"
 
 #include "corv/core/model/ConfigurationDocument.h"
+#include "corv/core/model/CorvaneObject.h"
 
 #include "shared/CameraRemoteFunctionDispids.h"
 
@@ -15,13 +16,12 @@ namespace {
 
 // Files of older schemas hold the code in 16 bits.
 constexpr UINT kLongCodeSchema = 3;
-constexpr UINT kSchemaNotGiven = 0xFFFF;
 
 bool HoldsLongCode(CArchive& archive, UINT schema)
 {
     if (archive.GetFile()->IsKindOf(RUNTIME_CLASS(CMemFile)))
         return true;
-    return schema != kSchemaNotGiven && schema != kMemorySchema && schema >= kLongCodeSchema;
+    return IsGivenSchema(schema) && schema >= kLongCodeSchema;
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include "platform/mfc/Archive.h"
 
+#include <algorithm>
+#include <iterator>
 #include <span>
 
 IMPLEMENT_SERIAL(CCapacity, CCmdTarget, VERSIONABLE_SCHEMA | kDocumentSchema)
@@ -15,18 +17,11 @@ namespace {
 
 namespace I = CapacityIndex;
 
-// The schema a file passes for an object whose schema it does not know.
-constexpr UINT kSchemaNotGiven = 0xFFFF;
-// Files older than this schema lack the expand-console option of the two-controller model.
+// A two-controller configuration read from a file older than this schema never offers the
+// expand-console port, whatever the file holds.
 constexpr UINT kExpandConsoleSchema = 10;
 constexpr SHORT kDualControllerModel = 5;
 constexpr SHORT kCompactModel = 6;
-
-// The schemas that name no file version count as older than every gate.
-bool IsGivenSchema(UINT schema)
-{
-    return schema != kSchemaNotGiven && schema != kMemorySchema;
-}
 
 bool Carries(UINT schema, const CapacityMember& member)
 {
@@ -107,9 +102,12 @@ constexpr int kDeviceMembers[] = {
 };
 
 // The models that read their capacity from the switcher.
+constexpr SHORT kSwitcherCapacityModels[] = {2, 4, kDualControllerModel};
+
 bool ReadsSwitcherCapacity(SHORT model)
 {
-    return model == 2 || model == 4 || model == kDualControllerModel;
+    return std::find(std::begin(kSwitcherCapacityModels), std::end(kSwitcherCapacityModels), model) !=
+           std::end(kSwitcherCapacityModels);
 }
 
 // The rates a switcher without 115200 baud cannot run, and what replaces them.

@@ -20,6 +20,15 @@ class CHardwareObjectProxy;
 
 // The schema SerializeData is given for memory images and for storing.
 inline constexpr UINT kMemorySchema = 0xFFFFFFFF;
+// The schema a file reports for an object whose schema it does not know.
+inline constexpr UINT kSchemaNotGiven = 0xFFFF;
+
+// Whether schema names a version of the file; the two that do not count as older than every
+// version that added a field.
+inline constexpr bool IsGivenSchema(UINT schema)
+{
+    return schema != kSchemaNotGiven && schema != kMemorySchema;
+}
 
 class CNoRawDataCorvaneObject : public CCorvCmdTarget {
 public:

@@ -192,7 +192,7 @@ const Run kRecord[] = {
 
 bool Stored(UINT schema, UINT gate)
 {
-    return gate == 0 || (schema != 0xFFFF && schema != kMemorySchema && schema >= gate);
+    return gate == 0 || (IsGivenSchema(schema) && schema >= gate);
 }
 
 // Value n (1-based) of the record is base + n; a file of schema holds those it stores.
@@ -275,7 +275,7 @@ const SchemaCase kSchemas[] = {
     {"Schema5", 5, 3, 226, TRUE, 3, 8, 128, 12, 256, 85},
     {"Schema2", 2, 3, 226, TRUE, 3, 8, 128, 12, 256, 85},
     {"Schema1", 1, 1, 218, TRUE, 3, 8, 28, 12, 256, 85},
-    {"NotGiven", 0xFFFF, 5, 218, TRUE, 3, 8, 28, 12, 256, 85},
+    {"NotGiven", kSchemaNotGiven, 5, 218, TRUE, 3, 8, 28, 12, 256, 85},
     {"Memory", kMemorySchema, 3, 218, TRUE, 3, 8, 28, 12, 256, 85},
     {"DualControllerSchema9", 9, 5, 280, 102, 103, 108, FALSE, 155, 173, 85},
     {"DualControllerSchema10", 10, 5, 280, 102, 103, 108, 128, 155, 173, 85},
