@@ -17,7 +17,9 @@ void AfxOleServeUntilLastObject()
         MSG message;
         // A creator may have made a new object between the last release and this look at the
         // queue: the quit that release posted is then stale.
-        if (PeekMessage(&message, nullptr, 0, 0, PM_REMOVE) && message.message == WM_QUIT && AfxOleCanExitApp()) {
+        const bool quit = PeekMessage(&message, nullptr, 0, 0, PM_REMOVE) && message.message == WM_QUIT;
+        // A server whose creator never came ends too: nothing else would ever post its quit.
+        if ((quit || ole::ClassObjectsUnclaimed()) && AfxOleCanExitApp()) {
             // Nothing was served since the check: no creator gets an object of a server that ends.
             CoSuspendClassObjects();
             return;

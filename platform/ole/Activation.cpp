@@ -14,6 +14,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,6 +28,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -56,6 +58,10 @@ DWORD g_nextCookie = 1;
 std::map<DWORD, Registration> g_registrations;
 std::map<std::string, Library> g_libraries;
 std::atomic<long long> g_startTimeoutMs{30000};
+// When this process first registered a class object for other processes, and whether any of them
+// has made an object for another process since.
+std::optional<std::chrono::steady_clock::time_point> g_offeredSince;
+bool g_claimed = false;
 
 std::optional<std::string> ReadDefault(const std::string& key)
 {
@@ -202,6 +208,7 @@ public:
                                                                  reinterpret_cast<void**>(&object));
         if (FAILED(hr))
             return hr;
+        g_claimed = true;
         VariantInit(result);
         result->vt = VT_UNKNOWN;
         result->punkVal = object;
@@ -335,20 +342,113 @@ bool Running(pid_t pid)
     return start != 0 && win32::ProcessIsAlive(pid, start);
 }
 
-// Waits until the started server's record appears; none when it ends first or the time runs out.
-std::optional<ole::EndpointId> AwaitServer(REFCLSID clsid, pid_t server)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(g_startTimeoutMs.load());
-    while (std::chrono::steady_clock::now() < deadline) {
-        const std::optional<ole::EndpointId> named = LiveRecord(clsid);
-        if (named && named->pid == server)
-            return named;
-        if (!Running(server))
-            return std::nullopt;
-        g_apartment->Dispatch();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+// Holds, while it lives, the right to start the server of one class, so that creators that find no
+// server at once start one between them (the lock file $RUN/<CLSID>.start). Never blocks: Held()
+// is false while another process has it, or while this process already has it further down the
+// stack (a creation re-entered from a call served while it waits), since a second lock of the same
+// file would wait for itself.
+class StartLock {
+public:
+    explicit StartLock(REFCLSID clsid) : m_name(GuidToString(clsid))
+    {
+        if (!g_starting.insert(m_name).second)
+            return;
+        m_fd = open((ole::RunDirectory() + "/" + m_name + ".start").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        while (m_fd >= 0 && flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EINTR) {
+                close(m_fd);
+                m_fd = -1;
+            }
+        }
+        if (m_fd < 0)
+            g_starting.erase(m_name);
     }
-    return std::nullopt;
+    StartLock(const StartLock&) = delete;
+    StartLock& operator=(const StartLock&) = delete;
+    ~StartLock()
+    {
+        if (m_fd < 0)
+            return;
+        close(m_fd);
+        g_starting.erase(m_name);
+    }
+
+    bool Held() const { return m_fd >= 0; }
+
+private:
+    // The classes whose start lock this process holds.
+    static inline std::set<std::string> g_starting;
+
+    std::string m_name;
+    int m_fd = -1;
+};
+
+// Serves the apartment for a moment between two looks at the records.
+void Pause()
+{
+    g_apartment->Dispatch();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+// Notices records of one class written from its construction on, even a record that is gone again
+// before anyone read it (a server that served others and ended between two looks).
+class RecordWatch {
+public:
+    explicit RecordWatch(REFCLSID clsid) : m_name(GuidToString(clsid)), m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (m_fd >= 0 && inotify_add_watch(m_fd, ole::RunDirectory().c_str(), IN_MOVED_TO) < 0) {
+            close(m_fd);
+            m_fd = -1;
+        }
+    }
+    RecordWatch(const RecordWatch&) = delete;
+    RecordWatch& operator=(const RecordWatch&) = delete;
+    ~RecordWatch()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+
+    // True once a record of the class was written since construction.
+    bool Written()
+    {
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t length; !m_written && m_fd >= 0 && (length = read(m_fd, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < length;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0 && m_name == event->name)
+                    m_written = true;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return m_written;
+    }
+
+private:
+    std::string m_name;
+    int m_fd;
+    bool m_written = false;
+};
+
+// What came of waiting for a started server.
+struct Awaited {
+    std::optional<ole::EndpointId> server;  // a server of the class that has a record now
+    bool endedRegistered = false;           // none has: the started one registered, but has ended since
+};
+
+// Waits until a server of the class has a record: the one started, or any other that came first.
+// None when the started server ends first (endedRegistered tells whether it had registered) or
+// the deadline passes.
+Awaited AwaitServer(REFCLSID clsid, pid_t server, RecordWatch& watch, std::chrono::steady_clock::time_point deadline)
+{
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (const std::optional<ole::EndpointId> named = LiveRecord(clsid))
+            return {named, false};
+        if (!Running(server))
+            return {std::nullopt, watch.Written()};
+        Pause();
+    }
+    return {};
 }
 
 HRESULT CreateThrough(const ole::EndpointId& server, REFCLSID clsid, REFIID riid, LPVOID* ppv)
@@ -384,15 +484,12 @@ bool ServerUnavailable(HRESULT hr)
            hr == CO_E_OBJNOTCONNECTED;
 }
 
-HRESULT CreateInLocalServer(REFCLSID clsid, REFIID riid, LPVOID* ppv)
+// Starts the registered program of the class and creates through the first server that has a record
+// then. Called with the class's start lock held. CLASS_E_CLASSNOTAVAILABLE and the like when the
+// creator is to try again: that server no longer serves the class, or it registered and served
+// other creators and ended before this one looked.
+HRESULT StartAndCreate(REFCLSID clsid, REFIID riid, LPVOID* ppv, std::chrono::steady_clock::time_point deadline)
 {
-    if (g_apartment == nullptr)
-        return CO_E_NOTINITIALIZED;
-    if (const std::optional<ole::EndpointId> running = LiveRecord(clsid)) {
-        const HRESULT hr = CreateThrough(*running, clsid, riid, ppv);
-        if (!ServerUnavailable(hr))
-            return hr;
-    }
     const std::optional<std::string> command = ReadDefault(ClassKey(clsid, "LocalServer32"));
     if (!command)
         return REGDB_E_CLASSNOTREG;
@@ -400,16 +497,51 @@ HRESULT CreateInLocalServer(REFCLSID clsid, REFIID riid, LPVOID* ppv)
     if (arguments.empty())
         return REGDB_E_CLASSNOTREG;
     arguments.emplace_back("-Embedding");
+    RecordWatch watch(clsid);
     const pid_t server = StartDetached(arguments);
     if (server == 0)
         return CO_E_SERVER_EXEC_FAILURE;
-    const std::optional<ole::EndpointId> started = AwaitServer(clsid, server);
-    if (!started) {
+    const Awaited started = AwaitServer(clsid, server, watch, deadline);
+    if (started.endedRegistered)
+        return CLASS_E_CLASSNOTAVAILABLE;
+    if (!started.server) {
         Log(LogCategory::Automation, LogLevel::Error, "activation: {} did not register {}", arguments[0],
             GuidToString(clsid));
         return CO_E_SERVER_EXEC_FAILURE;
     }
-    return CreateThrough(*started, clsid, riid, ppv);
+    return CreateThrough(*started.server, clsid, riid, ppv);
+}
+
+// Creates through the server that has a record, else starts one. Of the creators that find none,
+// only the one holding the start lock starts a server; the others wait for its record. A server
+// that turns out to be on its way out (or, single-use, taken by another creator) sends the creator
+// round again until the start timeout runs out.
+HRESULT CreateInLocalServer(REFCLSID clsid, REFIID riid, LPVOID* ppv)
+{
+    if (g_apartment == nullptr)
+        return CO_E_NOTINITIALIZED;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(g_startTimeoutMs.load());
+    ole::PrepareRunDirectory(ole::RunDirectory());
+    do {
+        if (const std::optional<ole::EndpointId> running = LiveRecord(clsid)) {
+            const HRESULT hr = CreateThrough(*running, clsid, riid, ppv);
+            if (!ServerUnavailable(hr))
+                return hr;
+        }
+        const StartLock lock(clsid);
+        if (!lock.Held()) {
+            Pause();
+            continue;
+        }
+        // Another creator's server may have registered between the look and the lock.
+        if (LiveRecord(clsid))
+            continue;
+        const HRESULT hr = StartAndCreate(clsid, riid, ppv, deadline);
+        if (!ServerUnavailable(hr))
+            return hr;
+    } while (std::chrono::steady_clock::now() < deadline);
+    Log(LogCategory::Automation, LogLevel::Error, "activation: no server of {} in time", GuidToString(clsid));
+    return CO_E_SERVER_EXEC_FAILURE;
 }
 
 IClassFactory* RegisteredFactory(REFCLSID clsid, DWORD context)
@@ -447,6 +579,8 @@ void CoUninitialize()
         CoRevokeClassObject(g_registrations.begin()->first);
     g_apartment.reset();
     g_suspended = false;
+    g_offeredSince.reset();
+    g_claimed = false;
 }
 
 HRESULT CLSIDFromProgID(LPCOLESTR progID, LPCLSID clsid)
@@ -528,6 +662,8 @@ HRESULT CoRegisterClassObject(REFCLSID clsid, LPUNKNOWN factory, DWORD clsContex
         CComPtr<IDispatch> activator;
         activator.Attach(new Activator);
         g_apartment->PublishRoot(activator);
+        if (!g_offeredSince)
+            g_offeredSince = std::chrono::steady_clock::now();
     }
     const DWORD id = g_nextCookie++;
     g_registrations.emplace(id, Registration{clsid, classObject, clsContext, flags});
@@ -585,6 +721,12 @@ Apartment* CurrentApartment()
 void SetServerStartTimeout(std::chrono::milliseconds timeout)
 {
     g_startTimeoutMs = timeout.count();
+}
+
+bool ClassObjectsUnclaimed()
+{
+    return g_offeredSince && !g_claimed &&
+           std::chrono::steady_clock::now() - *g_offeredSince >= kUnclaimedServerLifetime;
 }
 
 }  // namespace ole

@@ -6,7 +6,9 @@
 // $RUN/<CLSID> (RunDirectory()) naming its endpoint, and publishes its activator as the root
 // object of its apartment. A creator reads the record, asks that endpoint's activator for a new
 // object, and otherwise (no record, or a server that no longer serves the class) starts the
-// registered program and waits for its record. A record that names a dead process is removed by
+// registered program and waits for its record. Creators that find no record start one server
+// between them: only the holder of $RUN/<CLSID>.start starts one, and every creator waiting takes
+// whichever server registers first. A record that names a dead process is removed by
 // whoever finds it. Records are written, checked and removed under $RUN/records.lock, so that
 // removing one never takes away a record another server has just written.
 //
@@ -96,5 +98,15 @@ Apartment* CurrentApartment();
 
 // How long CoCreateInstance waits for a started server's class object (30 seconds unless set).
 void SetServerStartTimeout(std::chrono::milliseconds timeout);
+
+// How long a local server waits for its first creation. A creator asks within moments of the
+// record it waits for, and one that asks too late only starts another server, so the wait can be
+// short; a server whose creator gave up or was served elsewhere then ends instead of idling.
+inline constexpr std::chrono::seconds kUnclaimedServerLifetime{5};
+
+// True once this process has offered class objects to other processes (CoRegisterClassObject with
+// CLSCTX_LOCAL_SERVER) for kUnclaimedServerLifetime without any of them having made an object for
+// another process. The serving loop of a server started by activation ends then.
+bool ClassObjectsUnclaimed();
 
 }  // namespace ole

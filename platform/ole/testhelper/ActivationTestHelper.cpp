@@ -1,13 +1,18 @@
 // The local server of the activation tests, started by CoCreateInstance as
 //     platform_ole_activation_helper <clsid> single|multi|linger|silent -Embedding
-// single and multi register the class object with REGCLS_SINGLEUSE or REGCLS_MULTIPLEUSE and serve
-// until the last object made is gone; linger is multi, but when its last object is gone it prints
+// single and multi print "serving <pid>" (to the servers' log), register the class object with
+// REGCLS_SINGLEUSE or REGCLS_MULTIPLEUSE and serve until the last object made is gone, or until no
+// creator came in time (ole::ClassObjectsUnclaimed); linger is multi, but when its last object is gone it prints
 // "ending <pid>" (to the servers' log) and goes on serving for a while before it ends, as a server
 // whose way out makes calls of its own; silent never registers and ends after a while. As
 //     platform_ole_activation_helper <clsid> client
 // it creates an object of the class, prints its server's pid and holds it until killed; as
 //     platform_ole_activation_helper <clsid> release
-// it does the same, but lets the object go and calls CoUninitialize before it waits to be killed.
+// it does the same, but lets the object go and calls CoUninitialize before it waits to be killed;
+// as
+//     platform_ole_activation_helper <clsid> together
+// it creates an object, prints its server's pid (or "failed <step> <HRESULT>" and ends with 1),
+// holds the object until its input ends, and then lets it go and ends with 0.
 #include "platform/ole/Activation.h"
 #include "platform/ole/Apartment.h"
 #include "platform/ole/Guid.h"
@@ -32,21 +37,51 @@ void Serve(ole::Apartment& apartment)
     apartment.Dispatch();
 }
 
-int HoldAnObject(REFCLSID clsid, bool release)
+void ServeUntilEndOfInput(ole::Apartment& apartment)
+{
+    for (;;) {
+        pollfd watched[2]{{STDIN_FILENO, POLLIN, 0}, {apartment.GetEndpoint().Descriptor(), POLLIN, 0}};
+        poll(watched, 2, 100);
+        char byte = 0;
+        if (watched[0].revents != 0 && read(STDIN_FILENO, &byte, 1) <= 0)
+            return;
+        apartment.Dispatch();
+    }
+}
+
+int Failed(const char* step, HRESULT hr)
+{
+    std::printf("failed %s 0x%08X\n", step, static_cast<unsigned>(hr));
+    return 1;
+}
+
+enum class Hold { Serve, ReleaseAndWait, ReleaseAndEnd, UntilEndOfInput };
+
+int HoldAnObject(REFCLSID clsid, Hold hold)
 {
     if (FAILED(CoInitialize(nullptr)))
         return 1;
     CComPtr<IDispatch> object;
-    if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch, reinterpret_cast<void**>(&object))))
-        return 1;
+    HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch,
+                                  reinterpret_cast<void**>(&object));
+    if (FAILED(hr))
+        return Failed("create", hr);
     VARIANT pid;
     VariantInit(&pid);
     DISPPARAMS none{nullptr, nullptr, 0, 0};
-    if (FAILED(object->Invoke(activation_test::kPid, IID_NULL, 0, DISPATCH_METHOD, &none, &pid, nullptr, nullptr)))
-        return 1;
+    hr = object->Invoke(activation_test::kPid, IID_NULL, 0, DISPATCH_METHOD, &none, &pid, nullptr, nullptr);
+    if (FAILED(hr))
+        return Failed("call", hr);
     std::printf("%ld\n", static_cast<long>(pid.lVal));
     std::fflush(stdout);
-    if (release) {
+    if (hold == Hold::ReleaseAndEnd || hold == Hold::UntilEndOfInput) {
+        if (hold == Hold::UntilEndOfInput)
+            ServeUntilEndOfInput(*ole::CurrentApartment());
+        object = nullptr;
+        CoUninitialize();
+        return 0;
+    }
+    if (hold == Hold::ReleaseAndWait) {
         object = nullptr;
         CoUninitialize();
         for (;;)
@@ -64,14 +99,22 @@ int main(int argc, char** argv)
     if (argc < 3 || !GuidFromString(argv[1], &clsid))
         return 2;
     const std::string mode = argv[2];
-    if (argc == 3 && (mode == "client" || mode == "release"))
-        return HoldAnObject(clsid, mode == "release");
+    if (argc == 3 && mode == "client")
+        return HoldAnObject(clsid, Hold::Serve);
+    if (argc == 3 && mode == "release")
+        return HoldAnObject(clsid, Hold::ReleaseAndWait);
+    if (argc == 3 && mode == "once")
+        return HoldAnObject(clsid, Hold::ReleaseAndEnd);
+    if (argc == 3 && mode == "together")
+        return HoldAnObject(clsid, Hold::UntilEndOfInput);
     if (argc != 4 || std::string(argv[3]) != "-Embedding")
         return 2;
     if (mode == "silent") {
         sleep(4);
         return 0;
     }
+    std::printf("serving %d\n", static_cast<int>(getpid()));
+    std::fflush(stdout);
     if (FAILED(CoInitialize(nullptr)))
         return 1;
     auto* factory = new activation_test::CounterFactory;
@@ -81,7 +124,7 @@ int main(int argc, char** argv)
     factory->Release();
     if (FAILED(hr))
         return 1;
-    while (!activation_test::g_made || activation_test::g_live > 0)
+    while (activation_test::g_made ? activation_test::g_live > 0 : !ole::ClassObjectsUnclaimed())
         Serve(*ole::CurrentApartment());
     CoSuspendClassObjects();
     if (mode == "linger") {

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -84,6 +87,23 @@ TEST_F(ObjectFactoryTest, ServerRegistersIsCreatedByProgIDAndEndsWithItsLastObje
     EXPECT_EQ(Default("CLSID\\" + clsid), "<none>");
     EXPECT_FALSE(first.CreateDispatch("Corvane.FactoryTest.1", &error));
     EXPECT_EQ(error.m_sc, REGDB_E_CLASSNOTREG);
+}
+
+TEST_F(ObjectFactoryTest, AServerNoCreatorComesForEndsByItself)
+{
+    char* argv[] = {const_cast<char*>(kHelper.c_str()), const_cast<char*>("-Embedding"), nullptr};
+    pid_t server = 0;
+    ASSERT_EQ(posix_spawn(&server, kHelper.c_str(), nullptr, nullptr, argv, environ), 0);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
+    while (Running(server) && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const bool ended = !Running(server);
+    if (!ended)
+        kill(server, SIGKILL);
+    int status = -1;
+    waitpid(server, &status, 0);
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 
 TEST_F(ObjectFactoryTest, TypeLibraryEntriesComeAndGo)

@@ -11,8 +11,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <fstream>
+#include <set>
 #include <thread>
+#include <vector>
 
 using transport_test::kPatienceMs;
 using transport_test::PrivateRoot;
@@ -297,6 +304,123 @@ TEST_F(ActivationTest, AStaleRecordIsReplacedByTheStartedServer)
     CComPtr<IDispatch> object = Create("Corvane.ActivationTest.Multi");
     ASSERT_TRUE(object);
     EXPECT_NE(CallPid(object), getpid());
+}
+
+// The pids the servers' log names as started servers.
+std::vector<pid_t> StartedServers()
+{
+    std::vector<pid_t> started;
+    std::ifstream log(ole::RunDirectory() + "/servers.log");
+    for (std::string word; log >> word;) {
+        if (word == "serving" && log >> word)
+            started.push_back(static_cast<pid_t>(std::atol(word.c_str())));
+    }
+    return started;
+}
+
+// Reads the lines of wanted processes from the descriptor; fewer when they did not all come in time.
+std::vector<std::string> ReadLines(int descriptor, std::size_t wanted)
+{
+    std::vector<std::string> lines;
+    std::string current;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
+    while (lines.size() < wanted && std::chrono::steady_clock::now() < giveUp) {
+        pollfd watched{descriptor, POLLIN, 0};
+        if (poll(&watched, 1, 100) <= 0)
+            continue;
+        char c = 0;
+        if (read(descriptor, &c, 1) != 1)
+            break;
+        if (c != '\n') {
+            current += c;
+            continue;
+        }
+        lines.push_back(current);
+        current.clear();
+    }
+    return lines;
+}
+
+// Many client processes creating the multiple-use class at once, with no server running.
+struct Crowd {
+    const char* name;
+    const char* mode;
+    bool together;  // every client holds its object until all have reported: one server serves them all
+};
+
+class CrowdTest : public ActivationTest, public ::testing::WithParamInterface<Crowd> {};
+
+TEST_P(CrowdTest, EveryCreationSucceedsAndEveryServerStartedServesAndEnds)
+{
+    constexpr std::size_t kClients = 50;
+    int input[2];
+    int output[2];
+    ASSERT_EQ(pipe2(input, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    const std::string clsid = GuidToString(kMultiUse);
+    char* argv[] = {const_cast<char*>(kHelper.c_str()), const_cast<char*>(clsid.c_str()),
+                    const_cast<char*>(GetParam().mode), nullptr};
+    std::vector<pid_t> clients;
+    for (std::size_t i = 0; i < kClients; ++i) {
+        pid_t client = 0;
+        if (posix_spawn(&client, kHelper.c_str(), &actions, nullptr, argv, environ) == 0)
+            clients.push_back(client);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    close(input[0]);
+    close(output[1]);
+    const std::vector<std::string> lines = ReadLines(output[0], clients.size());
+    close(input[1]);
+    close(output[0]);
+    std::vector<int> exits;
+    for (const pid_t client : clients) {
+        int status = -1;
+        waitpid(client, &status, 0);
+        exits.push_back(status);
+    }
+
+    ASSERT_EQ(clients.size(), kClients);
+    EXPECT_EQ(lines.size(), kClients);
+    std::set<pid_t> served;
+    for (const std::string& line : lines) {
+        const pid_t server = static_cast<pid_t>(std::atol(line.c_str()));
+        EXPECT_GT(server, 0) << line;
+        served.insert(server);
+    }
+    for (const int status : exits)
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    const std::vector<pid_t> started = StartedServers();
+    EXPECT_EQ(std::set<pid_t>(started.begin(), started.end()), served) << "a server started for nobody";
+    if (GetParam().together) {
+        EXPECT_EQ(started.size(), 1u);
+    }
+    for (const pid_t server : started)
+        EXPECT_TRUE(AwaitEnd(server)) << "server " << server << " is still running";
+}
+
+INSTANTIATE_TEST_SUITE_P(Clients, CrowdTest,
+                         ::testing::Values(Crowd{"HoldingTogether", "together", true},
+                                           Crowd{"ReleasingAtOnce", "once", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ActivationTest, AServerNoCreatorComesForEndsByItself)
+{
+    const std::string clsid = GuidToString(kMultiUse);
+    char* argv[] = {const_cast<char*>(kHelper.c_str()), const_cast<char*>(clsid.c_str()), const_cast<char*>("multi"),
+                    const_cast<char*>("-Embedding"), nullptr};
+    pid_t server = 0;
+    ASSERT_EQ(posix_spawn(&server, kHelper.c_str(), nullptr, nullptr, argv, environ), 0);
+    const bool ended = AwaitEnd(server);
+    if (!ended)
+        kill(server, SIGKILL);
+    int status = -1;
+    waitpid(server, &status, 0);
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 
 struct FailedStart {
