@@ -433,19 +433,22 @@ private:
 // What came of waiting for a started server.
 struct Awaited {
     std::optional<ole::EndpointId> server;  // a server of the class that has a record now
-    bool endedRegistered = false;           // none has: the started one registered, but has ended since
+    bool taken = false;                     // none has: the started one registered, but its record is gone again
 };
 
 // Waits until a server of the class has a record: the one started, or any other that came first.
-// None when the started server ends first (endedRegistered tells whether it had registered) or
+// Another creator may take the started server first (single-use), or be served by it and let it end
+// between two looks: taken then. Neither when the started server ends without having registered or
 // the deadline passes.
 Awaited AwaitServer(REFCLSID clsid, pid_t server, RecordWatch& watch, std::chrono::steady_clock::time_point deadline)
 {
     while (std::chrono::steady_clock::now() < deadline) {
         if (const std::optional<ole::EndpointId> named = LiveRecord(clsid))
             return {named, false};
+        if (watch.Written())
+            return {std::nullopt, true};
         if (!Running(server))
-            return {std::nullopt, watch.Written()};
+            return {};
         Pause();
     }
     return {};
@@ -486,8 +489,7 @@ bool ServerUnavailable(HRESULT hr)
 
 // Starts the registered program of the class and creates through the first server that has a record
 // then. Called with the class's start lock held. CLASS_E_CLASSNOTAVAILABLE and the like when the
-// creator is to try again: that server no longer serves the class, or it registered and served
-// other creators and ended before this one looked.
+// creator is to try again: that server no longer serves the class, or another creator took it.
 HRESULT StartAndCreate(REFCLSID clsid, REFIID riid, LPVOID* ppv, std::chrono::steady_clock::time_point deadline)
 {
     const std::optional<std::string> command = ReadDefault(ClassKey(clsid, "LocalServer32"));
@@ -502,7 +504,7 @@ HRESULT StartAndCreate(REFCLSID clsid, REFIID riid, LPVOID* ppv, std::chrono::st
     if (server == 0)
         return CO_E_SERVER_EXEC_FAILURE;
     const Awaited started = AwaitServer(clsid, server, watch, deadline);
-    if (started.endedRegistered)
+    if (started.taken)
         return CLASS_E_CLASSNOTAVAILABLE;
     if (!started.server) {
         Log(LogCategory::Automation, LogLevel::Error, "activation: {} did not register {}", arguments[0],

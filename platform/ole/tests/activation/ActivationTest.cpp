@@ -341,18 +341,20 @@ std::vector<std::string> ReadLines(int descriptor, std::size_t wanted)
     return lines;
 }
 
-// Many client processes creating the multiple-use class at once, with no server running.
+constexpr std::size_t kClients = 50;
+
+// Many client processes creating one class at once, with no server running.
 struct Crowd {
     const char* name;
-    const char* mode;
-    bool together;  // every client holds its object until all have reported: one server serves them all
+    CLSID clsid;
+    const char* mode;     // together: every client holds its object until all have reported
+    std::size_t servers;  // how many servers are to start; 0 when that depends on the timing
 };
 
 class CrowdTest : public ActivationTest, public ::testing::WithParamInterface<Crowd> {};
 
 TEST_P(CrowdTest, EveryCreationSucceedsAndEveryServerStartedServesAndEnds)
 {
-    constexpr std::size_t kClients = 50;
     int input[2];
     int output[2];
     ASSERT_EQ(pipe2(input, O_CLOEXEC), 0);
@@ -361,7 +363,7 @@ TEST_P(CrowdTest, EveryCreationSucceedsAndEveryServerStartedServesAndEnds)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-    const std::string clsid = GuidToString(kMultiUse);
+    const std::string clsid = GuidToString(GetParam().clsid);
     char* argv[] = {const_cast<char*>(kHelper.c_str()), const_cast<char*>(clsid.c_str()),
                     const_cast<char*>(GetParam().mode), nullptr};
     std::vector<pid_t> clients;
@@ -395,16 +397,17 @@ TEST_P(CrowdTest, EveryCreationSucceedsAndEveryServerStartedServesAndEnds)
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     const std::vector<pid_t> started = StartedServers();
     EXPECT_EQ(std::set<pid_t>(started.begin(), started.end()), served) << "a server started for nobody";
-    if (GetParam().together) {
-        EXPECT_EQ(started.size(), 1u);
+    if (GetParam().servers != 0) {
+        EXPECT_EQ(started.size(), GetParam().servers);
     }
     for (const pid_t server : started)
         EXPECT_TRUE(AwaitEnd(server)) << "server " << server << " is still running";
 }
 
 INSTANTIATE_TEST_SUITE_P(Clients, CrowdTest,
-                         ::testing::Values(Crowd{"HoldingTogether", "together", true},
-                                           Crowd{"ReleasingAtOnce", "once", false}),
+                         ::testing::Values(Crowd{"MultipleUseHeldTogether", kMultiUse, "together", 1},
+                                           Crowd{"MultipleUseReleasedAtOnce", kMultiUse, "once", 0},
+                                           Crowd{"SingleUseHeldTogether", kSingleUse, "together", kClients}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ActivationTest, AServerNoCreatorComesForEndsByItself)
