@@ -1,5 +1,6 @@
 #include "platform/ui/UiMessageLoop.h"
 
+#include "platform/mfc/OleLock.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ole/Activation.h"
 #include "platform/ole/Apartment.h"
@@ -83,6 +84,20 @@ void RunUiMessageLoop(CWinApp& app)
         automation = std::make_unique<QSocketNotifier>(apartment->GetEndpoint().Descriptor(), QSocketNotifier::Read);
         QObject::connect(automation.get(), &QSocketNotifier::activated, &loop, [apartment] { apartment->Dispatch(); });
     }
+
+    // A program started by COM that no creator comes for ends as it would with its last object;
+    // its class objects are withdrawn first, so that no creator is handed one on the way out.
+    QTimer unclaimed;
+    unclaimed.setSingleShot(true);
+    unclaimed.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&unclaimed, &QTimer::timeout, &loop, [] {
+        if (!AfxOleGetUserCtrl() && AfxOleCanExitApp() && ole::ClassObjectsUnclaimed()) {
+            CoSuspendClassObjects();
+            PostQuitMessage(0);
+        }
+    });
+    if (!AfxOleGetUserCtrl())
+        unclaimed.start(ole::kUnclaimedServerLifetime);
 
     IdleRunner idle(app, QThread::currentThread()->loopLevel() + 1);
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();

@@ -10,5 +10,7 @@ class CWinApp;
 // pumped; whenever the apartment's endpoint is readable its Dispatch runs. When the loop
 // goes idle, app.OnIdle(0), OnIdle(1), ... run, one per pass, until one answers FALSE; the
 // count starts over at 0 after anything else woke the loop. Messages and calls are also
-// served inside modal loops (dialogs) run within it; idle processing is not.
+// served inside modal loops (dialogs) run within it; idle processing is not. A program the user
+// does not control (AfxOleSetUserCtrl(FALSE)) whose class objects no creator has used within
+// ole::kUnclaimedServerLifetime withdraws them and ends.
 void RunUiMessageLoop(CWinApp& app);

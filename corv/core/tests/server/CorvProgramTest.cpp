@@ -73,6 +73,12 @@ TEST_F(CorvProgramTest, UnregServerRemovesWhatRegistrationWrote)
     EXPECT_EQ(Default(kTypeLibrary), "<none>");
 }
 
+// Started by COM for a creator that never asks (it gave up, or another server served it).
+TEST_F(CorvProgramTest, StartedByComWithoutACreatorItEndsByItself)
+{
+    EXPECT_EQ(RunProgram(kCorvProgram, {"-Embedding"}), 0);
+}
+
 // A client of the program: the test's thread with its own apartment. The login server's
 // entry names a script that leaves a mark, so that a login attempt would show.
 class CorvClientTest : public CorvProgramTest {
