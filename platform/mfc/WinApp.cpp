@@ -2,10 +2,13 @@
 
 #include "platform/mfc/CommandIds.h"
 #include "platform/mfc/CommandLineInfo.h"
+#include "platform/mfc/OleLock.h"
 #include "platform/mfc/RecentFileList.h"
+#include "platform/ole/Activation.h"
 #include "platform/win32/Registry.h"
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 
 namespace {
@@ -16,6 +19,17 @@ AFX_RUNLOOP g_runLoop = nullptr;
 constexpr LPCTSTR kRecentFileSection = "Recent File List";
 constexpr LPCTSTR kRecentFileEntry = "File%d";
 constexpr UINT kMaxRecentFiles = 16;
+
+// A program started by COM that no creator comes for ends as it would with its last object; its
+// class objects are withdrawn first, so that no creator is handed one on the way out.
+void EndIfUnclaimed(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    if (!AfxOleGetUserCtrl() && AfxOleCanExitApp() && ole::ClassObjectsUnclaimed()) {
+        CoSuspendClassObjects();
+        PostQuitMessage(0);
+    }
+}
 
 // The registry key of a profile section, opened (created with create) for the caller to close.
 HKEY OpenSectionKey(const CString& path, bool create)
@@ -69,6 +83,9 @@ int CWinApp::Run()
         g_runLoop(*this);
         return ExitInstance();
     }
+    if (!AfxOleGetUserCtrl())
+        SetTimer(nullptr, 0, static_cast<UINT>(std::chrono::milliseconds(ole::kUnclaimedServerLifetime).count()),
+                 EndIfUnclaimed);
     MSG peeked;
     for (;;) {
         LONG idleCount = 0;

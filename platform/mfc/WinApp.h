@@ -42,7 +42,9 @@ public:
     // The message loop of the calling thread, then ExitInstance, whose code it answers. The
     // window layer's loop when one is installed; otherwise: while the queue is empty,
     // OnIdle(0), OnIdle(1), ... until it returns FALSE; then messages are pumped until the
-    // queue is empty again, and every message pumped starts the idle counts over at 0.
+    // queue is empty again, and every message pumped starts the idle counts over at 0. A program
+    // the user does not control (AfxOleSetUserCtrl(FALSE)) whose class objects no creator has
+    // used within ole::kUnclaimedServerLifetime withdraws them and ends.
     virtual int Run();
     // Idle work for the given count; TRUE when more is wanted. The base has none to do past
     // count 0: TRUE for a count below 1, else FALSE.

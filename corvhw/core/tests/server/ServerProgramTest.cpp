@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -53,6 +56,24 @@ class ServerProgramTest : public ::testing::Test {
 protected:
     ScopedCorvaneRoot m_root{"corvhw-server"};
 };
+
+// Started by COM for a creator that never asks (it gave up, or another server served it).
+TEST_F(ServerProgramTest, StartedByComWithoutACreatorItEndsByItself)
+{
+    pid_t server = 0;
+    char* argv[] = {const_cast<char*>(kServer.c_str()), const_cast<char*>("-Embedding"), nullptr};
+    ASSERT_EQ(posix_spawn(&server, kServer.c_str(), nullptr, nullptr, argv, environ), 0);
+    const auto giveUp = std::chrono::steady_clock::now() + kPatience;
+    while (Running(server) && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const bool ended = !Running(server);
+    if (!ended)
+        kill(server, SIGKILL);
+    int status = -1;
+    waitpid(server, &status, 0);
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+}
 
 class RegistrationTest : public ServerProgramTest, public ::testing::WithParamInterface<const char*> {};
 
