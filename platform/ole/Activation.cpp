@@ -58,10 +58,12 @@ DWORD g_nextCookie = 1;
 std::map<DWORD, Registration> g_registrations;
 std::map<std::string, Library> g_libraries;
 std::atomic<long long> g_startTimeoutMs{30000};
-// When this process first registered a class object for other processes, and whether any of them
-// has made an object for another process since.
+// When this process first registered a class object for other processes, whether any of them has
+// made an object for another process since, and how many creations for other processes are under
+// way (a creation may serve other calls, and run timers, while it waits for calls of its own).
 std::optional<std::chrono::steady_clock::time_point> g_offeredSince;
 bool g_claimed = false;
+int g_creationsUnderWay = 0;
 
 std::optional<std::string> ReadDefault(const std::string& key)
 {
@@ -176,6 +178,18 @@ Registration* OutOfProcessRegistration(REFCLSID clsid)
     return nullptr;
 }
 
+// The registration's CreateInstance, counted in g_creationsUnderWay while it runs.
+HRESULT CreateCounted(Registration& registration, IUnknown** object)
+{
+    struct UnderWay {
+        UnderWay() { ++g_creationsUnderWay; }
+        UnderWay(const UnderWay&) = delete;
+        UnderWay& operator=(const UnderWay&) = delete;
+        ~UnderWay() { --g_creationsUnderWay; }
+    } underWay;
+    return registration.factory->CreateInstance(nullptr, IID_IUnknown, reinterpret_cast<void**>(object));
+}
+
 class Activator final : public CUnknownImpl<IDispatch, IID_IDispatch> {
 public:
     HRESULT GetTypeInfoCount(UINT* count) override
@@ -204,8 +218,7 @@ public:
             RemoveOwnRecord(clsid);
         }
         IUnknown* object = nullptr;
-        const HRESULT hr = registration->factory->CreateInstance(nullptr, IID_IUnknown,
-                                                                 reinterpret_cast<void**>(&object));
+        const HRESULT hr = CreateCounted(*registration, &object);
         if (FAILED(hr))
             return hr;
         g_claimed = true;
@@ -727,7 +740,7 @@ void SetServerStartTimeout(std::chrono::milliseconds timeout)
 
 bool ClassObjectsUnclaimed()
 {
-    return g_offeredSince && !g_claimed &&
+    return g_offeredSince && !g_claimed && g_creationsUnderWay == 0 &&
            std::chrono::steady_clock::now() - *g_offeredSince >= kUnclaimedServerLifetime;
 }
 

@@ -106,7 +106,7 @@ inline constexpr std::chrono::seconds kUnclaimedServerLifetime{5};
 
 // True once this process has offered class objects to other processes (CoRegisterClassObject with
 // CLSCTX_LOCAL_SERVER) for kUnclaimedServerLifetime without any of them having made an object for
-// another process. The serving loop of a server started by activation ends then.
+// another process, nor making one now. The serving loop of a server started by activation ends then.
 bool ClassObjectsUnclaimed();
 
 }  // namespace ole
