@@ -411,13 +411,24 @@ TEST_P(StorageBadNameTest, OnlyTheBadEntryIsRefusedAndSavingKeepsIt)
     ExpectSameDamaged(HolderIn(*before), HolderIn(*after));
 }
 
+// The cases whose bad entry answers to a name a caller can create.
+std::vector<BadNameCase> CreatableBadNames()
+{
+    std::vector<BadNameCase> cases;
+    for (const BadNameCase& c : kBadNames) {
+        if (!c.refused.empty() && IsValidStorageName(c.refused.front()))
+            cases.push_back(c);
+    }
+    return cases;
+}
+
+class StorageBadNameTakenTest : public StorageBadNameTest {};
+
 // A new element under the name the bad entry answers to must not be saved beside it, where the
 // next reading would find the two equal and refuse both.
-TEST_P(StorageBadNameTest, TheBadEntrysNameIsTakenUntilReplaced)
+TEST_P(StorageBadNameTakenTest, TheBadEntrysNameIsTakenUntilReplaced)
 {
     const auto& refused = GetParam().refused;
-    if (refused.empty() || !IsValidStorageName(refused.front()))
-        GTEST_SKIP() << "no name to create";
     const std::string name = StorageUtf8FromWide(refused.front());
     SaveBadFile();
     {
@@ -441,6 +452,8 @@ TEST_P(StorageBadNameTest, TheBadEntrysNameIsTakenUntilReplaced)
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, StorageBadNameTest, ::testing::ValuesIn(kBadNames),
+                         [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Names, StorageBadNameTakenTest, ::testing::ValuesIn(CreatableBadNames()),
                          [](const auto& info) { return std::string(info.param.label); });
 
 // Deterministic mutations of valid files: reading any of them either fails with a storage
