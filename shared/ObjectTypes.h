@@ -9,5 +9,7 @@
 namespace ObjectTypeCode {
 inline constexpr LONG HardwareDocument = 0x1801000;
 inline constexpr LONG CommunicationPortSetup = 0x1910000;
+// The configuration server's capacity object and the hardware server's.
 inline constexpr LONG Capacity = 0x1A00000;
+inline constexpr LONG HardwareCapacity = 0x1A01000;
 }  // namespace ObjectTypeCode

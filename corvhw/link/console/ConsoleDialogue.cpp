@@ -1,6 +1,5 @@
 #include "corvhw/link/console/ConsoleDialogue.h"
 
-#include "corvhw/link/console/SystemCapacity.h"
 #include "corvhw/link/wire/Crc8.h"
 #include "platform/win32/Comm.h"
 #include "platform/win32/Errors.h"
@@ -474,23 +473,20 @@ HRESULT ConsoleDialogue::TakeCapacity(const std::string& reply)
         return kLinkIncompatibleCapacity;
     }
     const auto version = static_cast<std::uint16_t>(BigEndian16(block, 4));
-    const std::size_t needed = CSystemCapacity::GetDataLength(static_cast<std::int16_t>(version));
-    if (data < needed) {
+    // A short data part or a value no switcher can have is the same fault: the block is bad.
+    outcome_.capacity = CSystemCapacityRecord::Parse(bytes.subspan(header + 2, data), outcome_.model,
+                                                     static_cast<std::int16_t>(version));
+    if (!outcome_.capacity) {
         return kLinkBadCapacityBlock;
     }
     outcome_.specificationVersion = version;
-    const auto first = bytes.begin() + header + 2;
-    outcome_.capacityData.assign(first, first + data);
     return S_OK;
 }
 
 void ConsoleDialogue::SwitchToBinary()
 {
     const auto& required = request_.requiredCapacity;
-    const std::size_t compared = CSystemCapacity::GetDataLength(
-        static_cast<std::int16_t>(outcome_.specificationVersion));
-    if (required && (required->size() < compared ||
-                     !std::equal(required->begin(), required->begin() + compared, outcome_.capacityData.begin()))) {
+    if (required && !required->IsEqual(*outcome_.capacity)) {
         Fail(kLinkCapacityDiffers);
         return;
     }

@@ -6,7 +6,7 @@
 // time, and the machine answers with actions that the caller carries out in order. The
 // serial session drives it over its port:
 //   - `CLinkSession::GoOnLine` goes off line first, then calls `GoOnLine` and carries out
-//     the actions until `Finished`; the result, model, revision, version, capacity data,
+//     the actions until `Finished`; the result, model, revision, version, capacity,
 //     rate and binary flags are then in `Outcome()`. On success the port is open in the
 //     binary-requested state: `Attach` stores `Outcome().baud`, pushes
 //     `Outcome().binaryTail` back into the receive stream, sets the heartbeat flag when
@@ -17,6 +17,7 @@
 // Single-threaded: the one thread that holds the session's semaphore drives it.
 #pragma once
 
+#include "corvhw/link/console/SystemCapacityRecord.h"
 #include "shared/StatusCodes.h"
 
 #include "platform/win32/Types.h"
@@ -45,8 +46,8 @@ struct GoOnLineRequest {
     long user = 0;
     std::string password;
     long model = -1;  // -1 accepts any model
-    // Capacity data the switcher must report, compared over the length its version uses.
-    std::optional<std::vector<std::uint8_t>> requiredCapacity;
+    // The capacity the switcher must report (all values equal).
+    std::optional<CSystemCapacityRecord> requiredCapacity;
     int kind = 0;                    // 0 a single controller, 1 the primary of a dual pair, 2 the back-up
     bool heartbeatDisabled = false;  // see HeartbeatDisabledByEnvironment
 };
@@ -83,8 +84,8 @@ struct ConsoleOutcome {
     long model = 0;              // system model code 1..8
     std::uint16_t revision = 0;  // major * 256 + minor
     std::uint16_t specificationVersion = 0;
-    std::vector<std::uint8_t> capacityData;  // the block's data part
-    std::uint32_t baud = 0;                  // the rate that answered
+    std::optional<CSystemCapacityRecord> capacity;  // read from the block's data part
+    std::uint32_t baud = 0;                         // the rate that answered
     std::uint8_t binaryFlags = 0;
     std::vector<std::uint8_t> binaryTail;  // reply bytes after the acknowledgement
 };

@@ -39,7 +39,7 @@ public:
     // Any thread: 0 when onLine may serve this document for model and capacity (may be
     // null); otherwise the refusal.
     virtual HRESULT IsCompatibleOnLineDocument(IOnLineDocument& onLine, LONG model,
-                                               const CSystemCapacity* capacity) = 0;
+                                               const CSystemCapacityRecord* capacity) = 0;
     // Any thread: the on-line view of a document a link attached to.
     virtual IOnLineDocument& AsOnLineDocument(ILinkDocument& document) = 0;
 
@@ -61,7 +61,7 @@ public:
         std::string password;
         // -1 accepts any model.
         LONG model = -1;
-        std::unique_ptr<CSystemCapacity> capacity;
+        std::unique_ptr<CSystemCapacityRecord> capacity;
         IDispatch* sink = nullptr;
         LONG id = 0;
         LONG mode = kClientMode;

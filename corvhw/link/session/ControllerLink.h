@@ -8,7 +8,7 @@
 #pragma once
 
 #include "corvhw/link/base/BackoffSemaphore.h"
-#include "corvhw/link/console/SystemCapacity.h"
+#include "corvhw/link/console/SystemCapacityRecord.h"
 #include "corvhw/link/session/LinkDocument.h"
 #include "shared/CountedObject.h"
 #include "shared/StatusCodes.h"
@@ -30,7 +30,8 @@ public:
     // Brings the controller on line: logs in as `user`, checks the model (-1 accepts any)
     // and, when `capacity` is given, that the switcher reports an equal capacity. S_OK or
     // the failure, which is also stored; a failure leaves the link off line.
-    virtual HRESULT GoOnLine(LONG user, const std::string& password, LONG model, const CSystemCapacity* capacity) = 0;
+    virtual HRESULT GoOnLine(LONG user, const std::string& password, LONG model,
+                             const CSystemCapacityRecord* capacity) = 0;
     // After a successful GoOnLine: attaches the link to the document it serves and starts
     // the data link. S_OK with `document` the document now served: a new document comes with
     // its creator's reference, which the caller takes over; an existing one gets none added.
@@ -59,7 +60,7 @@ public:
     LONG GetKind() const { return m_nKind; }
     long GetModelCode() const { return m_nModelCode; }
     // Null while off line.
-    CSystemCapacity* GetCapacity() const { return m_pCapacity.get(); }
+    CSystemCapacityRecord* GetCapacity() const { return m_pCapacity.get(); }
     WORD GetRevision() const { return m_wRevision; }
     WORD GetSpecificationVersion() const { return m_wSpecificationVersion; }
     // What the last GoOnLine stored; E_FAIL before it and once Attach has begun.
@@ -93,7 +94,7 @@ protected:
     ILinkDocument& m_owningDocument;
     ILinkSettings& m_settings;
     long m_nModelCode = 0;
-    std::unique_ptr<CSystemCapacity> m_pCapacity;
+    std::unique_ptr<CSystemCapacityRecord> m_pCapacity;
     WORD m_wRevision = 0;
     WORD m_wSpecificationVersion = 0;
     HRESULT m_hrStored = E_FAIL;

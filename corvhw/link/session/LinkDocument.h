@@ -10,7 +10,7 @@
 
 class CControllerLink;
 class COperationQueue;
-class CSystemCapacity;
+class CSystemCapacityRecord;
 
 // The serial settings of one controller. Getters on any thread.
 class ILinkSettings {
@@ -54,7 +54,7 @@ public:
     // The back-up controller's settings, or null when the document has none.
     virtual ILinkSettings* GetBackUpController() = 0;
     // Never null once the document serves a link; not owned by the caller.
-    virtual CSystemCapacity* GetCapacity() = 0;
+    virtual CSystemCapacityRecord* GetCapacity() = 0;
 
     // Main thread. 0, or kAttachRefused when the link's model code or capacity differs from
     // the document's. Records the link as its primary (kinds 0 and 1) or back-up (kind 2) link.

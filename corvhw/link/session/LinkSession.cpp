@@ -107,7 +107,8 @@ CLinkSession::~CLinkSession()
     CCorvHWApp::UnlockServer();
 }
 
-HRESULT CLinkSession::GoOnLine(LONG user, const std::string& password, LONG model, const CSystemCapacity* capacity)
+HRESULT CLinkSession::GoOnLine(LONG user, const std::string& password, LONG model,
+                               const CSystemCapacityRecord* capacity)
 {
     CSemaphoreHold hold(m_semaphore);
     if (!hold.IsHeld())
@@ -119,7 +120,8 @@ HRESULT CLinkSession::GoOnLine(LONG user, const std::string& password, LONG mode
     return hr;
 }
 
-HRESULT CLinkSession::GoOnLineHeld(LONG user, const std::string& password, LONG model, const CSystemCapacity* capacity)
+HRESULT CLinkSession::GoOnLineHeld(LONG user, const std::string& password, LONG model,
+                                   const CSystemCapacityRecord* capacity)
 {
     GoOffLine();
     ForgetServedDocument();
@@ -135,7 +137,7 @@ HRESULT CLinkSession::GoOnLineHeld(LONG user, const std::string& password, LONG 
     request.password = password;
     request.model = model;
     if (capacity)
-        request.requiredCapacity.emplace(capacity->GetData().begin(), capacity->GetData().end());
+        request.requiredCapacity = *capacity;
     request.kind = static_cast<int>(m_nKind);
     request.heartbeatDisabled = HeartbeatDisabledByEnvironment();
     m_consoleSettings = request.settings;
@@ -151,8 +153,7 @@ HRESULT CLinkSession::GoOnLineHeld(LONG user, const std::string& password, LONG 
     m_binaryTail = outcome.binaryTail;
     m_dwBaud = outcome.baud;
     m_bBinaryMode = TRUE;
-    m_pCapacity = std::make_unique<CSystemCapacity>(m_pServedDocument, outcome.capacityData, outcome.model,
-                                                    static_cast<std::int16_t>(outcome.specificationVersion));
+    m_pCapacity = std::make_unique<CSystemCapacityRecord>(*outcome.capacity);
     return S_OK;
 }
 

@@ -29,7 +29,8 @@ public:
     CLinkSession(ILinkDocument& document, LONG kind, ILinkDocument* existing);
     ~CLinkSession() override;
 
-    HRESULT GoOnLine(LONG user, const std::string& password, LONG model, const CSystemCapacity* capacity) override;
+    HRESULT GoOnLine(LONG user, const std::string& password, LONG model,
+                     const CSystemCapacityRecord* capacity) override;
     HRESULT Attach(ILinkDocument*& document) override;
     void Send(CRequestNode* request) override;
     void Close() override;
@@ -57,7 +58,7 @@ private:
         HANDLE m_hDone;  // manual-reset
     };
 
-    HRESULT GoOnLineHeld(LONG user, const std::string& password, LONG model, const CSystemCapacity* capacity);
+    HRESULT GoOnLineHeld(LONG user, const std::string& password, LONG model, const CSystemCapacityRecord* capacity);
     HRESULT AttachHeld(ILinkDocument*& document);
     // Hands the line to the data link. S_OK, or the receive thread's start failure.
     HRESULT StartDataLink();

@@ -195,8 +195,9 @@ const FailureCase kFailures[] = {
     {"CapacityCountAbove640", [](Scenario& s) { s.config.capacityRevision = 641; }, Nothing, kLinkIncompatibleCapacity},
     {"CapacityOtherThanRequired",
      [](Scenario& s) {
-         s.request.requiredCapacity = switchersim::CapacityData(switchersim::ModelCapacity(1),
-                                                                s.config.specificationVersion);
+         s.request.requiredCapacity = CSystemCapacityRecord::Parse(
+             switchersim::CapacityData(switchersim::ModelCapacity(1), s.config.specificationVersion), 1,
+             static_cast<std::int16_t>(s.config.specificationVersion));
      },
      Nothing, kLinkCapacityDiffers},
     {"BinarySwitchUnanswered", [](Scenario&) {},
@@ -261,8 +262,11 @@ TEST_P(ConsoleSuccessTest, ReportsWhatTheSwitcherShowed)
     EXPECT_EQ(outcome.model, 3);
     EXPECT_EQ(outcome.revision, GetParam().revision);
     EXPECT_EQ(outcome.specificationVersion, GetParam().version);
-    EXPECT_EQ(outcome.capacityData, switchersim::CapacityData(setup.config.capacity, GetParam().version));
-    EXPECT_GE(outcome.capacityData.size(), GetParam().minimumData);
+    ASSERT_TRUE(outcome.capacity);
+    const std::vector<std::uint8_t> data = switchersim::CapacityData(setup.config.capacity, GetParam().version);
+    EXPECT_EQ(outcome.capacity->Format(static_cast<std::int16_t>(GetParam().version)),
+              std::string(data.begin(), data.end()));
+    EXPECT_GE(data.size(), GetParam().minimumData);
     EXPECT_EQ(outcome.baud, 9600u);
     EXPECT_TRUE(outcome.binaryTail.empty());
     EXPECT_TRUE(loop.portOpen);
@@ -280,8 +284,10 @@ INSTANTIATE_TEST_SUITE_P(Versions, ConsoleSuccessTest,
 TEST(ConsoleSuccess, RequiredCapacityThatMatchesIsAccepted)
 {
     Scenario setup;
-    setup.request.requiredCapacity = switchersim::CapacityData(setup.config.capacity,
-                                                               setup.config.specificationVersion);
+    const auto version = static_cast<std::int16_t>(setup.config.specificationVersion);
+    setup.request.requiredCapacity = CSystemCapacityRecord::Parse(
+        switchersim::CapacityData(setup.config.capacity, setup.config.specificationVersion),
+        switchersim::ModelCodeOfDigit(setup.config.modelDigit), version);
     ConsoleLoop loop(setup.config);
     EXPECT_EQ(loop.GoOnLine(setup.request), S_OK);
 }

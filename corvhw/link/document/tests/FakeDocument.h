@@ -39,7 +39,7 @@ public:
     LONG AddRef() override { return ++references; }
     LONG Release() override { return --references; }
     ILinkSettings* GetBackUpController() override { return this; }
-    CSystemCapacity* GetCapacity() override { return nullptr; }
+    CSystemCapacityRecord* GetCapacity() override { return nullptr; }
     HRESULT AttachLink(CControllerLink&) override { return S_OK; }
     std::unique_ptr<ILinkDocumentReservation> ReserveDocument() override { return nullptr; }
     ILinkMessageSink& GetStatusQueue() override { return *this; }
@@ -76,7 +76,7 @@ public:
             request->Dispose();
     }
 
-    HRESULT GoOnLine(LONG, const std::string&, LONG, const CSystemCapacity*) override
+    HRESULT GoOnLine(LONG, const std::string&, LONG, const CSystemCapacityRecord*) override
     {
         ++goOnLineCalls;
         return goOnLineResult;

@@ -42,7 +42,7 @@ public:
         calls.push_back({id, dispid, status, value.vt == VT_DISPATCH ? value.pdispVal : nullptr});
     }
     void SetHardwareDocument(IDispatch* hardware) override { hardwareSet.push_back(hardware); }
-    HRESULT IsCompatibleOnLineDocument(IOnLineDocument&, LONG, const CSystemCapacity*) override
+    HRESULT IsCompatibleOnLineDocument(IOnLineDocument&, LONG, const CSystemCapacityRecord*) override
     {
         return compatibility;
     }

@@ -32,7 +32,7 @@ struct Scenario {
     LONG user = 1;
     std::string password;
     LONG model = -1;
-    std::optional<CSystemCapacity> required;
+    std::optional<CSystemCapacityRecord> required;
 };
 
 class SessionTest : public ::testing::Test {
@@ -163,7 +163,7 @@ const ResultCase kResults[] = {
     {"CapacityOtherThanRequired",
      [](Scenario& s, FakeDocument&) {
          const Bytes other = switchersim::CapacityData(switchersim::ModelCapacity(1), s.config.specificationVersion);
-         s.required.emplace(nullptr, other, 5, static_cast<std::int16_t>(s.config.specificationVersion));
+         s.required = CSystemCapacityRecord::Parse(other, 5, static_cast<std::int16_t>(s.config.specificationVersion));
      },
      kLinkCapacityDiffers},
     {"BinarySwitchUnanswered",

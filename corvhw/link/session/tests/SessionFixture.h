@@ -296,7 +296,7 @@ public:
     void SetBaud(long value) override { FakeSettings::SetBaud(value); }
 
     ILinkSettings* GetBackUpController() override { return &backUp; }
-    CSystemCapacity* GetCapacity() override { return nullptr; }
+    CSystemCapacityRecord* GetCapacity() override { return nullptr; }
     HRESULT AttachLink(CControllerLink&) override { return attachResult; }
     std::unique_ptr<ILinkDocumentReservation> ReserveDocument() override;
     ILinkMessageSink& GetStatusQueue() override { return m_recorder; }
