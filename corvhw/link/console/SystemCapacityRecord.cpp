@@ -8,6 +8,8 @@
 #include "platform/mfc/Exceptions.h"
 
 #include <algorithm>
+#include <functional>
+#include <initializer_list>
 
 namespace {
 

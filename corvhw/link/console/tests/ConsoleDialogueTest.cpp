@@ -1,5 +1,7 @@
 #include "corvhw/link/console/ConsoleDialogue.h"
 
+#include "shared/SystemCapacityDispids.h"
+
 #include "platform/win32/Comm.h"
 #include "platform/win32/Errors.h"
 #include "tools/switchersim/tests/SimHarness.h"
@@ -193,6 +195,9 @@ const FailureCase kFailures[] = {
      [](ConsoleLoop& l) { l.Sim().GetConsoleFaults().unanswered.insert(ConsoleCommand::CapacityData); },
      kLinkBadCapacityBlock},
     {"CapacityCountAbove640", [](Scenario& s) { s.config.capacityRevision = 641; }, Nothing, kLinkIncompatibleCapacity},
+    {"CapacityBeyondEveryModel",
+     [](Scenario& s) { s.config.capacity[CSystemCapacityRecord::IndexOf(SystemCapacityDispid::CameraLimit)] = -1; },
+     Nothing, kLinkBadCapacityBlock},
     {"CapacityOtherThanRequired",
      [](Scenario& s) {
          s.request.requiredCapacity = CSystemCapacityRecord::Parse(
