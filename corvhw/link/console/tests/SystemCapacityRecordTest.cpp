@@ -539,7 +539,7 @@ TEST(CapacityFromDispatch, YieldsNothingUnlessEveryPropertyItsVersionCarriesIsRe
          false},
         {"VersionUnreadable", 640, ObjectTypeCode::Capacity, 0, {{D::Version, E_FAIL}}, false},
         {"HardwareServersCapacity", 640, ObjectTypeCode::HardwareCapacity, 0, {}, true},
-        {"CommunicationPortSetUp", 640, 0x1910000, 0, {}, false},
+        {"CommunicationPortSetUp", 640, ObjectTypeCode::CommunicationPortSetup, 0, {}, false},
     };
     for (const Case& c : cases) {
         CFakeCapacity object(switchersim::ModelCapacity(2), c.version);
