@@ -8,7 +8,38 @@
 
 namespace ObjectTypeCode {
 inline constexpr LONG HardwareDocument = 0x1801000;
+// The configuration document's tables and rows.
 inline constexpr LONG CommunicationPortSetup = 0x1910000;
+inline constexpr LONG CommunicationPort = 0x1918000;
+inline constexpr LONG MiscellaneousSetup = 0x1920000;
+inline constexpr LONG Cameras = 0x1930000;
+inline constexpr LONG Camera = 0x1938000;
+inline constexpr LONG Monitors = 0x1940000;
+inline constexpr LONG Monitor = 0x1948000;
+inline constexpr LONG Sequences = 0x1950000;
+inline constexpr LONG Sequence = 0x1958000;
+inline constexpr LONG SequenceSteps = 0x195C000;
+inline constexpr LONG SequenceStep = 0x195E000;
+inline constexpr LONG Keyboards = 0x1960000;
+inline constexpr LONG Keyboard = 0x1968000;
+inline constexpr LONG Users = 0x1970000;
+inline constexpr LONG User = 0x1978000;
+inline constexpr LONG MonitorGroups = 0x1980000;
+inline constexpr LONG MonitorGroup = 0x1988000;
+inline constexpr LONG Alarms = 0x1990000;
+inline constexpr LONG Alarm = 0x1998000;
+inline constexpr LONG AlarmCameras = 0x199C000;
+inline constexpr LONG TimeEvents = 0x19A0000;
+inline constexpr LONG TimeEvent = 0x19A8000;
+inline constexpr LONG Script = 0x19B0000;
+inline constexpr LONG AudioGroups = 0x19C0000;
+inline constexpr LONG AudioGroup = 0x19C8000;
+inline constexpr LONG ServiceRequests = 0x19D0000;
+// A service request and its collection of actions.
+inline constexpr LONG ServiceRequest = 0x19D8000;
+inline constexpr LONG ServiceRequestAction = 0x19DE000;
+inline constexpr LONG BackUpController = 0x1B10000;
+inline constexpr LONG DiagnosticInformation = 0x1B21000;
 // The configuration server's capacity object and the hardware server's.
 inline constexpr LONG Capacity = 0x1A00000;
 inline constexpr LONG HardwareCapacity = 0x1A01000;

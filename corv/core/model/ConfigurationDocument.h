@@ -7,11 +7,24 @@
 
 #include "platform/ole/Dispatch.h"
 
+class CAlarms;
+class CAudioGroups;
+class CCameras;
 class CCapacity;
 class CCmdTarget;
+class CCommunicationPortSetup;
 class CCorvaneTable;
 class CHardwareDispatch;
+class CKeyboards;
+class CMiscellaneousSetup;
+class CMonitorGroups;
+class CMonitors;
 class CNoRawDataCorvaneObject;
+class CScript;
+class CSequences;
+class CServiceRequests;
+class CTimeEvents;
+class CUsers;
 struct IStorage;
 
 // What every configuration object answers for Version and SoftwareRevision, with or without
@@ -75,6 +88,23 @@ public:
     // The baud rate of one port of the communication-port set-up, and its Baud setter.
     virtual LONG GetPortBaud(CommunicationPortRole port) = 0;
     virtual void SetPortBaud(CommunicationPortRole port, LONG baud) = 0;
+
+    // The document's tables, through which rows size their user and keyboard sets and reach
+    // the rows of other tables; no reference added; null while the document has not made
+    // the table.
+    virtual CUsers* GetUsers() = 0;
+    virtual CKeyboards* GetKeyboards() = 0;
+    virtual CCameras* GetCameras() = 0;
+    virtual CMonitors* GetMonitors() = 0;
+    virtual CMonitorGroups* GetMonitorGroups() = 0;
+    virtual CAlarms* GetAlarms() = 0;
+    virtual CSequences* GetSequences() = 0;
+    virtual CTimeEvents* GetTimeEvents() = 0;
+    virtual CAudioGroups* GetAudioGroups() = 0;
+    virtual CServiceRequests* GetServiceRequests() = 0;
+    virtual CScript* GetScript() = 0;
+    virtual CCommunicationPortSetup* GetCommunicationPortSetup() = 0;
+    virtual CMiscellaneousSetup* GetMiscellaneousSetup() = 0;
 
 protected:
     ~CConfigurationDocument() = default;

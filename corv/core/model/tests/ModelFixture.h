@@ -67,6 +67,19 @@ public:
         portBauds[static_cast<size_t>(port)] = baud;
         baudsSet.push_back(port);
     }
+    CUsers* GetUsers() override { return users; }
+    CKeyboards* GetKeyboards() override { return keyboards; }
+    CCameras* GetCameras() override { return cameras; }
+    CMonitors* GetMonitors() override { return monitors; }
+    CMonitorGroups* GetMonitorGroups() override { return monitorGroups; }
+    CAlarms* GetAlarms() override { return alarms; }
+    CSequences* GetSequences() override { return sequences; }
+    CTimeEvents* GetTimeEvents() override { return timeEvents; }
+    CAudioGroups* GetAudioGroups() override { return audioGroups; }
+    CServiceRequests* GetServiceRequests() override { return serviceRequests; }
+    CScript* GetScript() override { return script; }
+    CCommunicationPortSetup* GetCommunicationPortSetup() override { return communicationPortSetup; }
+    CMiscellaneousSetup* GetMiscellaneousSetup() override { return miscellaneousSetup; }
 
     BOOL onLine = FALSE;
     BOOL embedded = FALSE;
@@ -87,6 +100,20 @@ public:
     // Console, printer, alarm.
     std::array<LONG, 3> portBauds{};
     std::vector<CommunicationPortRole> baudsSet;
+    // The tables a test gives the document; it owns none of them.
+    CUsers* users = nullptr;
+    CKeyboards* keyboards = nullptr;
+    CCameras* cameras = nullptr;
+    CMonitors* monitors = nullptr;
+    CMonitorGroups* monitorGroups = nullptr;
+    CAlarms* alarms = nullptr;
+    CSequences* sequences = nullptr;
+    CTimeEvents* timeEvents = nullptr;
+    CAudioGroups* audioGroups = nullptr;
+    CServiceRequests* serviceRequests = nullptr;
+    CScript* script = nullptr;
+    CCommunicationPortSetup* communicationPortSetup = nullptr;
+    CMiscellaneousSetup* miscellaneousSetup = nullptr;
 
 protected:
     void OnFinalRelease() override {}
