@@ -98,7 +98,9 @@ struct IPersistStreamInit : IPersist {
 
 // Creates a compound file and opens its root storage. pwcsName null makes a temporary file that
 // is removed when the root is released. Without STGM_CREATE an existing file gives
-// STG_E_FILEALREADYEXISTS. The file exists, empty, when the call returns.
+// STG_E_FILEALREADYEXISTS, and a path where no file can be written fails here. Nothing is
+// written before the root's first Commit, which writes the file (changed or not) in one
+// replacement: until then a file that was at the path stays as it was.
 HRESULT StgCreateDocfile(const OLECHAR* pwcsName, DWORD grfMode, DWORD reserved, IStorage** ppstgOpen);
 
 // Opens the root storage of an existing file. STG_E_FILENOTFOUND when there is no file,

@@ -57,10 +57,11 @@ HRESULT StgCreateDocfile(const OLECHAR* pwcsName, DWORD grfMode, DWORD, IStorage
     file.path = pwcsName == nullptr ? TemporaryPath() : StorageUtf8FromWide(pwcsName);
     if ((grfMode & STGM_CREATE) == 0 && ::access(file.path.c_str(), F_OK) == 0)
         return STG_E_FILEALREADYEXISTS;
-    auto tree = EmptyRoot();
-    if (FAILED(hr = ReplaceStorageFile(file.path, WriteCompoundFile(*tree))))
+    // Nothing reaches the file before the root's first commit, so that a save that fails on
+    // the way leaves the file that was there as it was.
+    if (FAILED(hr = ProbeStorageFile(file.path)))
         return hr;
-    CStorage::OpenRoot(std::move(file), std::move(tree), grfMode, ppstgOpen);
+    CStorage::OpenRoot(std::move(file), EmptyRoot(), grfMode, ppstgOpen);
     return S_OK;
 }
 
@@ -82,6 +83,7 @@ HRESULT StgOpenStorage(const OLECHAR* pwcsName, IStorage* pstgPriority, DWORD gr
     StorageFileBinding file;
     file.path = StorageUtf8FromWide(pwcsName);
     file.deleteOnRelease = (grfMode & STGM_DELETEONRELEASE) != 0;
+    file.isOwn = true;
     std::vector<BYTE> image;
     if (FAILED(hr = ReadStorageFile(file.path, &image)))
         return hr;

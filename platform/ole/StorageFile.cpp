@@ -104,6 +104,20 @@ HRESULT ReadStorageFile(const std::string& path, std::vector<BYTE>* image)
     return hr;
 }
 
+HRESULT ProbeStorageFile(const std::string& path)
+{
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode))
+        return WriteErrorFromErrno(EISDIR);
+    std::string temp;
+    const int fd = CreateTemporary(path, &temp);
+    if (fd < 0)
+        return WriteErrorFromErrno(errno);
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return S_OK;
+}
+
 HRESULT ReplaceStorageFile(const std::string& path, std::span<const BYTE> image, const StorageWriteFunction& write)
 {
     std::string temp;

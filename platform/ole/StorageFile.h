@@ -17,6 +17,10 @@ using StorageWriteFunction = std::function<ssize_t(int fd, const void* data, std
 // may not be read, STG_E_READFAULT on any other failure.
 HRESULT ReadStorageFile(const std::string& path, std::vector<BYTE>* image);
 
+// Whether a file could be written at path: a temporary file beside it is made and removed again,
+// and path may not be a folder. S_OK, or the result ReplaceStorageFile would give.
+HRESULT ProbeStorageFile(const std::string& path);
+
 // Writes image to a temporary file beside path, flushes it, renames it over path and flushes
 // the folder. On failure the temporary file is removed, path is as it was and the result is
 // STG_E_MEDIUMFULL (no space), STG_E_ACCESSDENIED (not allowed) or STG_E_WRITEFAULT.

@@ -46,6 +46,8 @@ void CStorage::OpenRoot(StorageFileBinding file, std::shared_ptr<StorageElement>
 {
     auto* root = new CStorage(nullptr, std::move(tree), mode);
     root->file_ = std::make_unique<StorageFileBinding>(std::move(file));
+    // A new root's first commit writes its file, changed or not.
+    root->dirty_ = !root->file_->isOwn;
     *out = root;
 }
 
@@ -62,7 +64,7 @@ CStorage::~CStorage()
         parent_->ChildClosed(source_->name);
         return;
     }
-    if (file_->deleteOnRelease)
+    if (file_->deleteOnRelease && file_->isOwn)
         ::unlink(file_->path.c_str());
 }
 
@@ -273,6 +275,7 @@ HRESULT CStorage::CommitRoot()
     const HRESULT hr = ReplaceStorageFile(file_->path, image, file_->write);
     if (FAILED(hr))
         return hr;
+    file_->isOwn = true;
     source_ = working_->Clone();
     dirty_ = false;
     return S_OK;

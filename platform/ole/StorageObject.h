@@ -19,6 +19,9 @@
 struct StorageFileBinding {
     std::string path;
     bool deleteOnRelease = false;
+    // Whether the file at path is the root's: opened, or written by a commit. A root created
+    // but never committed leaves whatever was at path alone.
+    bool isOwn = false;
     StorageWriteFunction write;  // empty: ::write
 };
 

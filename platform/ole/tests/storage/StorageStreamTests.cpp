@@ -134,6 +134,7 @@ TEST_F(StorageStreamTest, StgIsStorageFileTellsCompoundFilesApart)
 {
     const std::string other = PathOf("other.txt");
     std::ofstream(other) << std::string(600, 'x');
+    ASSERT_EQ(root_->Commit(STGC_OVERWRITE), S_OK);
     EXPECT_EQ(StgIsStorageFile(W(PathOf("streams.cvn")).c_str()), S_OK);
     EXPECT_EQ(StgIsStorageFile(W(other).c_str()), S_FALSE);
     EXPECT_EQ(StgIsStorageFile(W(PathOf("none.cvn")).c_str()), STG_E_FILENOTFOUND);

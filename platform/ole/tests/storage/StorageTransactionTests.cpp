@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace storage_test;
@@ -204,6 +205,35 @@ TEST_F(StorageTransactionTest, CreateWithoutCreateFlagKeepsExistingFile)
     EXPECT_EQ(Create("config.cvn", &root, STGM_TRANSACTED | STGM_SHARE_EXCLUSIVE | STGM_READWRITE),
               STG_E_FILEALREADYEXISTS);
     EXPECT_EQ(Open("config.cvn", &root, STGM_SHARE_EXCLUSIVE | STGM_READWRITE), STG_E_INVALIDFLAG);
+}
+
+TEST_F(StorageTransactionTest, ACreatedRootReplacesTheFileAtItsFirstCommit)
+{
+    MakeConfiguration();
+    const auto before = FileBytes("config.cvn");
+    {
+        CComPtr<IStorage> root;
+        ASSERT_EQ(Create("config.cvn", &root), S_OK);
+        PutStream(root, "Contents", Pattern(10, 2));
+        EXPECT_EQ(FileBytes("config.cvn"), before);
+    }
+    EXPECT_EQ(FileBytes("config.cvn"), before) << "a root released without a commit changed the file";
+
+    CComPtr<IStorage> root;
+    ASSERT_EQ(Create("config.cvn", &root), S_OK);
+    ASSERT_EQ(root->Commit(STGC_OVERWRITE), S_OK);
+    root.Release();
+    ASSERT_EQ(Open("config.cvn", &root, kRootRead), S_OK);
+    CComPtr<IStorage> child;
+    EXPECT_EQ(OpenChild(root, "Camera Table", kRootRead, &child), STG_E_FILENOTFOUND);
+}
+
+TEST_F(StorageTransactionTest, ARootThatCannotBeWrittenIsRefusedWhenCreated)
+{
+    CComPtr<IStorage> root;
+    EXPECT_EQ(Create("no such folder/config.cvn", &root), STG_E_WRITEFAULT);
+    ASSERT_EQ(::mkdir(PathOf("folder.cvn").c_str(), 0700), 0);
+    EXPECT_EQ(Create("folder.cvn", &root), STG_E_WRITEFAULT);
 }
 
 struct WriteFailure {

@@ -199,6 +199,8 @@ TEST_F(OleDocumentTest, NewDocumentHasATemporaryRootThatGoesWithTheDocument)
         STATSTG stat = RootStat(doc.m_lpRootStg);
         temporary = StorageUtf8FromWide(stat.pwcsName);
         CoTaskMemFree(stat.pwcsName);
+        EXPECT_FALSE(fs::exists(temporary)) << "written before anything was saved into it";
+        ASSERT_EQ(doc.m_lpRootStg->Commit(STGC_OVERWRITE), S_OK);
         EXPECT_TRUE(fs::exists(temporary));
         EXPECT_NE(stat.grfMode & STGM_TRANSACTED, 0u);
         EXPECT_TRUE(doc.GetPathName().IsEmpty());
