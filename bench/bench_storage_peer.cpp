@@ -16,7 +16,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -94,8 +93,8 @@ HRESULT WriteFolder(IStorage& storage, const fs::path& folder)
             continue;
         }
         const std::u16string name = Wide(entry.path().filename().string());
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        std::string bytes(static_cast<std::size_t>(entry.file_size()), '\0');
+        std::ifstream(entry.path(), std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         CComPtr<IStream> stream;
         HRESULT hr = storage.CreateStream(name.c_str(), kStreamCreate, 0, 0, &stream);
         if (SUCCEEDED(hr))

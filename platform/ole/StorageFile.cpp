@@ -87,20 +87,28 @@ HRESULT ReadStorageFile(const std::string& path, std::vector<BYTE>* image)
             return error == ENOENT ? STG_E_FILENOTFOUND : STG_E_PATHNOTFOUND;
         return error == EACCES || error == EPERM ? STG_E_ACCESSDENIED : STG_E_READFAULT;
     }
+    // Read straight into the image, sized by the file; a file that grows meanwhile is read on
+    // in steps of the same size.
+    struct stat file {};
+    const std::size_t step = ::fstat(fd, &file) == 0 && file.st_size > 0 ? static_cast<std::size_t>(file.st_size) + 1
+                                                                         : std::size_t{65536};
     image->clear();
-    BYTE buffer[65536];
+    std::size_t filled = 0;
     HRESULT hr = S_OK;
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (image->size() == filled)
+            image->resize(filled + step);
+        const ssize_t n = ::read(fd, image->data() + filled, image->size() - filled);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             hr = STG_E_READFAULT;
         if (n <= 0)
             break;
-        image->insert(image->end(), buffer, buffer + n);
+        filled += static_cast<std::size_t>(n);
     }
     ::close(fd);
+    image->resize(filled);
     return hr;
 }
 

@@ -55,7 +55,8 @@ CStorage::CStorage(CComPtr<CStorage> parent, std::shared_ptr<StorageElement> sou
     : parent_(std::move(parent)), source_(std::move(source)), mode_(mode), depth_(parent_ ? parent_->depth_ + 1 : 0),
       parentGeneration_(parent_ ? parent_->generation_ : 0)
 {
-    working_ = IsTransacted() ? source_->Clone() : source_;
+    if (!IsTransacted())
+        working_ = source_;
 }
 
 CStorage::~CStorage()
@@ -66,6 +67,18 @@ CStorage::~CStorage()
     }
     if (file_->deleteOnRelease && file_->isOwn)
         ::unlink(file_->path.c_str());
+}
+
+const StorageElement& CStorage::Current() const
+{
+    return working_ ? *working_ : *source_;
+}
+
+StorageElement& CStorage::Working()
+{
+    if (!working_)
+        working_ = source_->Clone();
+    return *working_;
 }
 
 bool CStorage::IsTransacted() const
@@ -126,7 +139,7 @@ HRESULT CStorage::CheckExistingOpen(const OLECHAR* name, DWORD mode, IUnknown** 
     const HRESULT hr = CheckChildOpen(name, mode, out);
     if (FAILED(hr) && hr != STG_E_INVALIDNAME)
         return hr;
-    if (name != nullptr && working_->children.count(name) == 0 && working_->HoldsDamaged(name))
+    if (name != nullptr && Current().children.count(name) == 0 && Current().HoldsDamaged(name))
         return STG_E_DOCFILECORRUPT;
     return hr;
 }
@@ -147,16 +160,15 @@ HRESULT CStorage::CheckChange(const OLECHAR* name) const
 // unreadable, so the name counts as taken by it when no child has it.
 HRESULT CStorage::ReplaceForCreate(const std::u16string& name, DWORD mode)
 {
-    const auto found = working_->children.find(name);
-    const bool taken = found != working_->children.end() || working_->HoldsDamaged(name);
+    const StorageElement& current = Current();
+    const bool taken = current.children.count(name) > 0 || current.HoldsDamaged(name);
     if (!taken)
         return S_OK;
     if ((mode & STGM_CREATE) == 0)
         return STG_E_FILEALREADYEXISTS;
-    if (found != working_->children.end())
-        working_->children.erase(found);
-    else
-        working_->DropDamaged(name);
+    StorageElement& working = Working();
+    if (working.children.erase(name) == 0)
+        working.DropDamaged(name);
     return S_OK;
 }
 
@@ -183,7 +195,7 @@ HRESULT CStorage::CreateStream(const OLECHAR* pwcsName, DWORD grfMode, DWORD, DW
     if (FAILED(hr = ReplaceForCreate(name, grfMode)))
         return hr;
     auto element = MakeElement(name, STGTY_STREAM);
-    working_->children.emplace(name, element);
+    Working().children.emplace(name, element);
     MarkDirty();
     open_.insert(name);
     CStream::Open(this, std::move(element), grfMode, ppstm);
@@ -197,8 +209,9 @@ HRESULT CStorage::OpenStream(const OLECHAR* pwcsName, void*, DWORD grfMode, DWOR
         return hr;
     if ((grfMode & (STGM_TRANSACTED | STGM_CREATE)) != 0)
         return STG_E_INVALIDFLAG;
-    const auto found = working_->children.find(pwcsName);
-    if (found == working_->children.end() || found->second->type != STGTY_STREAM)
+    const StorageElement& parent = WantsWrite(grfMode) ? Working() : Current();
+    const auto found = parent.children.find(pwcsName);
+    if (found == parent.children.end() || found->second->type != STGTY_STREAM)
         return STG_E_FILENOTFOUND;
     open_.insert(found->first);
     CStream::Open(this, found->second, grfMode, ppstm);
@@ -219,7 +232,7 @@ HRESULT CStorage::CreateStorage(const OLECHAR* pwcsName, DWORD grfMode, DWORD, D
     if (FAILED(hr = ReplaceForCreate(name, grfMode)))
         return hr;
     auto element = MakeElement(name, STGTY_STORAGE);
-    working_->children.emplace(name, element);
+    Working().children.emplace(name, element);
     MarkDirty();
     open_.insert(name);
     *ppstg = new CStorage(this, std::move(element), grfMode);
@@ -236,8 +249,9 @@ HRESULT CStorage::OpenStorage(const OLECHAR* pwcsName, IStorage* pstgPriority, D
         return STG_E_INVALIDFUNCTION;
     if ((grfMode & STGM_CREATE) != 0)
         return STG_E_INVALIDFLAG;
-    const auto found = working_->children.find(pwcsName);
-    if (found == working_->children.end() || found->second->type != STGTY_STORAGE)
+    const StorageElement& parent = WantsWrite(grfMode) ? Working() : Current();
+    const auto found = parent.children.find(pwcsName);
+    if (found == parent.children.end() || found->second->type != STGTY_STORAGE)
         return STG_E_FILENOTFOUND;
     open_.insert(found->first);
     *ppstg = new CStorage(this, found->second, grfMode);
@@ -261,22 +275,29 @@ HRESULT CStorage::Commit(DWORD)
 
 void CStorage::CommitChild()
 {
-    working_->mtime = Now();
-    // The parent keeps its element (its map points at it); only the content is replaced.
-    auto copy = working_->Clone();
-    *source_ = std::move(*copy);
+    StorageElement& working = Working();
+    working.mtime = Now();
+    // The parent keeps its element (its map points at it); only the content is replaced. With
+    // nothing open below, the working copy itself becomes the content, and a new one is made
+    // only when the storage is changed again.
+    if (open_.empty()) {
+        *source_ = std::move(working);
+        working_.reset();
+    } else {
+        *source_ = std::move(*working.Clone());
+    }
     dirty_ = false;
     parent_->MarkDirty();
 }
 
 HRESULT CStorage::CommitRoot()
 {
-    const std::vector<BYTE> image = WriteCompoundFile(*working_);
-    const HRESULT hr = ReplaceStorageFile(file_->path, image, file_->write);
+    const HRESULT hr = ReplaceStorageFile(file_->path, WriteCompoundFile(Current()), file_->write);
     if (FAILED(hr))
         return hr;
     file_->isOwn = true;
-    source_ = working_->Clone();
+    if (working_)
+        source_ = open_.empty() ? std::move(working_) : working_->Clone();
     dirty_ = false;
     return S_OK;
 }
@@ -287,7 +308,7 @@ HRESULT CStorage::Revert()
         return STG_E_REVERTED;
     if (!IsTransacted())
         return S_OK;
-    working_ = source_->Clone();
+    working_.reset();
     ++generation_;
     dirty_ = false;
     return S_OK;
@@ -301,9 +322,9 @@ HRESULT CStorage::EnumElements(DWORD, void*, DWORD, IEnumSTATSTG** ppenum)
     if (IsReverted())
         return STG_E_REVERTED;
     std::vector<CEnumSTATSTG::Item> items;
-    for (const auto& [name, element] : working_->children)
+    for (const auto& [name, element] : Current().children)
         items.push_back(EnumItem(*element));
-    for (const auto& element : working_->damaged)
+    for (const auto& element : Current().damaged)
         items.push_back(EnumItem(*element));
     std::stable_sort(items.begin(), items.end(),
                      [](const auto& a, const auto& b) { return CompareStorageNames(a.name, b.name) < 0; });
@@ -316,7 +337,9 @@ HRESULT CStorage::DestroyElement(const OLECHAR* pwcsName)
     const HRESULT hr = CheckChange(pwcsName);
     if (FAILED(hr))
         return hr;
-    if (working_->children.erase(pwcsName) == 0)
+    if (Current().children.count(pwcsName) == 0)
+        return STG_E_FILENOTFOUND;
+    if (Working().children.erase(pwcsName) == 0)
         return STG_E_FILENOTFOUND;
     MarkDirty();
     return S_OK;
@@ -327,12 +350,13 @@ HRESULT CStorage::RenameElement(const OLECHAR* pwcsOldName, const OLECHAR* pwcsN
     HRESULT hr = CheckChange(pwcsOldName);
     if (FAILED(hr) || FAILED(hr = CheckChange(pwcsNewName)))
         return hr;
-    auto& children = working_->children;
-    const auto found = children.find(pwcsOldName);
-    if (found == children.end())
+    const StorageElement& current = Current();
+    if (current.children.count(pwcsOldName) == 0)
         return STG_E_FILENOTFOUND;
-    if (children.count(pwcsNewName) > 0 || working_->HoldsDamaged(pwcsNewName))
+    if (current.children.count(pwcsNewName) > 0 || current.HoldsDamaged(pwcsNewName))
         return STG_E_FILEALREADYEXISTS;
+    auto& children = Working().children;
+    const auto found = children.find(pwcsOldName);
     auto element = found->second;
     children.erase(found);
     element->name = pwcsNewName;
@@ -347,7 +371,7 @@ HRESULT CStorage::SetClass(REFCLSID clsid)
         return STG_E_REVERTED;
     if (!CanWrite())
         return STG_E_ACCESSDENIED;
-    working_->clsid = clsid;
+    Working().clsid = clsid;
     MarkDirty();
     return S_OK;
 }
@@ -360,15 +384,16 @@ HRESULT CStorage::Stat(STATSTG* pstatstg, DWORD grfStatFlag)
         return STG_E_REVERTED;
     *pstatstg = STATSTG{};
     if ((grfStatFlag & STATFLAG_NONAME) == 0) {
-        pstatstg->pwcsName = StorageTaskString(parent_ ? working_->name : StorageWideFromUtf8(file_->path));
+        pstatstg->pwcsName = StorageTaskString(parent_ ? Current().name : StorageWideFromUtf8(file_->path));
         if (pstatstg->pwcsName == nullptr)
             return STG_E_INSUFFICIENTMEMORY;
     }
     pstatstg->type = STGTY_STORAGE;
-    pstatstg->mtime = working_->mtime;
-    pstatstg->ctime = working_->ctime;
+    const StorageElement& current = Current();
+    pstatstg->mtime = current.mtime;
+    pstatstg->ctime = current.ctime;
     pstatstg->grfMode = mode_;
-    pstatstg->clsid = working_->clsid;
-    pstatstg->grfStateBits = working_->stateBits;
+    pstatstg->clsid = current.clsid;
+    pstatstg->grfStateBits = current.stateBits;
     return S_OK;
 }

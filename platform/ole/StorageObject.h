@@ -59,6 +59,11 @@ private:
     CStorage(CComPtr<CStorage> parent, std::shared_ptr<StorageElement> source, DWORD mode);
     ~CStorage() override;
 
+    // What the storage holds now, for reading: the working copy, or the source while none has
+    // been made since the last commit.
+    const StorageElement& Current() const;
+    // The working copy, made from the source when there is none: every change goes here.
+    StorageElement& Working();
     bool IsTransacted() const;
     bool CanWrite() const;
     bool IsReverted() const;
@@ -73,7 +78,8 @@ private:
     CComPtr<CStorage> parent_;                  // null for the root
     std::unique_ptr<StorageFileBinding> file_;  // the root's only
     std::shared_ptr<StorageElement> source_;    // the element in the parent's tree, or what the file holds
-    std::shared_ptr<StorageElement> working_;   // source_ itself when direct
+    std::shared_ptr<StorageElement> working_;   // source_ itself when direct; null while a
+                                                // transacted storage has no changes of its own
     DWORD mode_;
     std::size_t depth_;  // how deep below the root: the root 0, its children 1
     unsigned parentGeneration_;

@@ -146,9 +146,13 @@ private:
         for (const std::uint32_t sector : chain) {
             if (out->size() >= size)
                 break;
-            const auto bytes = SectorBytes(sector);
+            // Straight from the image; the short last sector of a file reads as zero-padded.
             const std::size_t n = std::min(kSectorSize, size - out->size());
-            out->insert(out->end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
+            const std::size_t offset = kHeaderSize + static_cast<std::size_t>(sector) * kSectorSize;
+            const std::size_t present = offset < image_.size() ? std::min(n, image_.size() - offset) : 0;
+            out->insert(out->end(), image_.begin() + static_cast<std::ptrdiff_t>(offset),
+                        image_.begin() + static_cast<std::ptrdiff_t>(offset + present));
+            out->resize(out->size() + n - present, 0);
         }
     }
 

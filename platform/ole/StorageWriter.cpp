@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 using namespace storage_format;
 
@@ -29,6 +30,7 @@ public:
     {
         entries_.push_back({&root, kTypeRoot});
         AddChildren(0);
+        ReserveImage();
         PlaceStreams();
         return Assemble();
     }
@@ -77,6 +79,28 @@ private:
         e.left = Balance(first, lo, mid, level + 1, depth, maxDepth);
         entries_[first + mid].right = Balance(first, mid + 1, hi, level + 1, depth, maxDepth);
         return static_cast<std::uint32_t>(first + mid);
+    }
+
+    // The image is built in one buffer that starts with room for the header, which is one
+    // sector long, so that no stream's bytes are copied twice or moved by a reallocation.
+    void ReserveImage()
+    {
+        static_assert(kHeaderSize == kSectorSize);
+        std::size_t bytes = kHeaderSize;
+        std::size_t small = 0;
+        for (const OutEntry& e : entries_) {
+            const std::size_t size = e.element->data.size();
+            if (e.type != kTypeStream)
+                continue;
+            if (size < kMiniStreamCutoff)
+                small += SectorsFor(size, kMiniSectorSize) * kMiniSectorSize;
+            else
+                bytes += SectorsFor(size, kSectorSize) * kSectorSize;
+        }
+        miniStream_.reserve(small);
+        // The mini stream, the tables and the directory are small beside the streams.
+        body_.reserve(bytes + 2 * small + entries_.size() * kDirEntrySize + bytes / 64 + 8 * kSectorSize);
+        body_.resize(kHeaderSize, 0);
     }
 
     // Gives each stream its place: big ones a chain of sectors, small ones a chain of mini sectors.
@@ -205,13 +229,12 @@ private:
         fat_.insert(fat_.end(), difatSectors, kDifatSector);
         fat_.resize(fatSectors * kIdsPerSector, kFreeSector);
 
-        std::vector<BYTE> file(kHeaderSize, 0);
+        std::vector<BYTE>& file = body_;
         PutHeader(file, fatSectors, fatStart, difatSectors, difatStart, miniFatStart, miniFatSectors, dirStart);
-        file.insert(file.end(), body_.begin(), body_.end());
-        std::vector<BYTE> fatBytes(fatSectors * kSectorSize);
+        const std::size_t fatAt = file.size();
+        file.resize(fatAt + fatSectors * kSectorSize);
         for (std::size_t i = 0; i < fat_.size(); ++i)
-            Put32(fatBytes, 4 * i, fat_[i]);
-        file.insert(file.end(), fatBytes.begin(), fatBytes.end());
+            Put32(file, fatAt + 4 * i, fat_[i]);
         for (std::size_t d = 0; d < difatSectors; ++d) {
             std::vector<BYTE> sector(kSectorSize, 0xFF);
             for (std::size_t i = 0; i < kIdsPerSector - 1; ++i) {
@@ -223,7 +246,7 @@ private:
                   d + 1 < difatSectors ? difatStart + static_cast<std::uint32_t>(d + 1) : kEndOfChain);
             file.insert(file.end(), sector.begin(), sector.end());
         }
-        return file;
+        return std::move(file);
     }
 
     static void PutHeader(std::span<BYTE> h, std::size_t fatSectors, std::uint32_t fatStart, std::size_t difatSectors,
