@@ -20,4 +20,7 @@ inline constexpr DISPID DisplayingError = 0x1000231;
 inline constexpr DISPID ErrorDisplay = 0x1000211;
 inline constexpr DISPID ErrorCode = 0x1000212;
 inline constexpr DISPID LockingUser = 0x1000213;
+
+// The configuration server's device rows: the users locked out of the device, as a bit set.
+inline constexpr DISPID LockedUsers = 0x1000802;
 }  // namespace RowDispid

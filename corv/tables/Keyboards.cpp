@@ -1,17 +1,60 @@
 #include "corv/tables/Keyboards.h"
 
-#include "shared/ObjectTypes.h"
+#include "corv/tables/Capacity.h"
+#include "corv/tables/Users.h"
 
-IMPLEMENT_SERIAL(CKeyboards, CCmdTarget, VERSIONABLE_SCHEMA | kDocumentSchema)
+#include "corv/core/model/EventFiring.h"
+#include "corv/res/resource.h"
+
+#include "shared/KeyboardDispids.h"
+#include "shared/ObjectTypes.h"
+#include "shared/RowDispids.h"
+#include "shared/TableDispids.h"
+
+#include "platform/mfc/Exceptions.h"
+
+#include <algorithm>
+
+IMPLEMENT_SERIAL(CKeyboard, CCmdTarget, VERSIONABLE_SCHEMA | kKeyboardSchema)
+IMPLEMENT_SERIAL(CKeyboards, CCmdTarget, VERSIONABLE_SCHEMA | kKeyboardSchema)
 
 namespace {
 
-// The most keyboards a stored keyboard table may hold.
-constexpr LONG kStoredKeyboardLimit = 0x7FFF;
-// The longest keyboard title.
-constexpr WORD kKeyboardTitleLength = 16;
+// The most keyboards a stored keyboard table may hold: the largest KeyboardLimit of any model.
+constexpr LONG kStoredKeyboardLimit = 120;
+
+// The schemas that added fields to a keyboard's record.
+constexpr UINT kTitleSchema = 6;
+constexpr UINT kAudioControlSchema = 9;
+constexpr UINT kMonitorsSchema = kKeyboardSchema;
+
+CString Loaded(UINT id)
+{
+    CString text;
+    text.LoadString(id);
+    return text;
+}
+
+BOOL Holds(const CArchive& archive, UINT schema, UINT since)
+{
+    return table_collection::IsMemoryImage(archive) || (IsGivenSchema(schema) && schema >= since);
+}
+
+// Holds an object with an external reference while a member calls out.
+class CExternalHold {
+public:
+    explicit CExternalHold(CCmdTarget& target) : m_target(target) { m_target.ExternalAddRef(); }
+    CExternalHold(const CExternalHold&) = delete;
+    CExternalHold& operator=(const CExternalHold&) = delete;
+    ~CExternalHold() { m_target.ExternalRelease(); }
+
+private:
+    CCmdTarget& m_target;
+};
 
 }  // namespace
+
+CKeyboard::CKeyboard() : CKeyboard(nullptr, nullptr) {}
 
 CKeyboard::CKeyboard(CConfigurationDocument* document, CKeyboardCollection* table, LONG position)
     : CNamedObject(document, position), m_pTable(static_cast<CKeyboards*>(table))
@@ -31,25 +74,26 @@ LONG CKeyboard::GetObjectType()
     return m_pDocument == nullptr ? 0 : static_cast<LONG>(ObjectTypeCode::Keyboard);
 }
 
-WORD CKeyboard::GetTextLength() const
-{
-    return kKeyboardTitleLength;
-}
-
 LPDISPATCH CKeyboard::GetParent()
 {
     return m_pDocument == nullptr ? nullptr : m_pTable->GetIDispatch(TRUE);
 }
 
+WORD CKeyboard::GetTextLength() const
+{
+    CCapacity* capacity = m_pDocument == nullptr ? nullptr : m_pDocument->GetCapacity();
+    return capacity == nullptr ? 0 : static_cast<WORD>(capacity->GetKeyboardTitleLength());
+}
+
 void CKeyboard::SetModified(BOOL modified)
 {
-    if (m_pDocument != nullptr)
+    if (m_pDocument != nullptr && m_pTable != nullptr)
         m_pTable->SetModified(modified);
 }
 
 BOOL CKeyboard::IsLogicalNumberAvailable(LONG n)
 {
-    return n == kUnconfigured || (n > 0 && m_pTable->PhysicalNumber(n) == 0);
+    return n == kUnconfigured || n == m_nNumber;
 }
 
 void CKeyboard::UpdateConfiguredList(BOOL insert)
@@ -59,13 +103,257 @@ void CKeyboard::UpdateConfiguredList(BOOL insert)
 
 void CKeyboard::InitializeForLogicalNumber(LONG n)
 {
+    CString title;
+    if (n != kUnconfigured)
+        title.Format("%s%d", static_cast<LPCTSTR>(Loaded(IDS_KEYBOARD_TITLE_PREFIX)), n);
+    SetTitle(title);
     m_nLogicalNumber = n;
+    m_bEnableVideoLossResponse = FALSE;
+    m_bEnableAudioControl = n == 1;
+    m_bEnabled = TRUE;
+    CCapacity* capacity = m_pDocument == nullptr ? nullptr : m_pDocument->GetCapacity();
+    m_nDefaultMonitor = capacity != nullptr && m_nNumber <= capacity->GetMonitorLimit() ? m_nNumber : 1;
+    CUsers* users = m_pDocument == nullptr ? nullptr : m_pDocument->GetUsers();
+    m_lockedUsers.Resize(static_cast<SHORT>(users == nullptr ? 0 : users->GetConfiguredItemsSize()));
+    if (n != kUnconfigured && m_pTable != nullptr)
+        UpdateConfiguredList(TRUE);
+    m_nATPrimaryMon = 0;
+    m_nATPreviewMon = 0;
 }
+
+void CKeyboard::SerializeData(CArchive& archive, UINT schema)
+{
+    if (archive.IsStoring() || Holds(archive, schema, kTitleSchema))
+        CNamedObject::SerializeData(archive, schema);
+    else
+        CNumberedObject::SerializeData(archive, schema);
+    m_lockedUsers.Serialize(archive, schema);
+    if (archive.IsStoring()) {
+        archive << m_bEnabled << m_nDefaultMonitor << m_bEnableVideoLossResponse << m_bEnableAudioControl
+                << m_nATPrimaryMon << m_nATPreviewMon;
+        return;
+    }
+    archive >> m_bEnabled >> m_nDefaultMonitor;
+    if (Holds(archive, schema, kAudioControlSchema))
+        archive >> m_bEnableVideoLossResponse >> m_bEnableAudioControl;
+    if (Holds(archive, schema, kMonitorsSchema))
+        archive >> m_nATPrimaryMon >> m_nATPreviewMon;
+}
+
+template <class T>
+BOOL CKeyboard::Store(T& field, T value)
+{
+    if (m_pDocument == nullptr || field == value)
+        return FALSE;
+    field = value;
+    SetModified(TRUE);
+    return TRUE;
+}
+
+VARIANT CKeyboard::GetLockedUsers()
+{
+    VARIANT result;
+    VariantInit(&result);
+    result.vt = VT_BSTR;
+    result.bstrVal = m_pDocument == nullptr ? nullptr : m_lockedUsers.ToBstr();
+    return result;
+}
+
+void CKeyboard::SetLockedUsers(const VARIANT& users)
+{
+    if (m_pDocument == nullptr)
+        return;
+    VARIANT text;
+    VariantInit(&text);
+    const HRESULT hr = VariantChangeType(&text, &users, 0, VT_BSTR);
+    if (FAILED(hr))
+        AfxThrowOleException(hr);
+    const BOOL changed = m_lockedUsers.FromBstr(text.bstrVal);
+    VariantClear(&text);
+    if (changed)
+        SetModified(TRUE);
+}
+
+BOOL CKeyboard::GetEnabled()
+{
+    return m_pDocument == nullptr ? FALSE : m_bEnabled;
+}
+
+void CKeyboard::SetEnabled(BOOL enabled)
+{
+    if (Store(m_bEnabled, enabled))
+        FirePropertyChangeBool(m_adviseList, KeyboardDispid::Enabled, enabled);
+}
+
+LONG CKeyboard::GetDefaultMonitor()
+{
+    return m_pDocument == nullptr ? 0 : m_nDefaultMonitor;
+}
+
+void CKeyboard::SetDefaultMonitor(LONG monitor)
+{
+    CCapacity* capacity = m_pDocument == nullptr ? nullptr : m_pDocument->GetCapacity();
+    if (capacity != nullptr && monitor <= capacity->GetMonitorLimit())
+        Store(m_nDefaultMonitor, monitor);
+}
+
+BOOL CKeyboard::GetEnableVideoLossResponse()
+{
+    return m_pDocument == nullptr ? FALSE : m_bEnableVideoLossResponse;
+}
+
+void CKeyboard::SetEnableVideoLossResponse(BOOL enable)
+{
+    Store(m_bEnableVideoLossResponse, enable);
+}
+
+BOOL CKeyboard::GetEnableAudioControl()
+{
+    return m_pDocument == nullptr ? FALSE : m_bEnableAudioControl;
+}
+
+void CKeyboard::SetEnableAudioControl(BOOL enable)
+{
+    Store(m_bEnableAudioControl, enable);
+}
+
+void CKeyboard::SetATPrimaryMon(LONG monitor)
+{
+    if (monitor != m_nATPrimaryMon) {
+        m_nATPrimaryMon = monitor;
+        SetModified(TRUE);
+    }
+    if (m_nATPrimaryMon == 0)
+        SetATPreviewMon(0);
+}
+
+void CKeyboard::SetATPreviewMon(LONG monitor)
+{
+    if (monitor == m_nATPreviewMon)
+        return;
+    m_nATPreviewMon = monitor;
+    SetModified(TRUE);
+}
+
+template <class Call>
+auto CKeyboard::Live(Call&& call)
+{
+    using Result = decltype(call(m_twinProxy));
+    if (!IsLive())
+        return Result();
+    CExternalHold hold(*this);
+    return call(m_twinProxy);
+}
+
+BOOL CKeyboard::GetPerformingRemoteFunction()
+{
+    return Live([](CHardwareKeyboardProxy& twin) { return twin.GetPerformingRemoteFunction(); });
+}
+
+BOOL CKeyboard::GetBeepingAcknowledge()
+{
+    return Live([](CHardwareKeyboardProxy& twin) { return twin.GetBeepingAcknowledge(); });
+}
+
+SHORT CKeyboard::GetDisplayingError()
+{
+    return Live([](CHardwareKeyboardProxy& twin) { return twin.GetDisplayingError(); });
+}
+
+SHORT CKeyboard::GetErrorDisplay()
+{
+    return Live([](CHardwareKeyboardProxy& twin) { return twin.GetErrorDisplay(); });
+}
+
+SHORT CKeyboard::GetErrorCode()
+{
+    return Live([](CHardwareKeyboardProxy& twin) { return twin.GetErrorCode(); });
+}
+
+LONG CKeyboard::GetLockingUser()
+{
+    return Live([](CHardwareKeyboardProxy& twin) { return twin.GetLockingUser(); });
+}
+
+void CKeyboard::SoundBeep(LPDISPATCH sink, LONG id)
+{
+    Live([sink, id](CHardwareKeyboardProxy& twin) { twin.SoundBeep(sink, id); });
+}
+
+void CKeyboard::Acknowledge(LPDISPATCH sink, LONG id)
+{
+    Live([sink, id](CHardwareKeyboardProxy& twin) { twin.Acknowledge(sink, id); });
+}
+
+LONG CKeyboard::GetUser(LPDISPATCH sink, LONG id)
+{
+    return Live([sink, id](CHardwareKeyboardProxy& twin) { return twin.GetUser(sink, id); });
+}
+
+void CKeyboard::SetUser(LPDISPATCH sink, LONG id, LONG user)
+{
+    Live([sink, id, user](CHardwareKeyboardProxy& twin) { twin.SetUser(sink, id, user); });
+}
+
+LONG CKeyboard::GetMonitor(LPDISPATCH sink, LONG id)
+{
+    return Live([sink, id](CHardwareKeyboardProxy& twin) { return twin.GetMonitor(sink, id); });
+}
+
+void CKeyboard::SetMonitor(LPDISPATCH sink, LONG id, LONG monitor)
+{
+    Live([sink, id, monitor](CHardwareKeyboardProxy& twin) { twin.SetMonitor(sink, id, monitor); });
+}
+
+void CKeyboard::ReplaceLockedUsers(const BYTE* bytes)
+{
+    if (m_lockedUsers.ReplaceBytes(bytes))
+        SetModified(TRUE);
+}
+
+void CKeyboard::CopyFrom(const CKeyboard& other)
+{
+    CNumberedObject::CopyFrom(other);
+    SetText(other.GetText());
+    m_bEnabled = other.m_bEnabled;
+    m_nDefaultMonitor = other.m_nDefaultMonitor;
+    m_lockedUsers.Assign(other.m_lockedUsers);
+}
+
+BEGIN_DISPATCH_MAP(CKeyboard, CNamedObject)
+    DISP_PROPERTY_EX_ID(CKeyboard, "LockedUsers", RowDispid::LockedUsers, GetLockedUsers, SetLockedUsers, VT_VARIANT)
+    DISP_PROPERTY_EX_ID(CKeyboard, "Enabled", KeyboardDispid::Enabled, GetEnabled, SetEnabled, VT_BOOL)
+    DISP_PROPERTY_EX_ID(CKeyboard, "DefaultMonitor", KeyboardDispid::DefaultMonitor, GetDefaultMonitor,
+                        SetDefaultMonitor, VT_I4)
+    DISP_PROPERTY_EX_ID(CKeyboard, "PerformingRemoteFunction", KeyboardDispid::PerformingRemoteFunction,
+                        GetPerformingRemoteFunction, SetNotSupported, VT_BOOL)
+    DISP_PROPERTY_EX_ID(CKeyboard, "BeepingAcknowledge", KeyboardDispid::BeepingAcknowledge, GetBeepingAcknowledge,
+                        SetNotSupported, VT_BOOL)
+    DISP_PROPERTY_EX_ID(CKeyboard, "DisplayingError", RowDispid::DisplayingError, GetDisplayingError,
+                        SetNotSupported, VT_I2)
+    DISP_PROPERTY_EX_ID(CKeyboard, "ErrorDisplay", RowDispid::ErrorDisplay, GetErrorDisplay, SetNotSupported, VT_I2)
+    DISP_PROPERTY_EX_ID(CKeyboard, "ErrorCode", RowDispid::ErrorCode, GetErrorCode, SetNotSupported, VT_I2)
+    DISP_PROPERTY_EX_ID(CKeyboard, "LockingUser", RowDispid::LockingUser, GetLockingUser, SetNotSupported, VT_I4)
+    DISP_FUNCTION_ID(CKeyboard, "SoundBeep", KeyboardDispid::SoundBeep, SoundBeep, VT_EMPTY, VTS_DISPATCH VTS_I4)
+    DISP_FUNCTION_ID(CKeyboard, "Acknowledge", KeyboardDispid::Acknowledge, Acknowledge, VT_EMPTY,
+                     VTS_DISPATCH VTS_I4)
+    DISP_PROPERTY_PARAM_ID(CKeyboard, "User", KeyboardDispid::User, GetUser, SetUser, VT_I4, VTS_DISPATCH VTS_I4)
+    DISP_PROPERTY_PARAM_ID(CKeyboard, "Monitor", KeyboardDispid::Monitor, GetMonitor, SetMonitor, VT_I4,
+                           VTS_DISPATCH VTS_I4)
+    DISP_PROPERTY_EX_ID(CKeyboard, "EnableVideoLossResponse", KeyboardDispid::EnableVideoLossResponse,
+                        GetEnableVideoLossResponse, SetEnableVideoLossResponse, VT_BOOL)
+    DISP_PROPERTY_EX_ID(CKeyboard, "EnableAudioControl", KeyboardDispid::EnableAudioControl, GetEnableAudioControl,
+                        SetEnableAudioControl, VT_BOOL)
+    DISP_PROPERTY_EX_ID(CKeyboard, "ATPrimaryMon", KeyboardDispid::ATPrimaryMon, GetATPrimaryMon, SetATPrimaryMon,
+                        VT_I4)
+    DISP_PROPERTY_EX_ID(CKeyboard, "ATPreviewMon", KeyboardDispid::ATPreviewMon, GetATPreviewMon, SetATPreviewMon,
+                        VT_I4)
+END_DISPATCH_MAP()
 
 CKeyboards::CKeyboards() : CKeyboards(nullptr, 0) {}
 
 CKeyboards::CKeyboards(CConfigurationDocument* document, LONG keyboards)
-    : CKeyboardCollection(document, "Keyboard Table", kStoredKeyboardLimit)
+    : CKeyboardCollection(document, Loaded(IDS_KEYBOARD_TABLE), kStoredKeyboardLimit)
 {
     SetSize(keyboards);
     m_bConstructed = TRUE;
@@ -81,4 +369,54 @@ LPDISPATCH CKeyboards::NewObject()
     return (new CKeyboards)->GetIDispatch(FALSE);
 }
 
-void CKeyboards::CopyObject(LPDISPATCH) {}
+void CKeyboards::CopyObject(LPDISPATCH source)
+{
+    auto* other = dynamic_cast<CKeyboards*>(CCmdTarget::FromIDispatch(source));
+    if (other == nullptr)
+        AfxThrowOleException(E_INVALIDARG);
+    const LONG rows = std::min(GetCount(), other->GetCount());
+    for (LONG n = 1; n <= rows; ++n)
+        GetAt(n)->CopyFrom(*other->GetAt(n));
+}
+
+void CKeyboards::TransferThroughTwin(TwinTransfer transfer, LPDISPATCH sink, LONG id)
+{
+    table_collection::Transfer(*this, sink,
+                               [this, transfer, id](LPDISPATCH to) { (m_twinProxy.*transfer)(GetIDispatch(FALSE), to, id); });
+}
+
+void CKeyboards::DownloadOther(LPDISPATCH sink, LONG id)
+{
+    TransferThroughTwin(&CHardwareKeyboardsProxy::DownloadOther, sink, id);
+}
+
+void CKeyboards::UploadOther(LPDISPATCH sink, LONG id)
+{
+    TransferThroughTwin(&CHardwareKeyboardsProxy::UploadOther, sink, id);
+}
+
+void CKeyboards::DownloadLockout(LPDISPATCH sink, LONG id)
+{
+    TransferThroughTwin(&CHardwareKeyboardsProxy::DownloadLockout, sink, id);
+}
+
+void CKeyboards::UploadLockout(LPDISPATCH sink, LONG id)
+{
+    TransferThroughTwin(&CHardwareKeyboardsProxy::UploadLockout, sink, id);
+}
+
+void CKeyboards::OldFileFixUp(BOOL enable)
+{
+    if (GetCount() > 0)
+        GetAt(1)->SetEnableAudioControl(enable);
+}
+
+BEGIN_DISPATCH_MAP(CKeyboards, CCorvaneCollectionTable)
+    DISP_FUNCTION_ID(CKeyboards, "DownloadOther", TableDispid::DownloadOther, DownloadOther, VT_EMPTY,
+                     VTS_DISPATCH VTS_I4)
+    DISP_FUNCTION_ID(CKeyboards, "UploadOther", TableDispid::UploadOther, UploadOther, VT_EMPTY, VTS_DISPATCH VTS_I4)
+    DISP_FUNCTION_ID(CKeyboards, "DownloadLockout", TableDispid::DownloadLockout, DownloadLockout, VT_EMPTY,
+                     VTS_DISPATCH VTS_I4)
+    DISP_FUNCTION_ID(CKeyboards, "UploadLockout", TableDispid::UploadLockout, UploadLockout, VT_EMPTY,
+                     VTS_DISPATCH VTS_I4)
+END_DISPATCH_MAP()

@@ -1,8 +1,16 @@
-// CKeyboard: one operator keyboard of the switcher; CKeyboards: the keyboard table, whose row
-// count sizes every keyboard set of the device rows.
+// CKeyboard: one operator keyboard of the switcher: its configuration (enabled, default
+// monitor, locked-out users, video-loss response, audio control, primary and preview
+// monitors) and the live requests passed to its twin in the hardware server (log a user on,
+// select a monitor, beep, acknowledge). CKeyboards: the keyboard table, whose row count also
+// sizes every keyboard set of the device rows, with the device tables' further transfers.
+//
+// The keyboard table writes schema kKeyboardSchema, one above the document's: its rows also
+// store the primary and preview monitors, which older files lack (they load as 0).
 //
 // UI thread only.
 #pragma once
+
+#include "corv/tables/BitSet.h"
 
 #include "corv/core/model/NamedObject.h"
 #include "corv/core/model/TableCollection.h"
@@ -12,25 +20,112 @@ class CKeyboards;
 class CKeyboard;
 using CKeyboardCollection = CTableCollection<CKeyboard, CHardwareKeyboardsProxy>;
 
+// The schema of the keyboard table and its rows.
+inline constexpr UINT kKeyboardSchema = 13;
+
 class CKeyboard : public CNamedObject {
+    DECLARE_SERIAL(CKeyboard)
+
 public:
-    // Keyboard position + 1 of table.
+    // Made by its class record: no document, no table, number 1.
+    CKeyboard();
+    // Keyboard position + 1 of table, with the defaults of that number.
     CKeyboard(CConfigurationDocument* document, CKeyboardCollection* table, LONG position);
     // A keyboard whose fields are read next.
     CKeyboard(CConfigurationDocument* document, CKeyboardCollection* table);
 
+    // Keyboard while attached, else 0.
     LONG GetObjectType() override;
     // The table, with a reference; null without a document.
     LPDISPATCH GetParent() override;
+    // The capacity's KeyboardTitleLength; 0 without a document or capacity.
     WORD GetTextLength() const override;
+    // Marks the table (and so the document) while attached.
     void SetModified(BOOL modified) override;
+    // Only the keyboard's own number and kUnconfigured.
     BOOL IsLogicalNumberAvailable(LONG n) override;
     void UpdateConfiguredList(BOOL insert) override;
+    // Title "Keyboard n" (blank for kUnconfigured), enabled, no video-loss response, audio
+    // control for keyboard 1 only, its own number as default monitor (1 when above the
+    // MonitorLimit), no locked users in a set sized to the users table, no primary or preview
+    // monitor; a configured keyboard joins the configured rows.
     void InitializeForLogicalNumber(LONG n) override;
+    // The named part (files before schema 6: the numbered part only), the locked users,
+    // Enabled, DefaultMonitor, then from schema 9 the video-loss response and the audio
+    // control, from schema 13 the primary and preview monitors. Memory images and stores
+    // always carry everything.
+    void SerializeData(CArchive& archive, UINT schema) override;
+
+    // The automation properties. Gets of a detached keyboard answer 0 (a null BSTR), puts do
+    // nothing, except for the primary and preview monitors, which work detached too. A put
+    // stores a differing value and marks the keyboard modified.
+    //
+    // The locked users as a BSTR of one character per byte (CBitSet). It travels as a VARIANT
+    // so that zero bytes inside the set reach the put.
+    VARIANT GetLockedUsers();
+    void SetLockedUsers(const VARIANT& users);
+    BOOL GetEnabled();
+    // The sinks hear the change.
+    void SetEnabled(BOOL enabled);
+    LONG GetDefaultMonitor();
+    // A monitor above the MonitorLimit is ignored.
+    void SetDefaultMonitor(LONG monitor);
+    BOOL GetEnableVideoLossResponse();
+    void SetEnableVideoLossResponse(BOOL enable);
+    BOOL GetEnableAudioControl();
+    void SetEnableAudioControl(BOOL enable);
+    LONG GetATPrimaryMon() const { return m_nATPrimaryMon; }
+    // Without a primary monitor (0) there is no preview monitor either.
+    void SetATPrimaryMon(LONG monitor);
+    LONG GetATPreviewMon() const { return m_nATPreviewMon; }
+    void SetATPreviewMon(LONG monitor);
+
+    // The live members: while attached and on line, the twin's member of the same name with
+    // the same arguments, the keyboard held meanwhile; otherwise nothing is sent, gets answer
+    // 0 and the sink hears nothing.
+    BOOL GetPerformingRemoteFunction();
+    BOOL GetBeepingAcknowledge();
+    SHORT GetDisplayingError();
+    SHORT GetErrorDisplay();
+    SHORT GetErrorCode();
+    LONG GetLockingUser();
+    void SoundBeep(LPDISPATCH sink, LONG id);
+    void Acknowledge(LPDISPATCH sink, LONG id);
+    LONG GetUser(LPDISPATCH sink, LONG id);
+    void SetUser(LPDISPATCH sink, LONG id, LONG user);
+    LONG GetMonitor(LPDISPATCH sink, LONG id);
+    void SetMonitor(LPDISPATCH sink, LONG id, LONG monitor);
+
+    // Takes bytes (at least the set's length) as the locked users; modified when they differ.
+    void ReplaceLockedUsers(const BYTE* bytes);
+    const CBitSet& GetLockedUserSet() const { return m_lockedUsers; }
+    // Number, logical number, client storage, title, Enabled, DefaultMonitor and the locked
+    // users; the video-loss response, the audio control and the monitors stay.
+    void CopyFrom(const CKeyboard& other);
+
+protected:
+    DECLARE_DISPATCH_MAP()
 
 private:
+    // Whether a live member may reach the twin.
+    BOOL IsLive() const { return m_pDocument != nullptr && IsTwinOnLine(); }
+    // Runs call with the keyboard held while it calls out.
+    template <class Call>
+    auto Live(Call&& call);
+    // Stores value into field when attached and different, marking the keyboard modified; TRUE
+    // when it changed.
+    template <class T>
+    BOOL Store(T& field, T value);
+
     CHardwareKeyboardProxy m_twinProxy;
     CKeyboards* m_pTable;
+    BOOL m_bEnabled = FALSE;
+    LONG m_nDefaultMonitor = 0;
+    BOOL m_bEnableVideoLossResponse = FALSE;
+    BOOL m_bEnableAudioControl = FALSE;
+    CBitSet m_lockedUsers;
+    LONG m_nATPrimaryMon = 0;
+    LONG m_nATPreviewMon = 0;
 };
 
 class CKeyboards : public CKeyboardCollection {
@@ -43,6 +138,30 @@ public:
     CKeyboards(CConfigurationDocument* document, LONG keyboards);
 
     LONG GetObjectType() override;
+    // The common transfer members move the keyboards' other settings.
+    void Download(LPDISPATCH sink, LONG id) override { DownloadOther(sink, id); }
+    void Upload(LPDISPATCH sink, LONG id) override { UploadOther(sink, id); }
+    // A new detached keyboard table, with the caller's reference.
     LPDISPATCH NewObject() override;
+    // Copies (CKeyboard::CopyFrom) the rows that both tables have from source, which must be
+    // a keyboard table of this process: anything else raises E_INVALIDARG and changes nothing.
     void CopyObject(LPDISPATCH source) override;
+
+    // The further transfers through the twin, as the template's Download and Upload: only on
+    // line, with the view busy, to sink or the document's transfer sink.
+    void DownloadOther(LPDISPATCH sink, LONG id);
+    void UploadOther(LPDISPATCH sink, LONG id);
+    void DownloadLockout(LPDISPATCH sink, LONG id);
+    void UploadLockout(LPDISPATCH sink, LONG id);
+
+    // The correction of files older than schema 9, which lack the audio control: the first
+    // keyboard (when there is one) gets enable.
+    void OldFileFixUp(BOOL enable);
+
+protected:
+    DECLARE_DISPATCH_MAP()
+
+private:
+    using TwinTransfer = void (CHardwareKeyboardsProxy::*)(LPDISPATCH table, LPDISPATCH sink, LONG id);
+    void TransferThroughTwin(TwinTransfer transfer, LPDISPATCH sink, LONG id);
 };

@@ -301,8 +301,12 @@ private:
         DetachRowsFrom(0);
         m_rows = std::move(rows);
         PlaceConfigured(configured);
-        FinishFileTransfer(schema != kDocumentSchema);
+        FinishFileTransfer(schema != CurrentSchema());
     }
+
+    // The schema the table's class writes; a table whose stream has another is saved again in
+    // this one.
+    UINT CurrentSchema() const { return GetRuntimeClass()->m_wSchema & 0xFFFF; }
 
     void FinishFileTransfer(BOOL modified)
     {
