@@ -329,14 +329,13 @@ BEGIN_DISPATCH_MAP(CKeyboard, CNamedObject)
                         GetPerformingRemoteFunction, SetNotSupported, VT_BOOL)
     DISP_PROPERTY_EX_ID(CKeyboard, "BeepingAcknowledge", KeyboardDispid::BeepingAcknowledge, GetBeepingAcknowledge,
                         SetNotSupported, VT_BOOL)
-    DISP_PROPERTY_EX_ID(CKeyboard, "DisplayingError", RowDispid::DisplayingError, GetDisplayingError,
-                        SetNotSupported, VT_I2)
+    DISP_PROPERTY_EX_ID(CKeyboard, "DisplayingError", RowDispid::DisplayingError, GetDisplayingError, SetNotSupported,
+                        VT_I2)
     DISP_PROPERTY_EX_ID(CKeyboard, "ErrorDisplay", RowDispid::ErrorDisplay, GetErrorDisplay, SetNotSupported, VT_I2)
     DISP_PROPERTY_EX_ID(CKeyboard, "ErrorCode", RowDispid::ErrorCode, GetErrorCode, SetNotSupported, VT_I2)
     DISP_PROPERTY_EX_ID(CKeyboard, "LockingUser", RowDispid::LockingUser, GetLockingUser, SetNotSupported, VT_I4)
     DISP_FUNCTION_ID(CKeyboard, "SoundBeep", KeyboardDispid::SoundBeep, SoundBeep, VT_EMPTY, VTS_DISPATCH VTS_I4)
-    DISP_FUNCTION_ID(CKeyboard, "Acknowledge", KeyboardDispid::Acknowledge, Acknowledge, VT_EMPTY,
-                     VTS_DISPATCH VTS_I4)
+    DISP_FUNCTION_ID(CKeyboard, "Acknowledge", KeyboardDispid::Acknowledge, Acknowledge, VT_EMPTY, VTS_DISPATCH VTS_I4)
     DISP_PROPERTY_PARAM_ID(CKeyboard, "User", KeyboardDispid::User, GetUser, SetUser, VT_I4, VTS_DISPATCH VTS_I4)
     DISP_PROPERTY_PARAM_ID(CKeyboard, "Monitor", KeyboardDispid::Monitor, GetMonitor, SetMonitor, VT_I4,
                            VTS_DISPATCH VTS_I4)
@@ -381,8 +380,8 @@ void CKeyboards::CopyObject(LPDISPATCH source)
 
 void CKeyboards::TransferThroughTwin(TwinTransfer transfer, LPDISPATCH sink, LONG id)
 {
-    table_collection::Transfer(*this, sink,
-                               [this, transfer, id](LPDISPATCH to) { (m_twinProxy.*transfer)(GetIDispatch(FALSE), to, id); });
+    table_collection::Transfer(
+        *this, sink, [this, transfer, id](LPDISPATCH to) { (m_twinProxy.*transfer)(GetIDispatch(FALSE), to, id); });
 }
 
 void CKeyboards::DownloadOther(LPDISPATCH sink, LONG id)

@@ -213,18 +213,18 @@ struct LiveCase {
 };
 
 const LiveCase kLiveCases[] = {
-    {"User", KeyboardDispid::User, DISPATCH_PROPERTYPUT,
-     [](CKeyboard& k, LPDISPATCH sink) { k.SetUser(sink, kId, 5); }, 3},
-    {"UserGet", KeyboardDispid::User, DISPATCH_PROPERTYGET,
-     [](CKeyboard& k, LPDISPATCH sink) { k.GetUser(sink, kId); }, 2},
+    {"User", KeyboardDispid::User, DISPATCH_PROPERTYPUT, [](CKeyboard& k, LPDISPATCH sink) { k.SetUser(sink, kId, 5); },
+     3},
+    {"UserGet", KeyboardDispid::User, DISPATCH_PROPERTYGET, [](CKeyboard& k, LPDISPATCH sink) { k.GetUser(sink, kId); },
+     2},
     {"Monitor", KeyboardDispid::Monitor, DISPATCH_PROPERTYPUT,
      [](CKeyboard& k, LPDISPATCH sink) { k.SetMonitor(sink, kId, 5); }, 3},
     {"SoundBeep", KeyboardDispid::SoundBeep, DISPATCH_METHOD,
      [](CKeyboard& k, LPDISPATCH sink) { k.SoundBeep(sink, kId); }, 2},
     {"Acknowledge", KeyboardDispid::Acknowledge, DISPATCH_METHOD,
      [](CKeyboard& k, LPDISPATCH sink) { k.Acknowledge(sink, kId); }, 2},
-    {"LockingUser", RowDispid::LockingUser, DISPATCH_PROPERTYGET,
-     [](CKeyboard& k, LPDISPATCH) { k.GetLockingUser(); }, 0},
+    {"LockingUser", RowDispid::LockingUser, DISPATCH_PROPERTYGET, [](CKeyboard& k, LPDISPATCH) { k.GetLockingUser(); },
+     0},
     {"BeepingAcknowledge", KeyboardDispid::BeepingAcknowledge, DISPATCH_PROPERTYGET,
      [](CKeyboard& k, LPDISPATCH) { k.GetBeepingAcknowledge(); }, 0},
 };
@@ -271,9 +271,12 @@ struct TransferCase {
 };
 
 const TransferCase kTransfers[] = {
-    {TableDispid::Download, TableDispid::DownloadOther},       {TableDispid::Upload, TableDispid::UploadOther},
-    {TableDispid::DownloadOther, TableDispid::DownloadOther},  {TableDispid::UploadOther, TableDispid::UploadOther},
-    {TableDispid::DownloadLockout, TableDispid::DownloadLockout}, {TableDispid::UploadLockout, TableDispid::UploadLockout},
+    {TableDispid::Download, TableDispid::DownloadOther},
+    {TableDispid::Upload, TableDispid::UploadOther},
+    {TableDispid::DownloadOther, TableDispid::DownloadOther},
+    {TableDispid::UploadOther, TableDispid::UploadOther},
+    {TableDispid::DownloadLockout, TableDispid::DownloadLockout},
+    {TableDispid::UploadLockout, TableDispid::UploadLockout},
 };
 
 TEST_F(KeyboardTest, TransfersGoThroughTheTwinOnLineWithTheViewBusy)
