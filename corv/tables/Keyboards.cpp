@@ -239,7 +239,7 @@ template <class Call>
 auto CKeyboard::Live(Call&& call)
 {
     using Result = decltype(call(m_twinProxy));
-    if (!IsLive())
+    if (!IsTwinOnLine())
         return Result();
     CExternalHold hold(*this);
     return call(m_twinProxy);

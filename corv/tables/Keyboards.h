@@ -107,9 +107,8 @@ protected:
     DECLARE_DISPATCH_MAP()
 
 private:
-    // Whether a live member may reach the twin.
-    BOOL IsLive() const { return m_pDocument != nullptr && IsTwinOnLine(); }
-    // Runs call with the keyboard held while it calls out.
+    // Runs call on the twin while attached and on line, with the keyboard held while it calls
+    // out; otherwise answers 0.
     template <class Call>
     auto Live(Call&& call);
     // Stores value into field when attached and different, marking the keyboard modified; TRUE

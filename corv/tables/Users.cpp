@@ -13,7 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
+#include <string_view>
 
 IMPLEMENT_SERIAL(CUser, CCmdTarget, VERSIONABLE_SCHEMA | kDocumentSchema)
 IMPLEMENT_SERIAL(CUsers, CCmdTarget, VERSIONABLE_SCHEMA | kDocumentSchema)
@@ -47,8 +47,11 @@ CString WithoutTrailingBlanks(CString text)
 CString InitialPassword(SHORT length)
 {
     const char* setting = std::getenv(kInitialPasswordVariable);
-    if (setting == nullptr || std::strlen(setting) > static_cast<size_t>(std::max<SHORT>(length, 0)) ||
-        !std::all_of(setting, setting + std::strlen(setting), [](char c) { return c >= '0' && c <= '9'; }))
+    if (setting == nullptr)
+        return CString();
+    const std::string_view digits = setting;
+    if (digits.size() > static_cast<size_t>(std::max<SHORT>(length, 0)) ||
+        !std::ranges::all_of(digits, [](char c) { return c >= '0' && c <= '9'; }))
         return CString();
     return CString(setting);
 }
