@@ -87,7 +87,7 @@ WORD CKeyboard::GetTextLength() const
 
 void CKeyboard::SetModified(BOOL modified)
 {
-    if (m_pDocument != nullptr && m_pTable != nullptr)
+    if (m_pDocument != nullptr)
         m_pTable->SetModified(modified);
 }
 
@@ -115,7 +115,7 @@ void CKeyboard::InitializeForLogicalNumber(LONG n)
     m_nDefaultMonitor = capacity != nullptr && m_nNumber <= capacity->GetMonitorLimit() ? m_nNumber : 1;
     CUsers* users = m_pDocument == nullptr ? nullptr : m_pDocument->GetUsers();
     m_lockedUsers.Resize(static_cast<SHORT>(users == nullptr ? 0 : users->GetConfiguredItemsSize()));
-    if (n != kUnconfigured && m_pTable != nullptr)
+    if (n != kUnconfigured)
         UpdateConfiguredList(TRUE);
     m_nATPrimaryMon = 0;
     m_nATPreviewMon = 0;

@@ -44,6 +44,7 @@ public:
     void SetModified(BOOL modified) override;
     // Only the keyboard's own number and kUnconfigured.
     BOOL IsLogicalNumberAvailable(LONG n) override;
+    // Keeps the table's configured rows in row-number order.
     void UpdateConfiguredList(BOOL insert) override;
     // Title "Keyboard n" (blank for kUnconfigured), enabled, no video-loss response, audio
     // control for keyboard 1 only, its own number as default monitor (1 when above the

@@ -103,12 +103,12 @@ LONG CUser::GetObjectType()
 
 LPDISPATCH CUser::GetParent()
 {
-    return m_pDocument == nullptr || m_pTable == nullptr ? nullptr : m_pTable->GetIDispatch(TRUE);
+    return m_pDocument == nullptr ? nullptr : m_pTable->GetIDispatch(TRUE);
 }
 
 void CUser::SetModified(BOOL modified)
 {
-    if (m_pDocument != nullptr && m_pTable != nullptr)
+    if (m_pDocument != nullptr)
         m_pTable->SetModified(modified);
 }
 
@@ -117,7 +117,7 @@ BOOL CUser::IsLogicalNumberAvailable(LONG n)
     if (n == kUnconfigured)
         return TRUE;
     CCapacity* capacity = Capacity();
-    return capacity != nullptr && m_pTable != nullptr && n >= 0 && n <= capacity->GetLogicalUserNumberLimit() &&
+    return capacity != nullptr && n >= 0 && n <= capacity->GetLogicalUserNumberLimit() &&
            m_pTable->PhysicalNumber(n) == 0;
 }
 
@@ -141,7 +141,7 @@ void CUser::InitializeForLogicalNumber(LONG n)
     const SHORT priorityLimit = capacity == nullptr ? 0 : capacity->GetUserPriorityLimit();
     m_strPassword = InitialPassword(capacity == nullptr ? 0 : capacity->GetUserPasswordLength());
     m_nPriority = n == kUnconfigured ? priorityLimit : DefaultPriority(m_nNumber, priorityLimit);
-    if (n != kUnconfigured && m_pTable != nullptr)
+    if (n != kUnconfigured)
         UpdateConfiguredList(TRUE);
     m_nDefaultLogonCamera = 1;
     m_bRelativeSequences = TRUE;

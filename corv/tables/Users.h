@@ -37,13 +37,14 @@ public:
 
     // User, with or without a document.
     LONG GetObjectType() override;
-    // The table, with a reference; null without a document or table.
+    // The table, with a reference; null without a document.
     LPDISPATCH GetParent() override;
     // Marks the table (and so the document) while attached; the name's changes come here too.
     void SetModified(BOOL modified) override;
     // kUnconfigured, or 0 to the capacity's LogicalUserNumberLimit when no user of the table
     // has it.
     BOOL IsLogicalNumberAvailable(LONG n) override;
+    // Keeps the table's configured rows in row-number order.
     void UpdateConfiguredList(BOOL insert) override;
     // Name "Installer" for user 1, "Administrator" for user 2, else "User n" (padded to the
     // name length); the initial password; priority 1 for user 1, 2 for users 2 to 4 and 8 to
