@@ -40,6 +40,8 @@ public:
     CCorvaneObject* GetDocumentCapacity() override { return GetSystemCapacity(); }
     // Without a user table no number is read: none of data is used and number is 0.
     std::size_t ReadUserNumber(std::span<const std::uint8_t> data, LONG& number) override;
+    // The client document mirrors nothing and has no tables whose changes could hold it.
+    void MirroringUpdateLock(BOOL) override {}
 
 protected:
     DECLARE_DISPATCH_MAP()

@@ -29,6 +29,9 @@ public:
     // Reads a user number in the user table's number format from data into number; the
     // bytes used (none when data is empty).
     virtual std::size_t ReadUserNumber(std::span<const std::uint8_t> data, LONG& number) = 0;
+    // Takes (TRUE) or gives back (FALSE) one lock on the document's mirroring updates: while
+    // any is held, a mirroring update is in progress.
+    virtual void MirroringUpdateLock(BOOL lock) = 0;
 
 protected:
     ~IObjectDocument() = default;

@@ -53,7 +53,7 @@ private:
 
 void CCorvaneUserError::HoldNotifications()
 {
-    CCorvaneObject::HoldNotifications();
+    CTableEntry::HoldNotifications();
     if (CheckDocumentState())
         return;
     m_nDisplayingError = 0;
@@ -71,7 +71,7 @@ void CCorvaneUserError::SendAllHardwarePropertyChangeNotifications(LPDISPATCH si
 std::size_t CCorvaneUserError::OnEntryMessage(BYTE type, std::span<const std::uint8_t> data, IDispatch* sink, LONG id)
 {
     if (type != kUserErrorRecord)
-        return CCorvaneObject::OnEntryMessage(type, data, sink, id);
+        return CTableEntry::OnEntryMessage(type, data, sink, id);
     CRecordReader record(data);
     const BYTE display = record.Byte();
     const std::uint16_t errorDisplay = record.WordBE();
@@ -88,7 +88,7 @@ std::size_t CCorvaneUserError::OnEntryMessage(BYTE type, std::span<const std::ui
     return record.GetUsed();
 }
 
-BEGIN_DISPATCH_MAP(CCorvaneUserError, CCorvaneObject)
+BEGIN_DISPATCH_MAP(CCorvaneUserError, CTableEntry)
     DISP_PROPERTY_EX_ID(CCorvaneUserError, "DisplayingError", RowDispid::DisplayingError, GetDisplayingError,
                         SetNotSupported, VT_I2)
     DISP_PROPERTY_EX_ID(CCorvaneUserError, "ErrorDisplay", RowDispid::ErrorDisplay, GetErrorDisplay, SetNotSupported,

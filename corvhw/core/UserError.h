@@ -8,11 +8,11 @@
 // Main thread only.
 #pragma once
 
-#include "corvhw/core/CorvaneObject.h"
+#include "corvhw/core/TableEntry.h"
 
-class CCorvaneUserError : public CCorvaneObject {
+class CCorvaneUserError : public CTableEntry {
 public:
-    using CCorvaneObject::CCorvaneObject;
+    using CTableEntry::CTableEntry;
 
     // Holds the object's notifications; unless the document retains live state, the four
     // values also become 0, without notifications.

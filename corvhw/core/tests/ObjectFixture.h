@@ -33,11 +33,13 @@ public:
         number = (data[0] << 8 | data[1]) + 1;
         return 2;
     }
+    void MirroringUpdateLock(BOOL lock) override { mirroringUpdateLocks += lock ? 1 : -1; }
 
     BOOL enabled = TRUE;
     BOOL offLine = FALSE;
     BOOL retaining = FALSE;
     CCorvaneObject* capacity = nullptr;
+    int mirroringUpdateLocks = 0;
     bool finalReleased = false;
 
 protected:

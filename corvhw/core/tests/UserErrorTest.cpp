@@ -52,7 +52,7 @@ protected:
     }
 
     CFakeDocument m_document;
-    CTestUserError m_error{&m_document, &m_document};
+    CTestUserError m_error{&m_document, &m_document, 1};
     RecordingSink m_sink;
 };
 
