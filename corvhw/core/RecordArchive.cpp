@@ -72,8 +72,8 @@ HRESULT Guarded(const char* where, Body&& body)
 {
     try {
         return body();
-    } catch (HRESULT hr) {
-        return AsFailure(hr);
+    } catch (long thrown) {  // a thrown HRESULT
+        return AsFailure(static_cast<HRESULT>(thrown));
     } catch (CException* e) {
         const HRESULT hr = CodeOf(e);
         e->Delete();

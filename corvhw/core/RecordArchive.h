@@ -52,7 +52,7 @@ public:
     // made. The caller owns it. Throws what the archive throws.
     BSTR ToRawData();
     // Unpacks data by the version read and loads the record set from it, expecting
-    // expectedCount records unless it is 0. Throws kIllegalTableSize (HRESULT, long) for
+    // expectedCount records unless it is 0. Throws kIllegalTableSize (a thrown HRESULT, long) for
     // another count and CArchiveException* for data that do not hold the records.
     void FromRawData(BSTR data, LONG expectedCount);
 

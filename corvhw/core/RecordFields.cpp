@@ -54,7 +54,9 @@ void StoreScriptText(CArchive& ar, const std::string& text)
         else
             stored += text[i];
     }
-    stored.append(text.size() - end, '\0');
+    // The string's positions past the text stay zeros, however long it was.
+    if (stored.size() < text.size())
+        stored.append(text.size() - stored.size(), '\0');
     ar << static_cast<LONG>(stored.size());
     ar.Write(stored.data(), static_cast<UINT>(stored.size()));
 }

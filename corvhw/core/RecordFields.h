@@ -60,7 +60,8 @@ void SerializeSlot(CArchive& ar, SSlot& slot);
 
 // The script's line form: a long n, then n bytes. Stored, each line break (LF, CR, VT, FF or
 // 0x1A) becomes CR LF and n counts the bytes after that expansion, so no part of the script
-// is lost; the text ends at its first NUL and the string's remaining positions go as zeros.
+// is lost; the text ends at its first NUL, and zeros fill n up to the string's length when
+// the expanded text is shorter.
 // Loaded, CR becomes LF, an LF right after a CR is dropped, a NUL ends the text, and the
 // string is n bytes long, zero-filled after the text.
 void SerializeScriptText(CArchive& ar, std::string& text);
