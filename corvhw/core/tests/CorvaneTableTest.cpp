@@ -192,9 +192,10 @@ TEST_F(CorvaneTableTest, ReplacingAnEntryReleasesTheOneBefore)
     m_table.SetItem(2, first);
     EXPECT_EQ(CTestEntry::destroyed, 1);
     EXPECT_EQ(m_table.GetItem(2), first);
+    m_table.SetItem(2, first);
+    EXPECT_EQ(CTestEntry::destroyed, 1) << "putting the same entry again releases nothing";
     m_table.SetItem(kCount + 1, first);
     EXPECT_EQ(m_table.GetItem(kCount + 1), nullptr);
-    first->InternalRelease();
 }
 
 struct RouteCase {
