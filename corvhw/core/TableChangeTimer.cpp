@@ -16,7 +16,14 @@ CTableChangeTimer* CTableChangeTimer::Create(CCorvaneConfigurationObject& owner,
 {
     auto* timer = new CTableChangeTimer(owner, document, entry, quietMs);
     document.MirroringUpdateLock(TRUE);
-    if (FAILED(timer->Start(THREAD_PRIORITY_BELOW_NORMAL))) {
+    HRESULT started = E_FAIL;
+    try {
+        started = timer->Start(THREAD_PRIORITY_BELOW_NORMAL);
+    } catch (...) {
+        timer->Stop();
+        throw;
+    }
+    if (FAILED(started)) {
         timer->Stop();
         return nullptr;
     }

@@ -23,8 +23,8 @@ class CTableChangeTimer final : public CWorkerThread {
 public:
     // A running timer for entry with quietMs as its period, which the caller owns (one
     // reference, given back by Stop); null when the thread could not be started. Throws
-    // the last error (long) when an event cannot be made. owner and document outlive the
-    // timer's Stop.
+    // the last error (long) when an event cannot be made or reset, having given back what
+    // it took. owner and document outlive the timer's Stop.
     static CTableChangeTimer* Create(CCorvaneConfigurationObject& owner, IObjectDocument& document, LONG entry,
                                      DWORD quietMs);
 

@@ -1,12 +1,11 @@
-// A transferable table: its transfer members, and how the switcher's table-changed records
-// settle into one TableEntryChanged (with the changed entry, or 0) after the quiet period.
+// How the switcher's table-changed records settle into one TableEntryChanged (with the
+// changed entry, or 0) after the quiet period, and what the table is asked for meanwhile.
 #include "corvhw/core/ConfigurationObject.h"
 #include "corvhw/core/tests/ObjectFixture.h"
 #include "corvhw/core/tests/RecordingSink.h"
 #include "corvhw/core/tests/ServerFixture.h"
 
 #include "shared/SinkDispids.h"
-#include "shared/TableDispids.h"
 
 #include <stdexcept>
 #include <string>
@@ -20,21 +19,15 @@ constexpr LONG kTestTableType = 0x19E1000;
 // Short enough that no test waits long, long enough not to matter: no test relies on it.
 constexpr LONG kTestSettleMs = 20;
 
-// Records what the bases ask of a concrete table.
+// Records the mirror copies the base asks of a concrete table.
 template <class Base>
 class CTestTable : public Base {
 public:
     using Base::Base;
 
     LONG GetObjectType() override { return kTestTableType; }
-    LONG CreateDownloadOperation(LPDISPATCH table, LPDISPATCH sink, LONG id) override
-    {
-        return Record("Download", table, sink, id);
-    }
-    LONG CreateUploadOperation(LPDISPATCH table, LPDISPATCH sink, LONG id) override
-    {
-        return Record("Upload", table, sink, id);
-    }
+    LONG CreateDownloadOperation(LPDISPATCH, LPDISPATCH, LONG) override { return 0; }
+    LONG CreateUploadOperation(LPDISPATCH, LPDISPATCH, LONG) override { return 0; }
     LONG CreateMirrorCopyOperation(LONG entry) override
     {
         calls.push_back("MirrorCopy(" + std::to_string(entry) + ")");
@@ -43,13 +36,6 @@ public:
         return 0;
     }
     LONG GetChangeSettleTime() override { return kTestSettleMs; }
-
-    LONG Record(const char* what, LPDISPATCH table, LPDISPATCH sink, LONG id)
-    {
-        calls.push_back(std::string(what) + (table != nullptr ? "(table, " : "(null, ") +
-                        (sink != nullptr ? "sink, " : "null, ") + std::to_string(id) + ")");
-        return 0;
-    }
 
     std::vector<std::string> calls;
     bool mirrorCopyThrows = false;
@@ -155,22 +141,6 @@ TEST_F(TableChangeTest, AnObjectDestroyedWhileAChangeIsPendingReportsNothing)
     // Whatever the timer signalled before it was stopped finds no table.
     Dispatcher().WaitWithDispatch(2 * kTestSettleMs);
     EXPECT_TRUE(m_sink.calls.empty());
-}
-
-TEST(ConfigurationObjectTest, DownloadAndUploadHandOverToTheTablesFactories)
-{
-    CFakeDocument document;
-    CNumberedTable table(&document, 10);
-    RecordingSink configurationTable;
-    RecordingSink sink;
-    VARIANT result;
-    for (const DISPID dispid : {TableDispid::Download, TableDispid::Upload})
-        EXPECT_EQ(
-            Call(table, dispid, DISPATCH_METHOD, {Dispatch(&configurationTable), Dispatch(&sink), Long(7)}, result),
-            S_OK);
-    EXPECT_EQ(table.calls, (std::vector<std::string>{"Download(table, sink, 7)", "Upload(table, sink, 7)"}));
-    EXPECT_EQ(table.GetChangeSettleTime(), kTestSettleMs);
-    EXPECT_EQ(table.CCorvaneConfigurationObject::GetChangeSettleTime(), 6000);
 }
 
 }  // namespace

@@ -105,10 +105,10 @@ protected:
         item->Release();
         return number.lVal;
     }
-    IEnumVARIANT* NewEnum()
+    IEnumVARIANT* NewEnum(DISPID dispid = TableDispid::NewEnum)
     {
         VARIANT result;
-        EXPECT_EQ(Call(m_table, TableDispid::NewEnum, DISPATCH_METHOD | DISPATCH_PROPERTYGET, {}, result), S_OK);
+        EXPECT_EQ(Call(m_table, dispid, DISPATCH_METHOD | DISPATCH_PROPERTYGET, {}, result), S_OK);
         IEnumVARIANT* enumerator = nullptr;
         result.punkVal->QueryInterface(IID_IEnumVARIANT, reinterpret_cast<void**>(&enumerator));
         result.punkVal->Release();
@@ -168,7 +168,7 @@ TEST_F(CorvaneTableTest, TheEnumerationVisitsEveryEntryInOrderAndAClonePicksUpWh
     clone->Release();
     enumerator->Release();
 
-    IEnumVARIANT* again = NewEnum();
+    IEnumVARIANT* again = NewEnum(DISPID_NEWENUM);
     EXPECT_EQ(Next(again, kCount + 1).size(), static_cast<std::size_t>(kCount));
     again->Release();
     EXPECT_FALSE(m_document.finalReleased) << "the enumerators gave back what they held";
