@@ -363,6 +363,17 @@ TEST(RecordArchiveTest, OlderRecordsReadTheDefaultsOfTheFieldsTheyLack)
     EXPECT_EQ(misc.Get().shortValue, -3);
 }
 
+TEST(RecordArchiveTest, TheTitleComesFromItsCharactersWhateverFormTheTextBeforeThemHas)
+{
+    const Bytes wideText{0xFF, 0xFE, 0xFF, 0x02, 'x', 0x00, 'y', 0x00};
+    const Bytes stream =
+        CStream().L(1).Raw(wideText.data(), wideText.size()).L(1).S('A').S(0x263A).NumberBlock(1).ShortSpan({}).Get();
+    CReadRecord<CAudioGroupRecord> group(stream, 9);
+    ASSERT_EQ(group.result, S_OK);
+    EXPECT_EQ(group.Get().name.title, u"A\u263A");
+    EXPECT_EQ(group.Get().name.block.number, 1);
+}
+
 TEST(RecordArchiveTest, TheBstrPackingFollowsTheVersion)
 {
     const Bytes stream = CStream().L(1).L(3).Raw("abc", 3).Get();  // 11 bytes
