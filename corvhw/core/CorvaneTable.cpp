@@ -15,7 +15,7 @@ constexpr std::size_t kEntriesPerBitByte = 8;
 }  // namespace
 
 CCorvaneTable::CCorvaneTable(IObjectDocument* document, DWORD count)
-    : CNumberedConfigurationObject(document, count), m_items(count, nullptr)
+    : CNumberedConfigurationObject(document, count), m_items(GetNumberFormat().GetCount(), nullptr)
 {
 }
 

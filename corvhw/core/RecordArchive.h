@@ -65,11 +65,8 @@ public:
 
     WORD GetVersion() const { return m_wVersion; }
     LONG GetRecordCount() const { return m_nRecordCount; }
-    // Single-record tables set their count of 1 here.
-    void SetRecordCount(LONG count) { m_nRecordCount = count; }
-    LONG GetExtraWord() const { return m_nExtraWord; }
+    // index below the count of records made by the last AllocateRecords.
     CArchiveRecord& GetRecord(std::size_t index) { return *m_records[index]; }
-    std::size_t GetRecordsMade() const { return m_records.size(); }
 
 protected:
     ~CRecordArchive() override = default;

@@ -310,7 +310,8 @@ TEST_P(RecordLayoutTest, TheRecordsAreReadAndWrittenBackByteForByte)
         packed.resize(packed.size() + packed.size() % 2);
     CArchiveHolder archive(c.factory, c.extraWord);
     ASSERT_EQ(archive->ReadFrom(&table, kType, 0), S_OK);
-    EXPECT_GE(archive->GetRecordsMade(), 1U);
+    EXPECT_GE(archive->GetRecordCount(), 1);
+    EXPECT_EQ(archive->GetVersion(), c.version);
 
     VariantClear(&table.raw);
     ASSERT_EQ(archive->WriteBack(), S_OK);
