@@ -1,0 +1,174 @@
+#include "corv/tables/AudioGroups.h"
+
+#include "corv/tables/Capacity.h"
+
+#include "corv/res/resource.h"
+
+#include "shared/AudioGroupDispids.h"
+#include "shared/ObjectTypes.h"
+
+#include "platform/mfc/Exceptions.h"
+
+IMPLEMENT_SERIAL(CAudioGroups, CCmdTarget, VERSIONABLE_SCHEMA | kDocumentSchema)
+
+namespace {
+
+// The most groups a stored table may hold: the largest AudioGroupLimit of any model.
+constexpr LONG kStoredGroupLimit = 256;
+// The schema from which the table stream holds the groups.
+constexpr UINT kAudioGroupSchema = 9;
+
+CString TableName()
+{
+    CString name;
+    name.LoadString(IDS_AUDIO_GROUPS_TABLE);
+    return name;
+}
+
+CCapacity* CapacityOf(CConfigurationDocument* document)
+{
+    return document == nullptr ? nullptr : document->GetCapacity();
+}
+
+}  // namespace
+
+CAudioGroup::CAudioGroup(CConfigurationDocument* document, CAudioGroupCollection* table, LONG position)
+    : CAudioGroup(document, table)
+{
+    m_nNumber = position + 1;
+    InitializeForLogicalNumber(m_nNumber);
+}
+
+CAudioGroup::CAudioGroup(CConfigurationDocument* document, CAudioGroupCollection* table)
+    : CNamedObject(document, 0), m_pTable(static_cast<CAudioGroups*>(table))
+{
+    m_pTwinProxy = &m_twinProxy;
+}
+
+LONG CAudioGroup::GetObjectType()
+{
+    return ObjectTypeCode::AudioGroup;
+}
+
+LPDISPATCH CAudioGroup::GetParent()
+{
+    return m_pDocument == nullptr ? nullptr : m_pTable->GetIDispatch(TRUE);
+}
+
+WORD CAudioGroup::GetTextLength() const
+{
+    CCapacity* capacity = CapacityOf(m_pDocument);
+    return capacity == nullptr ? 0 : static_cast<WORD>(capacity->GetAudioGroupTitleLength());
+}
+
+void CAudioGroup::SetModified(BOOL modified)
+{
+    if (m_pDocument != nullptr)
+        m_pTable->SetModified(modified);
+}
+
+BOOL CAudioGroup::IsLogicalNumberAvailable(LONG n)
+{
+    CCapacity* capacity = CapacityOf(m_pDocument);
+    return capacity != nullptr && n >= 1 && n <= capacity->GetLogicalAudioGroupNumberLimit();
+}
+
+void CAudioGroup::UpdateConfiguredList(BOOL insert)
+{
+    m_pTable->GetConfiguredRows().Place(this, insert);
+}
+
+void CAudioGroup::InitializeForLogicalNumber(LONG n)
+{
+    CString prefix;
+    prefix.LoadString(IDS_AUDIO_GROUP_TITLE);
+    CString title;
+    title.Format("%s%d", prefix, n);
+    SetText(title);
+    m_nLogicalNumber = n;
+    CCapacity* capacity = CapacityOf(m_pDocument);
+    const LONG cameras = capacity == nullptr ? 0 : capacity->GetAudioGroupCameraLimit();
+    m_cameras.Resize(static_cast<SHORT>((cameras + 7) / 8));
+}
+
+VARIANT CAudioGroup::GetCameras()
+{
+    VARIANT result;
+    VariantInit(&result);
+    result.vt = VT_BSTR;
+    result.bstrVal = m_pDocument == nullptr ? nullptr : m_cameras.ToBstr();
+    return result;
+}
+
+void CAudioGroup::SetCameras(const VARIANT& cameras)
+{
+    if (m_pDocument == nullptr)
+        return;
+    VARIANT text;
+    VariantInit(&text);
+    const HRESULT hr = VariantChangeType(&text, &cameras, 0, VT_BSTR);
+    if (FAILED(hr))
+        AfxThrowOleException(hr);
+    const BOOL changed = m_cameras.FromBstr(text.bstrVal);
+    VariantClear(&text);
+    if (changed)
+        SetModified(TRUE);
+}
+
+void CAudioGroup::SerializeData(CArchive& archive, UINT schema)
+{
+    if (archive.IsLoading() && !table_collection::IsMemoryImage(archive) &&
+        !(IsGivenSchema(schema) && schema >= kAudioGroupSchema))
+        return;
+    CNamedObject::SerializeData(archive, schema);
+    m_cameras.Serialize(archive, schema);
+}
+
+void CAudioGroup::CopyFrom(CAudioGroup& source)
+{
+    CNumberedObject::CopyFrom(source);
+    VARIANT wide = source.GetWideTitle();
+    SetWideTitle(wide);
+    VariantClear(&wide);
+    m_strText = source.GetText();
+}
+
+BEGIN_DISPATCH_MAP(CAudioGroup, CNamedObject)
+    DISP_PROPERTY_EX_ID(CAudioGroup, "Cameras", AudioGroupDispid::Cameras, GetCameras, SetCameras, VT_VARIANT)
+END_DISPATCH_MAP()
+
+BEGIN_INTERFACE_MAP(CAudioGroup, CNamedObject)
+    DISPATCH_INTERFACE_PART(kAudioGroupInterface)
+END_INTERFACE_MAP()
+
+CAudioGroups::CAudioGroups() : CAudioGroups(nullptr, 0) {}
+
+CAudioGroups::CAudioGroups(CConfigurationDocument* document, LONG groups)
+    : CAudioGroupCollection(document, TableName(), kStoredGroupLimit)
+{
+    SetSize(groups);
+    m_bConstructed = TRUE;
+}
+
+LONG CAudioGroups::GetObjectType()
+{
+    return ObjectTypeCode::AudioGroups;
+}
+
+LPDISPATCH CAudioGroups::NewObject()
+{
+    return (new CAudioGroups)->GetIDispatch(FALSE);
+}
+
+void CAudioGroups::CopyObject(LPDISPATCH source)
+{
+    auto* other = dynamic_cast<CAudioGroups*>(CCmdTarget::FromIDispatch(source));
+    if (other == nullptr || other->GetCount() < GetCount())
+        AfxThrowOleException(E_INVALIDARG);
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        m_rows[i]->CopyFrom(*other->m_rows[i]);
+}
+
+BEGIN_INTERFACE_MAP(CAudioGroups, CAudioGroupCollection)
+    DISPATCH_INTERFACE_PART(kAudioGroupsInterface)
+END_INTERFACE_MAP()

@@ -1,0 +1,309 @@
+#include "corv/tables/Sequences.h"
+
+#include "corv/tables/Capacity.h"
+
+#include "corv/core/model/EventFiring.h"
+#include "corv/res/resource.h"
+
+#include "shared/ObjectTypes.h"
+#include "shared/RowDispids.h"
+#include "shared/SequenceDispids.h"
+
+#include "platform/mfc/Archive.h"
+#include "platform/mfc/Exceptions.h"
+
+#include <algorithm>
+
+IMPLEMENT_SERIAL(CSequences, CCmdTarget, VERSIONABLE_SCHEMA | kDocumentSchema)
+
+namespace {
+
+// The most sequences a stored table may hold: the largest SequenceLimit of any model.
+constexpr LONG kStoredSequenceLimit = 256;
+
+CString TableName()
+{
+    CString name;
+    name.LoadString(IDS_SEQUENCE_TABLE);
+    return name;
+}
+
+// Keeps a table (and through it its document) alive while it calls out.
+class CTableHold {
+public:
+    explicit CTableHold(CCmdTarget& table) : m_table(table) { m_table.ExternalAddRef(); }
+    CTableHold(const CTableHold&) = delete;
+    CTableHold& operator=(const CTableHold&) = delete;
+    ~CTableHold() { m_table.ExternalRelease(); }
+
+private:
+    CCmdTarget& m_table;
+};
+
+}  // namespace
+
+CSequence::CSequence(CConfigurationDocument* document, CSequenceCollection* table, LONG position)
+    : CSequence(document, table)
+{
+    m_nNumber = position + 1;
+    m_nLogicalNumber = m_nNumber;
+    UpdateConfiguredList(TRUE);
+}
+
+CSequence::CSequence(CConfigurationDocument* document, CSequenceCollection* table)
+    : CNumberedObject(document, 0), m_pTable(static_cast<CSequences*>(table)), m_steps(document, this)
+{
+    m_pTwinProxy = &m_twinProxy;
+}
+
+LONG CSequence::GetObjectType()
+{
+    return m_pDocument == nullptr ? 0 : ObjectTypeCode::Sequence;
+}
+
+LPDISPATCH CSequence::GetParent()
+{
+    return m_pDocument == nullptr ? nullptr : m_pTable->GetIDispatch(TRUE);
+}
+
+void CSequence::SetModified(BOOL modified)
+{
+    m_bModified = modified;
+    if (m_pDocument != nullptr)
+        m_pTable->SetModified(modified);
+}
+
+BOOL CSequence::IsLogicalNumberAvailable(LONG n)
+{
+    return n == m_nNumber;
+}
+
+void CSequence::UpdateConfiguredList(BOOL insert)
+{
+    m_pTable->GetConfiguredRows().Place(this, insert);
+}
+
+void CSequence::InitializeForLogicalNumber(LONG) {}
+
+WORD CSequence::GetTextLength() const
+{
+    CCapacity* capacity = m_pDocument == nullptr ? nullptr : m_pDocument->GetCapacity();
+    return capacity == nullptr ? 0 : static_cast<WORD>(capacity->GetSequenceTitleLength());
+}
+
+void CSequence::FirePropertyChange(DISPID dispid, LPCTSTR text)
+{
+    FirePropertyChangeString(m_adviseList, dispid, text);
+}
+
+BSTR CSequence::GetTitle()
+{
+    BSTR title = BstrFromUtf8(static_cast<LPCTSTR>(GetText()));
+    if (title == nullptr)
+        AfxThrowMemoryException();
+    return title;
+}
+
+void CSequence::SetTitle(LPCTSTR text)
+{
+    SetText(text);
+}
+
+BOOL CSequence::GetRelative()
+{
+    return m_pDocument == nullptr ? FALSE : m_bRelative;
+}
+
+void CSequence::SetRelative(BOOL relative)
+{
+    if (relative == m_bRelative)
+        return;
+    m_bRelative = relative;
+    SetModified(TRUE);
+    FirePropertyChangeBool(m_adviseList, SequenceDispid::Relative, relative);
+}
+
+LPDISPATCH CSequence::GetSequenceSteps()
+{
+    return m_steps.GetIDispatch(TRUE);
+}
+
+void CSequence::SerializeData(CArchive& archive, UINT schema)
+{
+    CNumberedObject::SerializeData(archive, schema);
+    CFixedLengthText::SerializeData(archive, schema);
+    const BOOL image = table_collection::IsMemoryImage(archive);
+    if (image && archive.IsLoading())
+        m_steps.ForceLength(0);
+    m_steps.SerializeData(archive, schema);
+    if (archive.IsStoring())
+        archive << m_bRelative;
+    else
+        archive >> m_bRelative;
+    if (!image)
+        m_bModified = FALSE;
+}
+
+void CSequence::CopyFrom(const CSequence& source)
+{
+    CNumberedObject::CopyFrom(source);
+    m_strText = source.m_strText;
+    m_bModified = source.m_bModified;
+    m_bRelative = source.m_bRelative;
+    m_steps.CopyFrom(source.m_steps);
+}
+
+void CSequence::Detach()
+{
+    m_steps.LeaveDocument();
+    CNumberedObject::Detach();
+}
+
+BEGIN_DISPATCH_MAP(CSequence, CNumberedObject)
+    DISP_PROPERTY_EX_ID(CSequence, "Relative", SequenceDispid::Relative, GetRelative, SetRelative, VT_BOOL)
+    DISP_PROPERTY_EX_ID(CSequence, "SequenceSteps", SequenceDispid::SequenceSteps, GetSequenceSteps, SetNotSupported,
+                        VT_DISPATCH)
+    DISP_PROPERTY_EX_ID(CSequence, "Text", RowDispid::Text, GetTitle, SetTitle, VT_BSTR)
+    DISP_PROPERTY_EX_ID(CSequence, "Title", RowDispid::Text, GetTitle, SetTitle, VT_BSTR)
+END_DISPATCH_MAP()
+
+BEGIN_INTERFACE_MAP(CSequence, CNumberedObject)
+    DISPATCH_INTERFACE_PART(kSequenceInterface)
+END_INTERFACE_MAP()
+
+CSequences::CSequences() : CSequences(nullptr, 0) {}
+
+CSequences::CSequences(CConfigurationDocument* document, LONG sequences)
+    : CSequenceCollection(document, TableName(), kStoredSequenceLimit)
+{
+    SetSize(sequences);
+    m_bConstructed = TRUE;
+}
+
+LONG CSequences::GetObjectType()
+{
+    return ObjectTypeCode::Sequences;
+}
+
+LPDISPATCH CSequences::NewObject()
+{
+    return (new CSequences)->GetIDispatch(FALSE);
+}
+
+void CSequences::CopyObject(LPDISPATCH source)
+{
+    auto* other = dynamic_cast<CSequences*>(CCmdTarget::FromIDispatch(source));
+    if (other == nullptr || other->GetCount() < GetCount())
+        AfxThrowOleException(E_INVALIDARG);
+    LONG steps = 0;
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        m_rows[i]->CopyFrom(*other->m_rows[i]);
+        steps += m_rows[i]->GetSteps().GetCount();
+    }
+    m_nReservedSteps = steps;
+}
+
+BOOL CSequences::IsOffLine() const
+{
+    return m_pDocument == nullptr || !m_pDocument->IsOnLine();
+}
+
+void CSequences::DeleteSequence(LONG sequence, LPDISPATCH sink, LONG id)
+{
+    CTableHold hold(*this);
+    if (!IsOffLine())
+        m_twinProxy.DeleteSequence(sequence, sink, id);
+}
+
+void CSequences::DeleteAllSequences(LPDISPATCH sink, LONG id)
+{
+    CTableHold hold(*this);
+    if (!IsOffLine())
+        m_twinProxy.DeleteAllSequences(sink, id);
+}
+
+void CSequences::DownloadProgrammedSequences(LPDISPATCH sink, LONG id)
+{
+    CTableHold hold(*this);
+    if (!IsOffLine())
+        m_twinProxy.DownloadProgrammedSequences(GetIDispatch(FALSE), sink, id);
+}
+
+void CSequences::UploadProgrammedSequences(LPDISPATCH sink, LONG id)
+{
+    CTableHold hold(*this);
+    if (!IsOffLine())
+        m_twinProxy.UploadProgrammedSequences(GetIDispatch(FALSE), sink, id);
+}
+
+void CSequences::TransferSequence(LONG number, LPDISPATCH sink,
+                                  void (CHardwareSequencesProxy::*call)(LPDISPATCH, LPDISPATCH, LONG), LONG id)
+{
+    if (m_twinProxy.GetHandle().GetCookie() == 0)
+        return;
+    table_collection::Transfer(*this, sink, [this, number, call, id](LPDISPATCH to) {
+        CSequence* sequence = GetAt(number);
+        (m_twinProxy.*call)(sequence == nullptr ? nullptr : sequence->GetIDispatch(FALSE), to, id);
+    });
+}
+
+void CSequences::DownloadSequence(LONG number, LPDISPATCH sink, LONG id)
+{
+    TransferSequence(number, sink, &CHardwareSequencesProxy::DownloadSequence, id);
+}
+
+void CSequences::UploadSequence(LONG number, LPDISPATCH sink, LONG id)
+{
+    TransferSequence(number, sink, &CHardwareSequencesProxy::UploadSequence, id);
+}
+
+LONG CSequences::ReserveSteps(LONG count)
+{
+    if (count > 0) {
+        CCapacity* capacity = m_pDocument == nullptr ? nullptr : m_pDocument->GetCapacity();
+        const LONG limit = capacity == nullptr ? 0 : capacity->GetSequenceStepTotalLimit();
+        count = std::max(std::min(count, limit - m_nReservedSteps), LONG{0});
+    } else if (m_nReservedSteps + count < 0) {
+        count = -m_nReservedSteps;
+    }
+    m_nReservedSteps += count;
+    return count;
+}
+
+LONG CSequences::RemoveStepsAboveCameraLimit()
+{
+    CCapacity* capacity = m_pDocument == nullptr ? nullptr : m_pDocument->GetCapacity();
+    const LONG limit = capacity == nullptr ? 0 : capacity->GetCameraLimit();
+    for (CSequence* sequence : m_rows) {
+        CSequenceSteps& steps = sequence->GetSteps();
+        for (LONG position = steps.GetCount(); position >= 1; --position) {
+            if (steps.GetStepAt(position)->GetCamera() > limit)
+                steps.Remove(position);
+        }
+    }
+    return GetCount();
+}
+
+void CSequences::Serialize(CArchive& archive)
+{
+    if (archive.IsLoading() && table_collection::IsMemoryImage(archive)) {
+        for (CSequence* sequence : m_rows)
+            sequence->GetSteps().ForceLength(0);
+    }
+    CSequenceCollection::Serialize(archive);
+}
+
+BEGIN_DISPATCH_MAP(CSequences, CCorvaneCollectionTable)
+    DISP_FUNCTION_ID(CSequences, "DeleteSequence", SequencesDispid::DeleteSequence, DeleteSequence, VT_EMPTY,
+                     VTS_I4 VTS_DISPATCH VTS_I4)
+    DISP_FUNCTION_ID(CSequences, "DeleteAllSequences", SequencesDispid::DeleteAllSequences, DeleteAllSequences,
+                     VT_EMPTY, VTS_DISPATCH VTS_I4)
+    DISP_FUNCTION_ID(CSequences, "DownloadProgrammedSequences", SequencesDispid::DownloadProgrammedSequences,
+                     DownloadProgrammedSequences, VT_EMPTY, VTS_DISPATCH VTS_I4)
+    DISP_FUNCTION_ID(CSequences, "UploadProgrammedSequences", SequencesDispid::UploadProgrammedSequences,
+                     UploadProgrammedSequences, VT_EMPTY, VTS_DISPATCH VTS_I4)
+END_DISPATCH_MAP()
+
+BEGIN_INTERFACE_MAP(CSequences, CCorvaneCollectionTable)
+    DISPATCH_INTERFACE_PART(kSequencesInterface)
+END_INTERFACE_MAP()
