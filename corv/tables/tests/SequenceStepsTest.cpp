@@ -37,8 +37,14 @@ protected:
         table.GetAt(1)->SetModified(FALSE);
     }
 
-    std::vector<LONG> Numbers() { return Collect([](CSequenceStep& step) { return step.GetNumber(); }); }
-    std::vector<LONG> Labels() { return Collect([](CSequenceStep& step) { return LONG{step.GetDwellTime()}; }); }
+    std::vector<LONG> Numbers()
+    {
+        return Collect([](CSequenceStep& step) { return step.GetNumber(); });
+    }
+    std::vector<LONG> Labels()
+    {
+        return Collect([](CSequenceStep& step) { return LONG{step.GetDwellTime()}; });
+    }
 
     // Calls member of the first sequence's steps as a client does; the step it answered.
     CSequenceStep* Call(DISPID member, const BYTE* params, LONG argument = 0)

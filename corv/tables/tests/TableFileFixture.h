@@ -144,15 +144,15 @@ protected:
     Bytes TableStream(const std::string& name)
     {
         CComPtr<IStorage> storage;
-        EXPECT_EQ(m_root->OpenStorage(Wide(name).c_str(), nullptr, STGM_SHARE_EXCLUSIVE | STGM_READ, nullptr, 0,
-                                      &storage),
-                  S_OK);
+        EXPECT_EQ(
+            m_root->OpenStorage(Wide(name).c_str(), nullptr, STGM_SHARE_EXCLUSIVE | STGM_READ, nullptr, 0, &storage),
+            S_OK);
         if (!storage)
             return {};
         CComPtr<IStream> element;
-        EXPECT_EQ(storage->OpenStream(Wide(name + " Stream").c_str(), nullptr, STGM_SHARE_EXCLUSIVE | STGM_READ, 0,
-                                      &element),
-                  S_OK);
+        EXPECT_EQ(
+            storage->OpenStream(Wide(name + " Stream").c_str(), nullptr, STGM_SHARE_EXCLUSIVE | STGM_READ, 0, &element),
+            S_OK);
         Bytes bytes;
         BYTE chunk[256];
         ULONG read = 0;
