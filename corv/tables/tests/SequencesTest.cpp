@@ -109,9 +109,10 @@ protected:
         document.transferSink = &transferSink;
     }
 
-    RecordingDispatch hardware;
+    // The sinks outlive the calls the twin records.
     RecordingDispatch sink;
     RecordingDispatch transferSink;
+    RecordingDispatch hardware;
 };
 
 // What the twin is given before the sink and id.
