@@ -155,6 +155,7 @@ void CSequence::CopyFrom(const CSequence& source)
 
 void CSequence::Detach()
 {
+    m_pTable->ReserveSteps(-m_steps.GetCount());
     m_steps.LeaveDocument();
     CNumberedObject::Detach();
 }

@@ -64,7 +64,8 @@ public:
     // its steps (CSequenceList::CopyFrom).
     void CopyFrom(const CSequence& source);
     // The sequence leaving its table (it hides the base's, which the table calls on its rows):
-    // its steps go first, so that none of them outlives the document it counts on.
+    // its steps go back to the budget and leave first, so that none of them outlives the
+    // document it counts on.
     void Detach();
 
 protected:

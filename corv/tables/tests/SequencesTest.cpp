@@ -249,6 +249,16 @@ TEST_F(SequencesTable, ALowerCameraLimitRemovesTheStepsAboveIt)
     larger->InternalRelease();
 }
 
+TEST_F(SequencesTable, ASequenceThatLeavesTheTableGivesItsStepsBack)
+{
+    GiveSteps(1, {1});
+    GiveSteps(2, {1, 2, 3});
+    table.Resize(1);
+    EXPECT_EQ(table.GetReservedSteps(), 1);
+    table.GetAt(1)->GetSteps().ForceLength(3072);
+    EXPECT_EQ(table.GetAt(1)->GetSteps().GetCount(), 3072);
+}
+
 TEST_F(SequencesTable, CopyTakesEverySequenceButTheStepsCameras)
 {
     CSequences source(&document, 3);
