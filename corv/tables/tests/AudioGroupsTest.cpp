@@ -3,7 +3,7 @@
 #include "corv/tables/AudioGroups.h"
 #include "corv/tables/Sequences.h"
 
-#include "corv/tables/tests/TableFileFixture.h"
+#include "corv/tables/tests/RowRecords.h"
 
 #include "shared/AudioGroupDispids.h"
 #include "shared/TableDispids.h"
@@ -14,16 +14,16 @@
 
 #include <string>
 
-using namespace table_file_test;
+using namespace tables_test;
 using model_test::ErrorOf;
 using namespace std::string_literals;
 
 namespace {
 
 // Model 2: titles of 24 characters, sets of 128 cameras (16 bytes), logical numbers to 9999.
-class AudioGroupsTable : public DocumentWithFile {
+class AudioGroupsTable : public ModelDocument {
 protected:
-    AudioGroupsTable() : DocumentWithFile(2) {}
+    AudioGroupsTable() : ModelDocument(2) {}
 
     CAudioGroup& Group(LONG number) { return *table.GetAt(number); }
     Bytes CameraBytes(LONG number)
@@ -158,23 +158,21 @@ protected:
 Bytes GroupsStream()
 {
     const std::string title = "Audio Group 1           ";
-    Record record;
-    record.ClassRecord("CAudioGroups", kDocumentSchema).Long(1).Long(0);
-    record.Named(title, 1, 1).Short(16).Raw(Bytes{0, 0x02, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-    return record.Get();
+    return Record("CAudioGroups", kDocumentSchema) + Long(1) + Long(0) + Named(title, 1, 1) + Short(16) +
+           Bytes{0, 0x02, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 }
 
 TEST_F(AudioGroupsFile, TheStreamHoldsTheNamedPartAndTheCameraSet)
 {
     PutCameras(1, u"\x00\x02"s);
-    ASSERT_EQ(SerializeThroughFile(table, TRUE), -1);
-    EXPECT_EQ(TableStream("Audio Groups Table"), GroupsStream());
+    ASSERT_EQ(File().Serialize(table, TRUE), -1);
+    EXPECT_EQ(File().Read("Audio Groups Table"), GroupsStream());
 }
 
 TEST_F(AudioGroupsFile, TheStreamIsReadBackIntoNewGroups)
 {
-    WriteTableStream("Audio Groups Table", GroupsStream());
-    ASSERT_EQ(SerializeThroughFile(table, FALSE), -1);
+    File().Write("Audio Groups Table", GroupsStream());
+    ASSERT_EQ(File().Serialize(table, FALSE), -1);
     EXPECT_EQ(std::string(Group(1).GetText()), "Audio Group 1           ");
     EXPECT_EQ(Group(1).GetLogicalNumber(), 1);
     EXPECT_EQ(CameraBytes(1)[1], 0x02);
@@ -182,10 +180,8 @@ TEST_F(AudioGroupsFile, TheStreamIsReadBackIntoNewGroups)
 
 TEST_F(AudioGroupsFile, AGroupOfAnOlderFileReadsNothing)
 {
-    Record stream;
-    stream.ClassRecord("CAudioGroups", 8).Long(1).Long(0);
-    WriteTableStream("Audio Groups Table", stream.Get());
-    ASSERT_EQ(SerializeThroughFile(table, FALSE), -1);
+    File().Write("Audio Groups Table", Record("CAudioGroups", 8) + Long(1) + Long(0));
+    ASSERT_EQ(File().Serialize(table, FALSE), -1);
     ASSERT_EQ(table.GetCount(), 1);
     EXPECT_EQ(std::string(Group(1).GetText()), "");
     EXPECT_EQ(Group(1).GetNumber(), 1);

@@ -2,7 +2,7 @@
 // budget, the steps' own members, their enumeration, and the step records a sequence reads.
 #include "corv/tables/Sequences.h"
 
-#include "corv/tables/tests/TableFileFixture.h"
+#include "corv/tables/tests/RowRecords.h"
 
 #include "shared/CameraRemoteFunctionDispids.h"
 #include "shared/SequenceDispids.h"
@@ -15,16 +15,16 @@
 #include <functional>
 #include <vector>
 
-using namespace table_file_test;
+using namespace tables_test;
 
 namespace {
 
 namespace D = SequenceStepsDispid;
 
 // Model 7: monitor limit 2, dwell times up to 60, 264 cameras, 3072 steps in all.
-class SequenceSteps : public DocumentWithFile {
+class SequenceSteps : public ModelDocument {
 protected:
-    SequenceSteps() : DocumentWithFile(7) { document.sequences = &table; }
+    SequenceSteps() : ModelDocument(7) { document.sequences = &table; }
 
     CSequenceSteps& Steps(LONG sequence) { return table.GetAt(sequence)->GetSteps(); }
 
@@ -184,7 +184,7 @@ TEST_F(SequenceSteps, AGrowthAboveALoweredLimitNeitherGrantsNorRemoves)
     document.capacity = larger;
     Steps(2).ForceLength(5000);
     Label(3);
-    document.capacity = capacity;
+    document.capacity = capacity.get();
 
     EXPECT_EQ(table.ReserveSteps(2), 0);
     Steps(1).ForceLength(6);
@@ -266,11 +266,10 @@ TEST_F(SequenceSteps, TheEnumerationGivesEveryStepThenEnds)
 // A sequence record with steps whose dwell times are their numbers, and Relative set.
 Bytes SequenceRecord(LONG steps)
 {
-    Record record;
-    record.Numbered(1, 1).Text("Lobby   ").Long(steps);
+    Bytes record = Numbered(1, 1) + Text("Lobby   ") + Long(steps);
     for (LONG n = 1; n <= steps; ++n)
-        record.Long(n).Long(10 + n).Long(0).Long(1).Short(static_cast<SHORT>(n));
-    return record.Long(TRUE).Get();
+        record = record + Long(n) + Long(10 + n) + Long(0) + Long(1) + Short(static_cast<SHORT>(n));
+    return record + Long(TRUE);
 }
 
 TEST_F(SequenceSteps, StepRecordsBeyondTheBudgetAreReadAndDropped)

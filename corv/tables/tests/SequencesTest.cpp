@@ -4,7 +4,7 @@
 #include "corv/tables/Sequences.h"
 #include "corv/tables/AudioGroups.h"
 
-#include "corv/tables/tests/TableFileFixture.h"
+#include "corv/tables/tests/RowRecords.h"
 
 #include "shared/RowDispids.h"
 #include "shared/SequenceDispids.h"
@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-using namespace table_file_test;
+using namespace tables_test;
 using model_test::ErrorOf;
 
 namespace {
@@ -27,9 +27,9 @@ constexpr LONG kTwinCookie = 0x51;
 constexpr LONG kCallId = 77;
 
 // Model 7: titles of 8 characters, 264 cameras, 3072 steps in all.
-class SequencesTable : public DocumentWithFile {
+class SequencesTable : public ModelDocument {
 protected:
-    SequencesTable() : DocumentWithFile(7) {}
+    SequencesTable() : ModelDocument(7) {}
 
     CSequence& Sequence(LONG number) { return *table.GetAt(number); }
     // Gives sequence number steps with these cameras, each step's dwell time its number.
@@ -239,7 +239,7 @@ TEST_F(SequencesTable, ALowerCameraLimitRemovesTheStepsAboveIt)
     document.capacity = larger;
     GiveSteps(1, {10, 300, 20, 5000});
     GiveSteps(2, {265});
-    document.capacity = capacity;
+    document.capacity = capacity.get();
 
     EXPECT_EQ(table.RemoveStepsAboveCameraLimit(), 2);
     EXPECT_EQ(Cameras(Sequence(1)), (std::vector<LONG>{10, 20}));
@@ -337,13 +337,10 @@ TEST_F(SequencesTable, AMemoryImageReplacesTheStepsAndKeepsTheBudget)
 // The stream of a table of two sequences, the first titled and relative with two steps.
 Bytes SequenceTableStream(WORD schema)
 {
-    Record record;
-    record.ClassRecord("CSequences", schema).Long(2).Long(2);
-    record.Numbered(1, 1).Text("Lobby   ").Long(2);
-    record.Long(1).Long(12).Long(0x510).Long(2).Short(-3);
-    record.Long(2).Long(264).Long(0).Long(1).Short(60);
-    record.Long(TRUE);
-    return record.Numbered(2, 2).Text("").Long(0).Long(FALSE).Get();
+    const Bytes first = Numbered(1, 1) + Text("Lobby   ") + Long(2) + Long(1) + Long(12) + Long(0x510) + Long(2) +
+                        Short(-3) + Long(2) + Long(264) + Long(0) + Long(1) + Short(60) + Long(TRUE);
+    const Bytes second = Numbered(2, 2) + Text("") + Long(0) + Long(FALSE);
+    return Record("CSequences", schema) + Long(2) + Long(2) + first + second;
 }
 
 TEST_F(SequencesTable, TheStreamHoldsEverySequenceAndStep)
@@ -360,14 +357,14 @@ TEST_F(SequencesTable, TheStreamHoldsEverySequenceAndStep)
     steps.GetStepAt(2)->SetMonitor(1);
     steps.GetStepAt(2)->SetDwellTime(60);
 
-    ASSERT_EQ(SerializeThroughFile(table, TRUE), -1);
-    EXPECT_EQ(TableStream("Sequence Table"), SequenceTableStream(kDocumentSchema));
+    ASSERT_EQ(File().Serialize(table, TRUE), -1);
+    EXPECT_EQ(File().Read("Sequence Table"), SequenceTableStream(kDocumentSchema));
 }
 
 TEST_F(SequencesTable, TheStreamIsReadBackIntoNewSequences)
 {
-    WriteTableStream("Sequence Table", SequenceTableStream(kDocumentSchema));
-    ASSERT_EQ(SerializeThroughFile(table, FALSE), -1);
+    File().Write("Sequence Table", SequenceTableStream(kDocumentSchema));
+    ASSERT_EQ(File().Serialize(table, FALSE), -1);
     EXPECT_EQ(std::string(Sequence(1).GetText()), "Lobby   ");
     EXPECT_TRUE(Sequence(1).GetRelative());
     EXPECT_FALSE(Sequence(1).IsModified());

@@ -4,7 +4,7 @@
 #include "corv/tables/ServiceRequests.h"
 #include "corv/tables/Sequences.h"
 
-#include "corv/tables/tests/TableFileFixture.h"
+#include "corv/tables/tests/RowRecords.h"
 
 #include "shared/ServiceRequestDispids.h"
 #include "shared/TableDispids.h"
@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <string>
 
-using namespace table_file_test;
+using namespace tables_test;
 using model_test::ErrorOf;
 
 namespace {
@@ -24,15 +24,15 @@ namespace {
 namespace D = ServiceRequestActionDispid;
 
 // Model 7: 8 requests of 5 actions, 110 characters for the texts of a request.
-class ServiceRequestsTable : public DocumentWithFile {
+class ServiceRequestsTable : public ModelDocument {
 protected:
-    ServiceRequestsTable() : DocumentWithFile(7) {}
+    ServiceRequestsTable() : ModelDocument(7) {}
 
     CServiceRequestAction& Action(LONG request, size_t action)
     {
         return *table.GetAt(request)->GetActions().GetAction(action);
     }
-    std::string Text(CServiceRequestAction& action, DISPID dispid)
+    std::string TextOf(CServiceRequestAction& action, DISPID dispid)
     {
         CString text;
         COleDispatchDriver(action.GetIDispatch(FALSE), FALSE).GetProperty(dispid, VT_BSTR, &text);
@@ -49,12 +49,12 @@ protected:
             CServiceRequestActionsCollection& actions = table.GetAt(request)->GetActions();
             ASSERT_EQ(actions.GetCount(), 5) << request;
             const std::string number = std::to_string(request);
-            EXPECT_EQ(Text(Action(request, 0), D::ActivationAction), "+ALARM 0m" + number);
-            EXPECT_EQ(Text(Action(request, 0), D::DeactivationAction), "-ALARM 0m" + number);
+            EXPECT_EQ(TextOf(Action(request, 0), D::ActivationAction), "+ALARM 0m" + number);
+            EXPECT_EQ(TextOf(Action(request, 0), D::DeactivationAction), "-ALARM 0m" + number);
             EXPECT_TRUE(Action(request, 0).GetEnableAction());
             for (size_t i = 1; i < 5; ++i) {
-                EXPECT_EQ(Text(Action(request, i), D::ActivationAction), "") << request << " " << i;
-                EXPECT_EQ(Text(Action(request, i), D::DeactivationAction), "") << request << " " << i;
+                EXPECT_EQ(TextOf(Action(request, i), D::ActivationAction), "") << request << " " << i;
+                EXPECT_EQ(TextOf(Action(request, i), D::DeactivationAction), "") << request << " " << i;
                 EXPECT_FALSE(Action(request, i).GetEnableAction()) << request << " " << i;
             }
         }
@@ -94,7 +94,7 @@ TEST_P(TextRoom, IsWhatTheRequestsOtherTextsLeave)
 
     const std::string text(GetParam().length, 'n');
     Put(Action(7, 2), D::DeactivationAction, text);
-    EXPECT_EQ(Text(Action(7, 2), D::DeactivationAction), GetParam().taken ? text : "old");
+    EXPECT_EQ(TextOf(Action(7, 2), D::DeactivationAction), GetParam().taken ? text : "old");
     EXPECT_EQ(table.IsModified(), GetParam().taken);
     EXPECT_GE(table.GetAt(7)->GetActions().RemainingLength(), 0);
 }
@@ -124,27 +124,26 @@ TEST_F(ServiceRequestsTable, ResetGivesEveryRequestItsDefaultsAgain)
 // A request's memory record: its numbered part and count actions with the given texts.
 Bytes RequestRecord(LONG number, LONG count, const std::string& activation)
 {
-    Record record;
-    record.Numbered(number, kUnconfigured).Long(count);
+    Bytes record = Numbered(number, kUnconfigured) + Long(count);
     for (LONG i = 0; i < count; ++i)
-        record.Long(1).Long(i == 0).Text(activation).Text("");
-    return record.Get();
+        record = record + Long(1) + Long(i == 0) + Text(activation) + Text("");
+    return record;
 }
 
 TEST_F(ServiceRequestsTable, AMemoryRecordIsReadIntoTheActionsThereAre)
 {
     ASSERT_EQ(LoadImage(*table.GetAt(2), RequestRecord(2, 2, "MON 1")), -1);
-    EXPECT_EQ(Text(Action(2, 0), D::ActivationAction), "MON 1");
-    EXPECT_EQ(Text(Action(2, 1), D::ActivationAction), "MON 1");
+    EXPECT_EQ(TextOf(Action(2, 0), D::ActivationAction), "MON 1");
+    EXPECT_EQ(TextOf(Action(2, 1), D::ActivationAction), "MON 1");
     EXPECT_FALSE(Action(2, 1).GetEnableAction());
-    EXPECT_EQ(Text(Action(2, 2), D::ActivationAction), "") << "the actions beyond the record stay";
+    EXPECT_EQ(TextOf(Action(2, 2), D::ActivationAction), "") << "the actions beyond the record stay";
     EXPECT_EQ(table.GetAt(2)->GetActions().GetCount(), 5);
 }
 
 TEST_F(ServiceRequestsTable, AMemoryRecordOfMoreActionsThanThereAreIsRefused)
 {
     EXPECT_EQ(LoadImage(*table.GetAt(2), RequestRecord(2, 6, "MON 1")), CArchiveException::badIndex);
-    EXPECT_EQ(Text(Action(2, 0), D::ActivationAction), "+ALARM 0m2");
+    EXPECT_EQ(TextOf(Action(2, 0), D::ActivationAction), "+ALARM 0m2");
     EXPECT_EQ(table.GetAt(2)->GetActions().GetCount(), 5);
 }
 
@@ -189,16 +188,15 @@ TEST_F(ServiceRequestsTable, CopyRefusesAnythingButALargeEnoughServiceRequestsTa
 // alarm texts of its request.
 Bytes RequestsStream(WORD schema, LONG count)
 {
-    Record record;
-    record.ClassRecord("CServiceRequests", schema).Long(2).Long(0);
+    Bytes stream = Record("CServiceRequests", schema) + Long(2) + Long(0);
     for (LONG request = 1; request <= 2; ++request) {
         const std::string number = std::to_string(request);
-        record.Numbered(request, kUnconfigured).Long(count);
-        record.Long(1).Long(TRUE).Text("+ALARM 0m" + number).Text("-ALARM 0m" + number);
+        stream = stream + Numbered(request, kUnconfigured) + Long(count) + Long(1) + Long(TRUE) +
+                 Text("+ALARM 0m" + number) + Text("-ALARM 0m" + number);
         for (LONG i = 1; i < count; ++i)
-            record.Long(1).Long(FALSE).Text("").Text("");
+            stream = stream + Long(1) + Long(FALSE) + Text("") + Text("");
     }
-    return record.Get();
+    return stream;
 }
 
 class ServiceRequestsFile : public ServiceRequestsTable {
@@ -208,36 +206,35 @@ protected:
 
 TEST_F(ServiceRequestsFile, TheStreamHoldsEveryRequestAndAction)
 {
-    ASSERT_EQ(SerializeThroughFile(table, TRUE), -1);
-    EXPECT_EQ(TableStream("CTS Actions Table"), RequestsStream(kDocumentSchema, 5));
+    ASSERT_EQ(File().Serialize(table, TRUE), -1);
+    EXPECT_EQ(File().Read("CTS Actions Table"), RequestsStream(kDocumentSchema, 5));
 }
 
 TEST_F(ServiceRequestsFile, TheStreamIsReadBackIntoNewRequests)
 {
     Bytes stream = RequestsStream(kDocumentSchema, 5);
     // The second request's first action says something else.
-    Record changed;
-    changed.Text("MON 2");
+    const Bytes changed = tables_test::Text("MON 2");
     const std::string old = "+ALARM 0m2";
     const auto at = std::search(stream.begin(), stream.end(), old.begin(), old.end()) - 1;
     stream.erase(at, at + 1 + static_cast<std::ptrdiff_t>(old.size()));
-    stream.insert(at, changed.Get().begin(), changed.Get().end());
-    WriteTableStream("CTS Actions Table", stream);
+    stream.insert(at, changed.begin(), changed.end());
+    File().Write("CTS Actions Table", stream);
     document.loading = TRUE;
 
-    ASSERT_EQ(SerializeThroughFile(table, FALSE), -1);
+    ASSERT_EQ(File().Serialize(table, FALSE), -1);
     ASSERT_EQ(table.GetCount(), 2);
     EXPECT_EQ(table.GetAt(2)->GetNumber(), 2);
     EXPECT_EQ(table.GetAt(2)->GetActions().GetCount(), 5);
-    EXPECT_EQ(Text(Action(2, 0), D::ActivationAction), "MON 2");
-    EXPECT_EQ(Text(Action(2, 0), D::DeactivationAction), "-ALARM 0m2");
+    EXPECT_EQ(TextOf(Action(2, 0), D::ActivationAction), "MON 2");
+    EXPECT_EQ(TextOf(Action(2, 0), D::DeactivationAction), "-ALARM 0m2");
 }
 
 TEST_F(ServiceRequestsFile, ASchemaNineStreamGainsAnActionAndEndsWithTheDefaults)
 {
-    WriteTableStream("CTS Actions Table", RequestsStream(9, 4));
+    File().Write("CTS Actions Table", RequestsStream(9, 4));
     document.loading = TRUE;
-    ASSERT_EQ(SerializeThroughFile(table, FALSE), -1);
+    ASSERT_EQ(File().Serialize(table, FALSE), -1);
     EXPECT_EQ(table.GetAt(1)->GetActions().GetCount(), 5);
     EXPECT_TRUE(Action(1, 4).GetEnableAction());
     table.ResetAllActions();
@@ -246,11 +243,9 @@ TEST_F(ServiceRequestsFile, ASchemaNineStreamGainsAnActionAndEndsWithTheDefaults
 
 TEST_F(ServiceRequestsFile, AnOlderStreamHoldsNoRequestRecords)
 {
-    Record stream;
-    stream.ClassRecord("CServiceRequests", 8).Long(2).Long(0);
-    WriteTableStream("CTS Actions Table", stream.Get());
+    File().Write("CTS Actions Table", Record("CServiceRequests", 8) + Long(2) + Long(0));
     document.loading = TRUE;
-    ASSERT_EQ(SerializeThroughFile(table, FALSE), -1);
+    ASSERT_EQ(File().Serialize(table, FALSE), -1);
     EXPECT_EQ(table.GetCount(), 2);
     EXPECT_EQ(table.GetAt(2)->GetActions().GetCount(), 0) << "the document sizes the table afterwards";
 }
