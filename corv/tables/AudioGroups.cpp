@@ -124,7 +124,7 @@ void CAudioGroup::SerializeData(CArchive& archive, UINT schema)
     m_cameras.Serialize(archive, schema);
 }
 
-void CAudioGroup::CopyFrom(CAudioGroup& source)
+void CAudioGroup::CopyFrom(const CAudioGroup& source)
 {
     CNumberedObject::CopyFrom(source);
     VARIANT wide = source.GetWideTitle();

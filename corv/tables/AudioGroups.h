@@ -55,7 +55,7 @@ public:
     // The named part and the camera set; a table stream older than schema 9 holds nothing.
     void SerializeData(CArchive& archive, UINT schema) override;
     // Takes the numbers, client storage and both titles of source; the camera set stays.
-    void CopyFrom(CAudioGroup& source);
+    void CopyFrom(const CAudioGroup& source);
 
 protected:
     DECLARE_DISPATCH_MAP()
