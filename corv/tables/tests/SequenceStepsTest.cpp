@@ -263,24 +263,25 @@ TEST_F(SequenceSteps, TheEnumerationGivesEveryStepThenEnds)
     steps->Release();
 }
 
-// A sequence record with steps whose dwell times are their numbers, and Relative set.
+// A sequence record with steps whose cameras are 10 above their numbers, and Relative clear.
 Bytes SequenceRecord(LONG steps)
 {
     Bytes record = Numbered(1, 1) + Text("Lobby   ") + Long(steps);
     for (LONG n = 1; n <= steps; ++n)
         record = record + Long(n) + Long(10 + n) + Long(0) + Long(1) + Short(static_cast<SHORT>(n));
-    return record + Long(TRUE);
+    return record + Long(FALSE);
 }
 
 TEST_F(SequenceSteps, StepRecordsBeyondTheBudgetAreReadAndDropped)
 {
     Steps(2).ForceLength(3070);
     CSequence& sequence = *table.GetAt(1);
+    sequence.SetRelative(TRUE);
     ASSERT_EQ(LoadImage(sequence, SequenceRecord(5)), -1);
     EXPECT_EQ(Numbers(), (std::vector<LONG>{1, 2}));
     EXPECT_EQ(Steps(1).GetStepAt(2)->GetCamera(), 12);
     EXPECT_EQ(table.GetReservedSteps(), 3072);
-    EXPECT_TRUE(sequence.GetRelative()) << "the field after the steps is read from its place";
+    EXPECT_FALSE(sequence.GetRelative()) << "the field after the steps is read from its place";
 }
 
 TEST_F(SequenceSteps, AStepHeldByAClientAnswersWithoutADocumentOnceItsSequenceLeaves)
