@@ -27,4 +27,15 @@ inline constexpr DISPID GetAbsolutePosition = 0x1938245;
 inline constexpr DISPID BeginRepetitivePositionUpdates = 0x1938246;
 inline constexpr DISPID EndRepetitivePositionUpdates = 0x1938247;
 inline constexpr DISPID GetDeviceInfo = 0x1938248;
+
+// The configuration server's camera row.
+inline constexpr DISPID RemoteFunctionLockedKeyboards = 0x1938801;
+inline constexpr DISPID RemoteFunctionLockedUsers = 0x1938802;
+inline constexpr DISPID RemoteID = 0x1938804;
+inline constexpr DISPID RemoteBay = 0x1938805;
+inline constexpr DISPID TrunkMonitor = 0x1938806;
+inline constexpr DISPID CameraGroup = 0x1938807;
+inline constexpr DISPID CameraType = 0x1938823;
+inline constexpr DISPID EnableVideoLossResponse = 0x1938828;
+inline constexpr DISPID IsControllable = 0x1938829;
 }  // namespace CameraDispid

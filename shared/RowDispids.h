@@ -21,6 +21,10 @@ inline constexpr DISPID ErrorDisplay = 0x1000211;
 inline constexpr DISPID ErrorCode = 0x1000212;
 inline constexpr DISPID LockingUser = 0x1000213;
 
-// The configuration server's device rows: the users locked out of the device, as a bit set.
+// The configuration server's device rows (cameras, monitors, keyboards, alarms): their lockout
+// sets and the map icon that shows them.
 inline constexpr DISPID LockedUsers = 0x1000802;
+inline constexpr DISPID LockedKeyboards = 0x1000803;
+inline constexpr DISPID IconTypeDescription = 0x1000807;
+inline constexpr DISPID IconIdentity = 0x1000808;
 }  // namespace RowDispid

@@ -106,6 +106,13 @@ public:
     virtual CCommunicationPortSetup* GetCommunicationPortSetup() = 0;
     virtual CMiscellaneousSetup* GetMiscellaneousSetup() = 0;
 
+    // Every view whose active editor page is pageCode redraws that page's icon cell of row,
+    // after the row's icon changed.
+    virtual void InvalidateIconCell(int pageCode, LONG row) = 0;
+    // Ends the pause of the on-line status application that the video-loss configuration
+    // asked for, restoring what the pause switched off.
+    virtual void ResumeStatusApplicationAfter() = 0;
+
 protected:
     ~CConfigurationDocument() = default;
 };

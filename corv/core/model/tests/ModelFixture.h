@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace model_test {
@@ -80,6 +81,8 @@ public:
     CScript* GetScript() override { return script; }
     CCommunicationPortSetup* GetCommunicationPortSetup() override { return communicationPortSetup; }
     CMiscellaneousSetup* GetMiscellaneousSetup() override { return miscellaneousSetup; }
+    void InvalidateIconCell(int pageCode, LONG row) override { iconCellsInvalidated.emplace_back(pageCode, row); }
+    void ResumeStatusApplicationAfter() override { ++statusApplicationResumes; }
 
     BOOL onLine = FALSE;
     BOOL embedded = FALSE;
@@ -114,6 +117,9 @@ public:
     CScript* script = nullptr;
     CCommunicationPortSetup* communicationPortSetup = nullptr;
     CMiscellaneousSetup* miscellaneousSetup = nullptr;
+    // (page code, row) of each icon cell redraw asked for.
+    std::vector<std::pair<int, LONG>> iconCellsInvalidated;
+    LONG statusApplicationResumes = 0;
 
 protected:
     void OnFinalRelease() override {}

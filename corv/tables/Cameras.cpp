@@ -1,0 +1,186 @@
+#include "corv/tables/Cameras.h"
+
+#include "corv/tables/Capacity.h"
+
+#include "corv/res/resource.h"
+
+#include "shared/CameraDispids.h"
+#include "shared/ObjectTypes.h"
+#include "shared/TableDispids.h"
+
+#include "platform/mfc/Exceptions.h"
+
+#include <algorithm>
+#include <iterator>
+
+IMPLEMENT_SERIAL(CCameras, CCmdTarget, VERSIONABLE_SCHEMA | kDocumentSchema)
+
+namespace {
+
+// The most cameras a stored camera table may hold: the largest camera limit of any model.
+LONG StoredCameraLimit()
+{
+    const LONG(&defaults)[kSystemModelCount] = kCapacityMembers[CapacityIndex::CameraLimit].defaults;
+    return *std::max_element(std::begin(defaults), std::end(defaults));
+}
+
+CString CameraTableName()
+{
+    CString name;
+    name.LoadString(IDS_CAMERA_TABLE);
+    return name;
+}
+
+// Keeps the table alive while it calls out.
+class CTableHold {
+public:
+    explicit CTableHold(CCmdTarget& table) : m_table(table) { m_table.ExternalAddRef(); }
+    CTableHold(const CTableHold&) = delete;
+    CTableHold& operator=(const CTableHold&) = delete;
+    ~CTableHold() { m_table.ExternalRelease(); }
+
+private:
+    CCmdTarget& m_table;
+};
+
+}  // namespace
+
+CCameras::CCameras() : CCameras(nullptr) {}
+
+CCameras::CCameras(CConfigurationDocument* document)
+    : CCameraCollection(document, CameraTableName(), StoredCameraLimit())
+{
+    // Cameras added when the document takes over the switcher's capacity start unassigned.
+    m_bConstructed = TRUE;
+}
+
+LONG CCameras::GetObjectType()
+{
+    return ObjectTypeCode::Cameras;
+}
+
+LPDISPATCH CCameras::NewObject()
+{
+    return (new CCameras)->GetIDispatch(FALSE);
+}
+
+void CCameras::CopyObject(LPDISPATCH source)
+{
+    auto* other = dynamic_cast<CCameras*>(CCmdTarget::FromIDispatch(source));
+    if (other == nullptr)
+        AfxThrowOleException(E_INVALIDARG);
+    const LONG rows = std::min(GetCount(), other->GetCount());
+    for (LONG n = 1; n <= rows; ++n)
+        GetAt(n)->CopyFrom(*other->GetAt(n));
+    SetModified(TRUE);
+}
+
+void CCameras::Transfer(void (CHardwareCamerasProxy::*member)(LPDISPATCH, LPDISPATCH, LONG), LPDISPATCH sink, LONG id)
+{
+    table_collection::Transfer(
+        *this, sink, [this, member, id](LPDISPATCH to) { (m_twinProxy.*member)(GetIDispatch(FALSE), to, id); });
+}
+
+void CCameras::DownloadOther(LPDISPATCH sink, LONG id)
+{
+    Transfer(&CHardwareCamerasProxy::DownloadOther, sink, id);
+}
+
+void CCameras::UploadOther(LPDISPATCH sink, LONG id)
+{
+    Transfer(&CHardwareCamerasProxy::UploadOther, sink, id);
+}
+
+void CCameras::DownloadLockout(LPDISPATCH sink, LONG id)
+{
+    Transfer(&CHardwareCamerasProxy::DownloadLockout, sink, id);
+}
+
+void CCameras::UploadLockout(LPDISPATCH sink, LONG id)
+{
+    Transfer(&CHardwareCamerasProxy::UploadLockout, sink, id);
+}
+
+void CCameras::DownloadVideoLossResponse(LPDISPATCH sink, LONG id)
+{
+    Transfer(&CHardwareCamerasProxy::DownloadVideoLossResponse, sink, id);
+}
+
+void CCameras::UploadVideoLossResponse(LPDISPATCH sink, LONG id)
+{
+    Transfer(&CHardwareCamerasProxy::UploadVideoLossResponse, sink, id);
+}
+
+void CCameras::DownloadRemoteLockout(LPDISPATCH sink, LONG id)
+{
+    Transfer(&CHardwareCamerasProxy::DownloadRemoteLockout, sink, id);
+}
+
+void CCameras::UploadRemoteLockout(LPDISPATCH sink, LONG id)
+{
+    Transfer(&CHardwareCamerasProxy::UploadRemoteLockout, sink, id);
+}
+
+void CCameras::ConfigureVideoLossResponse(LPDISPATCH sink, LONG id)
+{
+    if (m_pDocument == nullptr || !m_pDocument->IsOnLine())
+        return;
+    CTableHold hold(*this);
+    m_twinProxy.ConfigureVideoLossResponse(sink, id);
+}
+
+LONG CCameras::KeyboardLimit() const
+{
+    CCapacity* capacity = m_pDocument == nullptr ? nullptr : m_pDocument->GetCapacity();
+    return capacity == nullptr ? 0 : capacity->GetKeyboardLimit();
+}
+
+void CCameras::SetCameraCount(SHORT count)
+{
+    ResizeArray(count);
+    const LONG keyboards = KeyboardLimit();
+    for (CCamera* camera : m_rows)
+        camera->TruncateKeyboardSets(keyboards);
+}
+
+void CCameras::ResizeKeyboardSets()
+{
+    const LONG keyboards = KeyboardLimit();
+    for (CCamera* camera : m_rows)
+        camera->ExtendKeyboardSets(keyboards);
+}
+
+void CCameras::ResizeArray(LONG count)
+{
+    Resize(count);
+}
+
+LONG CCameras::FindFreeLogicalNumber()
+{
+    CCapacity* capacity = m_pDocument == nullptr ? nullptr : m_pDocument->GetCapacity();
+    const LONG limit = capacity == nullptr ? 0 : capacity->GetLogicalCameraNumberLimit();
+    LONG n = 1;
+    while (n < limit && PhysicalNumber(n) != 0)
+        ++n;
+    return n < limit ? n : limit;
+}
+
+BEGIN_DISPATCH_MAP(CCameras, CCorvaneCollectionTable)
+    DISP_FUNCTION_ID(CCameras, "DownloadOther", TableDispid::DownloadOther, DownloadOther, VT_EMPTY,
+                     VTS_DISPATCH VTS_I4)
+    DISP_FUNCTION_ID(CCameras, "UploadOther", TableDispid::UploadOther, UploadOther, VT_EMPTY, VTS_DISPATCH VTS_I4)
+    DISP_FUNCTION_ID(CCameras, "DownloadLockout", TableDispid::DownloadLockout, DownloadLockout, VT_EMPTY,
+                     VTS_DISPATCH VTS_I4)
+    DISP_FUNCTION_ID(CCameras, "UploadLockout", TableDispid::UploadLockout, UploadLockout, VT_EMPTY,
+                     VTS_DISPATCH VTS_I4)
+    DISP_FUNCTION_ID(CCameras, "ConfigureVideoLossResponse", CamerasDispid::ConfigureVideoLossResponse,
+                     ConfigureVideoLossResponse, VT_EMPTY, VTS_DISPATCH VTS_I4)
+    DISP_FUNCTION_ID(CCameras, "DownloadVideoLossResponse", CamerasDispid::DownloadVideoLossResponse,
+                     DownloadVideoLossResponse, VT_EMPTY, VTS_DISPATCH VTS_I4)
+    DISP_FUNCTION_ID(CCameras, "UploadVideoLossResponse", CamerasDispid::UploadVideoLossResponse,
+                     UploadVideoLossResponse, VT_EMPTY, VTS_DISPATCH VTS_I4)
+    DISP_FUNCTION_ID(CCameras, "DownloadRemoteLockout", CamerasDispid::DownloadRemoteLockout, DownloadRemoteLockout,
+                     VT_EMPTY, VTS_DISPATCH VTS_I4)
+    DISP_FUNCTION_ID(CCameras, "UploadRemoteLockout", CamerasDispid::UploadRemoteLockout, UploadRemoteLockout, VT_EMPTY,
+                     VTS_DISPATCH VTS_I4)
+END_DISPATCH_MAP()
