@@ -1,5 +1,6 @@
-// A document of model 6 (32 local cameras, 4 keyboards) with 10 users, 4 keyboards and a
-// camera table of a given size, for the camera tests; and the calls a client makes on them.
+// A document (by default of model 6: 32 local cameras, 4 keyboards) with 10 users, a keyboard
+// table (by default of 4 keyboards) and a camera table of a given size, for the camera tests;
+// and the calls a client makes on them.
 #pragma once
 
 #include "corv/tables/Cameras.h"
@@ -36,13 +37,13 @@ inline CString Padded(const char* text)
 // the stack and outlives them.
 class CameraDocument {
 public:
-    explicit CameraDocument(LONG cameras, LONG users = kUsers, LONG keyboards = kKeyboards)
+    explicit CameraDocument(LONG cameras, LONG keyboards = kKeyboards, SHORT model = kModel)
     {
-        document.systemModel = kModel;
+        document.systemModel = model;
         capacity = new CCapacity(&document);
         document.capacity = capacity;
-        this->users = new CUsers(&document, users);
-        document.users = this->users;
+        users = new CUsers(&document, kUsers);
+        document.users = users;
         this->keyboards = new CKeyboards(&document, keyboards);
         document.keyboards = this->keyboards;
         table = new CCameras(&document);
