@@ -235,10 +235,42 @@ TEST(Dispids, EveryMemberOfAnInterfaceHasItsOwn)
                                     R::ClientStorage,
                                     R::Text,
                                     R::WideText,
+                                    R::LockedUsers,
+                                    R::LockedKeyboards,
+                                    R::IconTypeDescription,
+                                    R::IconIdentity,
                                     NotificationDispid::TableEntryChanged,
                                     NotificationDispid::NonSpecificPropertyChange,
                                     NotificationDispid::ConfigureIcon};
     EXPECT_TRUE(AllDistinct(tablesAndRows)) << "tables and rows of the configuration server";
+    namespace Cs = CamerasDispid;
+    const DISPID cameraTable[] = {Cs::ConfigureVideoLossResponse, Cs::DownloadVideoLossResponse,
+                                  Cs::UploadVideoLossResponse, Cs::DownloadRemoteLockout, Cs::UploadRemoteLockout};
+    EXPECT_TRUE(AllDistinct(tablesAndRows, cameraTable)) << "camera table of the configuration server";
+    namespace Cr = CameraDispid;
+    const DISPID camera[] = {Cr::RemoteFunctionLockedKeyboards,
+                             Cr::RemoteFunctionLockedUsers,
+                             Cr::RemoteID,
+                             Cr::RemoteBay,
+                             Cr::TrunkMonitor,
+                             Cr::CameraGroup,
+                             Cr::CameraType,
+                             Cr::EnableVideoLossResponse,
+                             Cr::IsControllable,
+                             Cr::RemoteLockUser,
+                             Cr::VideoPresent,
+                             Cr::AlarmDisplayingVideo,
+                             Cr::VideoLossDetectionCapable,
+                             Cr::VideoLossResponseActive,
+                             Cr::PositionDataAvailable,
+                             Cr::PerformRemoteFunction,
+                             Cr::PerformExtendedRemoteFunction,
+                             Cr::SetAbsolutePosition,
+                             Cr::GetAbsolutePosition,
+                             Cr::BeginRepetitivePositionUpdates,
+                             Cr::EndRepetitivePositionUpdates,
+                             Cr::GetDeviceInfo};
+    EXPECT_TRUE(AllDistinct(tablesAndRows, camera)) << "camera of the configuration server";
 
     namespace S = TransferSinkDispid;
     const DISPID transferSink[] = {S::Download,        S::DownloadOther,         S::DownloadSequence,
