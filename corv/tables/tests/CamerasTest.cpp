@@ -469,6 +469,27 @@ TEST_F(CamerasStream, OlderSchemasAreReadThroughTheirGates)
     }
 }
 
+TEST_F(CamerasStream, AFileThatNamesNoSchemaLeavesTheControllableFlag)
+{
+    constexpr LONG kNextValue = 0x5A5A5A5A;
+    Writer out;
+    Append(out, kSecond, false);
+    out.I32(kNextValue);
+    COleStreamFile file;
+    ASSERT_TRUE(file.CreateStream(root, "Row"));
+    file.Write(out.bytes.data(), static_cast<UINT>(out.bytes.size()));
+    file.SeekToBegin();
+    CCamera& camera = cameras.Camera(1);
+    Client(camera).Put(C::IsControllable, VT_BOOL, TRUE);
+    CArchive archive(&file, CArchive::load);
+    camera.SerializeData(archive, kSchemaNotGiven);
+    LONG next = 0;
+    archive >> next;
+    EXPECT_EQ(next, kNextValue);
+    EXPECT_TRUE(Client(camera).GetBool(C::IsControllable));
+    EXPECT_EQ(Client(camera).GetLong(C::CameraGroup), 12);
+}
+
 TEST(CamerasImage, RawDataCarriesEveryFieldAndReadsBackIntoATable)
 {
     CameraDocument source(2);
