@@ -173,6 +173,12 @@ public:
     BOOL GetPrinterPortSupportsFastBaud() const { return Value(CapacityIndex::PrinterPortSupportsFastBaud); }
     BOOL GetAlarmPortSupportsFastBaud() const { return Value(CapacityIndex::AlarmPortSupportsFastBaud); }
 
+    // The script takes a longer length limit of the switcher's when it grows to it.
+    void SetQSLScriptDataLengthLimit(LONG limit) { m_values[CapacityIndex::QSLScriptDataLengthLimit] = limit; }
+    // The proxy of the switcher's capacity object, through which the document's objects read
+    // the switcher's values.
+    CHardwareCapacityProxy& GetHardwareCapacity() { return m_proxy; }
+
 protected:
     DECLARE_DISPATCH_MAP()
 

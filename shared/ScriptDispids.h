@@ -1,0 +1,9 @@
+// DISPIDs of the command script table, beyond the members of every table (TableDispid).
+#pragma once
+
+#include "platform/ole/Dispatch.h"
+
+namespace ScriptDispid {
+// The script's bytes as text.
+inline constexpr DISPID ScriptData = 0x19B0801;
+}  // namespace ScriptDispid
