@@ -173,9 +173,9 @@ protected:
     COleDispatchDriver driver;
 };
 
-class Options : public SetupTest, public testing::WithParamInterface<OptionCase> {};
+class SetupOptions : public SetupTest, public testing::WithParamInterface<OptionCase> {};
 
-TEST_P(Options, StartAtTheirDefaultAndTakeOnlyTheirRange)
+TEST_P(SetupOptions, StartAtTheirDefaultAndTakeOnlyTheirRange)
 {
     const OptionCase& c = GetParam();
     EXPECT_EQ(Get(c.dispid, c.type), c.defaultValue);
@@ -200,7 +200,8 @@ TEST_P(Options, StartAtTheirDefaultAndTakeOnlyTheirRange)
     EXPECT_EQ(ValuesOf(*setup), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Options, testing::ValuesIn(kOptions), [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Table, SetupOptions, testing::ValuesIn(kOptions),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(SetupTest, BroadcastDurationFollowsTheCapacityAtEachPut)
 {
@@ -266,9 +267,9 @@ const GateCase kGates[] = {
     {"Schema9", 9, {}},
 };
 
-class Gates : public SetupTest, public testing::WithParamInterface<GateCase> {};
+class SetupGates : public SetupTest, public testing::WithParamInterface<GateCase> {};
 
-TEST_P(Gates, ReadWhatTheOlderFileHoldsAndKeepTheRest)
+TEST_P(SetupGates, ReadWhatTheOlderFileHoldsAndKeepTheRest)
 {
     const GateCase& c = GetParam();
     const bool shortFormats = c.schema < 2;
@@ -288,7 +289,8 @@ TEST_P(Gates, ReadWhatTheOlderFileHoldsAndKeepTheRest)
     EXPECT_TRUE(setup->IsModified());
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, Gates, testing::ValuesIn(kGates), [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Files, SetupGates, testing::ValuesIn(kGates),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(SetupTest, ATruncatedStreamRaisesTheArchivesErrorAndChangesNothing)
 {

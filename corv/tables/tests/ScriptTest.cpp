@@ -117,9 +117,9 @@ const StoredCase kStored[] = {
     {"OlderFile", 11, kLength, TRUE},
 };
 
-class StoredScripts : public ScriptTest, public testing::WithParamInterface<StoredCase> {};
+class StoredScriptLengths : public ScriptTest, public testing::WithParamInterface<StoredCase> {};
 
-TEST_P(StoredScripts, FillTheTablesLengthWhateverLengthTheyHold)
+TEST_P(StoredScriptLengths, FillTheTablesLengthWhateverLengthTheyHold)
 {
     const StoredCase& c = GetParam();
     Bytes stored(c.storedLength, 'q');
@@ -130,7 +130,7 @@ TEST_P(StoredScripts, FillTheTablesLengthWhateverLengthTheyHold)
     EXPECT_EQ(script->IsModified(), c.modified);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, StoredScripts, testing::ValuesIn(kStored),
+INSTANTIATE_TEST_SUITE_P(Files, StoredScriptLengths, testing::ValuesIn(kStored),
                          [](const auto& info) { return info.param.name; });
 
 TEST_F(ScriptTest, ADamagedStreamRaisesTheArchivesErrorAndChangesNothing)
