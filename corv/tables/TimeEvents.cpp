@@ -328,7 +328,7 @@ void CTimeEvent::InitializeForLogicalNumber(LONG n)
     m_dtBegin = BeginTimeOfCreation(now);
     SetText("");
     m_nLogicalNumber = n;
-    if (n != kUnconfigured && m_pTable != nullptr)
+    if (n != kUnconfigured)
         UpdateConfiguredList(TRUE);
     m_cameraRemoteFunction.SetCamera(0);
     m_cameraRemoteFunction.SetRemoteFunction(0);

@@ -134,7 +134,8 @@ private:
     void Put(LONG& field, LONG value, BOOL accepted);
     // A capacity limit by its getter; 0 without a capacity.
     LONG Limit(LONG (CCapacity::*limit)() const) const;
-    // Puts time into BeginTime (begin) or EndTime by the rules of SetBeginCTime.
+    // Puts the wall-clock time of fields through put (SetBeginTime, SetEndTime) by the rules of
+    // SetBeginCTime.
     BOOL PutWallClockTime(const struct tm& fields, void (CTimeEvent::*put)(DATE));
 
     CHardwareTimeEventProxy m_twinProxy;

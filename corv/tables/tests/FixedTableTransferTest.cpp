@@ -74,10 +74,11 @@ protected:
         EXPECT_EQ(call.args[3].value.lVal, kTransferId);
     }
 
-    DocumentWithFile file;
-    RecordingDispatch hardware;
+    // The twin's record of the calls holds the sinks: they go last.
     RecordingDispatch sink;
     RecordingDispatch documentSink;
+    DocumentWithFile file;
+    RecordingDispatch hardware;
     CCorvaneTable* table;
 };
 

@@ -396,8 +396,9 @@ TEST_F(TimeEventTest, EditorTimesRoundTripInAZoneWithDaylightSaving)
 
 TEST_F(TimeEventTest, ExecuteRunsTheEventThroughItsTwin)
 {
-    RecordingDispatch hardware;
+    // The twin's record of the call holds the sink: the sink goes last.
     RecordingDispatch sink;
+    RecordingDispatch hardware;
     EXPECT_EQ(model_test::ErrorOf([&] {
                   driver.InvokeHelper(D::Execute, DISPATCH_METHOD, VT_EMPTY, nullptr,
                                       reinterpret_cast<const BYTE*>(VTS_DISPATCH VTS_I4), &sink, 4);
@@ -435,6 +436,15 @@ TEST_F(TimeEventTest, CopyObjectCopiesTheEventsBothTablesHave)
     EXPECT_EQ(small->GetCount(), 1);
     EXPECT_EQ(model_test::ImageOf(*small->GetAt(1)), model_test::ImageOf(Event(1)));
     small->InternalRelease();
+
+    // An event the source does not use leaves this table's configured events.
+    Bytes unused = model_test::ImageOf(*source->GetAt(1));
+    std::fill(unused.begin() + 8, unused.begin() + 12, BYTE{0xFF});
+    table_collection::LoadImage(*source->GetAt(1), unused);
+    ASSERT_EQ(source->GetAt(1)->GetLogicalNumber(), kUnconfigured);
+    table->CopyObject(source->GetIDispatch(FALSE));
+    EXPECT_EQ(Event(1).GetLogicalNumber(), kUnconfigured);
+    EXPECT_EQ(table->GetConfiguredRows().GetCount(), 2);
     source->InternalRelease();
 }
 
