@@ -168,6 +168,7 @@ TEST_P(TimeEventPuts, StoreOnlyWhatTheRangeAllows)
     const PutCase& c = GetParam();
     const LONG before = Get(c.dispid, c.type);
     table->SetModified(FALSE);
+    file.document.modified = FALSE;
     for (const LONG refused : c.refused) {
         if (refused == kNone)
             break;
@@ -175,6 +176,7 @@ TEST_P(TimeEventPuts, StoreOnlyWhatTheRangeAllows)
         EXPECT_EQ(Get(c.dispid, c.type), before) << refused;
     }
     EXPECT_FALSE(table->IsModified());
+    EXPECT_FALSE(file.document.modified);
     driver.SetProperty(c.dispid, c.type, c.accepted);
     EXPECT_EQ(Get(c.dispid, c.type), c.stored);
     EXPECT_TRUE(table->IsModified());
