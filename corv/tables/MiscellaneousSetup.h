@@ -4,6 +4,8 @@
 // expanders), 25 read/write automation properties. Saved in its own storage, transferred to
 // and from the switcher through its twin, copied between documents. Each option a model may
 // lack has an availability flag of the same DISPID in the capacity, which the editor consults.
+// The document owns its set-up for its whole life; NewObject makes set-ups that their
+// references own.
 //
 // Dispinterface IMiscellaneousSetup {ED4AD902-3541-11CE-B766-08000960C570}; the type
 // library's coclass is {ED4AD903-3541-11CE-B766-08000960C570}.

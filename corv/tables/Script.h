@@ -2,6 +2,8 @@
 // in a byte buffer of the capacity's QSLScriptDataLengthLimit, zero bytes after the text. The
 // script editor works on the buffer, automation clients on ScriptData; it is saved in its own
 // storage and transferred to and from the switcher through its twin.
+// The document owns its script for its whole life; NewObject makes scripts that their
+// references own.
 //
 // Dispinterfaces IQSLScript {75BF2244-91D0-11CE-B766-08000960C570} (the common members,
 // Download and Upload; type library coclass {75BF2245-91D0-11CE-B766-08000960C570}) and
