@@ -60,3 +60,12 @@ inline constexpr DISPID TableDigests[] = {
     QSLScriptDigest,         AudioGroupsDigest,   ServiceRequestsDigest,
 };
 }  // namespace DiagnosticInformationDispid
+
+// The configuration server's diagnostic information object numbers its members by their
+// places in its dispatch map, not by the hardware server's DISPIDs above.
+namespace ConfigurationDiagnosticInformationDispid {
+inline constexpr DISPID ControllerOperational = 1;
+inline constexpr DISPID ControllerOnLine = 2;
+inline constexpr DISPID ControllerGoOnLineResult = 3;
+inline constexpr DISPID TableConfigurationDigest = 4;
+}  // namespace ConfigurationDiagnosticInformationDispid

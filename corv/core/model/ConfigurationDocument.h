@@ -23,6 +23,7 @@ class CNoRawDataCorvaneObject;
 class CScript;
 class CSequences;
 class CServiceRequests;
+class CString;
 class CTimeEvents;
 class CUsers;
 struct IStorage;
@@ -112,6 +113,9 @@ public:
     // Ends the pause of the on-line status application that the video-loss configuration
     // asked for, restoring what the pause switched off.
     virtual void ResumeStatusApplicationAfter() = 0;
+    // Asks the operator, in the modal Settings Have Changed dialog without a parent window,
+    // whether to keep the serial settings that text reports as changed; TRUE for Yes.
+    virtual BOOL AskKeepChangedSettings(const CString& text) = 0;
 
 protected:
     ~CConfigurationDocument() = default;

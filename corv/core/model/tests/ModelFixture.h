@@ -83,6 +83,11 @@ public:
     CMiscellaneousSetup* GetMiscellaneousSetup() override { return miscellaneousSetup; }
     void InvalidateIconCell(int pageCode, LONG row) override { iconCellsInvalidated.emplace_back(pageCode, row); }
     void ResumeStatusApplicationAfter() override { ++statusApplicationResumes; }
+    BOOL AskKeepChangedSettings(const CString& text) override
+    {
+        settingsQuestions.push_back(text);
+        return keepChangedSettings;
+    }
 
     BOOL onLine = FALSE;
     BOOL embedded = FALSE;
@@ -120,6 +125,9 @@ public:
     // (page code, row) of each icon cell redraw asked for.
     std::vector<std::pair<int, LONG>> iconCellsInvalidated;
     LONG statusApplicationResumes = 0;
+    // The texts of the settings questions asked, and the answer each gets (No unless set).
+    std::vector<CString> settingsQuestions;
+    BOOL keepChangedSettings = FALSE;
 
 protected:
     void OnFinalRelease() override {}
