@@ -16,6 +16,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -39,8 +40,10 @@ inline Bytes Long(LONG value)
 // Shorter than 255 characters: the length in one byte.
 inline Bytes Text(const std::string& text)
 {
-    Bytes bytes{static_cast<BYTE>(text.size())};
-    bytes.insert(bytes.end(), text.begin(), text.end());
+    // Sized first: growing a one-byte vector by insert trips the compiler's bounds warning.
+    Bytes bytes(text.size() + 1);
+    bytes[0] = static_cast<BYTE>(text.size());
+    std::copy(text.begin(), text.end(), bytes.begin() + 1);
     return bytes;
 }
 inline Bytes operator+(Bytes first, const Bytes& second)
@@ -82,7 +85,8 @@ inline CCapacity* CapacityOfModel(model_test::CTestDocument& document, SHORT mod
 class CTableFile {
 public:
     explicit CTableFile(model_test::CTestDocument& document)
-        : m_path(testing::TempDir() + "corv-" + testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+        : m_path(testing::TempDir() + "corv-" +
+                 FileNameOf(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
                  std::to_string(getpid()) + ".cvn"),
           m_document(document)
     {
@@ -147,6 +151,13 @@ public:
     }
 
 private:
+    // A parameterised test's name holds slashes, which a file name cannot.
+    static std::string FileNameOf(std::string testName)
+    {
+        std::replace(testName.begin(), testName.end(), '/', '-');
+        return testName;
+    }
+
     static constexpr DWORD kCreate = STGM_TRANSACTED | STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
     static constexpr DWORD kElement = STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
     static constexpr DWORD kRead = STGM_SHARE_EXCLUSIVE | STGM_READ;
