@@ -35,4 +35,17 @@ inline constexpr DISPID ExtraMessage = 0x1948F11;
 inline constexpr DISPID AdvanceSequence = 0x1948241;
 inline constexpr DISPID AdvanceAlarmSequence = 0x1948242;
 inline constexpr DISPID AcknowledgeAlarm = 0x1948243;
+
+// The configuration server's monitor: its stored configuration.
+inline constexpr DISPID DefaultCamera = 0x1948801;
+inline constexpr DISPID OverlayEnableDate = 0x1948802;
+inline constexpr DISPID OverlayEnableTitles = 0x1949903;
+inline constexpr DISPID OverlayDisplayStatus = 0x1948804;
+inline constexpr DISPID OverlayBrightness = 0x1948805;
+inline constexpr DISPID OverlayXPosition = 0x1948806;
+inline constexpr DISPID OverlayYPosition = 0x1948807;
+inline constexpr DISPID EnableVideoLossResponse = 0x194880B;
+inline constexpr DISPID MonitorGroup = 0x1948828;
+inline constexpr DISPID AlarmResponseMode = 0x1948829;
+inline constexpr DISPID Armed = 0x194882A;
 }  // namespace MonitorDispid

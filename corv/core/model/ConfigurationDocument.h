@@ -116,6 +116,8 @@ public:
     // Asks the operator, in the modal Settings Have Changed dialog without a parent window,
     // whether to keep the serial settings that text reports as changed; TRUE for Yes.
     virtual BOOL AskKeepChangedSettings(const CString& text) = 0;
+    // The main window is redrawn and every view of the document updates.
+    virtual void UpdateAllViews() = 0;
 
 protected:
     ~CConfigurationDocument() = default;

@@ -88,6 +88,7 @@ public:
         settingsQuestions.push_back(text);
         return keepChangedSettings;
     }
+    void UpdateAllViews() override { ++viewUpdates; }
 
     BOOL onLine = FALSE;
     BOOL embedded = FALSE;
@@ -128,6 +129,7 @@ public:
     // The texts of the settings questions asked, and the answer each gets (No unless set).
     std::vector<CString> settingsQuestions;
     BOOL keepChangedSettings = FALSE;
+    LONG viewUpdates = 0;
 
 protected:
     void OnFinalRelease() override {}

@@ -1,0 +1,668 @@
+#include "corv/tables/Monitor.h"
+
+#include "corv/tables/DeviceRowHelpers.h"
+#include "corv/tables/Keyboards.h"
+#include "corv/tables/MonitorGroups.h"
+#include "corv/tables/Monitors.h"
+#include "corv/tables/Users.h"
+
+#include "corv/core/model/EventFiring.h"
+#include "corv/res/resource.h"
+
+#include "shared/MonitorDispids.h"
+#include "shared/ObjectTypes.h"
+#include "shared/RowDispids.h"
+
+#include "platform/mfc/Archive.h"
+#include "platform/mfc/Exceptions.h"
+#include "platform/ole/OleErrors.h"
+
+#include <algorithm>
+
+IMPLEMENT_SERIAL(CMonitor, CCmdTarget, VERSIONABLE_SCHEMA | kDocumentSchema)
+
+namespace {
+
+// The editor page whose grid shows the monitors' icon cells.
+constexpr int kMonitorPage = 1;
+// The file schema from which a monitor stores EnableVideoLossResponse.
+constexpr UINT kVideoLossResponseSchema = 9;
+// The automatic set-up type that makes monitor 1 the review monitor.
+constexpr LONG kReviewAutoSetConfiguration = 2;
+
+struct OverlayDefault {
+    SHORT model;
+    SHORT column;
+    SHORT row;
+};
+
+// Where each switcher model puts the overlay of a new monitor.
+constexpr OverlayDefault kOverlayDefaults[] = {
+    {1, 5, 26}, {2, 3, 12}, {3, 3, 12}, {4, 3, 12}, {5, 4, 10}, {6, 6, 21}, {7, 6, 21}, {8, 6, 21},
+};
+constexpr OverlayDefault kOtherModelsOverlay = {0, 3, 12};
+
+OverlayDefault OverlayFor(const CConfigurationDocument* document)
+{
+    if (document == nullptr)
+        return kOtherModelsOverlay;
+    for (const OverlayDefault& entry : kOverlayDefaults)
+        if (entry.model == document->GetSystemModel())
+            return entry;
+    return kOtherModelsOverlay;
+}
+
+// The byte length of a set with one bit per row of table; 0 without the table.
+template <class Table>
+SHORT SetLengthFor(Table* table)
+{
+    return table == nullptr ? SHORT{0} : static_cast<SHORT>(table->GetConfiguredItemsSize());
+}
+
+VARIANT BstrVariant(BSTR text)
+{
+    VARIANT result;
+    VariantInit(&result);
+    result.vt = VT_BSTR;
+    result.bstrVal = text;
+    return result;
+}
+
+// Keeps a row (and through it its document) alive while it calls out.
+class CRowHold {
+public:
+    explicit CRowHold(CCmdTarget& row) : m_row(row) { m_row.ExternalAddRef(); }
+    CRowHold(const CRowHold&) = delete;
+    CRowHold& operator=(const CRowHold&) = delete;
+    ~CRowHold() { m_row.ExternalRelease(); }
+
+private:
+    CCmdTarget& m_row;
+};
+
+}  // namespace
+
+CMonitor::CMonitor() : CNamedObject(nullptr, -1)
+{
+    m_pTwinProxy = &m_twinProxy;
+}
+
+CMonitor::CMonitor(CConfigurationDocument* document, CMonitorCollection* table, LONG position)
+    : CNamedObject(document, position), m_pTable(static_cast<CMonitors*>(table))
+{
+    m_pTwinProxy = &m_twinProxy;
+    InitializeForLogicalNumber(m_nNumber);
+}
+
+CMonitor::CMonitor(CConfigurationDocument* document, CMonitorCollection* table)
+    : CNamedObject(document, 0), m_pTable(static_cast<CMonitors*>(table))
+{
+    m_pTwinProxy = &m_twinProxy;
+}
+
+void CMonitor::SerializeData(CArchive& archive, UINT schema)
+{
+    CNamedObject::SerializeData(archive, schema);
+    m_lockedUsers.Serialize(archive, schema);
+    m_lockedKeyboards.Serialize(archive, schema);
+    if (archive.IsStoring()) {
+        archive << m_nDefaultCamera << m_bOverlayEnableDate << m_bOverlayEnableTitles << m_bOverlayDisplayStatus
+                << m_nOverlayBrightness << m_nOverlayXPosition << m_nOverlayYPosition << m_nMonitorGroup
+                << m_nAlarmResponseMode << m_bArmed << m_bEnableVideoLossResponse;
+        return;
+    }
+    archive >> m_nDefaultCamera >> m_bOverlayEnableDate >> m_bOverlayEnableTitles >> m_bOverlayDisplayStatus >>
+        m_nOverlayBrightness >> m_nOverlayXPosition >> m_nOverlayYPosition >> m_nMonitorGroup >> m_nAlarmResponseMode >>
+        m_bArmed;
+    if (schema == kMemorySchema || (IsGivenSchema(schema) && schema >= kVideoLossResponseSchema))
+        archive >> m_bEnableVideoLossResponse;
+}
+
+LONG CMonitor::GetObjectType()
+{
+    return IsAttached() ? ObjectTypeCode::Monitor : 0;
+}
+
+LPDISPATCH CMonitor::GetParent()
+{
+    return IsAttached() ? m_pTable->GetIDispatch(TRUE) : nullptr;
+}
+
+WORD CMonitor::GetTextLength() const
+{
+    return static_cast<WORD>(CapacityLimit(m_pDocument, &CCapacity::GetMonitorTitleLength));
+}
+
+void CMonitor::SetModified(BOOL modified)
+{
+    if (IsAttached())
+        m_pTable->SetModified(modified);
+}
+
+BOOL CMonitor::IsLogicalNumberAvailable(LONG n)
+{
+    if (n == kUnconfigured)
+        return TRUE;
+    if (n < 0 || n > CapacityLimit(m_pDocument, &CCapacity::GetLogicalMonitorNumberLimit))
+        return FALSE;
+    return m_pTable->PhysicalNumber(n) == 0;
+}
+
+void CMonitor::UpdateConfiguredList(BOOL insert)
+{
+    m_pTable->GetConfiguredRows().Place(this, insert);
+}
+
+void CMonitor::InitializeForLogicalNumber(LONG n)
+{
+    m_nLogicalNumber = n;
+    if (n == kUnconfigured) {
+        SetText("");
+    } else {
+        CString prefix;
+        prefix.LoadString(IDS_MONITOR_TITLE_PREFIX);
+        CString title;
+        title.Format("%s%d", static_cast<LPCTSTR>(prefix), n);
+        SetText(title);
+        UpdateConfiguredList(TRUE);
+    }
+    m_nDefaultCamera = 1;
+    m_bOverlayEnableDate = TRUE;
+    m_bOverlayEnableTitles = TRUE;
+    m_bOverlayDisplayStatus = TRUE;
+    m_nAlarmResponseMode = kStepResponse;
+    m_nOverlayBrightness = 1;
+    const OverlayDefault overlay = OverlayFor(m_pDocument);
+    m_nOverlayXPosition = overlay.column;
+    m_nOverlayYPosition = overlay.row;
+    m_nMonitorGroup = m_nNumber;
+    m_bArmed = TRUE;
+    ResizeSets();
+}
+
+void CMonitor::ResizeSets()
+{
+    m_lockedKeyboards.Resize(SetLengthFor(m_pDocument == nullptr ? nullptr : m_pDocument->GetKeyboards()));
+    m_lockedUsers.Resize(SetLengthFor(m_pDocument == nullptr ? nullptr : m_pDocument->GetUsers()));
+}
+
+void CMonitor::ReplaceLockedUsers(const BYTE* bytes)
+{
+    if (m_lockedUsers.ReplaceBytes(bytes))
+        SetModified(TRUE);
+}
+
+void CMonitor::ReplaceLockedKeyboards(const BYTE* bytes)
+{
+    if (m_lockedKeyboards.ReplaceBytes(bytes))
+        SetModified(TRUE);
+}
+
+void CMonitor::FireConfigureIcon()
+{
+    ::FireConfigureIcon(m_adviseList, m_nIconIdentity);
+}
+
+void CMonitor::CopyFrom(const CMonitor& other)
+{
+    CNumberedObject::CopyFrom(other);
+    SetText(other.GetText());
+    m_nDefaultCamera = other.m_nDefaultCamera;
+    m_bOverlayEnableDate = other.m_bOverlayEnableDate;
+    m_bOverlayEnableTitles = other.m_bOverlayEnableTitles;
+    m_bOverlayDisplayStatus = other.m_bOverlayDisplayStatus;
+    m_nOverlayBrightness = other.m_nOverlayBrightness;
+    m_nOverlayXPosition = other.m_nOverlayXPosition;
+    m_nOverlayYPosition = other.m_nOverlayYPosition;
+    m_nMonitorGroup = other.m_nMonitorGroup;
+    m_nAlarmResponseMode = other.m_nAlarmResponseMode;
+    m_bArmed = other.m_bArmed;
+    m_bEnableVideoLossResponse = other.m_bEnableVideoLossResponse;
+    m_lockedUsers.Assign(other.m_lockedUsers);
+    m_lockedKeyboards.Assign(other.m_lockedKeyboards);
+    m_strIconTypeDescription.Empty();
+}
+
+void CMonitor::ApplyAutoSetConfiguration(LONG configType)
+{
+    if (configType == 0) {
+        m_nMonitorGroup = std::min(m_nNumber, CapacityLimit(m_pDocument, &CCapacity::GetMonitorGroupLimit));
+        m_bArmed = TRUE;
+    } else {
+        m_nMonitorGroup = 1;
+        m_bArmed = m_nNumber == 1 || m_nNumber == 2;
+    }
+    m_nAlarmResponseMode = m_nNumber == 1 && configType == kReviewAutoSetConfiguration ? kReviewResponse
+                                                                                       : kStepResponse;
+}
+
+template <class T>
+BOOL CMonitor::Store(T& field, T value)
+{
+    if (!IsAttached() || field == value)
+        return FALSE;
+    field = value;
+    SetModified(TRUE);
+    return TRUE;
+}
+
+template <class Call>
+auto CMonitor::Live(Call&& call)
+{
+    using Result = decltype(call(m_twinProxy));
+    if (!IsTwinOnLine())
+        return Result();
+    CRowHold hold(*this);
+    return call(m_twinProxy);
+}
+
+void CMonitor::UpdateGroupArmed(LONG group)
+{
+    CMonitorGroups* groups = m_pDocument->GetMonitorGroups();
+    CMonitorGroup* row = groups == nullptr ? nullptr : groups->GetAt(group);
+    if (row != nullptr)
+        row->UpdateGroupArmed();
+}
+
+VARIANT CMonitor::GetSet(const CBitSet& set)
+{
+    return BitSetVariant(IsAttached() ? &set : nullptr);
+}
+
+void CMonitor::PutSet(CBitSet& set, const VARIANT& value)
+{
+    if (IsAttached() && PutBitSetVariant(set, value))
+        SetModified(TRUE);
+}
+
+VARIANT CMonitor::GetIconTypeDescription()
+{
+    BSTR text = BstrFromUtf8(IsAttached() ? static_cast<LPCTSTR>(m_strIconTypeDescription) : "");
+    if (text == nullptr)
+        AfxThrowMemoryException();
+    return BstrVariant(text);
+}
+
+void CMonitor::SetIconTypeDescription(const VARIANT& description)
+{
+    if (!IsAttached() || description.vt != VT_BSTR || description.bstrVal == nullptr)
+        return;
+    const CString text = Utf8FromBstr(description.bstrVal).c_str();
+    if (text == m_strIconTypeDescription)
+        return;
+    m_strIconTypeDescription = text;
+    SetModified(TRUE);
+    m_pDocument->InvalidateIconCell(kMonitorPage, m_nNumber);
+}
+
+VARIANT CMonitor::GetLockedUsers()
+{
+    return GetSet(m_lockedUsers);
+}
+
+void CMonitor::SetLockedUsers(const VARIANT& users)
+{
+    PutSet(m_lockedUsers, users);
+}
+
+VARIANT CMonitor::GetLockedKeyboards()
+{
+    return GetSet(m_lockedKeyboards);
+}
+
+void CMonitor::SetLockedKeyboards(const VARIANT& keyboards)
+{
+    PutSet(m_lockedKeyboards, keyboards);
+}
+
+LONG CMonitor::GetDefaultCamera()
+{
+    return IsAttached() ? m_nDefaultCamera : 0;
+}
+
+void CMonitor::SetDefaultCamera(LONG camera)
+{
+    if (!IsAttached())
+        return;
+    if (camera < 1)
+        AfxThrowOleException(DISP_E_OVERFLOW);
+    if (camera <= CapacityLimit(m_pDocument, &CCapacity::GetCameraLimit))
+        Store(m_nDefaultCamera, camera);
+}
+
+BOOL CMonitor::GetOverlayEnableDate()
+{
+    return IsAttached() && m_bOverlayEnableDate;
+}
+
+void CMonitor::SetOverlayEnableDate(BOOL enable)
+{
+    Store(m_bOverlayEnableDate, enable);
+}
+
+BOOL CMonitor::GetOverlayEnableTitles()
+{
+    return IsAttached() && m_bOverlayEnableTitles;
+}
+
+void CMonitor::SetOverlayEnableTitles(BOOL enable)
+{
+    Store(m_bOverlayEnableTitles, enable);
+}
+
+BOOL CMonitor::GetOverlayDisplayStatus()
+{
+    return IsAttached() && m_bOverlayDisplayStatus;
+}
+
+void CMonitor::SetOverlayDisplayStatus(BOOL display)
+{
+    Store(m_bOverlayDisplayStatus, display);
+}
+
+SHORT CMonitor::GetOverlayBrightness()
+{
+    return IsAttached() ? m_nOverlayBrightness : SHORT{0};
+}
+
+void CMonitor::SetOverlayBrightness(SHORT brightness)
+{
+    if (brightness > 0 && brightness <= CapacityLimit(m_pDocument, &CCapacity::GetMonitorOverlayBrightnessLimit))
+        Store(m_nOverlayBrightness, brightness);
+}
+
+SHORT CMonitor::GetOverlayXPosition()
+{
+    return IsAttached() ? m_nOverlayXPosition : SHORT{0};
+}
+
+void CMonitor::SetOverlayXPosition(SHORT column)
+{
+    if (column > 0 && column <= CapacityLimit(m_pDocument, &CCapacity::GetMonitorOverlayXPositionLimit))
+        Store(m_nOverlayXPosition, column);
+}
+
+SHORT CMonitor::GetOverlayYPosition()
+{
+    return IsAttached() ? m_nOverlayYPosition : SHORT{0};
+}
+
+void CMonitor::SetOverlayYPosition(SHORT row)
+{
+    if (row > 0 && row <= CapacityLimit(m_pDocument, &CCapacity::GetMonitorOverlayYPositionLimit))
+        Store(m_nOverlayYPosition, row);
+}
+
+LONG CMonitor::GetMonitorGroup()
+{
+    return IsAttached() ? m_nMonitorGroup : 0;
+}
+
+void CMonitor::SetMonitorGroup(LONG group)
+{
+    if (!IsAttached())
+        return;
+    if (group < 0 || group > CapacityLimit(m_pDocument, &CCapacity::GetMonitorGroupLimit))
+        AfxThrowOleException(DISP_E_OVERFLOW);
+    const LONG previous = m_nMonitorGroup;
+    if (!Store(m_nMonitorGroup, group))
+        return;
+    FirePropertyChangeLong(m_adviseList, MonitorDispid::MonitorGroup, group);
+    if (previous != 0 && m_nAlarmResponseMode == kStepResponse)
+        UpdateGroupArmed(previous);
+}
+
+SHORT CMonitor::GetAlarmResponseMode()
+{
+    return IsAttached() ? static_cast<SHORT>(m_nAlarmResponseMode) : SHORT{0};
+}
+
+void CMonitor::SetAlarmResponseMode(SHORT mode)
+{
+    if (mode != kStepResponse && mode != kReviewResponse)
+        return;
+    if (!Store(m_nAlarmResponseMode, static_cast<LONG>(mode)))
+        return;
+    FirePropertyChangeShort(m_adviseList, MonitorDispid::AlarmResponseMode, mode);
+    if (m_nMonitorGroup != 0 && mode == kReviewResponse)
+        UpdateGroupArmed(m_nMonitorGroup);
+}
+
+BOOL CMonitor::GetArmed()
+{
+    return IsAttached() && m_bArmed;
+}
+
+void CMonitor::SetArmed(BOOL armed)
+{
+    if (!Store(m_bArmed, armed))
+        return;
+    FirePropertyChangeBool(m_adviseList, MonitorDispid::Armed, armed);
+    if (!armed && m_nMonitorGroup != 0 && m_nAlarmResponseMode == kStepResponse)
+        UpdateGroupArmed(m_nMonitorGroup);
+}
+
+BOOL CMonitor::GetEnableVideoLossResponse()
+{
+    return IsAttached() && m_bEnableVideoLossResponse;
+}
+
+void CMonitor::SetEnableVideoLossResponse(BOOL enable)
+{
+    Store(m_bEnableVideoLossResponse, enable);
+}
+
+LONG CMonitor::GetSequenceFirstMonitor()
+{
+    return Live([](CHardwareMonitorProxy& twin) { return twin.GetSequenceFirstMonitor(); });
+}
+
+LONG CMonitor::GetSequenceUser()
+{
+    return Live([](CHardwareMonitorProxy& twin) { return twin.GetSequenceUser(); });
+}
+
+LONG CMonitor::GetSequenceKeyboard()
+{
+    return Live([](CHardwareMonitorProxy& twin) { return twin.GetSequenceKeyboard(); });
+}
+
+BOOL CMonitor::GetCameraArmed()
+{
+    return Live([](CHardwareMonitorProxy& twin) { return twin.GetCameraArmed(); });
+}
+
+SHORT CMonitor::GetMonitorArmed()
+{
+    return Live([](CHardwareMonitorProxy& twin) { return twin.GetMonitorArmed(); });
+}
+
+BOOL CMonitor::GetRespondingToAlarm()
+{
+    return Live([](CHardwareMonitorProxy& twin) { return twin.GetRespondingToAlarm(); });
+}
+
+LONG CMonitor::GetCameraAlarm()
+{
+    return Live([](CHardwareMonitorProxy& twin) { return twin.GetCameraAlarm(); });
+}
+
+LONG CMonitor::GetAlarmVideoIndex()
+{
+    return Live([](CHardwareMonitorProxy& twin) { return twin.GetAlarmVideoIndex(); });
+}
+
+void CMonitor::AdvanceSequence(LONG user, LPDISPATCH sink, LONG id)
+{
+    Live([=](CHardwareMonitorProxy& twin) { twin.AdvanceSequence(user, sink, id); });
+}
+
+void CMonitor::AdvanceAlarmSequence(LONG user, LPDISPATCH sink, LONG id)
+{
+    Live([=](CHardwareMonitorProxy& twin) { twin.AdvanceAlarmSequence(user, sink, id); });
+}
+
+void CMonitor::AcknowledgeAlarm(LONG user, LPDISPATCH sink, LONG id)
+{
+    Live([=](CHardwareMonitorProxy& twin) { twin.AcknowledgeAlarm(user, sink, id); });
+}
+
+LONG CMonitor::GetCamera(LONG user, LPDISPATCH sink, LONG id)
+{
+    return Live([=](CHardwareMonitorProxy& twin) { return twin.GetCamera(user, sink, id); });
+}
+
+void CMonitor::SetCamera(LONG user, LPDISPATCH sink, LONG id, LONG camera)
+{
+    Live([=](CHardwareMonitorProxy& twin) { twin.SetCamera(user, sink, id, camera); });
+}
+
+LONG CMonitor::GetSequence(LONG user, LPDISPATCH sink, LONG id)
+{
+    return Live([=](CHardwareMonitorProxy& twin) { return twin.GetSequence(user, sink, id); });
+}
+
+void CMonitor::SetSequence(LONG user, LPDISPATCH sink, LONG id, LONG sequence)
+{
+    Live([=](CHardwareMonitorProxy& twin) { twin.SetSequence(user, sink, id, sequence); });
+}
+
+BOOL CMonitor::GetSequenceForward(LONG user, LPDISPATCH sink, LONG id)
+{
+    return Live([=](CHardwareMonitorProxy& twin) { return twin.GetSequenceForward(user, sink, id); });
+}
+
+void CMonitor::SetSequenceForward(LONG user, LPDISPATCH sink, LONG id, BOOL forward)
+{
+    Live([=](CHardwareMonitorProxy& twin) { twin.SetSequenceForward(user, sink, id, forward); });
+}
+
+BOOL CMonitor::GetSequenceRun(LONG user, LPDISPATCH sink, LONG id)
+{
+    return Live([=](CHardwareMonitorProxy& twin) { return twin.GetSequenceRun(user, sink, id); });
+}
+
+void CMonitor::SetSequenceRun(LONG user, LPDISPATCH sink, LONG id, BOOL run)
+{
+    Live([=](CHardwareMonitorProxy& twin) { twin.SetSequenceRun(user, sink, id, run); });
+}
+
+LONG CMonitor::GetLockUser(LONG user, LPDISPATCH sink, LONG id)
+{
+    return Live([=](CHardwareMonitorProxy& twin) { return twin.GetLockUser(user, sink, id); });
+}
+
+void CMonitor::SetLockUser(LONG user, LPDISPATCH sink, LONG id, LONG lockUser)
+{
+    Live([=](CHardwareMonitorProxy& twin) { twin.SetLockUser(user, sink, id, lockUser); });
+}
+
+BOOL CMonitor::GetAlarmSequenceForward(LONG user, LPDISPATCH sink, LONG id)
+{
+    return Live([=](CHardwareMonitorProxy& twin) { return twin.GetAlarmSequenceForward(user, sink, id); });
+}
+
+void CMonitor::SetAlarmSequenceForward(LONG user, LPDISPATCH sink, LONG id, BOOL forward)
+{
+    Live([=](CHardwareMonitorProxy& twin) { twin.SetAlarmSequenceForward(user, sink, id, forward); });
+}
+
+BOOL CMonitor::GetAlarmSequenceRun(LONG user, LPDISPATCH sink, LONG id)
+{
+    return Live([=](CHardwareMonitorProxy& twin) { return twin.GetAlarmSequenceRun(user, sink, id); });
+}
+
+void CMonitor::SetAlarmSequenceRun(LONG user, LPDISPATCH sink, LONG id, BOOL run)
+{
+    Live([=](CHardwareMonitorProxy& twin) { twin.SetAlarmSequenceRun(user, sink, id, run); });
+}
+
+BOOL CMonitor::GetBroadcastingMessage(LPDISPATCH sink, LONG id)
+{
+    return Live([=](CHardwareMonitorProxy& twin) { return twin.GetBroadcastingMessage(sink, id); });
+}
+
+void CMonitor::SetBroadcastingMessage(LPDISPATCH sink, LONG id, BOOL broadcasting)
+{
+    Live([=](CHardwareMonitorProxy& twin) { twin.SetBroadcastingMessage(sink, id, broadcasting); });
+}
+
+SHORT CMonitor::GetDisplayingError()
+{
+    return Live([](CHardwareMonitorProxy& twin) { return twin.GetDisplayingError(); });
+}
+
+SHORT CMonitor::GetErrorDisplay()
+{
+    return Live([](CHardwareMonitorProxy& twin) { return twin.GetErrorDisplay(); });
+}
+
+SHORT CMonitor::GetErrorCode()
+{
+    return Live([](CHardwareMonitorProxy& twin) { return twin.GetErrorCode(); });
+}
+
+LONG CMonitor::GetLockingUser()
+{
+    return Live([](CHardwareMonitorProxy& twin) { return twin.GetLockingUser(); });
+}
+
+BSTR CMonitor::GetExtraMessage(LPDISPATCH sink, LONG id)
+{
+    return Live([=](CHardwareMonitorProxy& twin) {
+        BSTR message = BstrFromUtf8(static_cast<LPCTSTR>(twin.GetExtraMessage(sink, id)));
+        if (message == nullptr)
+            AfxThrowMemoryException();
+        return message;
+    });
+}
+
+void CMonitor::SetExtraMessage(LPDISPATCH sink, LONG id, LPCTSTR message)
+{
+    Live([=](CHardwareMonitorProxy& twin) { twin.SetExtraMessage(sink, id, message); });
+}
+
+// clang-format off
+BEGIN_DISPATCH_MAP(CMonitor, CNamedObject)
+    DISP_PROPERTY_EX_ID(CMonitor, "IconTypeDescription", RowDispid::IconTypeDescription, GetIconTypeDescription, SetIconTypeDescription, VT_VARIANT)
+    DISP_PROPERTY_EX_ID(CMonitor, "IconIdentity", RowDispid::IconIdentity, GetIconIdentity, SetIconIdentity, VT_I4)
+    DISP_PROPERTY_EX_ID(CMonitor, "VCR", MonitorDispid::VCR, GetVCR, SetNotSupported, VT_DISPATCH)
+    DISP_PROPERTY_EX_ID(CMonitor, "LockedUsers", RowDispid::LockedUsers, GetLockedUsers, SetLockedUsers, VT_VARIANT)
+    DISP_PROPERTY_EX_ID(CMonitor, "LockedKeyboards", RowDispid::LockedKeyboards, GetLockedKeyboards, SetLockedKeyboards, VT_VARIANT)
+    DISP_PROPERTY_EX_ID(CMonitor, "DefaultCamera", MonitorDispid::DefaultCamera, GetDefaultCamera, SetDefaultCamera, VT_I4)
+    DISP_PROPERTY_EX_ID(CMonitor, "OverlayEnableDate", MonitorDispid::OverlayEnableDate, GetOverlayEnableDate, SetOverlayEnableDate, VT_BOOL)
+    DISP_PROPERTY_EX_ID(CMonitor, "OverlayEnableTitles", MonitorDispid::OverlayEnableTitles, GetOverlayEnableTitles, SetOverlayEnableTitles, VT_BOOL)
+    DISP_PROPERTY_EX_ID(CMonitor, "OverlayDisplayStatus", MonitorDispid::OverlayDisplayStatus, GetOverlayDisplayStatus, SetOverlayDisplayStatus, VT_BOOL)
+    DISP_PROPERTY_EX_ID(CMonitor, "OverlayBrightness", MonitorDispid::OverlayBrightness, GetOverlayBrightness, SetOverlayBrightness, VT_I2)
+    DISP_PROPERTY_EX_ID(CMonitor, "OverlayXPosition", MonitorDispid::OverlayXPosition, GetOverlayXPosition, SetOverlayXPosition, VT_I2)
+    DISP_PROPERTY_EX_ID(CMonitor, "OverlayYPosition", MonitorDispid::OverlayYPosition, GetOverlayYPosition, SetOverlayYPosition, VT_I2)
+    DISP_PROPERTY_EX_ID(CMonitor, "MonitorGroup", MonitorDispid::MonitorGroup, GetMonitorGroup, SetMonitorGroup, VT_I4)
+    DISP_PROPERTY_EX_ID(CMonitor, "AlarmResponseMode", MonitorDispid::AlarmResponseMode, GetAlarmResponseMode, SetAlarmResponseMode, VT_I2)
+    DISP_PROPERTY_EX_ID(CMonitor, "Armed", MonitorDispid::Armed, GetArmed, SetArmed, VT_BOOL)
+    DISP_PROPERTY_EX_ID(CMonitor, "EnableVideoLossResponse", MonitorDispid::EnableVideoLossResponse, GetEnableVideoLossResponse, SetEnableVideoLossResponse, VT_BOOL)
+    DISP_PROPERTY_EX_ID(CMonitor, "SequenceFirstMonitor", MonitorDispid::SequenceFirstMonitor, GetSequenceFirstMonitor, SetNotSupported, VT_I4)
+    DISP_PROPERTY_EX_ID(CMonitor, "SequenceUser", MonitorDispid::SequenceUser, GetSequenceUser, SetNotSupported, VT_I4)
+    DISP_PROPERTY_EX_ID(CMonitor, "SequenceKeyboard", MonitorDispid::SequenceKeyboard, GetSequenceKeyboard, SetNotSupported, VT_I4)
+    DISP_PROPERTY_EX_ID(CMonitor, "CameraArmed", MonitorDispid::CameraArmed, GetCameraArmed, SetNotSupported, VT_BOOL)
+    DISP_PROPERTY_EX_ID(CMonitor, "MonitorArmed", MonitorDispid::MonitorArmed, GetMonitorArmed, SetNotSupported, VT_I2)
+    DISP_PROPERTY_EX_ID(CMonitor, "RespondingToAlarm", MonitorDispid::RespondingToAlarm, GetRespondingToAlarm, SetNotSupported, VT_BOOL)
+    DISP_PROPERTY_EX_ID(CMonitor, "CameraAlarm", MonitorDispid::CameraAlarm, GetCameraAlarm, SetNotSupported, VT_I4)
+    DISP_PROPERTY_EX_ID(CMonitor, "AlarmVideoIndex", MonitorDispid::AlarmVideoIndex, GetAlarmVideoIndex, SetNotSupported, VT_I4)
+    DISP_FUNCTION_ID(CMonitor, "AdvanceSequence", MonitorDispid::AdvanceSequence, AdvanceSequence, VT_EMPTY, VTS_I4 VTS_DISPATCH VTS_I4)
+    DISP_FUNCTION_ID(CMonitor, "AdvanceAlarmSequence", MonitorDispid::AdvanceAlarmSequence, AdvanceAlarmSequence, VT_EMPTY, VTS_I4 VTS_DISPATCH VTS_I4)
+    DISP_FUNCTION_ID(CMonitor, "AcknowledgeAlarm", MonitorDispid::AcknowledgeAlarm, AcknowledgeAlarm, VT_EMPTY, VTS_I4 VTS_DISPATCH VTS_I4)
+    DISP_PROPERTY_PARAM_ID(CMonitor, "Camera", MonitorDispid::Camera, GetCamera, SetCamera, VT_I4, VTS_I4 VTS_DISPATCH VTS_I4)
+    DISP_PROPERTY_PARAM_ID(CMonitor, "Sequence", MonitorDispid::Sequence, GetSequence, SetSequence, VT_I4, VTS_I4 VTS_DISPATCH VTS_I4)
+    DISP_PROPERTY_PARAM_ID(CMonitor, "SequenceForward", MonitorDispid::SequenceForward, GetSequenceForward, SetSequenceForward, VT_BOOL, VTS_I4 VTS_DISPATCH VTS_I4)
+    DISP_PROPERTY_PARAM_ID(CMonitor, "SequenceRun", MonitorDispid::SequenceRun, GetSequenceRun, SetSequenceRun, VT_BOOL, VTS_I4 VTS_DISPATCH VTS_I4)
+    DISP_PROPERTY_PARAM_ID(CMonitor, "LockUser", MonitorDispid::LockUser, GetLockUser, SetLockUser, VT_I4, VTS_I4 VTS_DISPATCH VTS_I4)
+    DISP_PROPERTY_PARAM_ID(CMonitor, "AlarmSequenceForward", MonitorDispid::AlarmSequenceForward, GetAlarmSequenceForward, SetAlarmSequenceForward, VT_BOOL, VTS_I4 VTS_DISPATCH VTS_I4)
+    DISP_PROPERTY_PARAM_ID(CMonitor, "AlarmSequenceRun", MonitorDispid::AlarmSequenceRun, GetAlarmSequenceRun, SetAlarmSequenceRun, VT_BOOL, VTS_I4 VTS_DISPATCH VTS_I4)
+    DISP_PROPERTY_PARAM_ID(CMonitor, "BroadcastingMessage", MonitorDispid::BroadcastingMessage, GetBroadcastingMessage, SetBroadcastingMessage, VT_BOOL, VTS_DISPATCH VTS_I4)
+    DISP_PROPERTY_EX_ID(CMonitor, "DisplayingError", RowDispid::DisplayingError, GetDisplayingError, SetNotSupported, VT_I2)
+    DISP_PROPERTY_EX_ID(CMonitor, "ErrorDisplay", RowDispid::ErrorDisplay, GetErrorDisplay, SetNotSupported, VT_I2)
+    DISP_PROPERTY_EX_ID(CMonitor, "ErrorCode", RowDispid::ErrorCode, GetErrorCode, SetNotSupported, VT_I2)
+    DISP_PROPERTY_EX_ID(CMonitor, "LockingUser", RowDispid::LockingUser, GetLockingUser, SetNotSupported, VT_I4)
+    DISP_PROPERTY_PARAM_ID(CMonitor, "ExtraMessage", MonitorDispid::ExtraMessage, GetExtraMessage, SetExtraMessage, VT_BSTR, VTS_DISPATCH VTS_I4)
+END_DISPATCH_MAP()
+// clang-format on

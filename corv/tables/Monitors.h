@@ -1,0 +1,61 @@
+// CMonitors: the monitor table of the configuration document, one CMonitor per video output
+// of the switcher, with the transfers of the monitor data to and from the switcher through
+// the table's twin and the adjustments the document makes when the capacity or the model
+// changes.
+//
+// Held by its document (or, from NewObject, by the client); UI thread only.
+#pragma once
+
+#include "corv/tables/Monitor.h"
+
+class CMonitors : public CMonitorCollection {
+    DECLARE_SERIAL(CMonitors)
+
+public:
+    // A detached table without rows.
+    CMonitors();
+    // The monitor table of document with rows monitors.
+    CMonitors(CConfigurationDocument* document, LONG monitors);
+
+    LONG GetObjectType() override;
+    // On a document of the model that numbers its monitors itself, rows that Grow adds from
+    // then on start unassigned; then the template's SetSize.
+    void SetSize(LONG n) override;
+    // The monitor table's transfers are the other data's.
+    void Download(LPDISPATCH sink, LONG id) override { DownloadOther(sink, id); }
+    void Upload(LPDISPATCH sink, LONG id) override { UploadOther(sink, id); }
+    LPDISPATCH NewObject() override;
+    // Every row takes CMonitor::CopyFrom of the source's row at its position, over the rows
+    // both have. A source that is not a monitor table of this program raises E_INVALIDARG
+    // and changes nothing.
+    void CopyObject(LPDISPATCH source) override;
+
+    // On line, the twin's transfer of that name with (this table, sink, id), sink being the
+    // document's transfer sink when null; off line nothing is sent.
+    void DownloadOther(LPDISPATCH sink, LONG id);
+    void UploadOther(LPDISPATCH sink, LONG id);
+    void DownloadLockout(LPDISPATCH sink, LONG id);
+    void UploadLockout(LPDISPATCH sink, LONG id);
+    void DownloadAlarm(LPDISPATCH sink, LONG id);
+    void UploadAlarm(LPDISPATCH sink, LONG id);
+
+    // CMonitor::ApplyAutoSetConfiguration on every row in order.
+    void ApplyAutoSetConfiguration(LONG configType);
+    // Monitors whose default camera is beyond CameraLimit get camera 1 (through the put);
+    // every keyboard set is cut to KeyboardLimit bits.
+    void LimitToCapacity();
+    // Every keyboard set grows to KeyboardLimit bits.
+    void ResizeKeyboardSets();
+    // When a monitor's overlay lies beyond xLimit or yLimit, the operator is told once and
+    // every monitor's overlay is put to (xLimit, yLimit), or to the model's own position on
+    // the model that has one, under the puts' own limits; then the views update.
+    void CheckOverlayPositions(SHORT xLimit, SHORT yLimit);
+
+protected:
+    DECLARE_DISPATCH_MAP()
+
+private:
+    // The transfer on the twin's member transfer.
+    void Transfer(void (CHardwareMonitorsProxy::*transfer)(LPDISPATCH, LPDISPATCH, LONG), LPDISPATCH sink, LONG id);
+    LONG KeyboardLimit() const;
+};
