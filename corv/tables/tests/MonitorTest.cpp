@@ -128,7 +128,7 @@ struct RangeCase {
     LONG value;
 };
 
-// MonitorLimit 16 and MonitorGroupLimit 8: a group between the two is no group of the system.
+// MonitorGroupLimit 8 (MonitorLimit 32): a group between the two is no group of the system.
 const RangeCase kRangeCases[] = {
     {"DefaultCameraZero", M::DefaultCamera, 0},
     {"DefaultCameraNegative", M::DefaultCamera, -3},
