@@ -73,8 +73,6 @@ public:
     LONG GetMonitorGroupValue() const { return m_nMonitorGroup; }
     LONG GetAlarmResponseModeValue() const { return m_nAlarmResponseMode; }
     BOOL IsArmed() const { return m_bArmed; }
-    const CBitSet& GetLockedUsersSet() const { return m_lockedUsers; }
-    const CBitSet& GetLockedKeyboardsSet() const { return m_lockedKeyboards; }
 
     // The stored members act only on a row with a document; puts that break a rule are
     // ignored, except those named below. The texts and sets travel as BSTRs in VARIANTs, so

@@ -378,8 +378,12 @@ void CMonitorGroups::CopyObject(LPDISPATCH source)
     if (other == nullptr)
         AfxThrowOleException(E_INVALIDARG);
     const LONG rows = std::min(GetCount(), other->GetCount());
-    for (LONG number = 1; number <= rows; ++number)
-        GetAt(number)->CopyFrom(*other->GetAt(number));
+    for (LONG number = 1; number <= rows; ++number) {
+        CMonitorGroup* row = GetAt(number);
+        row->CopyFrom(*other->GetAt(number));
+        // The copied logical number decides whether the row is among the configured ones.
+        row->UpdateConfiguredList(row->GetLogicalNumber() != kUnconfigured);
+    }
 }
 
 void CMonitorGroups::ApplyAutoSetConfiguration(LONG configType)

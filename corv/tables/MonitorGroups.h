@@ -68,7 +68,6 @@ public:
     // The table's adjustments to the capacity.
     void TruncateRespondingKeyboards(LONG bits) { m_respondingKeyboards.TruncateToBits(bits); }
     void ExtendRespondingKeyboards(LONG bits) { m_respondingKeyboards.ExtendToBits(bits); }
-    BOOL IsGroupArmed() const { return m_bGroupArmed; }
 
     // The stored members act only on a group with a document (gets answer 0 or null without
     // one); puts that break a rule are ignored. The sets travel as BSTRs in VARIANTs, so
@@ -131,7 +130,8 @@ public:
     LONG GetObjectType() override;
     LPDISPATCH NewObject() override;
     // Every group takes CMonitorGroup::CopyFrom of the source's group at its position, over
-    // the groups both have. A source that is not a monitor group table of this program
+    // the groups both have, and joins or leaves the configured rows by its new logical
+    // number. A source that is not a monitor group table of this program
     // raises E_INVALIDARG and changes nothing.
     void CopyObject(LPDISPATCH source) override;
 

@@ -87,16 +87,16 @@ TEST_F(MonitorGroupSets, ArmingNeedsAnArmedStepMonitorAndDisarmingAnArmedGroup)
 {
     doc.Monitors().SetModified(FALSE);
     PutLong(group, G::GroupArmed, VT_BOOL, FALSE);
-    EXPECT_FALSE(group.IsGroupArmed());
+    EXPECT_FALSE(group.GetGroupArmed());
     EXPECT_TRUE(doc.Groups().IsModified());
 
     doc.Monitor(2).SetArmed(FALSE);
     PutLong(group, G::GroupArmed, VT_BOOL, TRUE);
-    EXPECT_FALSE(group.IsGroupArmed()) << "only a disarmed step monitor and an armed review monitor";
+    EXPECT_FALSE(group.GetGroupArmed()) << "only a disarmed step monitor and an armed review monitor";
 
     doc.Monitor(5).SetArmed(TRUE);
     PutLong(group, G::GroupArmed, VT_BOOL, TRUE);
-    EXPECT_TRUE(group.IsGroupArmed());
+    EXPECT_TRUE(group.GetGroupArmed());
 }
 
 // ---- puts --------------------------------------------------------------------------------------
@@ -195,6 +195,7 @@ TEST(MonitorGroupTableCopy, CopiesTheGroupsBothTablesHaveAndRefusesOtherTables)
 {
     MonitorDocument doc({.groups = 3});
     MonitorDocument other({.groups = 2});
+    other.Group(1).SetLogicalNumber(kUnconfigured);
     other.Group(1).SetAlarmCaptureTime(300);
     other.Group(2).SetUserAcknowledgePermitted(FALSE);
     const Bytes third = ImageOf(doc.Group(3));
@@ -207,6 +208,8 @@ TEST(MonitorGroupTableCopy, CopiesTheGroupsBothTablesHaveAndRefusesOtherTables)
     EXPECT_EQ(ImageOf(doc.Group(1)), ImageOf(other.Group(1)));
     EXPECT_EQ(ImageOf(doc.Group(2)), ImageOf(other.Group(2)));
     EXPECT_EQ(ImageOf(doc.Group(3)), third);
+    EXPECT_EQ(doc.Groups().GetConfiguredRows().GetRows(),
+              (std::vector<CNumberedObject*>{&doc.Group(2), &doc.Group(3)}));
 
     const Bytes before = ImageOf(doc.Groups());
     EXPECT_EQ(ErrorOf([&] {

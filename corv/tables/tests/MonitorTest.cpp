@@ -233,7 +233,7 @@ TEST_F(MonitorGroupPuts, ReviewModeTakesTheLastStepMonitorFromTheGroupWhichDisar
 
     EXPECT_EQ(sink->Take(), (std::vector<Call>{Change(M::AlarmResponseMode, "I2 1")}));
     EXPECT_EQ(groupSink->Take(), (std::vector<Call>{Change(MonitorGroupDispid::GroupArmed, kGroupDisarmed)}));
-    EXPECT_FALSE(group.IsGroupArmed());
+    EXPECT_FALSE(group.GetGroupArmed());
 }
 
 TEST_F(MonitorGroupPuts, DisarmingTheLastArmedStepMonitorDisarmsTheGroup)
@@ -249,7 +249,7 @@ TEST_F(MonitorGroupPuts, ADisarmedMonitorOfAnotherArmedStepMonitorsGroupLeavesIt
     PutLong(doc.Monitor(4), M::MonitorGroup, VT_I4, 3);
     PutLong(monitor, M::Armed, VT_BOOL, FALSE);
 
-    EXPECT_TRUE(group.IsGroupArmed());
+    EXPECT_TRUE(group.GetGroupArmed());
     EXPECT_TRUE(groupSink->Take().empty());
 }
 
@@ -258,8 +258,8 @@ TEST_F(MonitorGroupPuts, LeavingAGroupMakesTheGroupLeftBehindCheckItsArming)
     PutLong(monitor, M::MonitorGroup, VT_I4, 2);
 
     EXPECT_EQ(sink->Take(), (std::vector<Call>{Change(M::MonitorGroup, "I4 2")}));
-    EXPECT_FALSE(group.IsGroupArmed());
-    EXPECT_TRUE(doc.Group(2).IsGroupArmed());
+    EXPECT_FALSE(group.GetGroupArmed());
+    EXPECT_TRUE(doc.Group(2).GetGroupArmed());
 }
 
 TEST_F(MonitorGroupPuts, AGroupWithoutARowChangesTheMonitorAndUpdatesNoGroup)
@@ -270,7 +270,7 @@ TEST_F(MonitorGroupPuts, AGroupWithoutARowChangesTheMonitorAndUpdatesNoGroup)
 
     EXPECT_EQ(GetLong(monitor7, M::MonitorGroup), 8);
     for (LONG number = 1; number <= doc.Groups().GetCount(); ++number)
-        EXPECT_TRUE(doc.Group(number).IsGroupArmed()) << "group " << number;
+        EXPECT_TRUE(doc.Group(number).GetGroupArmed()) << "group " << number;
 }
 
 // ---- live members ------------------------------------------------------------------------------

@@ -68,9 +68,10 @@ protected:
     }
 
     MonitorDocument doc;
-    RecordingDispatch twin;
     RecordingDispatch callerSink;
     RecordingDispatch documentSink;
+    // Holds what it was called with until it goes, first.
+    RecordingDispatch twin;
 };
 
 TEST_P(MonitorTransfers, OnLineCallTheTwinWithTheTableAndTheSinkOrTheDocumentsSink)
@@ -210,6 +211,8 @@ TEST(MonitorTableCopy, CopiesTheRowsBothTablesHave)
     MonitorDocument other({.monitors = 3});
     for (LONG number = 1; number <= 3; ++number)
         other.Monitor(number).SetDefaultCamera(100 + number);
+    other.Monitor(2).SetLogicalNumber(kUnconfigured);
+    doc.Monitor(3).SetLogicalNumber(kUnconfigured);
     const Bytes fourth = ImageOf(doc.Monitor(4));
 
     COleDispatchDriver(doc.Monitors().GetIDispatch(FALSE), FALSE)
@@ -217,8 +220,10 @@ TEST(MonitorTableCopy, CopiesTheRowsBothTablesHave)
                       reinterpret_cast<const BYTE*>(VTS_DISPATCH VTS_I4), other.Monitors().GetIDispatch(FALSE), 0);
 
     for (LONG number = 1; number <= 3; ++number)
-        EXPECT_EQ(doc.Monitor(number).GetDefaultCameraValue(), 100 + number);
+        EXPECT_EQ(ImageOf(doc.Monitor(number)), ImageOf(other.Monitor(number))) << "monitor " << number;
     EXPECT_EQ(ImageOf(doc.Monitor(4)), fourth);
+    EXPECT_EQ(doc.Monitors().GetConfiguredRows().GetRows(),
+              (std::vector<CNumberedObject*>{&doc.Monitor(1), &doc.Monitor(3), &doc.Monitor(4)}));
 }
 
 TEST(MonitorTableCopy, RefusesWhatIsNotAMonitorTable)
