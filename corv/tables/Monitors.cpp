@@ -40,6 +40,8 @@ CMonitors::CMonitors() : CMonitors(nullptr, 0) {}
 CMonitors::CMonitors(CConfigurationDocument* document, LONG monitors)
     : CMonitorCollection(document, TableName(), kStoredMonitorLimit)
 {
+    // m_bConstructed stays clear: set, it makes grown rows start unassigned, which only
+    // SetSize on model 5 asks for.
     SetSize(monitors);
 }
 

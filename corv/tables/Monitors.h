@@ -18,8 +18,9 @@ public:
     CMonitors(CConfigurationDocument* document, LONG monitors);
 
     LONG GetObjectType() override;
-    // On a document of the model that numbers its monitors itself, rows that Grow adds from
-    // then on start unassigned; then the template's SetSize.
+    // On a document of system model 5, whose monitors take logical numbers of their own, the
+    // rows that Grow adds from then on start unassigned (the template's m_bConstructed, which
+    // stays set); then the template's SetSize.
     void SetSize(LONG n) override;
     // The monitor table's transfers are the other data's.
     void Download(LPDISPATCH sink, LONG id) override { DownloadOther(sink, id); }
