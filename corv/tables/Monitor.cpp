@@ -141,6 +141,9 @@ void CMonitor::SetModified(BOOL modified)
 
 BOOL CMonitor::IsLogicalNumberAvailable(LONG n)
 {
+    // A monitor that left its table has no table to be numbered in, which may be gone.
+    if (!IsAttached())
+        return FALSE;
     if (n == kUnconfigured)
         return TRUE;
     if (n < 0 || n > CapacityLimit(m_pDocument, &CCapacity::GetLogicalMonitorNumberLimit))

@@ -43,7 +43,8 @@ public:
     // The capacity's MonitorTitleLength; 0 without a document.
     WORD GetTextLength() const override;
     void SetModified(BOOL modified) override;
-    // -1, or a number from 0 to LogicalMonitorNumberLimit that no monitor of the table has.
+    // On an attached monitor: -1, or a number from 0 to LogicalMonitorNumberLimit that no
+    // monitor of the table has.
     BOOL IsLogicalNumberAvailable(LONG n) override;
     void UpdateConfiguredList(BOOL insert) override;
     // Logical number n with its title ("Monitor n", empty for -1), the default configuration

@@ -103,7 +103,8 @@ void CMonitorGroup::SetModified(BOOL modified)
 
 BOOL CMonitorGroup::IsLogicalNumberAvailable(LONG n)
 {
-    return n == kUnconfigured || n == m_nNumber;
+    // A group that left its table has no table to be numbered in, which may be gone.
+    return IsAttached() && (n == kUnconfigured || n == m_nNumber);
 }
 
 void CMonitorGroup::UpdateConfiguredList(BOOL insert)

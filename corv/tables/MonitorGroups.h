@@ -40,7 +40,7 @@ public:
     // The table, with a reference; null without a document.
     LPDISPATCH GetParent() override;
     void SetModified(BOOL modified) override;
-    // Only its own number and -1.
+    // On an attached group, only its own number and -1.
     BOOL IsLogicalNumberAvailable(LONG n) override;
     void UpdateConfiguredList(BOOL insert) override;
     // Logical number n with the defaults of a new group: armed, every configured keyboard

@@ -7,6 +7,7 @@
 
 #include "shared/MonitorDispids.h"
 #include "shared/MonitorGroupDispids.h"
+#include "shared/ObjectDispids.h"
 #include "shared/RowDispids.h"
 #include "shared/StatusCodes.h"
 #include "shared/automation/tests/RecordingDispatch.h"
@@ -399,6 +400,45 @@ TEST(MonitorCopy, TakesTheConfigurationButNotTheIcon)
     CString type;
     COleDispatchDriver(target.GetIDispatch(FALSE), FALSE).GetProperty(RowDispid::IconTypeDescription, VT_BSTR, &type);
     EXPECT_STREQ(type, "");
+}
+
+// The bytes of the row's RawData.
+Bytes RawBytes(COleDispatchDriver& row)
+{
+    VARIANT image;
+    VariantInit(&image);
+    row.GetProperty(ConfigurationObjectDispid::RawData, VT_VARIANT, &image);
+    const auto* bytes = reinterpret_cast<const BYTE*>(image.bstrVal);
+    Bytes result(bytes, bytes + SysStringByteLen(image.bstrVal));
+    VariantClear(&image);
+    return result;
+}
+
+TEST(MonitorDetached, KeepsItsLogicalNumberOnceItsTableIsGone)
+{
+    struct Held {
+        const char* name;
+        LPDISPATCH (*take)(MonitorDocument&);
+    };
+    const Held kinds[] = {
+        {"monitor", [](MonitorDocument& doc) { return doc.Monitors().Item(3); }},
+        {"group", [](MonitorDocument& doc) { return doc.Groups().Item(3); }},
+    };
+    for (const Held& kind : kinds) {
+        LPDISPATCH held = nullptr;
+        {
+            MonitorDocument doc({.monitors = 3, .groups = 3});
+            held = kind.take(doc);
+            doc.Monitors().SetSize(2);
+            doc.Groups().SetSize(2);
+        }
+        COleDispatchDriver row(held);
+        const Bytes before = RawBytes(row);
+
+        row.SetProperty(RowDispid::LogicalNumber, VT_I4, kUnconfigured);
+
+        EXPECT_EQ(RawBytes(row), before) << kind.name;
+    }
 }
 
 // ---- records -----------------------------------------------------------------------------------
