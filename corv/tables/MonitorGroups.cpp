@@ -385,6 +385,8 @@ void CMonitorGroups::CopyObject(LPDISPATCH source)
         // The copied logical number decides whether the row is among the configured ones.
         row->UpdateConfiguredList(row->GetLogicalNumber() != kUnconfigured);
     }
+    // The copy is a change the next save has to write.
+    SetModified(TRUE);
 }
 
 void CMonitorGroups::ApplyAutoSetConfiguration(LONG configType)

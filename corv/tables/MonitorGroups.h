@@ -131,7 +131,7 @@ public:
     LPDISPATCH NewObject() override;
     // Every group takes CMonitorGroup::CopyFrom of the source's group at its position, over
     // the groups both have, and joins or leaves the configured rows by its new logical
-    // number. A source that is not a monitor group table of this program
+    // number; the table is then modified. A source that is not a monitor group table of this program
     // raises E_INVALIDARG and changes nothing.
     void CopyObject(LPDISPATCH source) override;
 

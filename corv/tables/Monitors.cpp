@@ -74,6 +74,8 @@ void CMonitors::CopyObject(LPDISPATCH source)
         // The copied logical number decides whether the row is among the configured ones.
         row->UpdateConfiguredList(row->GetLogicalNumber() != kUnconfigured);
     }
+    // The copy is a change the next save has to write.
+    SetModified(TRUE);
 }
 
 void CMonitors::Transfer(void (CHardwareMonitorsProxy::*transfer)(LPDISPATCH, LPDISPATCH, LONG), LPDISPATCH sink,

@@ -27,7 +27,8 @@ public:
     void Upload(LPDISPATCH sink, LONG id) override { UploadOther(sink, id); }
     LPDISPATCH NewObject() override;
     // Every row takes CMonitor::CopyFrom of the source's row at its position, over the rows
-    // both have, and joins or leaves the configured rows by its new logical number. A source that is not a monitor table of this program raises E_INVALIDARG
+    // both have, and joins or leaves the configured rows by its new logical number; the table
+    // is then modified. A source that is not a monitor table of this program raises E_INVALIDARG
     // and changes nothing.
     void CopyObject(LPDISPATCH source) override;
 

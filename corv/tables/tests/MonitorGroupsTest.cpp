@@ -191,7 +191,7 @@ TEST(MonitorGroupAutoSetConfiguration, SetsEveryGroupDirectly)
 
 // ---- copies and records ------------------------------------------------------------------------
 
-TEST(MonitorGroupTableCopy, CopiesTheGroupsBothTablesHaveAndRefusesOtherTables)
+TEST(MonitorGroupTableCopy, CopiesTheGroupsBothTablesHaveMarksTheTableAndRefusesOtherTables)
 {
     MonitorDocument doc({.groups = 3});
     MonitorDocument other({.groups = 2});
@@ -199,6 +199,7 @@ TEST(MonitorGroupTableCopy, CopiesTheGroupsBothTablesHaveAndRefusesOtherTables)
     other.Group(1).SetAlarmCaptureTime(300);
     other.Group(2).SetUserAcknowledgePermitted(FALSE);
     const Bytes third = ImageOf(doc.Group(3));
+    doc.Groups().SetModified(FALSE);
     static const BYTE kParams[] = VTS_DISPATCH VTS_I4;
     COleDispatchDriver table(doc.Groups().GetIDispatch(FALSE), FALSE);
 
@@ -210,6 +211,7 @@ TEST(MonitorGroupTableCopy, CopiesTheGroupsBothTablesHaveAndRefusesOtherTables)
     EXPECT_EQ(ImageOf(doc.Group(3)), third);
     EXPECT_EQ(doc.Groups().GetConfiguredRows().GetRows(),
               (std::vector<CNumberedObject*>{&doc.Group(2), &doc.Group(3)}));
+    EXPECT_TRUE(doc.Groups().IsModified());
 
     const Bytes before = ImageOf(doc.Groups());
     EXPECT_EQ(ErrorOf([&] {

@@ -205,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(Limits, MonitorOverlays, testing::ValuesIn(kOverlayCase
 
 // ---- copies ------------------------------------------------------------------------------------
 
-TEST(MonitorTableCopy, CopiesTheRowsBothTablesHave)
+TEST(MonitorTableCopy, CopiesTheRowsBothTablesHaveAndMarksTheTable)
 {
     MonitorDocument doc({.monitors = 4});
     MonitorDocument other({.monitors = 3});
@@ -224,6 +224,11 @@ TEST(MonitorTableCopy, CopiesTheRowsBothTablesHave)
     EXPECT_EQ(ImageOf(doc.Monitor(4)), fourth);
     EXPECT_EQ(doc.Monitors().GetConfiguredRows().GetRows(),
               (std::vector<CNumberedObject*>{&doc.Monitor(1), &doc.Monitor(3), &doc.Monitor(4)}));
+
+    // The copy marks the table even where no title changes with it.
+    doc.Monitors().SetModified(FALSE);
+    doc.Monitors().CopyObject(other.Monitors().GetIDispatch(FALSE));
+    EXPECT_TRUE(doc.Monitors().IsModified());
 }
 
 TEST(MonitorTableCopy, RefusesWhatIsNotAMonitorTable)
