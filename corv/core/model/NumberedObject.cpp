@@ -16,7 +16,8 @@ LONG CNumberedObject::GetLogicalNumber()
 
 void CNumberedObject::SetLogicalNumber(LONG n)
 {
-    if (n == m_nLogicalNumber || !IsLogicalNumberAvailable(n))
+    // A row that left its document has left its table too, which may be gone.
+    if (m_pDocument == nullptr || n == m_nLogicalNumber || !IsLogicalNumberAvailable(n))
         return;
     if (n == kUnconfigured) {
         InitializeForLogicalNumber(kUnconfigured);

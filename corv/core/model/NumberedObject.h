@@ -24,7 +24,8 @@ public:
     // The logical number while the row belongs to a document, else 0.
     virtual LONG GetLogicalNumber();
 
-    // A refused or unchanged number changes nothing and reports nothing. Otherwise the row
+    // A refused or unchanged number, or any number for a row that belongs to no document,
+    // changes nothing and reports nothing. Otherwise the row
     // joins or leaves its table's configured rows, is marked modified, and its sinks hear
     // the new number.
     void SetLogicalNumber(LONG n);

@@ -38,7 +38,7 @@ public:
     }
     BOOL IsLogicalNumberAvailable(LONG) override { return TRUE; }
     void UpdateConfiguredList(BOOL insert) override { m_pTable->GetConfiguredRows().Place(this, insert); }
-    void InitializeForLogicalNumber(LONG) override {}
+    void InitializeForLogicalNumber(LONG) override { ++initializations; }
     void SerializeData(CArchive& archive, UINT schema) override
     {
         CNamedObject::SerializeData(archive, schema);
@@ -53,6 +53,8 @@ public:
 
     LONG value = 0;
     BYTE flag = 0;
+    // How often the row took the defaults of a logical number.
+    int initializations = 0;
     CTestProxy m_proxy;
 
 private:

@@ -58,6 +58,24 @@ TEST(TableCollectionSize, SetSizeReplacesEveryRowAndDetachesOnesStillHeld)
     EXPECT_EQ(document.m_dwRef, 1);
 }
 
+TEST(TableCollectionSize, ARowThatLeftItsTableTakesNoNewLogicalNumber)
+{
+    CTestDocument document;
+    CListTable table(&document, 3);
+    CListRow* row = table.GetAt(3);
+    LPDISPATCH held = table.Item(3);
+    table.SetSize(2);
+
+    // Its table may be gone by now: the row must not reach it.
+    COleDispatchDriver driver(held, FALSE);
+    for (const LONG n : {kUnconfigured, LONG{7}})
+        driver.SetProperty(RowDispid::LogicalNumber, VT_I4, n);
+
+    EXPECT_EQ(row->initializations, 0);
+    EXPECT_EQ(table.GetConfiguredRows().GetCount(), 2);
+    held->Release();
+}
+
 TEST(TableCollectionSize, SetSizeOutOfMemoryKeepsTheRowsMadeSoFar)
 {
     CTestDocument document;
