@@ -81,6 +81,12 @@ constexpr SStatusCode kStatusCodes[] = {
     {kLinkDualNeedsNewerVersion, "kLinkDualNeedsNewerVersion", {}},
     {kAttachRefused, "kAttachRefused", {}},
     {kSystemTimeOutOfRange, "kSystemTimeOutOfRange", {}},
+    {kServerAlreadyInitialized, "kServerAlreadyInitialized", {}},
+    {kServerNullDocument, "kServerNullDocument", {}},
+    {kServerInvalidArgument, "kServerInvalidArgument", {}},
+    {kServerAttachFailed, "kServerAttachFailed", {}},
+    {kServerPagesFailed, "kServerPagesFailed", {}},
+    {kSupervisorAlreadyRunning, "kSupervisorAlreadyRunning", {}},
 
     {kFileNotFound,
      "kFileNotFound",

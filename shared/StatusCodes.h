@@ -66,6 +66,20 @@ inline constexpr HRESULT kAttachRefused = static_cast<HRESULT>(0xA180101A);
 // A SystemTime put of a date outside the years 100 to 9999.
 inline constexpr HRESULT kSystemTimeOutOfRange = static_cast<HRESULT>(0xA1801101);
 
+// The answers of the status server's and the supervisor's Initialize: already initialised,
+// a null document, an argument out of range, documents that cannot be attached, status
+// pages that cannot be built, another supervisor running on this computer.
+inline constexpr HRESULT kServerAlreadyInitialized = static_cast<HRESULT>(0x80040250);
+inline constexpr HRESULT kServerNullDocument = static_cast<HRESULT>(0x80040251);
+inline constexpr HRESULT kServerInvalidArgument = static_cast<HRESULT>(0x80040252);
+inline constexpr HRESULT kServerAttachFailed = static_cast<HRESULT>(0x80040253);
+inline constexpr HRESULT kServerPagesFailed = static_cast<HRESULT>(0x80040255);
+inline constexpr HRESULT kSupervisorAlreadyRunning = static_cast<HRESULT>(0x80040257);
+// The status options of a configuration file lack their storage, stream or status server.
+inline constexpr HRESULT kStatusOptionsUnavailable = 1;
+// The status server's GetEventOptions: the operator changed nothing.
+inline constexpr HRESULT kEventOptionsUnchanged = 1;
+
 // Win32 errors as the link reports them: a missing port or pipe, a wait that timed out, a
 // read or write the driver aborted after a line error, a WaitForCommEvent or a serial write
 // that timed out.

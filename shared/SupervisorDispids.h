@@ -1,0 +1,8 @@
+// DISPIDs of the system supervisor's document ("Super.Document").
+#pragma once
+
+#include "platform/ole/Dispatch.h"
+
+namespace SupervisorDispid {
+inline constexpr DISPID Initialize = 0x2001;
+}  // namespace SupervisorDispid
