@@ -75,8 +75,6 @@ protected:
         Called("Stat.Initialized");
         return m_state;
     }
-    SHORT GetUserLevel() { return m_userLevel; }
-    void SetUserLevel(SHORT level) { m_userLevel = level; }
     BOOL GetVisible()
     {
         Called("Stat.GetVisible");
@@ -124,14 +122,12 @@ protected:
     DECLARE_DISPATCH_MAP()
 
     SHORT m_state = StatusServerState::NotInitialized;
-    SHORT m_userLevel = 1;
     BOOL m_visible = FALSE;
     BOOL m_logging = static_cast<BOOL>(Answer("Stat.LoggingAtStart"));
 };
 
 BEGIN_DISPATCH_MAP(CStatusServer, CCmdTarget)
     DISP_PROPERTY_EX_ID(CStatusServer, "Initialized", Stat::Initialized, GetInitialized, SetNotSupported, VT_I2)
-    DISP_PROPERTY_EX_ID(CStatusServer, "UserLevel", Stat::UserLevel, GetUserLevel, SetUserLevel, VT_I2)
     DISP_PROPERTY_EX_ID(CStatusServer, "Visible", Stat::Visible, GetVisible, SetVisible, VT_BOOL)
     DISP_FUNCTION_ID(CStatusServer, "Initialize", Stat::Initialize, Initialize, VT_ERROR,
                      VTS_DISPATCH VTS_DISPATCH VTS_BOOL VTS_I2 VTS_I2 VTS_BSTR)
