@@ -28,6 +28,11 @@ bool HoldsLongCode(CArchive& archive, UINT schema)
 
 CCameraRemoteFunction::CCameraRemoteFunction(CConfigurationDocument* document) : CCorvDocCmdTarget(document) {}
 
+CCameraRemoteFunction::CCameraRemoteFunction(CConfigurationDocument* document, LONG camera, LONG code)
+    : CCorvDocCmdTarget(document), m_nCamera(camera), m_nRemoteFunction(code)
+{
+}
+
 void CCameraRemoteFunction::SerializeData(CArchive& archive, UINT schema)
 {
     if (archive.IsStoring()) {
@@ -64,6 +69,12 @@ BOOL CCameraRemoteFunction::SetRemoteFunction(LONG code)
         return FALSE;
     m_nRemoteFunction = code;
     return TRUE;
+}
+
+void CCameraRemoteFunction::CopyFrom(const CCameraRemoteFunction& other)
+{
+    m_nCamera = other.m_nCamera;
+    m_nRemoteFunction = other.m_nRemoteFunction;
 }
 
 BEGIN_DISPATCH_MAP(CCameraRemoteFunction, CCorvDocCmdTarget)

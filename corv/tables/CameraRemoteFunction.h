@@ -17,6 +17,8 @@ class CCameraRemoteFunction : public CCorvDocCmdTarget {
 public:
     // Camera 0 (none), code 0.
     explicit CCameraRemoteFunction(CConfigurationDocument* document);
+    // A default pair: camera and code as given, not checked against the capacity.
+    CCameraRemoteFunction(CConfigurationDocument* document, LONG camera, LONG code);
 
     // Stores both as 32-bit values, or reads them: a file older than schema 3 (or one that
     // names no schema) holds the code as 16 bits, which go to the code's low half. A memory
@@ -30,6 +32,8 @@ public:
     BOOL SetCamera(LONG camera);
     // Stores code when it differs; TRUE when it changed.
     BOOL SetRemoteFunction(LONG code);
+    // Takes other's camera and code as they are.
+    void CopyFrom(const CCameraRemoteFunction& other);
 
 protected:
     DECLARE_DISPATCH_MAP()

@@ -63,7 +63,8 @@ public:
     // A row leaving its table: its sinks are dropped, the references clients still hold stop
     // counting for the document, the object forgets its document and the table's own
     // reference goes. A row still held by a client survives, answering without a document.
-    void Detach();
+    // A row that owns automation objects of its own detaches them too.
+    virtual void Detach();
 
     CAdviseList& GetAdviseList() { return m_adviseList; }
     CHardwareObjectProxy* GetTwinProxy() const { return m_pTwinProxy; }
