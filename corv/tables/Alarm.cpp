@@ -7,6 +7,7 @@
 #include "corv/tables/Monitors.h"
 
 #include "corv/core/model/EventFiring.h"
+#include "corv/core/model/ExternalHold.h"
 #include "corv/res/resource.h"
 
 #include "shared/AlarmDispids.h"
@@ -29,18 +30,6 @@ constexpr UINT kLogicalNumberSchema = 6;
 constexpr int kAlarmPageCode = 2;
 // The alarm types the switcher knows are below this.
 constexpr LONG kAlarmTypeCount = 3;
-
-// Keeps an alarm (and through it its document) alive while a live member calls out.
-class CAlarmHold {
-public:
-    explicit CAlarmHold(CAlarm& alarm) : m_alarm(alarm) { m_alarm.ExternalAddRef(); }
-    CAlarmHold(const CAlarmHold&) = delete;
-    CAlarmHold& operator=(const CAlarmHold&) = delete;
-    ~CAlarmHold() { m_alarm.ExternalRelease(); }
-
-private:
-    CAlarm& m_alarm;
-};
 
 CString LoadedText(UINT id)
 {
@@ -459,26 +448,26 @@ BSTR CAlarm::GetUserAlarmData(LONG user)
 
 BOOL CAlarm::GetActive(LPDISPATCH sink, LONG id)
 {
-    CAlarmHold hold(*this);
+    CExternalHold hold(*this);
     return IsTwinOnLine() ? m_twinProxy.GetActive(sink, id) : FALSE;
 }
 
 void CAlarm::SetActive(LPDISPATCH sink, LONG id, BOOL active)
 {
-    CAlarmHold hold(*this);
+    CExternalHold hold(*this);
     if (IsTwinOnLine())
         m_twinProxy.SetActive(sink, id, active);
 }
 
 BOOL CAlarm::GetDisplayingVideo()
 {
-    CAlarmHold hold(*this);
+    CExternalHold hold(*this);
     return IsTwinOnLine() ? m_twinProxy.GetDisplayingVideo() : FALSE;
 }
 
 void CAlarm::ResetAlarm(LPDISPATCH sink, LONG id)
 {
-    CAlarmHold hold(*this);
+    CExternalHold hold(*this);
     if (IsTwinOnLine())
         m_twinProxy.ResetAlarm(sink, id);
 }

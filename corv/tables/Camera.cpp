@@ -5,6 +5,7 @@
 #include "corv/tables/Users.h"
 
 #include "corv/core/model/EventFiring.h"
+#include "corv/core/model/ExternalHold.h"
 #include "corv/res/resource.h"
 
 #include "shared/CameraDispids.h"
@@ -24,18 +25,6 @@ constexpr UINT kControllableSchema = 6;
 // The editor page whose grid shows the cameras' icons.
 constexpr int kCameraPageCode = 0;
 
-// Keeps a camera alive while a live member calls out.
-class CCameraHold {
-public:
-    explicit CCameraHold(CCmdTarget& camera) : m_camera(camera) { m_camera.ExternalAddRef(); }
-    CCameraHold(const CCameraHold&) = delete;
-    CCameraHold& operator=(const CCameraHold&) = delete;
-    ~CCameraHold() { m_camera.ExternalRelease(); }
-
-private:
-    CCmdTarget& m_camera;
-};
-
 // Runs call on the twin with the camera held; answers result{} when there is no live twin.
 template <class Call>
 auto OnTwin(CCmdTarget& camera, CHardwareCameraProxy* twin, Call&& call)
@@ -43,7 +32,7 @@ auto OnTwin(CCmdTarget& camera, CHardwareCameraProxy* twin, Call&& call)
     using Result = decltype(call(*twin));
     if (twin == nullptr)
         return Result();
-    CCameraHold hold(camera);
+    CExternalHold hold(camera);
     return call(*twin);
 }
 

@@ -1,5 +1,6 @@
 #include "corv/tables/Cameras.h"
 
+#include "corv/core/model/ExternalHold.h"
 #include "corv/tables/Capacity.h"
 
 #include "corv/res/resource.h"
@@ -30,18 +31,6 @@ CString CameraTableName()
     name.LoadString(IDS_CAMERA_TABLE);
     return name;
 }
-
-// Keeps the table alive while it calls out.
-class CTableHold {
-public:
-    explicit CTableHold(CCmdTarget& table) : m_table(table) { m_table.ExternalAddRef(); }
-    CTableHold(const CTableHold&) = delete;
-    CTableHold& operator=(const CTableHold&) = delete;
-    ~CTableHold() { m_table.ExternalRelease(); }
-
-private:
-    CCmdTarget& m_table;
-};
 
 }  // namespace
 
@@ -125,7 +114,7 @@ void CCameras::ConfigureVideoLossResponse(LPDISPATCH sink, LONG id)
 {
     if (m_pDocument == nullptr || !m_pDocument->IsOnLine())
         return;
-    CTableHold hold(*this);
+    CExternalHold hold(*this);
     m_twinProxy.ConfigureVideoLossResponse(sink, id);
 }
 

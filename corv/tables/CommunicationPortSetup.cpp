@@ -1,5 +1,6 @@
 #include "corv/tables/CommunicationPortSetup.h"
 
+#include "corv/core/model/ExternalHold.h"
 #include "corv/res/resource.h"
 
 #include "corv/core/model/ConfigurationDocument.h"
@@ -64,18 +65,6 @@ CString TableName()
     return name;
 }
 
-// Keeps the table (and its document) alive while a transfer calls out.
-class CTableHold {
-public:
-    explicit CTableHold(CCmdTarget& table) : m_table(table) { m_table.ExternalAddRef(); }
-    CTableHold(const CTableHold&) = delete;
-    CTableHold& operator=(const CTableHold&) = delete;
-    ~CTableHold() { m_table.ExternalRelease(); }
-
-private:
-    CCmdTarget& m_table;
-};
-
 }  // namespace
 
 CCommunicationPort::CCommunicationPort(CConfigurationDocument* document, CCommunicationPortSetup* setup)
@@ -131,7 +120,7 @@ void CCommunicationPortSetup::SetModified(BOOL modified)
 template <class Call>
 void CCommunicationPortSetup::Transfer(LPDISPATCH sink, Call call)
 {
-    CTableHold hold(*this);
+    CExternalHold hold(*this);
     if (m_pDocument == nullptr || m_twinProxy.GetHandle().GetCookie() == 0 || !m_pDocument->IsOnLine())
         return;
     m_pDocument->BeginViewBusy();

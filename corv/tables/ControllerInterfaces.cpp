@@ -1,5 +1,6 @@
 #include "corv/tables/ControllerInterfaces.h"
 
+#include "corv/core/model/ExternalHold.h"
 #include "corv/res/resource.h"
 
 #include "corv/core/model/ConfigurationDocument.h"
@@ -79,18 +80,6 @@ ReportedSettings ReadSettings(CHardwareControllerProxy& hardware)
     settings.handshaking = hardware.GetHandshaking();
     return settings;
 }
-
-// Keeps an object alive while it calls out.
-class CSelfHold {
-public:
-    explicit CSelfHold(CCmdTarget& target) : m_target(target) { m_target.ExternalAddRef(); }
-    CSelfHold(const CSelfHold&) = delete;
-    CSelfHold& operator=(const CSelfHold&) = delete;
-    ~CSelfHold() { m_target.ExternalRelease(); }
-
-private:
-    CCmdTarget& m_target;
-};
 
 }  // namespace
 
@@ -197,7 +186,7 @@ SHORT CSystemControllerInterface::GetSystemVersion()
 {
     if (!IsDocumentOnLine())
         return 0;
-    CSelfHold hold(*this);
+    CExternalHold hold(*this);
     return m_pControllerProxy->GetSystemVersion();
 }
 
@@ -205,7 +194,7 @@ SHORT CSystemControllerInterface::GetSystemSpecificationVersion()
 {
     if (!IsDocumentOnLine())
         return 0;
-    CSelfHold hold(*this);
+    CExternalHold hold(*this);
     return m_pControllerProxy->GetSystemSpecificationVersion();
 }
 
@@ -213,7 +202,7 @@ LPDISPATCH CSystemControllerInterface::GetDiagnosticInformation()
 {
     if (!IsDocumentOnLine())
         return nullptr;
-    CSelfHold hold(*this);
+    CExternalHold hold(*this);
     // The twin answers the object's cookie; the object itself comes from the same dispatcher.
     CHardwareDispatch diagnostics(m_pControllerProxy->GetHandle());
     diagnostics.DetachDispatch();

@@ -1,6 +1,7 @@
 #include "corv/tables/DiagnosticInformation.h"
 
 #include "corv/core/model/ConfigurationDocument.h"
+#include "corv/core/model/ExternalHold.h"
 
 #include "shared/ControllerDispids.h"
 #include "shared/ObjectTypes.h"
@@ -12,18 +13,6 @@ namespace {
 // IDiagnosticInformation {D7F92102-9C69-11D0-A29C-080009B12273}.
 constexpr IID kDiagnosticInformationInterface{
     0xd7f92102, 0x9c69, 0x11d0, {0xa2, 0x9c, 0x08, 0x00, 0x09, 0xb1, 0x22, 0x73}};
-
-// Keeps the object alive while it calls out.
-class CSelfHold {
-public:
-    explicit CSelfHold(CCmdTarget& target) : m_target(target) { m_target.ExternalAddRef(); }
-    CSelfHold(const CSelfHold&) = delete;
-    CSelfHold& operator=(const CSelfHold&) = delete;
-    ~CSelfHold() { m_target.ExternalRelease(); }
-
-private:
-    CCmdTarget& m_target;
-};
 
 }  // namespace
 
@@ -43,7 +32,7 @@ BOOL CDiagnosticInformation::GetControllerOperational()
 {
     if (!IsDocumentOnLine())
         return FALSE;
-    CSelfHold hold(*this);
+    CExternalHold hold(*this);
     return m_proxy.GetControllerOperational();
 }
 
@@ -51,7 +40,7 @@ BOOL CDiagnosticInformation::GetControllerOnLine()
 {
     if (!IsDocumentOnLine())
         return FALSE;
-    CSelfHold hold(*this);
+    CExternalHold hold(*this);
     return m_proxy.GetControllerOnLine();
 }
 
@@ -59,7 +48,7 @@ SCODE CDiagnosticInformation::GetControllerGoOnLineResult()
 {
     if (!IsDocumentOnLine())
         return 0;
-    CSelfHold hold(*this);
+    CExternalHold hold(*this);
     return m_proxy.GetControllerGoOnLineResult();
 }
 
@@ -67,7 +56,7 @@ LONG CDiagnosticInformation::TableConfigurationDigest(LPDISPATCH sink, LONG id)
 {
     if (!IsDocumentOnLine())
         return 0;
-    CSelfHold hold(*this);
+    CExternalHold hold(*this);
     return m_proxy.TableConfigurationDigest(sink, id);
 }
 

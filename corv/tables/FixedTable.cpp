@@ -1,6 +1,7 @@
 #include "corv/tables/FixedTable.h"
 
 #include "corv/core/model/ConfigurationDocument.h"
+#include "corv/core/model/ExternalHold.h"
 #include "corv/core/model/HardwareBindingTable.h"
 #include "corv/core/model/TableStorage.h"
 
@@ -9,18 +10,6 @@
 namespace fixed_table {
 
 namespace {
-
-// Keeps a table (and through it its document) alive while its transfer calls out.
-class CTableHold {
-public:
-    explicit CTableHold(CCorvaneTable& table) : m_table(table) { m_table.ExternalAddRef(); }
-    CTableHold(const CTableHold&) = delete;
-    CTableHold& operator=(const CTableHold&) = delete;
-    ~CTableHold() { m_table.ExternalRelease(); }
-
-private:
-    CCorvaneTable& m_table;
-};
 
 BOOL IsBound(CHardwareTableProxy& twin)
 {
@@ -46,7 +35,7 @@ BOOL IsMemoryImage(const CArchive& archive)
 
 BOOL Transfer(CCorvaneTable& table, CHardwareTableProxy& twin, TwinTransfer transfer, LPDISPATCH sink, LONG id)
 {
-    CTableHold hold(table);
+    CExternalHold hold(table);
     CConfigurationDocument* document = table.GetDocumentPointer();
     if (document == nullptr || !document->IsOnLine() || !IsBound(twin))
         return FALSE;

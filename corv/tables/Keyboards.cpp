@@ -4,6 +4,7 @@
 #include "corv/tables/Users.h"
 
 #include "corv/core/model/EventFiring.h"
+#include "corv/core/model/ExternalHold.h"
 #include "corv/res/resource.h"
 
 #include "shared/KeyboardDispids.h"
@@ -39,18 +40,6 @@ BOOL Holds(const CArchive& archive, UINT schema, UINT since)
 {
     return table_collection::IsMemoryImage(archive) || (IsGivenSchema(schema) && schema >= since);
 }
-
-// Holds an object with an external reference while a member calls out.
-class CExternalHold {
-public:
-    explicit CExternalHold(CCmdTarget& target) : m_target(target) { m_target.ExternalAddRef(); }
-    CExternalHold(const CExternalHold&) = delete;
-    CExternalHold& operator=(const CExternalHold&) = delete;
-    ~CExternalHold() { m_target.ExternalRelease(); }
-
-private:
-    CCmdTarget& m_target;
-};
 
 }  // namespace
 

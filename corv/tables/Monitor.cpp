@@ -7,6 +7,7 @@
 #include "corv/tables/Users.h"
 
 #include "corv/core/model/EventFiring.h"
+#include "corv/core/model/ExternalHold.h"
 #include "corv/res/resource.h"
 
 #include "shared/MonitorDispids.h"
@@ -67,18 +68,6 @@ VARIANT BstrVariant(BSTR text)
     result.bstrVal = text;
     return result;
 }
-
-// Keeps a row (and through it its document) alive while it calls out.
-class CRowHold {
-public:
-    explicit CRowHold(CCmdTarget& row) : m_row(row) { m_row.ExternalAddRef(); }
-    CRowHold(const CRowHold&) = delete;
-    CRowHold& operator=(const CRowHold&) = delete;
-    ~CRowHold() { m_row.ExternalRelease(); }
-
-private:
-    CCmdTarget& m_row;
-};
 
 }  // namespace
 
@@ -255,7 +244,7 @@ auto CMonitor::Live(Call&& call)
     using Result = decltype(call(m_twinProxy));
     if (!IsTwinOnLine())
         return Result();
-    CRowHold hold(*this);
+    CExternalHold hold(*this);
     return call(m_twinProxy);
 }
 

@@ -3,6 +3,7 @@
 #include "corv/tables/Capacity.h"
 
 #include "corv/core/model/EventFiring.h"
+#include "corv/core/model/ExternalHold.h"
 #include "corv/res/resource.h"
 
 #include "shared/ObjectTypes.h"
@@ -27,18 +28,6 @@ CString TableName()
     name.LoadString(IDS_SEQUENCE_TABLE);
     return name;
 }
-
-// Keeps a table (and through it its document) alive while it calls out.
-class CTableHold {
-public:
-    explicit CTableHold(CCmdTarget& table) : m_table(table) { m_table.ExternalAddRef(); }
-    CTableHold(const CTableHold&) = delete;
-    CTableHold& operator=(const CTableHold&) = delete;
-    ~CTableHold() { m_table.ExternalRelease(); }
-
-private:
-    CCmdTarget& m_table;
-};
 
 }  // namespace
 
@@ -211,28 +200,28 @@ BOOL CSequences::IsOffLine() const
 
 void CSequences::DeleteSequence(LONG sequence, LPDISPATCH sink, LONG id)
 {
-    CTableHold hold(*this);
+    CExternalHold hold(*this);
     if (!IsOffLine())
         m_twinProxy.DeleteSequence(sequence, sink, id);
 }
 
 void CSequences::DeleteAllSequences(LPDISPATCH sink, LONG id)
 {
-    CTableHold hold(*this);
+    CExternalHold hold(*this);
     if (!IsOffLine())
         m_twinProxy.DeleteAllSequences(sink, id);
 }
 
 void CSequences::DownloadProgrammedSequences(LPDISPATCH sink, LONG id)
 {
-    CTableHold hold(*this);
+    CExternalHold hold(*this);
     if (!IsOffLine())
         m_twinProxy.DownloadProgrammedSequences(GetIDispatch(FALSE), sink, id);
 }
 
 void CSequences::UploadProgrammedSequences(LPDISPATCH sink, LONG id)
 {
-    CTableHold hold(*this);
+    CExternalHold hold(*this);
     if (!IsOffLine())
         m_twinProxy.UploadProgrammedSequences(GetIDispatch(FALSE), sink, id);
 }

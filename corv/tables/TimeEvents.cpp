@@ -4,6 +4,7 @@
 
 #include "corv/core/model/ConfigurationDocument.h"
 #include "corv/core/model/EventFiring.h"
+#include "corv/core/model/ExternalHold.h"
 #include "corv/res/resource.h"
 
 #include "shared/ObjectTypes.h"
@@ -67,18 +68,6 @@ CTime WallClockTime(DATE date)
     VariantTimeToDosDateTime(date, &dosDate, &dosTime);
     return WallClockTime(dosDate, dosTime);
 }
-
-// Keeps an event (and through it its document) alive while it calls out.
-class CEventHold {
-public:
-    explicit CEventHold(CTimeEvent& event) : m_event(event) { m_event.ExternalAddRef(); }
-    CEventHold(const CEventHold&) = delete;
-    CEventHold& operator=(const CEventHold&) = delete;
-    ~CEventHold() { m_event.ExternalRelease(); }
-
-private:
-    CTimeEvent& m_event;
-};
 
 CString TableName()
 {
@@ -206,7 +195,7 @@ void CTimeEvent::SetStatus(SHORT status)
 
 void CTimeEvent::Execute(LPDISPATCH sink, LONG id)
 {
-    CEventHold hold(*this);
+    CExternalHold hold(*this);
     m_twinProxy.Execute(sink, id);
 }
 
