@@ -9,6 +9,7 @@
 
 #include "platform/mfc/Exceptions.h"
 
+IMPLEMENT_DYNCREATE(CAudioGroup, CCmdTarget)
 IMPLEMENT_SERIAL(CAudioGroups, CCmdTarget, VERSIONABLE_SCHEMA | kDocumentSchema)
 
 namespace {
@@ -31,6 +32,8 @@ CCapacity* CapacityOf(CConfigurationDocument* document)
 }
 
 }  // namespace
+
+CAudioGroup::CAudioGroup() : CAudioGroup(nullptr, nullptr) {}
 
 CAudioGroup::CAudioGroup(CConfigurationDocument* document, CAudioGroupCollection* table, LONG position)
     : CAudioGroup(document, table)

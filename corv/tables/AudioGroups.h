@@ -24,7 +24,11 @@ inline constexpr IID kAudioGroupsInterface{
 inline constexpr IID kAudioGroupInterface{0x1774a853, 0xfed9, 0x11d1, {0xac, 0xf2, 0x00, 0x60, 0xb0, 0x3d, 0x84, 0x6d}};
 
 class CAudioGroup : public CNamedObject {
+    DECLARE_DYNCREATE(CAudioGroup)
+
 public:
+    // Made by its class record: no document, no table, number 1, no cameras.
+    CAudioGroup();
     // Group position + 1 of table with the defaults of that logical number.
     CAudioGroup(CConfigurationDocument* document, CAudioGroupCollection* table, LONG position);
     // Group 1 with an empty title and camera set, whose fields are read next.

@@ -11,6 +11,7 @@
 #include "platform/mfc/Archive.h"
 #include "platform/mfc/Exceptions.h"
 
+IMPLEMENT_DYNCREATE(CServiceRequest, CCmdTarget)
 IMPLEMENT_SERIAL(CServiceRequests, CCmdTarget, VERSIONABLE_SCHEMA | kDocumentSchema)
 
 namespace {
@@ -274,6 +275,8 @@ END_DISPATCH_MAP()
 BEGIN_INTERFACE_MAP(CServiceRequestActionsCollection, CCollection)
     INTERFACE_PART(CServiceRequestActionsCollection, IID_IUnknown, ControllingUnknown)
 END_INTERFACE_MAP()
+
+CServiceRequest::CServiceRequest() : CServiceRequest(nullptr, nullptr) {}
 
 CServiceRequest::CServiceRequest(CConfigurationDocument* document, CServiceRequestCollection* table, LONG position)
     : CNumberedObject(document, position), m_pTable(static_cast<CServiceRequests*>(table)),

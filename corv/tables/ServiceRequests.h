@@ -143,7 +143,12 @@ private:
 };
 
 class CServiceRequest : public CNumberedObject {
+    DECLARE_DYNCREATE(CServiceRequest)
+
 public:
+    // Made by its class record: no document, no table, number 1, an actions collection
+    // without actions.
+    CServiceRequest();
     // Request position + 1 of table.
     CServiceRequest(CConfigurationDocument* document, CServiceRequestCollection* table, LONG position);
     // Request 1, whose fields are read next.

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <ctime>
 
+IMPLEMENT_SERIAL(CTimeEvent, CCmdTarget, VERSIONABLE_SCHEMA | kDocumentSchema)
 IMPLEMENT_SERIAL(CTimeEvents, CCmdTarget, VERSIONABLE_SCHEMA | kDocumentSchema)
 
 namespace {
@@ -77,6 +78,8 @@ CString TableName()
 }
 
 }  // namespace
+
+CTimeEvent::CTimeEvent() : CTimeEvent(nullptr, nullptr) {}
 
 CTimeEvent::CTimeEvent(CConfigurationDocument* document, CTimeEventCollection* table, LONG position)
     : CTimeEvent(document, table)

@@ -30,7 +30,11 @@ using CTimeEventCollection = CTableCollection<CTimeEvent, CHardwareTimeEventsPro
 inline constexpr DATE kForEver = 100000.0;
 
 class CTimeEvent : public CNumberedObject, public CWideFixedLengthText {
+    DECLARE_SERIAL(CTimeEvent)
+
 public:
+    // Made by its class record: no document, no table, number 1.
+    CTimeEvent();
     // Event position + 1 of table, with the initial values of that number.
     CTimeEvent(CConfigurationDocument* document, CTimeEventCollection* table, LONG position);
     // An event whose fields are read next.
