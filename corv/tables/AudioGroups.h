@@ -83,7 +83,8 @@ public:
     LONG GetObjectType() override;
     LPDISPATCH NewObject() override;
     // source must be another audio groups table of this process with at least as many rows,
-    // else E_INVALIDARG and nothing changes. Each group takes over the one at its position.
+    // else E_INVALIDARG and nothing changes. Each group takes over the one at its position;
+    // the table is then modified.
     void CopyObject(LPDISPATCH source) override;
 
 protected:

@@ -191,6 +191,8 @@ void CSequences::CopyObject(LPDISPATCH source)
         steps += m_rows[i]->GetSteps().GetCount();
     }
     m_nReservedSteps = steps;
+    // The copy is a change the next save has to write.
+    SetModified(TRUE);
 }
 
 BOOL CSequences::IsOffLine() const

@@ -93,7 +93,7 @@ public:
     LPDISPATCH NewObject() override;
     // source must be another sequences table of this process with at least as many rows, else
     // E_INVALIDARG and nothing changes. Each sequence takes over the one at its position; the
-    // step budget then counts the steps the table has.
+    // step budget then counts the steps the table has, and the table is modified.
     void CopyObject(LPDISPATCH source) override;
 
     // Through the twin, and only while the document is on line; each holds the table meanwhile.

@@ -362,6 +362,8 @@ void CServiceRequests::CopyObject(LPDISPATCH source)
         AfxThrowOleException(E_INVALIDARG);
     for (size_t i = 0; i < m_rows.size(); ++i)
         m_rows[i]->CopyFrom(*other->m_rows[i]);
+    // The copy is a change the next save has to write.
+    SetModified(TRUE);
 }
 
 void CServiceRequests::ResetAllActions()

@@ -193,7 +193,7 @@ public:
     LPDISPATCH NewObject() override;
     // source must be another service requests table of this process with at least as many
     // rows, else E_INVALIDARG and nothing changes. Each request takes the numbers and client
-    // storage of the one at its position; the actions stay.
+    // storage of the one at its position; the actions stay. The table is then modified.
     void CopyObject(LPDISPATCH source) override;
 
     // Gives every request its default actions again (ResetActions with its index).

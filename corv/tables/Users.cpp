@@ -320,8 +320,14 @@ void CUsers::CopyObject(LPDISPATCH source)
     if (other == nullptr)
         AfxThrowOleException(E_INVALIDARG);
     const LONG rows = std::min(GetCount(), other->GetCount());
-    for (LONG n = 1; n <= rows; ++n)
-        GetAt(n)->CopyFrom(*other->GetAt(n));
+    for (LONG n = 1; n <= rows; ++n) {
+        CUser* user = GetAt(n);
+        user->CopyFrom(*other->GetAt(n));
+        // The copied logical number decides whether the user is among the configured ones.
+        user->UpdateConfiguredList(user->GetLogicalNumber() != kUnconfigured);
+    }
+    // The copy is a change the next save has to write.
+    SetModified(TRUE);
 }
 
 LONG CUsers::SearchedRows()

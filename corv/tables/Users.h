@@ -129,6 +129,8 @@ public:
     LPDISPATCH NewObject() override;
     // Copies (CUser::CopyFrom) the rows that both tables have from source, which must be a
     // users table of this process: anything else raises E_INVALIDARG and changes nothing.
+    // Each copied user joins or leaves the configured rows by its new logical number; the
+    // table is then modified.
     void CopyObject(LPDISPATCH source) override;
 
     // The Number of the user among the first UserLimit rows whose padded name is name (padded

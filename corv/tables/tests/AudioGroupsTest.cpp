@@ -125,6 +125,10 @@ TEST_F(AudioGroupsTable, CopyTakesBothTitlesButNotTheCameras)
     EXPECT_EQ(std::string(Group(5).GetText()), "Car Park                ");
     EXPECT_EQ(Group(5).GetLogicalNumber(), 40);
     EXPECT_EQ(CameraBytes(5)[0], 0x07);
+    // The next save writes a copy, also one that changes no title.
+    table.SetModified(FALSE);
+    table.CopyObject(source.GetIDispatch(FALSE));
+    EXPECT_TRUE(table.IsModified());
     source.GetAt(5)->SetTitle("Gate");
     VARIANT wide = Group(5).GetWideTitle();
     SHORT* elements = nullptr;

@@ -268,8 +268,10 @@ TEST_F(SequencesTable, CopyTakesEverySequenceButTheStepsCameras)
     source.GetAt(1)->GetSteps().GetStepAt(2)->SetDwellTime(9);
     source.GetAt(1)->GetSteps().GetStepAt(2)->SetCamera(7);
     GiveSteps(1, {1, 1, 1});
+    table.SetModified(FALSE);
 
     table.CopyObject(source.GetIDispatch(FALSE));
+    EXPECT_TRUE(table.IsModified()) << "the next save writes the copy";
     EXPECT_EQ(std::string(Sequence(1).GetText()), "Gate    ");
     EXPECT_TRUE(Sequence(1).GetRelative());
     ASSERT_EQ(Sequence(1).GetSteps().GetCount(), 3) << "steps beyond the source's stay";

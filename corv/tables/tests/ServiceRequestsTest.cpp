@@ -157,8 +157,10 @@ TEST_F(ServiceRequestsTable, CopyTakesTheNumbersButNotTheActions)
     storage.bstrVal = SysAllocString(u"kept");
     source.GetAt(3)->SetClientStorage(storage);
     VariantClear(&storage);
+    table.SetModified(FALSE);
 
     table.CopyObject(source.GetIDispatch(FALSE));
+    EXPECT_TRUE(table.IsModified()) << "the next save writes the copy";
     VARIANT original = source.GetAt(3)->GetClientStorage();
     VARIANT copied = table.GetAt(3)->GetClientStorage();
     ASSERT_NE(copied.bstrVal, nullptr);

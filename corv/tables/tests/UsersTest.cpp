@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 using namespace model_test;
 using namespace tables_test;
@@ -334,6 +335,19 @@ TEST_F(UserTest, CopyObjectCopiesEveryFieldButTheNameOverTheSharedRows)
     EXPECT_EQ(to.GetPrimaryRemotePriority(), 6);
     EXPECT_EQ(to.GetLogicalNumber(), 40);
     EXPECT_EQ(target->GetAt(3)->GetPriority(), 2);
+}
+
+TEST_F(UserTest, CopyObjectPlacesTheUsersByTheirNewLogicalNumbersAndMarksTheTable)
+{
+    CHeld<CUsers> source(MakeTable(3));
+    CHeld<CUsers> target(MakeTable(3));
+    source->GetAt(1)->SetLogicalNumber(kUnconfigured);
+    target->GetAt(3)->SetLogicalNumber(kUnconfigured);
+    target->SetModified(FALSE);
+    target->CopyObject(source->GetIDispatch(FALSE));
+    EXPECT_EQ(target->GetConfiguredRows().GetRows(),
+              (std::vector<CNumberedObject*>{target->GetAt(2), target->GetAt(3)}));
+    EXPECT_TRUE(target->IsModified());
 }
 
 TEST_F(UserTest, CopyObjectOfAnythingButAUsersTableIsRefused)
