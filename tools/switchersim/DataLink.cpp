@@ -182,8 +182,14 @@ void DataLink::OnData(const WireFrame& frame, SimActions& actions)
     }
     rejectSent_ = false;
     MessageAnswerer::Answer answer = answerer_.AnswerMessage(frame.payload);
+    for (std::vector<std::uint8_t>& message : answer.sendBefore) {
+        SendUnsolicitedInto(std::move(message), actions);
+    }
     acknowledged_[expected_] = answer.reply;
     Emit({FrameClass::Acknowledgement, expected_, std::move(answer.reply)}, actions);
+    for (std::vector<std::uint8_t>& message : answer.sendAfter) {
+        SendUnsolicitedInto(std::move(message), actions);
+    }
     expected_ = Following(expected_);
     acknowledged_[expected_].reset();
     if (answer.endsLink) {

@@ -15,6 +15,7 @@
 #include <deque>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace switchersim {
@@ -23,8 +24,19 @@ namespace switchersim {
 class MessageAnswerer {
 public:
     struct Answer {
+        Answer(std::vector<std::uint8_t> reply = {}, bool endsLink = false,
+               std::vector<std::vector<std::uint8_t>> sendBefore = {},
+               std::vector<std::vector<std::uint8_t>> sendAfter = {})
+            : reply(std::move(reply)), endsLink(endsLink), sendBefore(std::move(sendBefore)),
+              sendAfter(std::move(sendAfter))
+        {
+        }
+
         std::vector<std::uint8_t> reply;  // carried by the acknowledgement; empty: success
-        bool endsLink = false;            // the link ends once the acknowledgement is out
+        bool endsLink;                    // the link ends once the acknowledgement is out
+        // Own messages (status messages) sent just before and just after the acknowledgement.
+        std::vector<std::vector<std::uint8_t>> sendBefore;
+        std::vector<std::vector<std::uint8_t>> sendAfter;
     };
     virtual ~MessageAnswerer() = default;
     virtual Answer AnswerMessage(std::span<const std::uint8_t> message) = 0;

@@ -33,6 +33,10 @@ constexpr char kUsage[] = "usage: switchersim (--line PATH | --pty PATH) [option
                           "  --corrupt N[:CLASS]      send the next N frames with a wrong CRC\n"
                           "  --duplicate N[:CLASS]    send the next N frames twice\n"
                           "  --delay N:MS[:CLASS]     send the next N frames MS milliseconds late\n"
+                          "  --refuse-block N[:CODE]  refuse download block N (counted from the bracket begin)\n"
+                          "                           once, with switcher code CODE (default 0x181)\n"
+                          "  --command-status WHERE   a command's status goes in-reply (default), before-reply\n"
+                          "                           or after-reply (then the reply carries success)\n"
                           "  --stop-answering         read everything, answer nothing\n"
                           "  --silent                 send nothing and keep clear-to-send down\n"
                           "  --help                   show this text\n";
@@ -139,6 +143,29 @@ ConsoleCommand Command(const std::string& option, const std::string& text)
     Invalid(option, text);
 }
 
+void RefuseBlock(TableFaults& faults, const std::string& option, const std::string& text)
+{
+    const std::vector<std::string> parts = Split(text);
+    if (parts.size() > 2) {
+        Invalid(option, text);
+    }
+    faults.refuseBlock = static_cast<int>(Number(option, parts[0], 10, 1, 1000000));
+    if (parts.size() > 1) {
+        faults.refusalCode = static_cast<std::int32_t>(Number(option, parts[1], 0, 1, 0x7FFFFFFF));
+    }
+}
+
+StatusTiming Timing(const std::string& option, const std::string& text)
+{
+    if (text == "in-reply")
+        return StatusTiming::InReply;
+    if (text == "before-reply")
+        return StatusTiming::BeforeReply;
+    if (text == "after-reply")
+        return StatusTiming::AfterReply;
+    Invalid(option, text);
+}
+
 struct FaultOption {
     const char* name;
     FrameFaultKind kind;
@@ -177,6 +204,10 @@ bool TakeValue(SimOptions& options, std::vector<SimUser>& users, const std::stri
         config.lineRate = static_cast<std::uint32_t>(Number(option, value, 10, 1, 4000000));
     } else if (option == "--unanswered") {
         options.consoleFaults.unanswered.insert(Command(option, value));
+    } else if (option == "--refuse-block") {
+        RefuseBlock(options.tableFaults, option, value);
+    } else if (option == "--command-status") {
+        options.tableFaults.commandStatus = Timing(option, value);
     } else {
         for (const FaultOption& f : kFaultOptions) {
             if (option == f.name) {

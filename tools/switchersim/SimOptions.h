@@ -3,6 +3,7 @@
 
 #include "tools/switchersim/FaultPlan.h"
 #include "tools/switchersim/SimulatorConfig.h"
+#include "tools/switchersim/TableFaults.h"
 
 #include <span>
 #include <string>
@@ -18,6 +19,7 @@ struct SimOptions {
     SimulatorConfig config;
     ConsoleFaults consoleFaults;
     std::vector<FrameFault> frameFaults;
+    TableFaults tableFaults;
     bool stopAnswering = false;
     bool silent = false;
 };

@@ -13,7 +13,8 @@ constexpr std::uint8_t kResetRequest[] = {'R', 'S', 'T'};
 }  // namespace
 
 Simulator::Simulator(SimulatorConfig config, const SimClock& clock)
-    : config_(std::move(config)), clock_(clock), console_(config_, consoleFaults_), link_(clock, frameFaults_, *this)
+    : config_(std::move(config)), clock_(clock), console_(config_, consoleFaults_), link_(clock, frameFaults_, *this),
+      switcherTables_(config_)
 {
     RegisterTable(std::make_unique<StatusTable>());
 }
@@ -147,6 +148,10 @@ MessageAnswerer::Answer Simulator::AnswerMessage(std::span<const std::uint8_t> m
         if (table->Handles(message[0])) {
             return {table->Answer(message), false};
         }
+    }
+    if (switcherTables_.Handles(message[0])) {
+        SwitcherTables::TableAnswer answer = switcherTables_.Answer(message);
+        return {std::move(answer.reply), false, std::move(answer.before), std::move(answer.after)};
     }
     return {ResultReply(-1), false};
 }

@@ -10,6 +10,7 @@
 #include "tools/switchersim/SimAction.h"
 #include "tools/switchersim/SimTable.h"
 #include "tools/switchersim/SimulatorConfig.h"
+#include "tools/switchersim/SwitcherTables.h"
 
 #include <chrono>
 #include <memory>
@@ -40,8 +41,11 @@ public:
     // Call often (every few milliseconds of the clock); it sends what is due.
     SimActions Tick();
 
-    // The table is consulted after those registered before it.
+    // The table is consulted after those registered before it, and all of them before the
+    // switcher's own tables.
     void RegisterTable(std::unique_ptr<SimTable> table);
+    // The switcher's own tables: monitors and cameras, their transfers, commands and digests.
+    SwitcherTables& GetTables() { return switcherTables_; }
     // A status message of the switcher's own; nothing while the data link is not up.
     SimActions SendUnsolicited(std::vector<std::uint8_t> message);
 
@@ -79,6 +83,7 @@ private:
     ConsoleSession console_;
     DataLink link_;
     std::vector<std::unique_ptr<SimTable>> tables_;
+    SwitcherTables switcherTables_;
     bool answering_ = true;
     bool silent_ = false;
     bool resetRequested_ = false;

@@ -40,6 +40,7 @@ int Serve(const switchersim::SimOptions& options)
     for (const switchersim::FrameFault& fault : options.frameFaults) {
         simulator.GetFrameFaults().Add(fault);
     }
+    simulator.GetTables().Faults() = options.tableFaults;
     simulator.StopAnswering(options.stopAnswering);
     switchersim::SimActions setup = simulator.Start();
     if (options.silent) {

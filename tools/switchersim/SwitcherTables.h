@@ -1,0 +1,62 @@
+#pragma once
+// The tables a simulated switcher keeps (monitors and cameras) with everything that reads
+// or changes them: table transfers, device commands and digests. Each controller keeps
+// tables of its own, so a primary and its back-up can differ. Single-threaded: the
+// simulator's caller drives it.
+
+#include "tools/switchersim/CameraTable.h"
+#include "tools/switchersim/DeviceCommands.h"
+#include "tools/switchersim/MonitorTable.h"
+#include "tools/switchersim/SimulatorConfig.h"
+#include "tools/switchersim/TableDigests.h"
+#include "tools/switchersim/TableFaults.h"
+#include "tools/switchersim/TableTransfers.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace switchersim {
+
+class SwitcherTables {
+public:
+    struct TableAnswer {
+        std::vector<std::uint8_t> reply;                // what the acknowledgement carries
+        std::vector<std::vector<std::uint8_t>> before;  // own messages sent just before it
+        std::vector<std::vector<std::uint8_t>> after;   // and just after it
+    };
+
+    // Sized and laid out by the configuration's capacity and versions; every record blank.
+    explicit SwitcherTables(const SimulatorConfig& config);
+    SwitcherTables(const SwitcherTables&) = delete;
+    SwitcherTables& operator=(const SwitcherTables&) = delete;
+
+    bool Handles(std::uint8_t messageCode) const;
+    // The answer to a host's message of one of those codes; a command's status goes where
+    // the faults say.
+    TableAnswer Answer(std::span<const std::uint8_t> message);
+    // A device command that another user gave, at a keyboard: applied as the host's are.
+    // The status message every host then hears, to send as an own message; empty when the
+    // command is refused, is no device command, or changes nothing a status reports.
+    std::vector<std::uint8_t> CommandFromOtherUser(std::span<const std::uint8_t> command);
+
+    MonitorTable& Monitors() { return monitors_; }
+    const MonitorTable& Monitors() const { return monitors_; }
+    CameraTable& Cameras() { return cameras_; }
+    const CameraTable& Cameras() const { return cameras_; }
+    const TableTransfers& Transfers() const { return transfers_; }
+    const TableDigests& Digests() const { return digests_; }
+    TableFaults& Faults() { return faults_; }
+
+private:
+    TableAnswer AnswerCommand(std::span<const std::uint8_t> message);
+
+    TableFaults faults_;
+    MonitorTable monitors_;
+    CameraTable cameras_;
+    TableTransfers transfers_;
+    DeviceCommands commands_;
+    TableDigests digests_;
+};
+
+}  // namespace switchersim

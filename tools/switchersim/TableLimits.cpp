@@ -1,0 +1,35 @@
+#include "tools/switchersim/TableLimits.h"
+
+#include <algorithm>
+
+namespace switchersim {
+namespace {
+
+std::uint32_t Limit(const CapacityValues& values, CapacityIndex index)
+{
+    return static_cast<std::uint32_t>(std::max(values[index], 0));
+}
+
+}  // namespace
+
+TableLimits LimitsOf(const SimulatorConfig& config)
+{
+    const CapacityValues& c = config.capacity;
+    TableLimits limits;
+    limits.characterSetSize = Limit(c, kCharacterSetSize);
+    limits.cameraLimit = Limit(c, kCameraLimit);
+    limits.localCameraLimit = Limit(c, kLocalCameraLimit);
+    limits.titledCameraLimit = Limit(c, kTitledCameraLimit);
+    limits.cameraTitleLength = Limit(c, kCameraTitleLength);
+    limits.satelliteMaster = c[kSatelliteMaster] != 0;
+    limits.monitorLimit = Limit(c, kMonitorLimit);
+    limits.monitorTitleLength = Limit(c, kMonitorTitleLength);
+    limits.keyboardLimit = Limit(c, kKeyboardLimit);
+    limits.userLimit = Limit(c, kUserLimit);
+    limits.monitorGroupLimit = Limit(c, kMonitorGroupLimit);
+    limits.specificationVersion = config.specificationVersion;
+    limits.systemVersion = config.revision;
+    return limits;
+}
+
+}  // namespace switchersim

@@ -1,0 +1,50 @@
+#pragma once
+// What the switcher's tables lay their records out from: sizes from the capacity block,
+// the specification version and the software revision.
+
+#include "tools/switchersim/SimulatorConfig.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace switchersim {
+
+// Positions of the values the tables use in the capacity block.
+enum CapacityIndex : std::size_t {
+    kCharacterSetSize = 0,
+    kCameraLimit = 33,
+    kLocalCameraLimit = 34,
+    kTitledCameraLimit = 35,
+    kCameraTitleLength = 37,
+    kSatelliteMaster = 39,
+    kMonitorLimit = 44,
+    kMonitorTitleLength = 46,
+    kKeyboardLimit = 56,
+    kUserLimit = 59,
+    kMonitorGroupLimit = 64,
+};
+
+struct TableLimits {
+    std::uint32_t characterSetSize = 256;
+    std::uint32_t cameraLimit = 0;
+    std::uint32_t localCameraLimit = 0;
+    std::uint32_t titledCameraLimit = 0;
+    std::uint32_t cameraTitleLength = 0;
+    bool satelliteMaster = false;
+    std::uint32_t monitorLimit = 0;
+    std::uint32_t monitorTitleLength = 0;
+    std::uint32_t keyboardLimit = 0;
+    std::uint32_t userLimit = 0;
+    std::uint32_t monitorGroupLimit = 0;
+    std::uint16_t specificationVersion = 0;
+    std::uint16_t systemVersion = 0;  // the software revision, major * 256 + minor
+
+    // Bytes of a bit set of one bit per user or per keyboard.
+    std::size_t UserSetSize() const { return (userLimit + 7) / 8; }
+    std::size_t KeyboardSetSize() const { return (keyboardLimit + 7) / 8; }
+};
+
+// Negative capacity values count as 0.
+TableLimits LimitsOf(const SimulatorConfig& config);
+
+}  // namespace switchersim
