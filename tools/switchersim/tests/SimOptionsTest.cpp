@@ -56,6 +56,19 @@ TEST(SimOptions, Faults)
     EXPECT_TRUE(o.silent);
 }
 
+TEST(SimOptions, TableFaults)
+{
+    const TableFaults none = Parse({}).tableFaults;
+    EXPECT_EQ(none.refuseBlock, 0);
+    EXPECT_EQ(none.commandStatus, StatusTiming::InReply);
+    const TableFaults o = Parse({"--refuse-block", "2:0x182", "--command-status", "after-reply"}).tableFaults;
+    EXPECT_EQ(o.refuseBlock, 2);
+    EXPECT_EQ(o.refusalCode, 0x182);
+    EXPECT_EQ(o.commandStatus, StatusTiming::AfterReply);
+    EXPECT_EQ(Parse({"--refuse-block", "3"}).tableFaults.refusalCode, 0x181) << "packet data missing";
+    EXPECT_EQ(Parse({"--command-status", "before-reply"}).tableFaults.commandStatus, StatusTiming::BeforeReply);
+}
+
 TEST(SimOptions, PtyInPlaceOfTheLine)
 {
     const SimOptions o = ParseOptions(std::vector<std::string>{"--pty", "/tmp/tty", "--paced"});
@@ -73,10 +86,23 @@ TEST(SimOptions, HelpNeedsNoLine)
 TEST(SimOptions, RefusesWhatItCannotUse)
 {
     const std::vector<std::vector<std::string>> bad = {
-        {"--rate", "fast"},      {"--rate", "0"},  {"--revision", "6"},     {"--revision", "100.1"},
-        {"--model-digit", "12"}, {"--user", "x"},  {"--user", "1:a:admin"}, {"--drop", "0"},
-        {"--drop", "1:frame"},   {"--delay", "1"}, {"--unanswered", "bye"}, {"--spec-version", "70000"},
-        {"--bogus", "1"},        {"--rate"},
+        {"--rate", "fast"},
+        {"--rate", "0"},
+        {"--revision", "6"},
+        {"--revision", "100.1"},
+        {"--model-digit", "12"},
+        {"--user", "x"},
+        {"--user", "1:a:admin"},
+        {"--drop", "0"},
+        {"--drop", "1:frame"},
+        {"--delay", "1"},
+        {"--unanswered", "bye"},
+        {"--spec-version", "70000"},
+        {"--bogus", "1"},
+        {"--rate"},
+        {"--refuse-block", "0"},
+        {"--refuse-block", "1:0"},
+        {"--command-status", "later"},
     };
     for (const auto& args : bad) {
         EXPECT_THROW(Parse(args), std::invalid_argument) << args[0];
