@@ -37,22 +37,6 @@ bool LockedByOther(std::uint32_t holder, std::uint32_t user)
     return holder != 0 && holder != user;
 }
 
-}  // namespace
-
-struct DeviceCommands::Command {
-    std::uint32_t device = 0;
-    std::uint32_t user = 0;
-    std::array<std::uint32_t, 3> arguments{};
-};
-
-DeviceCommands::DeviceCommands(MonitorTable& monitors, CameraTable& cameras)
-    : monitors_(monitors), cameras_(cameras), monitorWidth_(NumberWidth(monitors.Count())),
-      cameraWidth_(NumberWidth(cameras.Count())), userWidth_(NumberWidth(monitors.Limits().userLimit))
-{
-}
-
-namespace {
-
 struct Layout {
     std::uint8_t code;
     bool onMonitor;  // else on a camera
@@ -75,7 +59,44 @@ const Layout* LayoutOf(std::uint8_t code)
     return hit == std::end(kLayouts) ? nullptr : hit;
 }
 
+struct Widths {
+    std::size_t camera;
+    std::size_t user;
+};
+
+void ReadArgument(WireReader& reader, Argument kind, Widths widths, std::uint32_t& value)
+{
+    switch (kind) {
+    case Argument::None:
+        return;
+    case Argument::Camera:
+        reader.Number(value, widths.camera);
+        return;
+    case Argument::User:
+        reader.Number(value, widths.user);
+        return;
+    case Argument::Word:
+        reader.Unsigned(value, 2);
+        return;
+    case Argument::Long:
+        reader.Unsigned(value, 4);
+        return;
+    }
+}
+
 }  // namespace
+
+struct DeviceCommands::Command {
+    std::uint32_t device = 0;
+    std::uint32_t user = 0;
+    std::array<std::uint32_t, 3> arguments{};
+};
+
+DeviceCommands::DeviceCommands(MonitorTable& monitors, CameraTable& cameras)
+    : monitors_(monitors), cameras_(cameras), monitorWidth_(NumberWidth(monitors.Count())),
+      cameraWidth_(NumberWidth(cameras.Count())), userWidth_(NumberWidth(monitors.Limits().userLimit))
+{
+}
 
 bool DeviceCommands::Handles(std::uint8_t messageCode) const
 {
@@ -90,22 +111,7 @@ DeviceCommands::Outcome DeviceCommands::Apply(std::span<const std::uint8_t> mess
     reader.Number(command.device, layout.onMonitor ? monitorWidth_ : cameraWidth_);
     reader.Number(command.user, userWidth_);
     for (std::size_t i = 0; i < layout.arguments.size(); ++i) {
-        switch (layout.arguments[i]) {
-        case Argument::None:
-            break;
-        case Argument::Camera:
-            reader.Number(command.arguments[i], cameraWidth_);
-            break;
-        case Argument::User:
-            reader.Number(command.arguments[i], userWidth_);
-            break;
-        case Argument::Word:
-            reader.Unsigned(command.arguments[i], 2);
-            break;
-        case Argument::Long:
-            reader.Unsigned(command.arguments[i], 4);
-            break;
-        }
+        ReadArgument(reader, layout.arguments[i], {cameraWidth_, userWidth_}, command.arguments[i]);
     }
     if (reader.Short() || !reader.AtEnd()) {
         return {kFailure, {}};

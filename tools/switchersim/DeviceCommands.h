@@ -44,6 +44,7 @@ public:
     DeviceCommands(MonitorTable& monitors, CameraTable& cameras);
 
     bool Handles(std::uint8_t messageCode) const;
+    // `message` starts with a code that Handles takes.
     Outcome Apply(std::span<const std::uint8_t> message);
 
 private:
