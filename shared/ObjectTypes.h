@@ -43,4 +43,6 @@ inline constexpr LONG DiagnosticInformation = 0x1B21000;
 // The configuration server's capacity object and the hardware server's.
 inline constexpr LONG Capacity = 0x1A00000;
 inline constexpr LONG HardwareCapacity = 0x1A01000;
+// A controller of the hardware server (the back-up one; the document is its own primary).
+inline constexpr LONG HardwareController = 0x1B11000;
 }  // namespace ObjectTypeCode
