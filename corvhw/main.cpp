@@ -1,10 +1,10 @@
 // The hardware server: started by hand it registers (or, with "/UnregServer", unregisters)
 // itself and ends; started by COM it serves its clients until the last live object is gone.
-#include "corvhw/core/HardwareServerApp.h"
+#include "corvhw/core/CorvHWApp.h"
 
 namespace {
 
-CHardwareServerApp theApp;
+CCorvHWApp theApp;
 
 }  // namespace
 

@@ -4,10 +4,10 @@
 
 CCookieDispatch::CCookieDispatch(LPDISPATCH owner) : CCookieDispatcher(owner)
 {
-    CCorvHWApp::LockServer();
+    CServerServices::LockServer();
 }
 
 CCookieDispatch::~CCookieDispatch()
 {
-    CCorvHWApp::UnlockServer();
+    CServerServices::UnlockServer();
 }

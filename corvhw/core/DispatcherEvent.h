@@ -4,7 +4,7 @@
 // from construction to destruction; any thread sets it (Set) to have OnSignalled run.
 #pragma once
 
-#include "corvhw/core/MainThreadDispatcher.h"
+#include "corvhw/core/CentralizedDispatcher.h"
 
 #include <memory>
 

@@ -23,14 +23,14 @@ IMPLEMENT_DYNCREATE(CCorvaneHardwareDocument, CCorvaneObject)
 
 CCorvaneHardwareDocument::CCorvaneHardwareDocument() : CCorvaneObject(this, nullptr)
 {
-    CCorvHWApp::LockServer();
+    CServerServices::LockServer();
     m_pDispatcher = new CCookieDispatch(GetIDispatch(FALSE));
 }
 
 CCorvaneHardwareDocument::~CCorvaneHardwareDocument()
 {
     m_pDispatcher->Release();
-    CCorvHWApp::UnlockServer();
+    CServerServices::UnlockServer();
 }
 
 LPDISPATCH CCorvaneHardwareDocument::GetCentralizedDispatcher()

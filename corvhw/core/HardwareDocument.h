@@ -5,7 +5,7 @@
 // it); every other member is unknown (DISP_E_MEMBERNOTFOUND). Being its own document, it
 // counts the references of all its objects.
 //
-// It keeps the server running (CCorvHWApp::LockServer) from construction to destruction.
+// It keeps the server running (CServerServices::LockServer) from construction to destruction.
 // Main thread only, as every automation call.
 #pragma once
 

@@ -127,14 +127,14 @@ TEST_F(CookieDispatchTest, MembersAreReachedOnlyByDispid)
 
 TEST_F(CookieDispatchTest, TheDispatcherHoldsTheServerAndItsDocument)
 {
-    const LONG locks = CCorvHWApp::GetLockCount();
+    const LONG locks = CServerServices::GetLockCount();
     auto* other = new CCorvaneHardwareDocument;
-    EXPECT_EQ(CCorvHWApp::GetLockCount(), locks + 2) << "the document and its dispatcher";
+    EXPECT_EQ(CServerServices::GetLockCount(), locks + 2) << "the document and its dispatcher";
     COleDispatchDriver dispatcher(other->GetCentralizedDispatcher());
     other->GetIDispatch(FALSE)->Release();
-    EXPECT_EQ(CCorvHWApp::GetLockCount(), locks + 2) << "the dispatcher keeps its document";
+    EXPECT_EQ(CServerServices::GetLockCount(), locks + 2) << "the dispatcher keeps its document";
     dispatcher.ReleaseDispatch();
-    EXPECT_EQ(CCorvHWApp::GetLockCount(), locks);
+    EXPECT_EQ(CServerServices::GetLockCount(), locks);
 }
 
 }  // namespace

@@ -259,7 +259,7 @@ TEST_F(DispatcherTest, WaitOnAnotherThreadOnlySleeps)
     DWORD elapsed = 0;
     std::thread worker([&] {
         const DWORD start = GetTickCount();
-        result = CCentralizedDispatcher::WaitWithDispatch(40);
+        result = CServerServices::WaitWithDispatch(40);
         elapsed = GetTickCount() - start;
     });
     worker.join();
@@ -347,7 +347,7 @@ TEST(DispatcherWithoutApplication, EventsStayUnregistered)
 {
     CTestEvent event;
     EXPECT_FALSE(event.SetHandle(event.GetHandle()));
-    EXPECT_EQ(CHardwareServerApp::GetDispatcher(), nullptr);
+    EXPECT_EQ(CCorvHWApp::GetDispatcher(), nullptr);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "corvhw/core/DispatcherEvent.h"
-#include "corvhw/core/HardwareServerApp.h"
+#include "corvhw/core/CorvHWApp.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ protected:
     ServerFixture() { DrainQueue(); }
     ~ServerFixture() override { DrainQueue(); }
 
-    static CMainThreadDispatcher& Dispatcher() { return *CHardwareServerApp::GetDispatcher(); }
+    static CCentralizedDispatcher& Dispatcher() { return *CCorvHWApp::GetDispatcher(); }
 
     // Serves on the main thread until done() holds; false when it never did.
     static bool ServeUntil(const std::function<bool()>& done)
@@ -39,7 +39,7 @@ protected:
         return true;
     }
 
-    CHardwareServerApp m_app;
+    CCorvHWApp m_app;
 };
 
 class CTestEvent : public CDispatcherEvent {

@@ -25,10 +25,10 @@ BOOL CBackoffSemaphore::Acquire()
     while (!TryAcquire()) {
         if (--triesToLongBackoff == 0) {
             triesToLongBackoff = kLongBackoffEvery;
-            if (!CCentralizedDispatcher::WaitWithDispatch(m_pfnRandom() % 16 * 32 + 200))
+            if (!CServerServices::WaitWithDispatch(m_pfnRandom() % 16 * 32 + 200))
                 return FALSE;
         }
-        if (!CCentralizedDispatcher::WaitWithDispatch(m_pfnRandom() % 16))
+        if (!CServerServices::WaitWithDispatch(m_pfnRandom() % 16))
             return FALSE;
     }
     return TRUE;

@@ -17,7 +17,7 @@ public:
     BOOL TryAcquire();
     // Tries until a unit is taken (TRUE). Between tries it waits 0 to 15 ms, and before the
     // 150th try and every 200 tries after it once more 200 to 680 ms, through
-    // CCentralizedDispatcher::WaitWithDispatch. FALSE, with nothing taken, when that wait
+    // CServerServices::WaitWithDispatch. FALSE, with nothing taken, when that wait
     // reports the message loop's quit: the caller must not Release.
     BOOL Acquire();
     void Release();

@@ -2,7 +2,7 @@
 
 CMainThreadEvent::CMainThreadEvent()
     : m_event(FALSE, FALSE),
-      m_pRegistration(CCentralizedDispatcher::RegisterWait(m_event.Get(), &CMainThreadEvent::OnDispatch, this))
+      m_pRegistration(CServerServices::RegisterWait(m_event.Get(), &CMainThreadEvent::OnDispatch, this))
 {
 }
 

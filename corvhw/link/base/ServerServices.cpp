@@ -36,28 +36,28 @@ void SetServerServices(IServerServices* services)
     g_services = services ? services : &g_standIn;
 }
 
-BOOL CCentralizedDispatcher::WaitWithDispatch(DWORD ms)
+BOOL CServerServices::WaitWithDispatch(DWORD ms)
 {
     return g_services.load()->WaitWithDispatch(ms);
 }
 
 std::unique_ptr<IMainThreadRegistration>
-CCentralizedDispatcher::RegisterWait(HANDLE handle, MainThreadCallback callback, LPVOID context)
+CServerServices::RegisterWait(HANDLE handle, MainThreadCallback callback, LPVOID context)
 {
     return g_services.load()->RegisterMainThreadWait(handle, callback, context);
 }
 
-void CCorvHWApp::LockServer()
+void CServerServices::LockServer()
 {
     g_services.load()->LockServer();
 }
 
-void CCorvHWApp::UnlockServer()
+void CServerServices::UnlockServer()
 {
     g_services.load()->UnlockServer();
 }
 
-LONG CCorvHWApp::GetLockCount()
+LONG CServerServices::GetLockCount()
 {
     return g_services.load()->GetLockCount();
 }

@@ -42,15 +42,13 @@ protected:
 // The caller keeps ownership; it must outlive its installation.
 void SetServerServices(IServerServices* services);
 
-class CCentralizedDispatcher {
+// The installed services (or the stand-in), for the link and for code that has no
+// application object at hand.
+class CServerServices {
 public:
     static BOOL WaitWithDispatch(DWORD ms);
     static std::unique_ptr<IMainThreadRegistration> RegisterWait(HANDLE handle, MainThreadCallback callback,
                                                                  LPVOID context);
-};
-
-class CCorvHWApp {
-public:
     static void LockServer();
     static void UnlockServer();
     static LONG GetLockCount();

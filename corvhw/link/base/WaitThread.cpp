@@ -6,19 +6,19 @@
 
 CWaitThread::CWaitThread(int priority) : m_exitItem(*this)
 {
-    CCorvHWApp::LockServer();
+    CServerServices::LockServer();
     m_waitSet.Add(&m_exitItem, TRUE);
     m_bStoppable = TRUE;
     const HRESULT hr = Start(priority);
     if (FAILED(hr)) {
-        CCorvHWApp::UnlockServer();
+        CServerServices::UnlockServer();
         ThrowErrorCode(hr);
     }
 }
 
 CWaitThread::~CWaitThread()
 {
-    CCorvHWApp::UnlockServer();
+    CServerServices::UnlockServer();
 }
 
 DWORD CWaitThread::Run()

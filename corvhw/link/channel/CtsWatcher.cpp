@@ -11,13 +11,13 @@ CCtsWatcher::CCtsWatcher(CLinkChannel& channel)
     if (!m_hOverlappedEvent)
         ThrowLastError();
     m_bStoppable = TRUE;
-    CCorvHWApp::LockServer();
+    CServerServices::LockServer();
 }
 
 CCtsWatcher::~CCtsWatcher()
 {
     CloseHandle(m_hOverlappedEvent);
-    CCorvHWApp::UnlockServer();
+    CServerServices::UnlockServer();
 }
 
 DWORD CCtsWatcher::Run()

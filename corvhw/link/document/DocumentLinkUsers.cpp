@@ -19,10 +19,10 @@ DWORD WaitOnStopEvent(HANDLE stopEvent, DWORD ms)
 
 class CServerLock {
 public:
-    CServerLock() { CCorvHWApp::LockServer(); }
+    CServerLock() { CServerServices::LockServer(); }
     CServerLock(const CServerLock&) = delete;
     CServerLock& operator=(const CServerLock&) = delete;
-    ~CServerLock() { CCorvHWApp::UnlockServer(); }
+    ~CServerLock() { CServerServices::UnlockServer(); }
 };
 
 }  // namespace
@@ -104,7 +104,7 @@ BOOL CDelayedDestruction::StillBusyAfter(unsigned flag, IDocumentLifetime& docum
 {
     const DWORD start = GetTickCount();
     while (document.IsBusyFlagSet(flag)) {
-        if (GetTickCount() - start >= limitMs || !CCentralizedDispatcher::WaitWithDispatch(kBusyPollMs))
+        if (GetTickCount() - start >= limitMs || !CServerServices::WaitWithDispatch(kBusyPollMs))
             return TRUE;
     }
     return FALSE;

@@ -5,12 +5,12 @@
 
 CVariantEnumerator::CVariantEnumerator(IUnknown* collection, ULONG count) : m_collection(collection), m_nCount(count)
 {
-    CCorvHWApp::LockServer();
+    CServerServices::LockServer();
 }
 
 CVariantEnumerator::~CVariantEnumerator()
 {
-    CCorvHWApp::UnlockServer();
+    CServerServices::UnlockServer();
 }
 
 HRESULT CVariantEnumerator::QueryInterface(REFIID riid, void** ppv)

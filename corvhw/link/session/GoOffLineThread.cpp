@@ -7,7 +7,7 @@ CGoOffLineThread::CGoOffLineThread(CLinkSession& session)
     : m_session(session), m_bAcquired(session.m_semaphore.Acquire())
 {
     m_session.AddRef();
-    CCorvHWApp::LockServer();
+    CServerServices::LockServer();
 }
 
 CGoOffLineThread::~CGoOffLineThread()
@@ -17,7 +17,7 @@ CGoOffLineThread::~CGoOffLineThread()
     if (m_bAcquired)
         m_session.m_semaphore.Release();
     m_session.Release();
-    CCorvHWApp::UnlockServer();
+    CServerServices::UnlockServer();
 }
 
 void CGoOffLineThread::Launch(CLinkSession& session)

@@ -95,7 +95,7 @@ CLinkSession::COffLineRequest::~COffLineRequest()
 CLinkSession::CLinkSession(ILinkDocument& document, LONG kind, ILinkDocument* existing)
     : CControllerLink(document, kind, existing), m_channel(*this, *this), m_operations(*this)
 {
-    CCorvHWApp::LockServer();
+    CServerServices::LockServer();
 }
 
 CLinkSession::~CLinkSession()
@@ -104,7 +104,7 @@ CLinkSession::~CLinkSession()
     m_channel.CloseLink();
     m_channel.Close();
     m_pCapacity.reset();
-    CCorvHWApp::UnlockServer();
+    CServerServices::UnlockServer();
 }
 
 HRESULT CLinkSession::GoOnLine(LONG user, const std::string& password, LONG model,

@@ -170,16 +170,16 @@ TEST(WaitSet, ItemDestroyedElsewhereWaitsForTheWaitingThread)
 
 TEST(WaitThread, StopEndsItWithTheCodeAndReleasesTheServerLock)
 {
-    const LONG locksBefore = CCorvHWApp::GetLockCount();
+    const LONG locksBefore = CServerServices::GetLockCount();
     auto* thread = new CWaitThread(THREAD_PRIORITY_HIGHEST);
-    EXPECT_EQ(CCorvHWApp::GetLockCount(), locksBefore + 1);
+    EXPECT_EQ(CServerServices::GetLockCount(), locksBefore + 1);
     EXPECT_EQ(thread->Start(THREAD_PRIORITY_HIGHEST), 1);
     EXPECT_EQ(thread->Stop(12, kGenerousMs), S_OK);
     DWORD code = 0;
     GetExitCodeThread(thread->m_hThread, &code);
     EXPECT_EQ(code, 12u);
     thread->Release();
-    EXPECT_EQ(CCorvHWApp::GetLockCount(), locksBefore);
+    EXPECT_EQ(CServerServices::GetLockCount(), locksBefore);
 }
 
 }  // namespace

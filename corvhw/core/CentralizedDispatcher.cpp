@@ -1,7 +1,7 @@
-#include "corvhw/core/MainThreadDispatcher.h"
+#include "corvhw/core/CentralizedDispatcher.h"
 
 #include "corvhw/core/HandleWait.h"
-#include "corvhw/core/HardwareServerApp.h"
+#include "corvhw/core/CorvHWApp.h"
 
 #include "shared/ErrorCodes.h"
 #include "shared/SwallowedException.h"
@@ -33,7 +33,7 @@ HANDLE CreateManualResetEvent(BOOL initialState)
 
 CDispatcherRegistration::CDispatcherRegistration(HANDLE handle, DispatcherCallback callback, LPVOID context)
 {
-    if (CMainThreadDispatcher* dispatcher = CHardwareServerApp::GetDispatcher())
+    if (CCentralizedDispatcher* dispatcher = CCorvHWApp::GetDispatcher())
         dispatcher->Register(*this, handle, callback, context);
 }
 
@@ -62,7 +62,7 @@ BOOL CDispatcherRegistration::IsValid() const
 
 // ---- access from other threads -----------------------------------------------------------
 
-CMainThreadDispatcher::CTableAccess::CTableAccess(CMainThreadDispatcher& dispatcher)
+CCentralizedDispatcher::CTableAccess::CTableAccess(CCentralizedDispatcher& dispatcher)
     : m_dispatcher(dispatcher), m_bAnnounced(GetCurrentThreadId() != dispatcher.m_dwOwnerThreadId)
 {
     if (m_bAnnounced)
@@ -70,14 +70,14 @@ CMainThreadDispatcher::CTableAccess::CTableAccess(CMainThreadDispatcher& dispatc
     m_dispatcher.m_tableLock.Lock();
 }
 
-CMainThreadDispatcher::CTableAccess::~CTableAccess()
+CCentralizedDispatcher::CTableAccess::~CTableAccess()
 {
     m_dispatcher.m_tableLock.Unlock();
     if (m_bAnnounced)
         Withdraw();
 }
 
-void CMainThreadDispatcher::CTableAccess::Announce()
+void CCentralizedDispatcher::CTableAccess::Announce()
 {
     EnterCriticalSection(&m_dispatcher.m_accessGuard);
     const bool first = m_dispatcher.m_nWaitingThreads++ == 0;
@@ -90,7 +90,7 @@ void CMainThreadDispatcher::CTableAccess::Announce()
         ThrowLastError();
 }
 
-void CMainThreadDispatcher::CTableAccess::Withdraw()
+void CCentralizedDispatcher::CTableAccess::Withdraw()
 {
     EnterCriticalSection(&m_dispatcher.m_accessGuard);
     const bool last = --m_dispatcher.m_nWaitingThreads == 0;
@@ -103,9 +103,9 @@ void CMainThreadDispatcher::CTableAccess::Withdraw()
     LeaveCriticalSection(&m_dispatcher.m_accessGuard);
 }
 
-void CMainThreadDispatcher::OnAccessRequested(LPVOID self)
+void CCentralizedDispatcher::OnAccessRequested(LPVOID self)
 {
-    auto& dispatcher = *static_cast<CMainThreadDispatcher*>(self);
+    auto& dispatcher = *static_cast<CCentralizedDispatcher*>(self);
     const DWORD depth = dispatcher.m_tableLock.GetCount();
     if (depth == 0)
         return;
@@ -116,18 +116,18 @@ void CMainThreadDispatcher::OnAccessRequested(LPVOID self)
 
 // ---- construction ------------------------------------------------------------------------
 
-CMainThreadDispatcher::CMainThreadDispatcher(CHardwareServerApp& application, HANDLE shutdownEvent)
+CCentralizedDispatcher::CCentralizedDispatcher(CCorvHWApp& application, HANDLE shutdownEvent)
     : m_application(application), m_dwOwnerThreadId(GetCurrentThreadId())
 {
     InitializeCriticalSection(&m_accessGuard);
     m_hAccessReleased = CreateManualResetEvent(TRUE);
     m_hAccessRequested = CreateManualResetEvent(FALSE);
-    Register(m_accessRegistration, m_hAccessRequested, &CMainThreadDispatcher::OnAccessRequested, this);
+    Register(m_accessRegistration, m_hAccessRequested, &CCentralizedDispatcher::OnAccessRequested, this);
     Register(
         m_shutdownRegistration, shutdownEvent, [](LPVOID) { AfxOleUnlockApp(); }, nullptr);
 }
 
-CMainThreadDispatcher::~CMainThreadDispatcher()
+CCentralizedDispatcher::~CCentralizedDispatcher()
 {
     for (CEntry& entry : m_entries) {
         entry.registration->m_nIndex = -1;
@@ -142,7 +142,7 @@ CMainThreadDispatcher::~CMainThreadDispatcher()
 
 // ---- tables ------------------------------------------------------------------------------
 
-void CMainThreadDispatcher::Register(CDispatcherRegistration& registration, HANDLE handle, DispatcherCallback callback,
+void CCentralizedDispatcher::Register(CDispatcherRegistration& registration, HANDLE handle, DispatcherCallback callback,
                                      LPVOID context)
 {
     registration.m_pDispatcher = nullptr;
@@ -153,7 +153,7 @@ void CMainThreadDispatcher::Register(CDispatcherRegistration& registration, HAND
     Append({handle, callback, context, &registration});
 }
 
-void CMainThreadDispatcher::Append(const CEntry& entry)
+void CCentralizedDispatcher::Append(const CEntry& entry)
 {
     try {
         if (m_handles.size() == m_handles.capacity()) {
@@ -170,7 +170,7 @@ void CMainThreadDispatcher::Append(const CEntry& entry)
     m_nCount = static_cast<int>(m_entries.size());
 }
 
-void CMainThreadDispatcher::Unregister(CDispatcherRegistration& registration)
+void CCentralizedDispatcher::Unregister(CDispatcherRegistration& registration)
 {
     CTableAccess access(*this);
     const int index = registration.m_nIndex;
@@ -181,7 +181,7 @@ void CMainThreadDispatcher::Unregister(CDispatcherRegistration& registration)
     registration.m_nIndex = -1;
 }
 
-void CMainThreadDispatcher::RemoveAt(int index)
+void CCentralizedDispatcher::RemoveAt(int index)
 {
     // An earlier entry going moves the running one down with the rest.
     if (index == m_nRunning)
@@ -198,14 +198,14 @@ void CMainThreadDispatcher::RemoveAt(int index)
     m_nCount = count;
 }
 
-void CMainThreadDispatcher::ForgetHeldBack(CDispatcherRegistration& registration)
+void CCentralizedDispatcher::ForgetHeldBack(CDispatcherRegistration& registration)
 {
     std::erase_if(m_heldBack, [&](const CEntry& entry) { return entry.registration == &registration; });
 }
 
 // ---- waiting -----------------------------------------------------------------------------
 
-DWORD CMainThreadDispatcher::WaitOnce(DWORD milliseconds)
+DWORD CCentralizedDispatcher::WaitOnce(DWORD milliseconds)
 {
     bool abandoned = false;
     switch (WaitAndRun(milliseconds, abandoned)) {
@@ -221,7 +221,7 @@ DWORD CMainThreadDispatcher::WaitOnce(DWORD milliseconds)
     return WAIT_FAILED;
 }
 
-CMainThreadDispatcher::Waited CMainThreadDispatcher::WaitAndRun(DWORD milliseconds, bool& abandoned)
+CCentralizedDispatcher::Waited CCentralizedDispatcher::WaitAndRun(DWORD milliseconds, bool& abandoned)
 {
     MSG msg;
     if (PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE))
@@ -250,7 +250,7 @@ CMainThreadDispatcher::Waited CMainThreadDispatcher::WaitAndRun(DWORD millisecon
     return Waited::Failed;
 }
 
-void CMainThreadDispatcher::RunEntry(int index)
+void CCentralizedDispatcher::RunEntry(int index)
 {
     // A copy: the callback may change the tables.
     const CEntry entry = m_entries[index];
@@ -264,7 +264,7 @@ void CMainThreadDispatcher::RunEntry(int index)
     m_nRunning = -1;
 }
 
-BOOL CMainThreadDispatcher::DispatchPass()
+BOOL CCentralizedDispatcher::DispatchPass()
 {
     if (CheckShutdown())
         return FALSE;
@@ -272,7 +272,7 @@ BOOL CMainThreadDispatcher::DispatchPass()
     return !CheckShutdown();
 }
 
-BOOL CMainThreadDispatcher::CheckShutdown()
+BOOL CCentralizedDispatcher::CheckShutdown()
 {
     if (!m_application.IsShuttingDown())
         return FALSE;
@@ -284,9 +284,9 @@ BOOL CMainThreadDispatcher::CheckShutdown()
     return TRUE;
 }
 
-BOOL CMainThreadDispatcher::WaitWithDispatch(DWORD milliseconds)
+BOOL CCentralizedDispatcher::WaitWithDispatch(DWORD milliseconds)
 {
-    if (GetCurrentThreadId() != CHardwareServerApp::GetMainThreadId()) {
+    if (GetCurrentThreadId() != CCorvHWApp::GetMainThreadId()) {
         Sleep(milliseconds);
         return TRUE;
     }
@@ -306,7 +306,7 @@ BOOL CMainThreadDispatcher::WaitWithDispatch(DWORD milliseconds)
     return result;
 }
 
-CDispatcherRegistration* CMainThreadDispatcher::HoldBackRunning()
+CDispatcherRegistration* CCentralizedDispatcher::HoldBackRunning()
 {
     CTableAccess access(*this);
     const int running = m_nRunning.exchange(-1);
@@ -319,7 +319,7 @@ CDispatcherRegistration* CMainThreadDispatcher::HoldBackRunning()
     return entry.registration;
 }
 
-void CMainThreadDispatcher::PutBack(CDispatcherRegistration& registration)
+void CCentralizedDispatcher::PutBack(CDispatcherRegistration& registration)
 {
     CTableAccess access(*this);
     const auto found = std::find_if(m_heldBack.begin(), m_heldBack.end(),
@@ -332,7 +332,7 @@ void CMainThreadDispatcher::PutBack(CDispatcherRegistration& registration)
     m_nRunning = registration.m_nIndex.load();
 }
 
-BOOL CMainThreadDispatcher::DispatchFor(DWORD milliseconds)
+BOOL CCentralizedDispatcher::DispatchFor(DWORD milliseconds)
 {
     // Without this, a wait begun after shutdown would last its full time: releasing the
     // application lock posts nothing here.

@@ -1,10 +1,10 @@
-// CMainThreadDispatcher: how work finished on other threads reaches the hardware server's
+// CCentralizedDispatcher: how work finished on other threads reaches the hardware server's
 // main thread. Any thread registers a kernel handle (mostly an auto-reset event) with a
 // callback; the main thread, when idle, waits on every registered handle and on its message
 // queue at once and runs the callback of the handle that was signalled. The link reaches
-// its wait through CCentralizedDispatcher::WaitWithDispatch (corvhw/link/base/ServerServices.h).
+// its wait through CServerServices::WaitWithDispatch (corvhw/link/base/ServerServices.h).
 //
-// One dispatcher exists, owned by the application (CHardwareServerApp::GetDispatcher).
+// One dispatcher exists, owned by the application (CCorvHWApp::GetDispatcher).
 // Only the main thread waits and runs callbacks. Other threads change the tables under a
 // hand-over: they announce themselves, and the main thread, woken by that, gives up the
 // table lock until the last of them is done, so the handle table never changes under a
@@ -19,8 +19,8 @@
 #include <atomic>
 #include <vector>
 
-class CHardwareServerApp;
-class CMainThreadDispatcher;
+class CCorvHWApp;
+class CCentralizedDispatcher;
 
 // Runs on the main thread with the context given at registration.
 using DispatcherCallback = void (*)(LPVOID context);
@@ -44,20 +44,20 @@ public:
     // Registered: the dispatcher is set and the index is below its count.
     BOOL IsValid() const;
 
-    CMainThreadDispatcher* m_pDispatcher = nullptr;
+    CCentralizedDispatcher* m_pDispatcher = nullptr;
     std::atomic<int> m_nIndex{-1};
 };
 
-class CMainThreadDispatcher {
+class CCentralizedDispatcher {
 public:
     // On the main thread. Registers the two fixed entries: the hand-over request and the
     // application's shutdown event (whose callback releases the application lock). Throws
     // the last error (HRESULT, long) when its events cannot be made.
-    CMainThreadDispatcher(CHardwareServerApp& application, HANDLE shutdownEvent);
-    CMainThreadDispatcher(const CMainThreadDispatcher&) = delete;
-    CMainThreadDispatcher& operator=(const CMainThreadDispatcher&) = delete;
+    CCentralizedDispatcher(CCorvHWApp& application, HANDLE shutdownEvent);
+    CCentralizedDispatcher(const CCentralizedDispatcher&) = delete;
+    CCentralizedDispatcher& operator=(const CCentralizedDispatcher&) = delete;
     // Leaves every registration unregistered (dispatcher null, index -1).
-    ~CMainThreadDispatcher();
+    ~CCentralizedDispatcher();
 
     // From any thread. Appends the handle; registration then names this dispatcher and the
     // entry's index. A null or unusable handle, or a null callback, leaves it unregistered.
@@ -103,7 +103,7 @@ private:
     // The hand-over scope of a thread other than the owner around a table change.
     class CTableAccess {
     public:
-        explicit CTableAccess(CMainThreadDispatcher& dispatcher);
+        explicit CTableAccess(CCentralizedDispatcher& dispatcher);
         CTableAccess(const CTableAccess&) = delete;
         CTableAccess& operator=(const CTableAccess&) = delete;
         ~CTableAccess();
@@ -112,7 +112,7 @@ private:
         void Announce();
         void Withdraw();
 
-        CMainThreadDispatcher& m_dispatcher;
+        CCentralizedDispatcher& m_dispatcher;
         bool m_bAnnounced;
     };
 
@@ -128,7 +128,7 @@ private:
     static void OnAccessRequested(LPVOID self);
 
     CRecursiveLock m_tableLock;
-    CHardwareServerApp& m_application;
+    CCorvHWApp& m_application;
     DWORD m_dwOwnerThreadId;
     CRITICAL_SECTION m_accessGuard;
     LONG m_nWaitingThreads = 0;

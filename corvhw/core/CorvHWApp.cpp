@@ -1,7 +1,10 @@
-#include "corvhw/core/HardwareServerApp.h"
+#include "corvhw/core/CorvHWApp.h"
+
+#include "corvhw/core/PriorityClass.h"
 
 #include "shared/ErrorCodes.h"
 
+#include "platform/log/Log.h"
 #include "platform/mfc/CommandLineInfo.h"
 #include "platform/mfc/ObjectFactory.h"
 #include "platform/ole/Activation.h"
@@ -10,7 +13,7 @@
 
 namespace {
 
-std::atomic<CHardwareServerApp*> g_application{nullptr};
+std::atomic<CCorvHWApp*> g_application{nullptr};
 // Whether the framework's own idle work is still under way in the current idle phase.
 BOOL g_bFrameworkIdle = FALSE;
 
@@ -36,7 +39,7 @@ HANDLE CreateShutdownEvent()
 
 }  // namespace
 
-class CHardwareServerApp::CCountGuard {
+class CCorvHWApp::CCountGuard {
 public:
     explicit CCountGuard(CRITICAL_SECTION& section) : m_section(section) { EnterCriticalSection(&m_section); }
     CCountGuard(const CCountGuard&) = delete;
@@ -47,16 +50,15 @@ private:
     CRITICAL_SECTION& m_section;
 };
 
-CHardwareServerApp::CHardwareServerApp()
-    : m_dwMainThreadId(GetCurrentThreadId()), m_hShutdownEvent(CreateShutdownEvent())
+CCorvHWApp::CCorvHWApp() : m_dwMainThreadId(GetCurrentThreadId()), m_hShutdownEvent(CreateShutdownEvent())
 {
     InitializeCriticalSection(&m_countGuard);
-    m_pDispatcher = std::make_unique<CMainThreadDispatcher>(*this, m_hShutdownEvent);
+    m_pDispatcher = std::make_unique<CCentralizedDispatcher>(*this, m_hShutdownEvent);
     g_application = this;
     SetServerServices(this);
 }
 
-CHardwareServerApp::~CHardwareServerApp()
+CCorvHWApp::~CCorvHWApp()
 {
     // The service's registration and watcher go before the dispatcher they use.
     m_pApartmentService.reset();
@@ -67,7 +69,7 @@ CHardwareServerApp::~CHardwareServerApp()
     DeleteCriticalSection(&m_countGuard);
 }
 
-BOOL CHardwareServerApp::InitInstance(int argc, const char* const* argv)
+BOOL CCorvHWApp::InitInstance(int argc, const char* const* argv)
 {
     CCommandLineInfo info;
     AfxParseCommandLine(info, argc, argv);
@@ -87,7 +89,7 @@ BOOL CHardwareServerApp::InitInstance(int argc, const char* const* argv)
     return FALSE;
 }
 
-int CHardwareServerApp::ExitInstance(int runCode)
+int CCorvHWApp::ExitInstance(int runCode)
 {
     COleObjectFactory::RevokeAll();
     m_pApartmentService.reset();
@@ -97,7 +99,7 @@ int CHardwareServerApp::ExitInstance(int runCode)
     return m_bInitFailed ? 1 : runCode;
 }
 
-BOOL CHardwareServerApp::OnIdle(LONG count)
+BOOL CCorvHWApp::OnIdle(LONG count)
 {
     if (count == 0) {
         g_bFrameworkIdle = TRUE;
@@ -110,19 +112,19 @@ BOOL CHardwareServerApp::OnIdle(LONG count)
     return m_pDispatcher->DispatchPass();
 }
 
-DWORD CHardwareServerApp::GetMainThreadId()
+DWORD CCorvHWApp::GetMainThreadId()
 {
-    const CHardwareServerApp* application = g_application;
+    const CCorvHWApp* application = g_application;
     return application ? application->m_dwMainThreadId : 0;
 }
 
-CMainThreadDispatcher* CHardwareServerApp::GetDispatcher()
+CCentralizedDispatcher* CCorvHWApp::GetDispatcher()
 {
-    CHardwareServerApp* application = g_application;
+    CCorvHWApp* application = g_application;
     return application ? application->m_pDispatcher.get() : nullptr;
 }
 
-void CHardwareServerApp::LockServer()
+void CCorvHWApp::LockServer()
 {
     CCountGuard guard(m_countGuard);
     if (m_bShuttingDown)
@@ -131,7 +133,7 @@ void CHardwareServerApp::LockServer()
         AfxOleLockApp();
 }
 
-void CHardwareServerApp::UnlockServer()
+void CCorvHWApp::UnlockServer()
 {
     CCountGuard guard(m_countGuard);
     if (m_bShuttingDown || m_nLockCount-- != 1)
@@ -139,23 +141,34 @@ void CHardwareServerApp::UnlockServer()
     if (GetCurrentThreadId() == m_dwMainThreadId)
         AfxOleUnlockApp();
     else if (!SetEvent(m_hShutdownEvent))
-        ThrowLastError();
+        Log(LogCategory::Server, LogLevel::Error, "server: the shutdown event could not be signalled (error {})",
+            GetLastError());
     m_bShuttingDown = TRUE;
 }
 
-LONG CHardwareServerApp::GetLockCount()
+void CCorvHWApp::RaisePriorityClass()
+{
+    CPriorityClass::Process().Raise();
+}
+
+void CCorvHWApp::LowerPriorityClass()
+{
+    CPriorityClass::Process().Lower();
+}
+
+LONG CCorvHWApp::GetLockCount()
 {
     CCountGuard guard(m_countGuard);
     return m_nLockCount;
 }
 
-BOOL CHardwareServerApp::WaitWithDispatch(DWORD milliseconds)
+BOOL CCorvHWApp::WaitWithDispatch(DWORD milliseconds)
 {
     return m_pDispatcher->WaitWithDispatch(milliseconds);
 }
 
-std::unique_ptr<IMainThreadRegistration>
-CHardwareServerApp::RegisterMainThreadWait(HANDLE handle, MainThreadCallback callback, LPVOID context)
+std::unique_ptr<IMainThreadRegistration> CCorvHWApp::RegisterMainThreadWait(HANDLE handle, MainThreadCallback callback,
+                                                                            LPVOID context)
 {
     auto registration = std::make_unique<CLinkWaitRegistration>(handle, callback, context);
     if (!registration->IsValid())
@@ -163,7 +176,7 @@ CHardwareServerApp::RegisterMainThreadWait(HANDLE handle, MainThreadCallback cal
     return registration;
 }
 
-BOOL CHardwareServerApp::IsShuttingDown()
+BOOL CCorvHWApp::IsShuttingDown()
 {
     CCountGuard guard(m_countGuard);
     return m_bShuttingDown;

@@ -1,13 +1,13 @@
-// CHardwareServerApp: the hardware server's application object. It records the main thread
+// CCorvHWApp: the hardware server's application object. It records the main thread
 // (the one that constructs it), keeps the count of live objects that holds the process
 // open, runs the dispatcher from its idle processing, and ends the message loop when the
 // count falls to zero, on whatever thread that happens. The link reaches it through
-// CCorvHWApp and CCentralizedDispatcher (corvhw/link/base/ServerServices.h), which it serves
+// CServerServices (corvhw/link/base/ServerServices.h), which it serves
 // from construction to destruction.
 #pragma once
 
 #include "corvhw/core/ApartmentService.h"
-#include "corvhw/core/MainThreadDispatcher.h"
+#include "corvhw/core/CentralizedDispatcher.h"
 #include "corvhw/link/base/ServerServices.h"
 
 #include "platform/mfc/OleLock.h"
@@ -15,12 +15,12 @@
 
 #include <memory>
 
-class CHardwareServerApp : public CWinApp, public IServerServices {
+class CCorvHWApp : public CWinApp, public IServerServices {
 public:
     // One object per process. Throws the last error (HRESULT, long) when the shutdown event
     // cannot be made.
-    CHardwareServerApp();
-    ~CHardwareServerApp() override;
+    CCorvHWApp();
+    ~CCorvHWApp() override;
 
     // Main thread, once, before Run. Initialises OLE (FALSE when that fails). Started by COM
     // ("-Embedding" or "-Automation"): makes the main loop serve the apartment's calls,
@@ -40,23 +40,29 @@ public:
     // The thread that constructed the application; 0 when none exists.
     static DWORD GetMainThreadId();
     // The application's dispatcher; null when no application exists.
-    static CMainThreadDispatcher* GetDispatcher();
+    static CCentralizedDispatcher* GetDispatcher();
 
     // One more live object, from any thread; the first takes the application lock. Nothing
     // once shutdown has begun.
     void LockServer() override;
     // One live object less, from any thread; nothing once shutdown has begun. The last one
     // marks shutdown: on the main thread it releases the application lock, on another
-    // thread it signals the shutdown event for the main thread to act on, and throws the
-    // last error (HRESULT, long) when that signal fails.
+    // thread it signals the shutdown event for the main thread to act on. It never throws,
+    // since destructors call it: when the signal fails, that is logged and the main thread's
+    // next dispatcher pass, which sees the mark, ends the loop all the same.
     void UnlockServer() override;
     LONG GetLockCount() override;
-    // CMainThreadDispatcher::WaitWithDispatch of the application's dispatcher.
+    // CCentralizedDispatcher::WaitWithDispatch of the application's dispatcher.
     BOOL WaitWithDispatch(DWORD milliseconds) override;
     // A registration with the application's dispatcher; null when the handle cannot be
     // served. Throws the memory exception (CMemoryException*) when the tables cannot grow.
     std::unique_ptr<IMainThreadRegistration> RegisterMainThreadWait(HANDLE handle, MainThreadCallback callback,
                                                                     LPVOID context) override;
+
+    // Main thread: one more / one less reason to run at raised priority (the process's
+    // CPriorityClass); the priority is lifted while any is counted.
+    static void RaisePriorityClass();
+    static void LowerPriorityClass();
 
     // Set once the count has fallen to zero; never cleared.
     BOOL IsShuttingDown();
@@ -71,7 +77,7 @@ private:
     LONG m_nLockCount = 0;
     HANDLE m_hShutdownEvent;
     BOOL m_bShuttingDown = FALSE;
-    std::unique_ptr<CMainThreadDispatcher> m_pDispatcher;
+    std::unique_ptr<CCentralizedDispatcher> m_pDispatcher;
     BOOL m_bOleInitialized = FALSE;
     BOOL m_bInitFailed = FALSE;
     std::unique_ptr<CApartmentService> m_pApartmentService;

@@ -9,7 +9,7 @@
 
 namespace {
 
-class HardwareServerAppTest : public ServerFixture {
+class CorvHWAppTest : public ServerFixture {
 protected:
     // Run, with a watchdog that ends a loop that fails to end by itself with exit code -1.
     int RunGuarded()
@@ -34,11 +34,11 @@ protected:
     }
 };
 
-TEST_F(HardwareServerAppTest, LastUnlockOnAWorkerThreadEndsTheLoop)
+TEST_F(CorvHWAppTest, LastUnlockOnAWorkerThreadEndsTheLoop)
 {
-    std::thread([] { CCorvHWApp::LockServer(); }).join();
-    std::thread([] { CCorvHWApp::LockServer(); }).join();
-    EXPECT_EQ(CCorvHWApp::GetLockCount(), 2);
+    std::thread([] { CServerServices::LockServer(); }).join();
+    std::thread([] { CServerServices::LockServer(); }).join();
+    EXPECT_EQ(CServerServices::GetLockCount(), 2);
     EXPECT_FALSE(AfxOleCanExitApp());
 
     std::atomic<bool> handled{false};
@@ -48,8 +48,8 @@ TEST_F(HardwareServerAppTest, LastUnlockOnAWorkerThreadEndsTheLoop)
         const DWORD start = GetTickCount();
         while (!handled && GetTickCount() - start < kPatienceMs)
             Sleep(1);
-        CCorvHWApp::UnlockServer();
-        CCorvHWApp::UnlockServer();
+        CServerServices::UnlockServer();
+        CServerServices::UnlockServer();
     });
     const int code = RunGuarded();
     worker.join();
@@ -60,7 +60,19 @@ TEST_F(HardwareServerAppTest, LastUnlockOnAWorkerThreadEndsTheLoop)
     EXPECT_TRUE(handled) << "the loop serves the dispatcher";
 }
 
-TEST_F(HardwareServerAppTest, LastUnlockOnTheMainThreadEndsTheLoop)
+TEST_F(CorvHWAppTest, ALastUnlockWhoseSignalFailsDoesNotThrowAndTheLoopStillEnds)
+{
+    std::thread([] { CServerServices::LockServer(); }).join();
+    ASSERT_TRUE(CloseHandle(m_app.GetShutdownEvent()));
+    std::thread([] { EXPECT_NO_THROW(CServerServices::UnlockServer()); }).join();
+
+    EXPECT_TRUE(m_app.IsShuttingDown());
+    EXPECT_EQ(RunGuarded(), 0) << "ended by the quit message of the shutdown step";
+    // Nobody released the application lock, which the process's exit would drop.
+    AfxOleUnlockApp();
+}
+
+TEST_F(CorvHWAppTest, LastUnlockOnTheMainThreadEndsTheLoop)
 {
     m_app.LockServer();
     CTestEvent event([&] { m_app.UnlockServer(); });
@@ -71,7 +83,7 @@ TEST_F(HardwareServerAppTest, LastUnlockOnTheMainThreadEndsTheLoop)
     EXPECT_TRUE(AfxOleCanExitApp());
 }
 
-TEST_F(HardwareServerAppTest, ObjectsMadeAfterShutdownDoNotKeepTheServerAlive)
+TEST_F(CorvHWAppTest, ObjectsMadeAfterShutdownDoNotKeepTheServerAlive)
 {
     m_app.LockServer();
     m_app.UnlockServer();
@@ -83,16 +95,16 @@ TEST_F(HardwareServerAppTest, ObjectsMadeAfterShutdownDoNotKeepTheServerAlive)
     m_app.UnlockServer();
     EXPECT_EQ(m_app.GetLockCount(), 0);
 
-    EXPECT_FALSE(CCentralizedDispatcher::WaitWithDispatch(kPatienceMs)) << "the wait ends once shutdown is under way";
+    EXPECT_FALSE(CServerServices::WaitWithDispatch(kPatienceMs)) << "the wait ends once shutdown is under way";
     EXPECT_EQ(RunGuarded(), 0);
 }
 
-TEST_F(HardwareServerAppTest, ServesTheLinkAndRecordsTheMainThread)
+TEST_F(CorvHWAppTest, ServesTheLinkAndRecordsTheMainThread)
 {
-    EXPECT_EQ(CHardwareServerApp::GetMainThreadId(), GetCurrentThreadId());
-    CCorvHWApp::LockServer();
+    EXPECT_EQ(CCorvHWApp::GetMainThreadId(), GetCurrentThreadId());
+    CServerServices::LockServer();
     EXPECT_EQ(m_app.GetLockCount(), 1);
-    CCorvHWApp::UnlockServer();
+    CServerServices::UnlockServer();
     EXPECT_EQ(m_app.GetLockCount(), 0);
 }
 
