@@ -7,9 +7,9 @@
 
 namespace D = SystemControllerDispid;
 
-CSystemController::CSystemController(IObjectDocument* document, CCmdTarget* parent, IControllerSite& site,
+CSystemController::CSystemController(IObjectDocument* document, CCmdTarget* parent, IControllerSite* site,
                                      CControllerLink* link, BOOL primary)
-    : CCommunicationProtocol(document, parent, nullptr), m_site(site), m_bBackUp(!primary)
+    : CCommunicationProtocol(document, parent, nullptr), m_pSite(site), m_bBackUp(!primary)
 {
     if (link == nullptr)
         return;
@@ -61,7 +61,7 @@ void CSystemController::AttachLink(CControllerLink& link)
 
 CControllerLink* CSystemController::GetServingLink()
 {
-    return m_site.GetControllerLink(m_bBackUp);
+    return m_pSite == nullptr ? nullptr : m_pSite->GetControllerLink(m_bBackUp);
 }
 
 void CSystemController::SetComPort(SHORT port)

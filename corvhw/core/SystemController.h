@@ -20,14 +20,15 @@ class ILinkSettings;
 
 class CSystemController : public CCommunicationProtocol {
 public:
-    // document and parent as for every object; site (the document) outlives the controller.
-    // primary: the controller is served by the document's primary link slot, else by its
+    // document and parent as for every object; site (the document) outlives the controller
+    // and is given whenever a link may be (null for a client document's controllers, which
+    // never get one). primary: the controller is served by the document's primary link slot, else by its
     // back-up slot. With a link, the settings are taken from the settings that the link was
     // made for in this role (the link's document, or that document's back-up controller) and
     // the diagnostic object is made; when the link serves this role (a back-up link for the
     // back-up, any other for the primary) the versions are taken from it too and the
     // controller counts as gone on line.
-    CSystemController(IObjectDocument* document, CCmdTarget* parent, IControllerSite& site, CControllerLink* link,
+    CSystemController(IObjectDocument* document, CCmdTarget* parent, IControllerSite* site, CControllerLink* link,
                       BOOL primary);
     ~CSystemController() override;
 
@@ -44,9 +45,10 @@ public:
     // none, and sets ControllerGoOnLineResult to 0.
     void AttachLink(CControllerLink& link);
 
-    // The link in the controller's slot; null when the slot holds none.
+    // The link in the controller's slot; null when the slot holds none or there is no site.
     CControllerLink* GetServingLink();
-    IControllerSite& GetSite() { return m_site; }
+    // Only once a link was given.
+    IControllerSite& GetSite() { return *m_pSite; }
     // Null until a link was given.
     CDiagnosticInformation* GetDiagnostics() { return m_pDiagnostics.get(); }
     // 0 when the stored value is 0 or below.
@@ -72,7 +74,7 @@ private:
     BOOL ServesRole(const CControllerLink& link) const;
     void MakeDiagnostics();
 
-    IControllerSite& m_site;
+    IControllerSite* m_pSite;
     BOOL m_bBackUp;
     SHORT m_nComPort = 0;
     BOOL m_bAutoBaud = FALSE;

@@ -265,7 +265,7 @@ TEST_F(ControllerTest, TakesItsRolesSettingsAndVersionsFromTheLink)
     };
     for (const SCase& c : cases) {
         CTestLink link(m_linkDocument, c.kind, 0x0674, 640);
-        CSystemController controller(&m_document, &m_document, m_site, &link, c.primary);
+        CSystemController controller(&m_document, &m_document, &m_site, &link, c.primary);
         auto settings = Settings(controller);
         settings.push_back(Get(controller, C::ComPort));
         settings.push_back(Get(controller, C::AutoBaud));
@@ -280,7 +280,7 @@ TEST_F(ControllerTest, TakesItsRolesSettingsAndVersionsFromTheLink)
 TEST_F(ControllerTest, WithoutALinkItHasNoDiagnosticsUntilItsLinkIsAttached)
 {
     m_document.offLine = TRUE;
-    CSystemController controller(&m_document, &m_document, m_site, nullptr, FALSE);
+    CSystemController controller(&m_document, &m_document, &m_site, nullptr, FALSE);
     EXPECT_EQ(Get(controller, C::DiagnosticInformation), "DISPATCH null");
     EXPECT_EQ(Settings(controller), kNoSettings);
 
@@ -307,7 +307,7 @@ TEST_F(ControllerTest, ComPortAndAutoBaudFollowTheOnLineRule)
     };
     for (const SCase& c : cases) {
         m_document.offLine = c.offLine;
-        CSystemController controller(&m_document, &m_document, m_site, nullptr, TRUE);
+        CSystemController controller(&m_document, &m_document, &m_site, nullptr, TRUE);
         EXPECT_EQ(Put(controller, C::ComPort, Short(c.port)), S_OK);
         EXPECT_EQ(Put(controller, C::AutoBaud, Bool(TRUE)), S_OK);
         EXPECT_EQ(Get(controller, C::ComPort), c.comPort);
@@ -318,7 +318,7 @@ TEST_F(ControllerTest, ComPortAndAutoBaudFollowTheOnLineRule)
 TEST_F(ControllerTest, HoldReleaseAndDetachReachTheDiagnosticObject)
 {
     CTestLink link(m_linkDocument, CControllerLink::kSingleController, 0x0674, 640);
-    CSystemController controller(&m_document, &m_document, m_site, &link, TRUE);
+    CSystemController controller(&m_document, &m_document, &m_site, &link, TRUE);
     CDiagnosticInformation& diagnostics = *controller.GetDiagnostics();
 
     controller.HoldNotifications();
@@ -335,7 +335,7 @@ class DiagnosticTest : public ControllerTest {
 protected:
     DiagnosticTest() { m_diagnostics.GetSinkList().Add(&m_sink, 7); }
 
-    CSystemController m_controller{&m_document, &m_document, m_site, nullptr, TRUE};
+    CSystemController m_controller{&m_document, &m_document, &m_site, nullptr, TRUE};
     CDiagnosticInformation m_diagnostics{&m_document, m_controller};
     RecordingSink m_sink;
 };
@@ -474,7 +474,7 @@ TEST_F(DiagnosticTest, ADigestThatGetsNoDigestAnswerReachesItsSinkAsAFailure)
         {"an error result", true, false, static_cast<HRESULT>(0xA0000005), digest + "0xa0000005, I4 0)"},
     };
     for (const SCase& c : cases) {
-        CSystemController controller(&m_document, &m_document, m_site, nullptr, TRUE);
+        CSystemController controller(&m_document, &m_document, &m_site, nullptr, TRUE);
         CDiagnosticInformation diagnostics(&m_document, controller);
         RecordingSink requester;
         m_site.primarySlot = c.link ? &primary : nullptr;
@@ -495,7 +495,7 @@ TEST_F(DiagnosticTest, ADigestThatGetsNoDigestAnswerReachesItsSinkAsAFailure)
 TEST(DiagnosticWithoutDocumentTest, DigestRequestsDoNothing)
 {
     CFakeSite site;
-    CSystemController controller(nullptr, nullptr, site, nullptr, TRUE);
+    CSystemController controller(nullptr, nullptr, &site, nullptr, TRUE);
     CDiagnosticInformation diagnostics(nullptr, controller);
     RecordingSink requester;
     VARIANT result;

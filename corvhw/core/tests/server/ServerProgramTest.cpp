@@ -182,10 +182,16 @@ TEST_F(ClientTest, DocumentsAnswerTheirCreationMembersAndTheLastReleaseEndsTheSe
     ASSERT_NE(dispatcher, nullptr);
     dispatcher->Release();
 
-    for (const DISPID unknown : {HardwareDocumentDispid::GoOnLine, HardwareDocumentDispid::BackUpController}) {
-        VARIANT result;
-        EXPECT_EQ(Get(first, unknown, result), DISP_E_MEMBERNOTFOUND) << std::hex << unknown;
-    }
+    VARIANT result;
+    EXPECT_EQ(Get(first, HardwareDocumentDispid::GoOnLine, result), DISP_E_MEMBERNOTFOUND);
+    LPDISPATCH backUp = nullptr;
+    first.GetProperty(HardwareDocumentDispid::BackUpController, VT_DISPATCH, &backUp);
+    ASSERT_NE(backUp, nullptr);
+    COleDispatchDriver backUpController(backUp);
+    LONG type = 0;
+    backUpController.GetProperty(HardwareDocumentDispid::ObjectType, VT_I4, &type);
+    EXPECT_EQ(type, ObjectTypeCode::HardwareController);
+    backUpController.ReleaseDispatch();
 
     first.ReleaseDispatch();
     second.ReleaseDispatch();
@@ -216,7 +222,9 @@ TEST_F(ClientTest, AHeldDispatcherReachesItsDocumentByCookieAfterTheDocumentIsRe
     EXPECT_EQ(result.vt, VT_I4) << "objects come back as cookies";
     EXPECT_EQ(result.lVal, cookie);
 
-    ASSERT_EQ(GetByCookie(held, cookie + 1, HardwareDocumentDispid::ObjectType, result, info), DISP_E_EXCEPTION);
+    // The document's slot under a generation never handed out.
+    const LONG unknownCookie = cookie + (1 << 20);
+    ASSERT_EQ(GetByCookie(held, unknownCookie, HardwareDocumentDispid::ObjectType, result, info), DISP_E_EXCEPTION);
     EXPECT_EQ(info.scode, E_FAIL);
     SysFreeString(info.bstrSource);
     EXPECT_TRUE(Running(servers[0]));

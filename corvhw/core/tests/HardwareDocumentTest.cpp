@@ -1,0 +1,194 @@
+// The client document: its connection settings and members, what counts as this PC, which
+// documents serve the same connection, and the notifications-released event.
+#include "corvhw/core/HardwareDocument.h"
+#include "corvhw/core/tests/ObjectFixture.h"
+#include "corvhw/core/tests/RecordingSink.h"
+
+#include "shared/HardwareDocumentDispids.h"
+#include "shared/ObjectTypes.h"
+
+#include "platform/ole/Bstr.h"
+#include "platform/win32/Kernel.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+namespace {
+
+using object_test::Call;
+using object_test::Describe;
+using object_test::Hex;
+namespace D = HardwareDocumentDispid;
+
+std::string ComputerName()
+{
+    char name[32] = {};
+    DWORD size = sizeof(name);
+    EXPECT_TRUE(GetComputerName(name, &size));
+    return name;
+}
+
+std::string Lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+HRESULT Put(CCmdTarget& target, DISPID dispid, VARIANT value)
+{
+    DISPID named = DISPID_PROPERTYPUT;
+    DISPPARAMS params{&value, &named, 1, 1};
+    return target.GetIDispatch(FALSE)->Invoke(dispid, IID_NULL, 0, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr,
+                                              nullptr);
+}
+
+HRESULT PutText(CCmdTarget& target, DISPID dispid, const char* text)
+{
+    VARIANT value;
+    value.vt = VT_BSTR;
+    value.bstrVal = BstrFromUtf8(text);
+    const HRESULT hr = Put(target, dispid, value);
+    SysFreeString(value.bstrVal);
+    return hr;
+}
+
+HRESULT PutShort(CCmdTarget& target, DISPID dispid, SHORT number)
+{
+    VARIANT value;
+    value.vt = VT_I2;
+    value.iVal = number;
+    return Put(target, dispid, value);
+}
+
+class HardwareDocumentTest : public ::testing::Test {
+protected:
+    HardwareDocumentTest() : m_document(*new CCorvaneHardwareDocument) {}
+    ~HardwareDocumentTest() override { m_document.GetIDispatch(FALSE)->Release(); }
+
+    std::string Get(DISPID dispid)
+    {
+        VARIANT result;
+        const HRESULT hr = Call(m_document, dispid, DISPATCH_PROPERTYGET, {}, result);
+        if (hr != S_OK)
+            return "failed " + Hex(static_cast<std::uint32_t>(hr));
+        std::string text = Describe(result);
+        VariantClear(&result);
+        return text;
+    }
+    std::string BackUpMember(DISPID dispid)
+    {
+        VARIANT backUp;
+        EXPECT_EQ(Call(m_document, D::BackUpController, DISPATCH_PROPERTYGET, {}, backUp), S_OK);
+        EXPECT_EQ(backUp.vt, VT_DISPATCH);
+        DISPPARAMS none{nullptr, nullptr, 0, 0};
+        VARIANT result;
+        VariantInit(&result);
+        EXPECT_EQ(backUp.pdispVal->Invoke(dispid, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr),
+                  S_OK);
+        VariantClear(&backUp);
+        std::string text = Describe(result);
+        VariantClear(&result);
+        return text;
+    }
+
+    CCorvaneHardwareDocument& m_document;
+};
+
+TEST_F(HardwareDocumentTest, TheClientDocumentIsAnOffLineControllerWithoutCapacity)
+{
+    const std::pair<DISPID, std::string> values[] = {
+        {D::ObjectType, "I4 " + std::to_string(ObjectTypeCode::HardwareDocument)},
+        {D::SystemModel, "I2 0"},
+        {D::OnLine, "BOOL 0"},
+        {D::SystemCapacity, "DISPATCH null"},
+        {D::DiagnosticInformation, "DISPATCH null"},
+        {D::Host, "BSTR "},
+        {D::CorvaneID, "BSTR "},
+    };
+    for (const auto& [dispid, value] : values)
+        EXPECT_EQ(Get(dispid), value) << Hex(dispid);
+    EXPECT_EQ(BackUpMember(D::ObjectType), "I4 " + std::to_string(ObjectTypeCode::HardwareController));
+    EXPECT_NE(Get(D::Copyright).find("Corvane"), std::string::npos);
+    EXPECT_NE(PutText(m_document, D::Copyright, "mine"), S_OK);
+}
+
+TEST_F(HardwareDocumentTest, KeepsTheConnectionSettingsAClientPuts)
+{
+    ASSERT_EQ(PutText(m_document, D::Host, "\\\\switchroom"), S_OK);
+    ASSERT_EQ(PutText(m_document, D::CorvaneID, "Site 7"), S_OK);
+    ASSERT_EQ(PutShort(m_document, D::ComPort, 3), S_OK);
+    ASSERT_EQ(PutShort(m_document, D::DataBits, 7), S_OK);
+
+    EXPECT_EQ(Get(D::Host), "BSTR \\\\switchroom");
+    EXPECT_EQ(Get(D::CorvaneID), "BSTR Site 7");
+    EXPECT_EQ(Get(D::ComPort), "I2 3");
+    EXPECT_EQ(Get(D::DataBits), "I2 7");
+    EXPECT_FALSE(m_document.IsLocalHost());
+}
+
+TEST(HardwareDocumentHost, NamesOfThisPcNormalizeToEmpty)
+{
+    const std::string name = ComputerName();
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""},
+        {".", ""},
+        {"\\\\.", ""},
+        {"\\\\", ""},
+        {name, ""},
+        {Lower(name), ""},
+        {"\\\\" + Lower(name), ""},
+        {"\\\\switchroom", "switchroom"},
+        {"switchroom", "switchroom"},
+        {name + "x", name + "x"},
+    };
+    for (const auto& [host, normalized] : cases)
+        EXPECT_EQ(static_cast<LPCTSTR>(CCorvaneHardwareDocument::NormalizeHostName(host.c_str())), normalized) << host;
+}
+
+TEST(HardwareDocumentConnection, MatchesOnHostAndBothPorts)
+{
+    struct SSide {
+        const char* host;
+        SHORT port;
+        SHORT backUpPort;
+    };
+    struct SCase {
+        SSide a;
+        SSide b;
+        BOOL matches;
+    };
+    const SCase cases[] = {
+        {{"\\\\Room", 1, 2}, {"room", 1, 2}, TRUE}, {{".", 1, 0}, {"", 1, -1}, TRUE},
+        {{"room", 1, 2}, {"room", 1, 3}, FALSE},    {{"room", 1, 2}, {"room", 4, 2}, FALSE},
+        {{"room", 1, 2}, {"hall", 1, 2}, FALSE},
+    };
+    auto make = [](const SSide& side) {
+        auto* document = new CCorvaneHardwareDocument;
+        EXPECT_EQ(PutText(*document, D::Host, side.host), S_OK);
+        EXPECT_EQ(PutShort(*document, D::ComPort, side.port), S_OK);
+        EXPECT_EQ(PutShort(document->GetBackUpControllerObject(), D::ComPort, side.backUpPort), S_OK);
+        return document;
+    };
+    for (const SCase& c : cases) {
+        CCorvaneHardwareDocument* a = make(c.a);
+        CCorvaneHardwareDocument* b = make(c.b);
+        EXPECT_EQ(a->MatchesConnection(*b), c.matches) << c.a.host << " " << c.b.host;
+        a->GetIDispatch(FALSE)->Release();
+        b->GetIDispatch(FALSE)->Release();
+    }
+}
+
+TEST_F(HardwareDocumentTest, TheReleasedEventIsClearWhileNotificationsAreHeld)
+{
+    const HANDLE released = m_document.GetNotificationsReleasedEvent();
+    m_document.HoldNotifications();
+    EXPECT_EQ(WaitForSingleObject(released, 0), WAIT_TIMEOUT);
+    EXPECT_TRUE(m_document.GetBackUpControllerObject().GetSinkList().IsHeld());
+    m_document.ReleaseNotifications();
+    EXPECT_EQ(WaitForSingleObject(released, 0), WAIT_OBJECT_0);
+    EXPECT_FALSE(m_document.GetBackUpControllerObject().GetSinkList().IsHeld());
+    EXPECT_FALSE(m_document.GetSinkList().IsHeld());
+}
+
+}  // namespace
