@@ -1,13 +1,13 @@
 #include "corvhw/core/CookieDispatch.h"
 
-#include "corvhw/link/base/ServerServices.h"
+#include "corvhw/core/CorvHWApp.h"
 
 CCookieDispatch::CCookieDispatch(LPDISPATCH owner) : CCookieDispatcher(owner)
 {
-    CServerServices::LockServer();
+    CCorvHWApp::LockServer();
 }
 
 CCookieDispatch::~CCookieDispatch()
 {
-    CServerServices::UnlockServer();
+    CCorvHWApp::UnlockServer();
 }

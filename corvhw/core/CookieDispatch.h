@@ -1,7 +1,7 @@
 // CCookieDispatch: the hardware document's CentralizedDispatcher, through which a client
 // that holds only cookies reaches every object of the server (the call convention is the
 // shared CCookieDispatcher's). Besides following its document's lifetime, it keeps the
-// server running while it exists (CServerServices::LockServer).
+// server running while it exists (CCorvHWApp::LockServer).
 //
 // Heap object, destroyed by its last Release. Main thread only.
 #pragma once

@@ -50,12 +50,39 @@ private:
     CRITICAL_SECTION& m_section;
 };
 
+class CCorvHWApp::CLinkServices final : public IServerServices {
+public:
+    explicit CLinkServices(CCorvHWApp& application) : m_application(application) {}
+
+    void LockServer() override { m_application.AddLiveObject(); }
+    void UnlockServer() override { m_application.RemoveLiveObject(); }
+    LONG GetLockCount() override { return m_application.CountLiveObjects(); }
+    BOOL WaitWithDispatch(DWORD milliseconds) override
+    {
+        return m_application.m_pDispatcher->WaitWithDispatch(milliseconds);
+    }
+    // Null when the handle cannot be served. Throws the memory exception (CMemoryException*)
+    // when the dispatcher's tables cannot grow.
+    std::unique_ptr<IMainThreadRegistration> RegisterMainThreadWait(HANDLE handle, MainThreadCallback callback,
+                                                                    LPVOID context) override
+    {
+        auto registration = std::make_unique<CLinkWaitRegistration>(handle, callback, context);
+        if (!registration->IsValid())
+            return nullptr;
+        return registration;
+    }
+
+private:
+    CCorvHWApp& m_application;
+};
+
 CCorvHWApp::CCorvHWApp() : m_dwMainThreadId(GetCurrentThreadId()), m_hShutdownEvent(CreateShutdownEvent())
 {
     InitializeCriticalSection(&m_countGuard);
     m_pDispatcher = std::make_unique<CCentralizedDispatcher>(*this, m_hShutdownEvent);
     g_application = this;
-    SetServerServices(this);
+    m_pLinkServices = std::make_unique<CLinkServices>(*this);
+    SetServerServices(m_pLinkServices.get());
 }
 
 CCorvHWApp::~CCorvHWApp()
@@ -126,6 +153,21 @@ CCentralizedDispatcher* CCorvHWApp::GetDispatcher()
 
 void CCorvHWApp::LockServer()
 {
+    CServerServices::LockServer();
+}
+
+void CCorvHWApp::UnlockServer()
+{
+    CServerServices::UnlockServer();
+}
+
+LONG CCorvHWApp::GetLockCount()
+{
+    return CServerServices::GetLockCount();
+}
+
+void CCorvHWApp::AddLiveObject()
+{
     CCountGuard guard(m_countGuard);
     if (m_bShuttingDown)
         return;
@@ -133,7 +175,7 @@ void CCorvHWApp::LockServer()
         AfxOleLockApp();
 }
 
-void CCorvHWApp::UnlockServer()
+void CCorvHWApp::RemoveLiveObject()
 {
     CCountGuard guard(m_countGuard);
     if (m_bShuttingDown || m_nLockCount-- != 1)
@@ -156,24 +198,10 @@ void CCorvHWApp::LowerPriorityClass()
     CPriorityClass::Process().Lower();
 }
 
-LONG CCorvHWApp::GetLockCount()
+LONG CCorvHWApp::CountLiveObjects()
 {
     CCountGuard guard(m_countGuard);
     return m_nLockCount;
-}
-
-BOOL CCorvHWApp::WaitWithDispatch(DWORD milliseconds)
-{
-    return m_pDispatcher->WaitWithDispatch(milliseconds);
-}
-
-std::unique_ptr<IMainThreadRegistration> CCorvHWApp::RegisterMainThreadWait(HANDLE handle, MainThreadCallback callback,
-                                                                            LPVOID context)
-{
-    auto registration = std::make_unique<CLinkWaitRegistration>(handle, callback, context);
-    if (!registration->IsValid())
-        return nullptr;
-    return registration;
 }
 
 BOOL CCorvHWApp::IsShuttingDown()

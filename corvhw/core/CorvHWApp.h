@@ -15,7 +15,7 @@
 
 #include <memory>
 
-class CCorvHWApp : public CWinApp, public IServerServices {
+class CCorvHWApp : public CWinApp {
 public:
     // One object per process. Throws the last error (HRESULT, long) when the shutdown event
     // cannot be made.
@@ -43,21 +43,15 @@ public:
     static CCentralizedDispatcher* GetDispatcher();
 
     // One more live object, from any thread; the first takes the application lock. Nothing
-    // once shutdown has begun.
-    void LockServer() override;
+    // once shutdown has begun. Without an application, the link's stand-in counts.
+    static void LockServer();
     // One live object less, from any thread; nothing once shutdown has begun. The last one
     // marks shutdown: on the main thread it releases the application lock, on another
     // thread it signals the shutdown event for the main thread to act on. It never throws,
     // since destructors call it: when the signal fails, that is logged and the main thread's
     // next dispatcher pass, which sees the mark, ends the loop all the same.
-    void UnlockServer() override;
-    LONG GetLockCount() override;
-    // CCentralizedDispatcher::WaitWithDispatch of the application's dispatcher.
-    BOOL WaitWithDispatch(DWORD milliseconds) override;
-    // A registration with the application's dispatcher; null when the handle cannot be
-    // served. Throws the memory exception (CMemoryException*) when the tables cannot grow.
-    std::unique_ptr<IMainThreadRegistration> RegisterMainThreadWait(HANDLE handle, MainThreadCallback callback,
-                                                                    LPVOID context) override;
+    static void UnlockServer();
+    static LONG GetLockCount();
 
     // Main thread: one more / one less reason to run at raised priority (the process's
     // CPriorityClass); the priority is lifted while any is counted.
@@ -71,6 +65,13 @@ public:
 
 private:
     class CCountGuard;
+    // What the link reaches through CServerServices: the count, the dispatcher's wait and
+    // its registrations.
+    class CLinkServices;
+
+    void AddLiveObject();
+    void RemoveLiveObject();
+    LONG CountLiveObjects();
 
     DWORD m_dwMainThreadId;
     CRITICAL_SECTION m_countGuard;
@@ -81,4 +82,5 @@ private:
     BOOL m_bOleInitialized = FALSE;
     BOOL m_bInitFailed = FALSE;
     std::unique_ptr<CApartmentService> m_pApartmentService;
+    std::unique_ptr<CLinkServices> m_pLinkServices;
 };

@@ -1,7 +1,7 @@
 #include "corvhw/core/HardwareDocument.h"
 
 #include "corvhw/core/CookieDispatch.h"
-#include "corvhw/link/base/ServerServices.h"
+#include "corvhw/core/CorvHWApp.h"
 
 #include "shared/ErrorCodes.h"
 #include "shared/HardwareDocumentDispids.h"
@@ -55,12 +55,12 @@ IMPLEMENT_DYNCREATE(CCorvaneHardwareDocument, CCorvaneObject)
 
 CCorvaneHardwareDocument::CCorvaneHardwareDocument() : CSystemController(this, nullptr, nullptr, nullptr, TRUE)
 {
-    CServerServices::LockServer();
+    CCorvHWApp::LockServer();
     m_pDispatcher = new CCookieDispatch(GetIDispatch(FALSE));
     m_hNotificationsReleased = CreateEvent(nullptr, TRUE, FALSE, nullptr);
     if (m_hNotificationsReleased == nullptr) {
         m_pDispatcher->Release();
-        CServerServices::UnlockServer();
+        CCorvHWApp::UnlockServer();
         ThrowLastError();
     }
     m_pBackUpController = std::make_unique<CSystemController>(this, this, nullptr, nullptr, FALSE);
@@ -71,7 +71,7 @@ CCorvaneHardwareDocument::~CCorvaneHardwareDocument()
     m_pBackUpController.reset();
     CloseHandle(m_hNotificationsReleased);
     m_pDispatcher->Release();
-    CServerServices::UnlockServer();
+    CCorvHWApp::UnlockServer();
 }
 
 CString CCorvaneHardwareDocument::NormalizeHostName(const CString& host)

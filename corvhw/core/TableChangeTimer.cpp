@@ -1,7 +1,7 @@
 #include "corvhw/core/TableChangeTimer.h"
 
 #include "corvhw/core/ConfigurationObject.h"
-#include "corvhw/link/base/ServerServices.h"
+#include "corvhw/core/CorvHWApp.h"
 
 #include "shared/SwallowedException.h"
 

@@ -3,7 +3,7 @@
 #include "corvhw/core/HardwareDocument.h"
 #include "corvhw/core/tests/RecordingSink.h"
 
-#include "corvhw/link/base/ServerServices.h"
+#include "corvhw/core/CorvHWApp.h"
 
 #include "shared/HardwareDocumentDispids.h"
 #include "shared/ObjectTypes.h"
@@ -127,14 +127,14 @@ TEST_F(CookieDispatchTest, MembersAreReachedOnlyByDispid)
 
 TEST_F(CookieDispatchTest, TheDispatcherHoldsTheServerAndItsDocument)
 {
-    const LONG locks = CServerServices::GetLockCount();
+    const LONG locks = CCorvHWApp::GetLockCount();
     auto* other = new CCorvaneHardwareDocument;
-    EXPECT_EQ(CServerServices::GetLockCount(), locks + 2) << "the document and its dispatcher";
+    EXPECT_EQ(CCorvHWApp::GetLockCount(), locks + 2) << "the document and its dispatcher";
     COleDispatchDriver dispatcher(other->GetCentralizedDispatcher());
     other->GetIDispatch(FALSE)->Release();
-    EXPECT_EQ(CServerServices::GetLockCount(), locks + 2) << "the dispatcher keeps its document";
+    EXPECT_EQ(CCorvHWApp::GetLockCount(), locks + 2) << "the dispatcher keeps its document";
     dispatcher.ReleaseDispatch();
-    EXPECT_EQ(CServerServices::GetLockCount(), locks);
+    EXPECT_EQ(CCorvHWApp::GetLockCount(), locks);
 }
 
 }  // namespace
