@@ -1,7 +1,7 @@
 #include "corvhw/core/CentralizedDispatcher.h"
 
-#include "corvhw/core/HandleWait.h"
 #include "corvhw/core/CorvHWApp.h"
+#include "corvhw/core/HandleWait.h"
 
 #include "shared/ErrorCodes.h"
 #include "shared/SwallowedException.h"
@@ -143,7 +143,7 @@ CCentralizedDispatcher::~CCentralizedDispatcher()
 // ---- tables ------------------------------------------------------------------------------
 
 void CCentralizedDispatcher::Register(CDispatcherRegistration& registration, HANDLE handle, DispatcherCallback callback,
-                                     LPVOID context)
+                                      LPVOID context)
 {
     registration.m_pDispatcher = nullptr;
     registration.m_nIndex = -1;

@@ -2,8 +2,8 @@
 // event whose handler the test supplies.
 #pragma once
 
-#include "corvhw/core/DispatcherEvent.h"
 #include "corvhw/core/CorvHWApp.h"
+#include "corvhw/core/DispatcherEvent.h"
 
 #include <gtest/gtest.h>
 

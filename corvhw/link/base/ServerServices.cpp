@@ -41,8 +41,8 @@ BOOL CServerServices::WaitWithDispatch(DWORD ms)
     return g_services.load()->WaitWithDispatch(ms);
 }
 
-std::unique_ptr<IMainThreadRegistration>
-CServerServices::RegisterWait(HANDLE handle, MainThreadCallback callback, LPVOID context)
+std::unique_ptr<IMainThreadRegistration> CServerServices::RegisterWait(HANDLE handle, MainThreadCallback callback,
+                                                                       LPVOID context)
 {
     return g_services.load()->RegisterMainThreadWait(handle, callback, context);
 }
