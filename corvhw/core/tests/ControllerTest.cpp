@@ -335,9 +335,10 @@ class DiagnosticTest : public ControllerTest {
 protected:
     DiagnosticTest() { m_diagnostics.GetSinkList().Add(&m_sink, 7); }
 
+    // Before the object, whose advise list holds it to the end.
+    RecordingSink m_sink;
     CSystemController m_controller{&m_document, &m_document, &m_site, nullptr, TRUE};
     CDiagnosticInformation m_diagnostics{&m_document, m_controller};
-    RecordingSink m_sink;
 };
 
 TEST_F(DiagnosticTest, StartsNotOnLineWithItsLanCarrier)
