@@ -4,6 +4,7 @@
 #include "corv/tables/MonitorGroups.h"
 #include "corv/tables/Monitors.h"
 
+#include "corv/core/model/ExternalHold.h"
 #include "corv/res/resource.h"
 
 #include "shared/AlarmDispids.h"
@@ -44,18 +45,6 @@ void MarkingChanges(CCorvaneCollectionTable* table, Change&& change)
         table->SetModified(TRUE);
 }
 
-// Keeps a table (and through it its document) alive while it calls out.
-class CTableReference {
-public:
-    explicit CTableReference(CCmdTarget& table) : m_table(table) { m_table.ExternalAddRef(); }
-    CTableReference(const CTableReference&) = delete;
-    CTableReference& operator=(const CTableReference&) = delete;
-    ~CTableReference() { m_table.ExternalRelease(); }
-
-private:
-    CCmdTarget& m_table;
-};
-
 }  // namespace
 
 CAlarms::CAlarms() : CAlarms(nullptr, 0) {}
@@ -83,13 +72,19 @@ void CAlarms::CopyObject(LPDISPATCH source)
     if (other == nullptr)
         AfxThrowOleException(E_INVALIDARG);
     const LONG rows = std::min(GetCount(), other->GetCount());
-    for (LONG n = 1; n <= rows; ++n)
-        GetAt(n)->CopyFrom(*other->GetAt(n));
+    for (LONG n = 1; n <= rows; ++n) {
+        CAlarm* row = GetAt(n);
+        row->CopyFrom(*other->GetAt(n));
+        // The copied logical number decides whether the row is among the configured ones.
+        row->UpdateConfiguredList(row->GetLogicalNumber() != kUnconfigured);
+    }
+    // The copy is a change the next save has to write.
+    SetModified(TRUE);
 }
 
 void CAlarms::ResetAllAlarms(LPDISPATCH sink, LONG id)
 {
-    CTableReference hold(*this);
+    CExternalHold hold(*this);
     if (m_pDocument != nullptr && m_pDocument->IsOnLine())
         m_twinProxy.ResetAllAlarms(sink, id);
 }

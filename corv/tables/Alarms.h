@@ -23,8 +23,9 @@ public:
     LONG GetObjectType() override;
     // A new detached alarm table, with a reference.
     LPDISPATCH NewObject() override;
-    // CAlarm::CopyFrom row by row over the rows both tables have. Anything but an alarm table
-    // of this server changes nothing and raises E_INVALIDARG.
+    // CAlarm::CopyFrom row by row over the rows both tables have; each copied row is among the
+    // configured rows by its new logical number, and the table is marked modified. Anything but
+    // an alarm table of this server changes nothing and raises E_INVALIDARG.
     void CopyObject(LPDISPATCH source) override;
 
     // On line: the twin resets every alarm of the switcher and reports to sink (passed as it

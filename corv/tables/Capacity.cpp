@@ -1,6 +1,7 @@
 #include "corv/tables/Capacity.h"
 
 #include "corv/core/model/ConfigurationDocument.h"
+#include "corv/core/model/ExternalHold.h"
 
 #include "shared/ObjectTypes.h"
 #include "shared/SystemCapacityDispids.h"
@@ -124,18 +125,6 @@ constexpr CommunicationPortRole kFastPorts[] = {
     CommunicationPortRole::Alarm,
 };
 
-// Holds a reference on the object while it calls out.
-class CSelfReference {
-public:
-    explicit CSelfReference(CCmdTarget& target) : m_target(target) { m_target.ExternalAddRef(); }
-    CSelfReference(const CSelfReference&) = delete;
-    CSelfReference& operator=(const CSelfReference&) = delete;
-    ~CSelfReference() { m_target.ExternalRelease(); }
-
-private:
-    CCmdTarget& m_target;
-};
-
 }  // namespace
 
 CCapacity::CCapacity() : CNoRawDataCorvaneObject(nullptr)
@@ -209,7 +198,7 @@ void CCapacity::ApplyModelLimits(SHORT model)
 
 BOOL CCapacity::UpdateFromHardware()
 {
-    CSelfReference hold(*this);
+    CExternalHold hold(*this);
     BOOL changed = FALSE;
     for (int index = 0; index < kCapacityValueCount; ++index) {
         const CapacityMember& member = kCapacityMembers[index];
@@ -316,6 +305,10 @@ LPDISPATCH CCapacity::GetParent()
 }
 
 namespace D = SystemCapacityDispid;
+
+BEGIN_INTERFACE_MAP(CCapacity, CNoRawDataCorvaneObject)
+    DISPATCH_INTERFACE_PART(kCapacityInterface)
+END_INTERFACE_MAP()
 
 BEGIN_DISPATCH_MAP(CCapacity, CNoRawDataCorvaneObject)
     DISP_PROPERTY_EX_ID(CCapacity, "CharacterSetSize", D::CharacterSetSize, GetCharacterSetSize, SetNotSupported, VT_I4)

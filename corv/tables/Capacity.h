@@ -13,8 +13,12 @@
 #include "corv/core/proxies/HardwareCapacityProxy.h"
 
 #include "platform/mfc/Object.h"
+#include "platform/ole/Guid.h"
 
 #include <array>
+
+// The capacity's dispinterface ICapacity.
+inline constexpr IID kCapacityInterface{0x27cb0fc1, 0x0daa, 0x11ce, {0xb7, 0x66, 0x08, 0x00, 0x09, 0x60, 0xc5, 0x70}};
 
 class CCapacity : public CNoRawDataCorvaneObject {
     DECLARE_SERIAL(CCapacity)
@@ -181,6 +185,7 @@ public:
 
 protected:
     DECLARE_DISPATCH_MAP()
+    DECLARE_INTERFACE_MAP()
 
 private:
     LONG Value(int index) const { return m_pDocument == nullptr ? 0 : m_values[static_cast<size_t>(index)]; }

@@ -363,8 +363,14 @@ void CKeyboards::CopyObject(LPDISPATCH source)
     if (other == nullptr)
         AfxThrowOleException(E_INVALIDARG);
     const LONG rows = std::min(GetCount(), other->GetCount());
-    for (LONG n = 1; n <= rows; ++n)
-        GetAt(n)->CopyFrom(*other->GetAt(n));
+    for (LONG n = 1; n <= rows; ++n) {
+        CKeyboard* row = GetAt(n);
+        row->CopyFrom(*other->GetAt(n));
+        // The copied logical number decides whether the row is among the configured ones.
+        row->UpdateConfiguredList(row->GetLogicalNumber() != kUnconfigured);
+    }
+    // The copy is a change the next save has to write.
+    SetModified(TRUE);
 }
 
 void CKeyboards::TransferThroughTwin(TwinTransfer transfer, LPDISPATCH sink, LONG id)

@@ -145,6 +145,8 @@ public:
     LPDISPATCH NewObject() override;
     // Copies (CKeyboard::CopyFrom) the rows that both tables have from source, which must be
     // a keyboard table of this process: anything else raises E_INVALIDARG and changes nothing.
+    // Each copied row is among the configured rows by its new logical number, and the table is
+    // marked modified.
     void CopyObject(LPDISPATCH source) override;
 
     // The further transfers through the twin, as the template's Download and Upload: only on

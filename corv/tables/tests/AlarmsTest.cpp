@@ -283,12 +283,17 @@ TEST_F(AlarmsTest, CopyObjectCopiesTheRowsBothTablesHave)
 {
     CAlarms& source = NewTable(2);
     source.GetAt(1)->SetAlarmType(2);
+    source.GetAt(2)->SetLogicalNumber(kUnconfigured);
     source.GetAt(2)->SetEnableTitle(TRUE);
     CAlarms& target = NewTable(3);
+    target.SetModified(FALSE);
     target.CopyObject(source.GetIDispatch(FALSE));
     EXPECT_EQ(target.GetAt(1)->GetAlarmType(), 2);
     EXPECT_TRUE(target.GetAt(2)->GetEnableTitle());
     EXPECT_EQ(target.GetAt(3)->GetText(), Padded("Alarm3", 16).c_str());
+    // The unassigned copy leaves the configured rows, and the next save writes the copy.
+    EXPECT_EQ(target.GetConfiguredRows().GetRows(), (std::vector<CNumberedObject*>{target.GetAt(1), target.GetAt(3)}));
+    EXPECT_TRUE(target.IsModified());
 }
 
 TEST_F(AlarmsTest, CopyObjectFromAnythingButAnAlarmTableIsRefused)

@@ -153,6 +153,11 @@ TEST(Capacity, EveryValueIsReadOnlyAndFoundByItsName)
         EXPECT_EQ(dispatch->GetIDsOfNames(IID_NULL, names, 1, 0, &found), S_OK);
         EXPECT_EQ(found, dispid);
     }
+    // Clients that ask for the capacity's own interface get the same dispatch.
+    LPDISPATCH asCapacity = nullptr;
+    ASSERT_EQ(dispatch->QueryInterface(kCapacityInterface, reinterpret_cast<void**>(&asCapacity)), S_OK);
+    EXPECT_EQ(asCapacity, dispatch);
+    asCapacity->Release();
 }
 
 TEST(Capacity, WithoutADocumentAnswersZeroAndNoTypeOrParent)

@@ -323,7 +323,13 @@ TEST_F(KeyboardTest, CopyObjectCopiesTheSharedRowsConfigurationButNotTheOptionsO
     from.ReplaceLockedUsers(locked);
     from.SetEnableVideoLossResponse(TRUE);
     from.SetATPrimaryMon(3);
+    source->GetAt(1)->SetLogicalNumber(kUnconfigured);
+    target->SetModified(FALSE);
     target->CopyObject(source->GetIDispatch(FALSE));
+    // The unassigned copy leaves the configured rows, and the next save writes the copy.
+    EXPECT_EQ(target->GetConfiguredRows().GetRows(),
+              (std::vector<CNumberedObject*>{target->GetAt(2), target->GetAt(3)}));
+    EXPECT_TRUE(target->IsModified());
     CKeyboard& to = *target->GetAt(2);
     EXPECT_EQ(std::string(to.GetText()), "Desk        ");
     EXPECT_FALSE(to.GetEnabled());
