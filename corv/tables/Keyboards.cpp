@@ -303,7 +303,12 @@ void CKeyboard::ReplaceLockedUsers(const BYTE* bytes)
 void CKeyboard::CopyFrom(const CKeyboard& other)
 {
     CNumberedObject::CopyFrom(other);
+    // Both forms of the title: its wide characters may hold what its 8-bit text cannot.
     SetText(other.GetText());
+    VARIANT wide = other.GetWideTitle();
+    SetWideTitle(wide);
+    VariantClear(&wide);
+    m_strText = other.GetText();
     m_bEnabled = other.m_bEnabled;
     m_nDefaultMonitor = other.m_nDefaultMonitor;
     m_lockedUsers.Assign(other.m_lockedUsers);

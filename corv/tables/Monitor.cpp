@@ -198,7 +198,12 @@ void CMonitor::FireConfigureIcon()
 void CMonitor::CopyFrom(const CMonitor& other)
 {
     CNumberedObject::CopyFrom(other);
+    // Both forms of the title: its wide characters may hold what its 8-bit text cannot.
     SetText(other.GetText());
+    VARIANT wide = other.GetWideTitle();
+    SetWideTitle(wide);
+    VariantClear(&wide);
+    m_strText = other.GetText();
     m_nDefaultCamera = other.m_nDefaultCamera;
     m_bOverlayEnableDate = other.m_bOverlayEnableDate;
     m_bOverlayEnableTitles = other.m_bOverlayEnableTitles;
