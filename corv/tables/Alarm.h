@@ -33,7 +33,8 @@ public:
     // document is being loaded, when they come from the file.
     CAlarm(CConfigurationDocument* document, CAlarmCollection* table, LONG position);
     // An alarm whose fields, alarm cameras included, are read next. It makes no default alarm
-    // cameras, even when the table is read on its own: the stored ones are appended to them.
+    // cameras, even when the table is read on its own: the stored ones are appended, and would
+    // follow the defaults.
     CAlarm(CConfigurationDocument* document, CAlarmCollection* table);
 
     // The alarm's type code while it belongs to a document, else 0.
