@@ -4,7 +4,6 @@
 #include "platform/win32/Process.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -259,32 +258,10 @@ bool Endpoint::ServeOnce(int timeoutMs)
     return ServeEvents(timeoutMs);
 }
 
-bool Endpoint::AwaitEvents(int timeoutMs)
-{
-    // Waiting on the sockets themselves, not on the poll set, lets the kernel wake this thread
-    // as the peer's send's own follow-up: it then tends to run where the peer just ran instead
-    // of on an idle processor it must first wake.
-    std::vector<pollfd>& watched = m_watched;
-    watched.clear();
-    watched.push_back({m_listener.get(), POLLIN, 0});
-    watched.push_back({m_wake.get(), POLLIN, 0});
-    for (const auto& [serial, connection] : m_connections) {
-        if (connection->IsOpen())
-            watched.push_back({connection->Descriptor(), POLLIN, 0});
-    }
-    for (;;) {
-        const int ready = poll(watched.data(), watched.size(), timeoutMs);
-        if (ready >= 0 || errno != EINTR)
-            return ready > 0;
-    }
-}
-
 bool Endpoint::ServeEvents(int timeoutMs)
 {
-    if (timeoutMs != 0 && !AwaitEvents(timeoutMs))
-        return false;
     epoll_event events[kEventsPerWait];
-    const int count = epoll_wait(m_poll.get(), events, kEventsPerWait, 0);
+    const int count = epoll_wait(m_poll.get(), events, kEventsPerWait, timeoutMs);
     for (int i = 0; i < count; ++i) {
         if (events[i].data.u64 == kListenerTag) {
             AcceptPending();

@@ -23,8 +23,6 @@
 #include "platform/ole/UniqueFd.h"
 #include "platform/win32/Types.h"
 
-#include <poll.h>
-
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -118,9 +116,6 @@ private:
     bool ServeOnce(int timeoutMs);
     // Waits up to timeoutMs for events and serves them; true when any came.
     bool ServeEvents(int timeoutMs);
-    // Waits up to timeoutMs (-1: without limit) until the listener, the wake descriptor or a
-    // connection is readable; true when one is.
-    bool AwaitEvents(int timeoutMs);
     bool ServeBacklog();
     void AcceptPending();
     void ProcessConnection(const std::shared_ptr<Connection>& connection);
@@ -142,7 +137,6 @@ private:
     std::uint32_t m_nextId = 0;
     std::map<std::uint64_t, std::shared_ptr<Connection>> m_connections;
     std::map<std::uint32_t, Pending> m_pending;
-    std::vector<pollfd> m_watched;  // AwaitEvents' set, kept to spare an allocation per wait
     HandOvers m_handOvers;
 };
 
