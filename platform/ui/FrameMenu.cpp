@@ -184,12 +184,9 @@ void CFrameMenu::UpdateItems(QMenu* menu)
 {
     if (!m_pRouter)
         return;
-    // The recent files first: rebuilding them deletes actions, so the list of the others is
-    // taken afterwards. The first recent file carries the placeholder's command too.
     if (QAction* placeholder = RecentFilePlaceholder(menu))
         UpdateRecentFiles(menu, placeholder);
-    const QList<QAction*> actions = menu->actions();
-    for (QAction* action : actions) {
+    for (QAction* action : menu->actions()) {
         const UINT id = CommandOf(action);
         if (id == 0 || id == ID_FILE_MRU_FILE1 || action->property(kRecentFileProperty).isValid())
             continue;
@@ -208,28 +205,44 @@ QAction* CFrameMenu::RecentFilePlaceholder(QMenu* menu)
     return nullptr;
 }
 
+QList<QAction*> CFrameMenu::RecentFileItems(QMenu* menu, QAction* placeholder, int count)
+{
+    QList<QAction*> items = menu->findChildren<QAction*>(QString::fromLatin1(kRecentFileProperty),
+                                                         Qt::FindDirectChildrenOnly);
+    while (items.size() < count) {
+        auto* item = new QAction(menu);
+        item->setObjectName(QString::fromLatin1(kRecentFileProperty));
+        item->setProperty(kRecentFileProperty, true);
+        const UINT id = ID_FILE_MRU_FILE1 + static_cast<UINT>(items.size());
+        item->setProperty(kCommandProperty, id);
+        QObject::connect(item, &QAction::triggered, item, [this, id] { Send(id); });
+        menu->insertAction(placeholder, item);
+        items.append(item);
+    }
+    return items;
+}
+
 void CFrameMenu::UpdateRecentFiles(QMenu* menu, QAction* placeholder)
 {
-    qDeleteAll(menu->findChildren<QAction*>(QString::fromLatin1(kRecentFileProperty), Qt::FindDirectChildrenOnly));
+    // The items are made once and only relabelled: deleting them on every showing left Qt
+    // and this class holding items that no longer existed.
     CWinApp* application = AfxGetApp();
     CRecentFileList* list = application ? application->m_pRecentFileList : nullptr;
+    const int count = list ? list->GetSize() : 0;
     const CString currentDir(QDir::currentPath().toLocal8Bit().constData());
-    int shown = 0;
-    for (int i = 0; list && i < list->GetSize(); ++i) {
+    const QList<QAction*> items = RecentFileItems(menu, placeholder, count);
+    bool anyShown = false;
+    for (int i = 0; i < items.size(); ++i) {
         CString name;
-        if (!list->GetDisplayName(name, i, currentDir))
-            continue;
-        auto* action = new QAction(
-            QString::fromLatin1("&%1 %2").arg(i + 1).arg(QString::fromLocal8Bit(static_cast<LPCTSTR>(name))), menu);
-        action->setObjectName(QString::fromLatin1(kRecentFileProperty));
-        action->setProperty(kRecentFileProperty, true);
-        const UINT id = ID_FILE_MRU_FILE1 + static_cast<UINT>(i);
-        action->setProperty(kCommandProperty, id);
-        QObject::connect(action, &QAction::triggered, action, [this, id] { Send(id); });
-        menu->insertAction(placeholder, action);
-        ++shown;
+        const bool used = i < count && list->GetDisplayName(name, i, currentDir);
+        if (used) {
+            items[i]->setText(
+                QString::fromLatin1("&%1 %2").arg(i + 1).arg(QString::fromLocal8Bit(static_cast<LPCTSTR>(name))));
+        }
+        items[i]->setVisible(used);
+        anyShown = anyShown || used;
     }
-    placeholder->setVisible(shown == 0);
+    placeholder->setVisible(!anyShown);
     placeholder->setEnabled(false);
 }
 

@@ -8,6 +8,8 @@
 
 #include "platform/win32/Types.h"
 
+#include <QList>
+
 #include <memory>
 #include <vector>
 
@@ -41,6 +43,9 @@ private:
     void UpdateItems(QMenu* menu);
     // The item of the resource that stands for the recent files, or null.
     static QAction* RecentFilePlaceholder(QMenu* menu);
+    // The items that show the recent files in menu, before placeholder: at least count of
+    // them, made on first need and kept for the life of the menu.
+    QList<QAction*> RecentFileItems(QMenu* menu, QAction* placeholder, int count);
     void UpdateRecentFiles(QMenu* menu, QAction* placeholder);
     void Send(UINT id);
 

@@ -415,6 +415,81 @@ TEST_F(FrameTest, FileMenuShownAgainRebuildsTheRecentFilesItHadShown)
                            QString::fromLocal8Bit(("&1 " + (m_root.Path() / "one.sht").string()).c_str()), "E&xit"}));
 }
 
+// The File menu the way an operator uses it: shown from the menu bar, a recent file chosen,
+// the command run once the menu has closed, then the menu shown again and again. Each
+// failure ends in a message box and a changed recent-file list while the menu's items from
+// the last showing are still about.
+struct FailedCommandCase {
+    const char* name;
+    bool withDocument;
+    UINT command;  // chosen from the File menu
+};
+
+class FileMenuAfterAFailureTest : public FrameTest, public ::testing::WithParamInterface<FailedCommandCase> {
+protected:
+    QMenu* FileMenu()
+    {
+        CFrameWnd* shown = m_pFrame->MDIGetActive() ? static_cast<CFrameWnd*>(m_pFrame->MDIGetActive()) : m_pFrame;
+        return qobject_cast<QMenu*>(shown->FindMenuItem(ID_FILE_MRU_FILE1)->parent());
+    }
+
+    // Opens the menu, chooses the visible item of command (or none), closes the menu and lets
+    // the chosen command run.
+    void ShowFileMenuAndChoose(UINT command)
+    {
+        QMenu* menu = FileMenu();
+        menu->popup(QPoint(0, 0));
+        QCoreApplication::processEvents();
+        for (QAction* action : menu->actions()) {
+            if (action->isVisible() && action->property("corvaneCommand").toUInt() == command) {
+                action->trigger();
+                break;
+            }
+        }
+        menu->hide();
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_P(FileMenuAfterAFailureTest, TheMenuShowsAgainWithTheListAsItIsNow)
+{
+    m_app->LoadStdProfileSettings(4);
+    const auto kept = WriteSheet("kept.sht", "kept");
+    m_app->AddToRecentFileList(kept.c_str());
+    m_app->AddToRecentFileList((m_root.Path() / "gone.sht").c_str());
+    if (GetParam().withDocument) {
+        ASSERT_NE(NewDocument(), nullptr);
+    }
+    if (GetParam().command == ID_FILE_SAVE_AS)
+        QueueFileDialogAnswer("/proc/unwritable.sht");
+    QueueMessageBoxAnswer(IDOK);
+
+    ShowFileMenuAndChoose(GetParam().command);
+    EXPECT_EQ(TakeShownMessageBoxes().size(), 1u);
+    ShowFileMenuAndChoose(0);
+    ShowFileMenuAndChoose(0);
+
+    QStringList recent;
+    for (const QString& text : VisibleItemTexts(*FileMenu())) {
+        if (text.startsWith('&') && text.at(1).isDigit())
+            recent << text;
+    }
+    const auto item = [](int number, const std::filesystem::path& path) {
+        return QString::fromLocal8Bit(("&" + std::to_string(number) + " " + path.string()).c_str());
+    };
+    const QStringList expected = GetParam().command == ID_FILE_MRU_FILE1
+                                     ? QStringList{item(1, kept)}
+                                     : QStringList{item(1, m_root.Path() / "gone.sht"), item(2, kept)};
+    EXPECT_EQ(recent, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, FileMenuAfterAFailureTest,
+                         ::testing::Values(FailedCommandCase{"VanishedRecentFile", false, ID_FILE_MRU_FILE1},
+                                           FailedCommandCase{"VanishedRecentFileWithADocument", true,
+                                                             ID_FILE_MRU_FILE1},
+                                           FailedCommandCase{"SaveAsIntoAnUnwritableFolder", true, ID_FILE_SAVE_AS}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(FrameTest, ShellFileTypesNameTheDocumentTypeAndTheProgram)
 {
     m_app->RegisterShellFileTypes(FALSE);
