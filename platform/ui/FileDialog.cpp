@@ -183,6 +183,10 @@ INT_PTR CFileDialog::RunDialog(FileDialogWidget& dialog)
 BOOL CFileDialog::Accepts(const CString& chosen)
 {
     std::filesystem::path path(static_cast<LPCTSTR>(chosen));
+    // A folder is where to look, never the file chosen (Open with an empty name gives it).
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored))
+        return FALSE;
     if (m_ofn.lpstrDefExt && *m_ofn.lpstrDefExt && !path.has_extension())
         path += std::string(".") + m_ofn.lpstrDefExt;
     if ((m_ofn.Flags & OFN_FILEMUSTEXIST) && !Exists(path))

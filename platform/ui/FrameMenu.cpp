@@ -205,11 +205,12 @@ QAction* CFrameMenu::RecentFilePlaceholder(QMenu* menu)
     return nullptr;
 }
 
-QList<QAction*> CFrameMenu::RecentFileItems(QMenu* menu, QAction* placeholder, int count)
+std::vector<QAction*> CFrameMenu::RecentFileItems(QMenu* menu, QAction* placeholder, int count)
 {
-    QList<QAction*> items = menu->findChildren<QAction*>(QString::fromLatin1(kRecentFileProperty),
-                                                         Qt::FindDirectChildrenOnly);
-    while (items.size() < count) {
+    const QList<QAction*> made = menu->findChildren<QAction*>(QString::fromLatin1(kRecentFileProperty),
+                                                              Qt::FindDirectChildrenOnly);
+    std::vector<QAction*> items(made.begin(), made.end());
+    while (static_cast<int>(items.size()) < count) {
         auto* item = new QAction(menu);
         item->setObjectName(QString::fromLatin1(kRecentFileProperty));
         item->setProperty(kRecentFileProperty, true);
@@ -217,7 +218,7 @@ QList<QAction*> CFrameMenu::RecentFileItems(QMenu* menu, QAction* placeholder, i
         item->setProperty(kCommandProperty, id);
         QObject::connect(item, &QAction::triggered, item, [this, id] { Send(id); });
         menu->insertAction(placeholder, item);
-        items.append(item);
+        items.push_back(item);
     }
     return items;
 }
@@ -230,14 +231,15 @@ void CFrameMenu::UpdateRecentFiles(QMenu* menu, QAction* placeholder)
     CRecentFileList* list = application ? application->m_pRecentFileList : nullptr;
     const int count = list ? list->GetSize() : 0;
     const CString currentDir(QDir::currentPath().toLocal8Bit().constData());
-    const QList<QAction*> items = RecentFileItems(menu, placeholder, count);
+    const std::vector<QAction*> items = RecentFileItems(menu, placeholder, count);
     bool anyShown = false;
-    for (int i = 0; i < items.size(); ++i) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
         CString name;
-        const bool used = i < count && list->GetDisplayName(name, i, currentDir);
+        const int index = static_cast<int>(i);
+        const bool used = index < count && list->GetDisplayName(name, index, currentDir);
         if (used) {
             items[i]->setText(
-                QString::fromLatin1("&%1 %2").arg(i + 1).arg(QString::fromLocal8Bit(static_cast<LPCTSTR>(name))));
+                QString::fromLatin1("&%1 %2").arg(index + 1).arg(QString::fromLocal8Bit(static_cast<LPCTSTR>(name))));
         }
         items[i]->setVisible(used);
         anyShown = anyShown || used;

@@ -8,8 +8,6 @@
 
 #include "platform/win32/Types.h"
 
-#include <QList>
-
 #include <memory>
 #include <vector>
 
@@ -45,7 +43,7 @@ private:
     static QAction* RecentFilePlaceholder(QMenu* menu);
     // The items that show the recent files in menu, before placeholder: at least count of
     // them, made on first need and kept for the life of the menu.
-    QList<QAction*> RecentFileItems(QMenu* menu, QAction* placeholder, int count);
+    std::vector<QAction*> RecentFileItems(QMenu* menu, QAction* placeholder, int count);
     void UpdateRecentFiles(QMenu* menu, QAction* placeholder);
     void Send(UINT id);
 

@@ -21,7 +21,14 @@
 #include "platform/win32/Registry.h"
 #include "platform/win32/testsupport/ScopedCorvaneRoot.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 
 #include <cstring>
@@ -43,9 +50,10 @@ CCorvApp theApp;
 // that the remembered name alone logs in.
 constexpr char kInstaller[] = "installer";
 
-class CorvAppTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
+// The application starts once for the whole program and ends after its last test.
+class CAppEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
     {
         s_root = std::make_unique<ScopedCorvaneRoot>("corv-app");
         corv_test::StartUi();
@@ -66,7 +74,7 @@ protected:
         s_started = theApp.InitInstance();
     }
 
-    static void TearDownTestSuite()
+    void TearDown() override
     {
         theApp.ExitInstance();
         corv_test::KillAll(kHardwareServer, s_root->Path());
@@ -74,9 +82,17 @@ protected:
         s_root.reset();
     }
 
+    static inline std::unique_ptr<ScopedCorvaneRoot> s_root;
+    static inline BOOL s_started = FALSE;
+};
+
+const ::testing::Environment* const g_appEnvironment = ::testing::AddGlobalTestEnvironment(new CAppEnvironment);
+
+class CorvAppTest : public ::testing::Test {
+protected:
     void SetUp() override
     {
-        ASSERT_TRUE(s_started);
+        ASSERT_TRUE(CAppEnvironment::s_started);
         ASSERT_EQ(corv_test::RunProgram(kHardwareServer, {"/RegServer"}), 0);
         ASSERT_EQ(corv_test::RunProgram(kLoginServer, {"/RegServer"}), 0);
         TakeShownMessageBoxes();
@@ -135,8 +151,8 @@ protected:
         return documents;
     }
 
-    static inline std::unique_ptr<ScopedCorvaneRoot> s_root;
-    static inline BOOL s_started = FALSE;
+    static inline std::unique_ptr<ScopedCorvaneRoot>& s_root = CAppEnvironment::s_root;
+    static inline BOOL& s_started = CAppEnvironment::s_started;
 
 private:
     static CWnd* FindWindowOf(QWidget* widget)
@@ -445,5 +461,223 @@ TEST_F(CorvAppTest, PrintSetupKeepsTheChoiceAndStartsAgainOnTheDefaultWhenThePri
     Command(ID_FILE_PRINT_SETUP);
     EXPECT_EQ(theApp.m_hDevNames, kept);
 }
+
+// Ends every modal window that shows while it lives, as an operator would: the first one by
+// pressing its push button of index `first` (-1: by Escape), every later one by Escape or,
+// for a message box without an Escape button, its last button. Counts what it ended.
+class CModalDismisser {
+public:
+    explicit CModalDismisser(int first) : m_first(first)
+    {
+        QObject::connect(&m_poll, &QTimer::timeout, [this] { Poll(); });
+        m_poll.start(10);
+    }
+
+    // The push buttons of the first modal window, -1 before one showed.
+    int FirstButtonCount() const { return m_firstButtonCount; }
+    int Ended() const { return m_ended; }
+
+private:
+    static QList<QAbstractButton*> ButtonsOf(QWidget& modal)
+    {
+        if (auto* box = qobject_cast<QMessageBox*>(&modal))
+            return box->buttons();
+        QList<QAbstractButton*> buttons;
+        for (QPushButton* button : modal.findChildren<QPushButton*>()) {
+            if (button->isVisible() && button->isEnabled())
+                buttons << button;
+        }
+        return buttons;
+    }
+
+    void Poll()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr)
+            return;
+        if (modal == m_lastEnded) {
+            // A press that left its window open (a button that only changes the window).
+            if (++m_polledAgain % kPatience == 0) {
+                if (auto* dialog = qobject_cast<QDialog*>(modal))
+                    QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+            }
+            return;
+        }
+        m_polledAgain = 0;
+        const QList<QAbstractButton*> buttons = ButtonsOf(*modal);
+        const bool first = m_ended == 0;
+        if (first)
+            m_firstButtonCount = static_cast<int>(buttons.size());
+        m_lastEnded = modal;
+        ++m_ended;
+        // Queued, so that a dialog the press opens is met by the next poll and not inside this one.
+        if (first && m_first >= 0 && m_first < buttons.size()) {
+            QMetaObject::invokeMethod(buttons[m_first], &QAbstractButton::click, Qt::QueuedConnection);
+            return;
+        }
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (box != nullptr && box->escapeButton() == nullptr && !buttons.isEmpty()) {
+            QMetaObject::invokeMethod(buttons.back(), &QAbstractButton::click, Qt::QueuedConnection);
+            return;
+        }
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+    }
+
+    static constexpr int kPatience = 20;  // polls
+
+    int m_first;
+    int m_polledAgain = 0;
+    int m_firstButtonCount = -1;
+    int m_ended = 0;
+    QPointer<QWidget> m_lastEnded;
+    QTimer m_poll;
+};
+
+// A menu command to the main window, for the situations below.
+void SendCommand(UINT id)
+{
+    dynamic_cast<CFrameWnd&>(*theApp.m_pMainWnd).SendMessage(WM_COMMAND, id);
+}
+
+// The situations an operator meets the menus in: with no document or one, and after each
+// command that fails with a message.
+struct WalkCase {
+    const char* name;
+    bool withDocument;
+    std::function<void(const std::filesystem::path& folder)> afterwards;
+};
+
+class CommandWalkTest : public CorvAppTest, public ::testing::WithParamInterface<WalkCase> {
+protected:
+    struct Item {
+        QString menu;
+        QString text;
+        UINT command;
+    };
+
+    void SetUp() override
+    {
+        CorvAppTest::SetUp();
+        m_folder = s_root->Path() / "walk";
+        std::filesystem::create_directories(m_folder);
+        WriteRegistryValue(kCorvAppClassId, kDefaultDirKey, (m_folder.string() + "/").c_str());
+        m_previousDir = std::filesystem::current_path();
+        std::filesystem::current_path(m_folder);
+    }
+
+    void TearDown() override
+    {
+        CorvAppTest::TearDown();
+        std::filesystem::current_path(m_previousDir);
+    }
+
+    void EnterSituation()
+    {
+        theApp.CloseAllDocuments(TRUE);
+        if (GetParam().withDocument)
+            FileNew(IDC_MODEL_6900);
+        if (GetParam().afterwards) {
+            CModalDismisser dismisser(-1);
+            GetParam().afterwards(m_folder);
+        }
+        QCoreApplication::processEvents();
+    }
+
+    static QMenuBar& MenuBar() { return *static_cast<QMainWindow*>(MainFrame().GetWidget())->menuBar(); }
+
+    // Every enabled command of the menus shown now, each menu opened as a click opens it.
+    static std::vector<Item> EnabledItems()
+    {
+        std::vector<Item> items;
+        for (QAction* top : MenuBar().actions()) {
+            QMenu* menu = top->menu();
+            if (menu == nullptr)
+                continue;
+            menu->popup(QPoint(0, 0));
+            QCoreApplication::processEvents();
+            for (QAction* action : menu->actions()) {
+                const UINT command = action->property("corvaneCommand").toUInt();
+                if (action->isVisible() && action->isEnabled() && command != 0 && command != ID_APP_EXIT)
+                    items.push_back({top->text(), action->text(), command});
+            }
+            menu->hide();
+        }
+        return items;
+    }
+
+    // Chooses the item from its menu and lets the command run to its end.
+    static void Choose(const Item& item)
+    {
+        for (QAction* top : MenuBar().actions()) {
+            QMenu* menu = top->menu();
+            if (menu == nullptr || top->text() != item.menu)
+                continue;
+            menu->popup(QPoint(0, 0));
+            QCoreApplication::processEvents();
+            for (QAction* action : menu->actions()) {
+                if (action->isVisible() && action->text() == item.text)
+                    action->trigger();
+            }
+            menu->hide();
+        }
+        QCoreApplication::processEvents();
+    }
+
+    std::filesystem::path m_folder;
+    std::filesystem::path m_previousDir;
+};
+
+TEST_P(CommandWalkTest, EveryEnabledCommandAndEveryButtonOfItsDialogEndsWell)
+{
+    EnterSituation();
+    const std::vector<Item> items = EnabledItems();
+    ASSERT_FALSE(items.empty());
+    int dialogs = 0;
+    for (const Item& item : items) {
+        // First with its dialog dismissed, to learn the dialog's buttons; then once a button.
+        for (int button = -1;; ++button) {
+            SCOPED_TRACE(item.menu.toStdString() + " > " + item.text.toStdString() + ", button " +
+                         std::to_string(button));
+            EnterSituation();
+            CModalDismisser dismisser(button);
+            Choose(item);
+            EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+            ASSERT_NE(theApp.m_pMainWnd, nullptr);
+            dialogs += dismisser.Ended();
+            if (button + 1 >= dismisser.FirstButtonCount())
+                break;
+        }
+    }
+    EXPECT_GT(dialogs, 0) << "the walk met no dialog";
+    TakeShownMessageBoxes();
+    TakeShownFileDialogs();
+}
+
+INSTANTIATE_TEST_SUITE_P(Situations, CommandWalkTest,
+                         ::testing::Values(WalkCase{"NoDocument", false, nullptr},
+                                           WalkCase{"OneDocument", true, nullptr},
+                                           WalkCase{"AfterAFailedSave", true,
+                                                    [](const std::filesystem::path& folder) {
+                                                        QueueFileDialogAnswer(
+                                                            (folder / "missing" / "site.cvn").c_str());
+                                                        SendCommand(ID_FILE_SAVE_AS);
+                                                    }},
+                                           WalkCase{"AfterAVanishedRecentFile", false,
+                                                    [](const std::filesystem::path& folder) {
+                                                        const std::filesystem::path gone = folder / "gone.cvn";
+                                                        std::ofstream(gone) << "gone soon";
+                                                        theApp.AddToRecentFileList(gone.c_str());
+                                                        std::filesystem::remove(gone);
+                                                        SendCommand(ID_FILE_MRU_FILE1);
+                                                    }},
+                                           WalkCase{"AfterARefusedOpen", false,
+                                                    [](const std::filesystem::path& folder) {
+                                                        const std::filesystem::path junk = folder / "junk.cvn";
+                                                        std::ofstream(junk) << "not a configuration";
+                                                        QueueFileDialogAnswer(junk.c_str());
+                                                        SendCommand(ID_FILE_OPEN);
+                                                    }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

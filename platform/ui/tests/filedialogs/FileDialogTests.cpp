@@ -44,6 +44,7 @@ protected:
     {
         EnsureUiApplication();
         std::ofstream(m_root.Path() / "existing.cvn") << "x";
+        std::filesystem::create_directory(m_root.Path() / "folder");
     }
     void TearDown() override
     {
@@ -69,7 +70,7 @@ TEST_P(FileDialogTest, AnswersPassTheDialogsChecks)
         QueueMessageBoxAnswer(c.boxAnswer);
     EXPECT_EQ(dialog.DoModal(), c.result);
     if (c.result == IDOK) {
-        EXPECT_EQ(dialog.GetPathName(), (m_root.Path() / c.chosen).c_str());
+        EXPECT_EQ(std::string(dialog.GetPathName()), (m_root.Path() / c.chosen).string());
     }
     EXPECT_EQ(TakeShownMessageBoxes().size(), c.boxAnswer ? 1u : 0u);
 }
@@ -89,6 +90,7 @@ const FileCase kFileCases[] = {
     {"OverwriteConfirmed", FALSE, OFN_OVERWRITEPROMPT, {"existing.cvn"}, IDYES, IDOK, "existing.cvn"},
     {"OverwriteDeclined", FALSE, OFN_OVERWRITEPROMPT, {"existing.cvn", "other.cvn"}, IDNO, IDOK, "other.cvn"},
     {"RefusedByTheProgram", FALSE, 0, {"refused.cvn", "other.cvn"}, 0, IDOK, "other.cvn"},
+    {"AFolderIsNoFileName", TRUE, 0, {"folder", "existing.cvn"}, 0, IDOK, "existing.cvn"},
     {"Cancelled", TRUE, 0, {std::nullopt, "existing.cvn"}, 0, IDCANCEL, nullptr},
 };
 
