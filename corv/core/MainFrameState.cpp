@@ -1,0 +1,46 @@
+#include "corv/core/MainFrameState.h"
+
+#include <span>
+
+namespace {
+
+struct ModelName {
+    int model;
+    const char* name;
+};
+
+constexpr ModelName kModelNames[] = {
+    {1, "ZVT 6500 "}, {2, "ZVT 6600 "}, {3, "ZV6700 "},   {4, "ZVT 6800 "},
+    {5, "ZVT 6900 "}, {6, "ZVT 6300 "}, {7, "ZVT 6100 "}, {8, "ZVT 6200 "},
+};
+constexpr char kUnknownModelName[] = "Corvane ";
+constexpr char kOnLine[] = "On-Line";
+constexpr char kOffLine[] = "Off-Line";
+constexpr COLORREF kOnLineGround = RGB(0, 255, 0);
+constexpr COLORREF kOffLineGround = RGB(255, 0, 0);
+
+const char* ModelNameOf(int model)
+{
+    for (const ModelName& entry : std::span(kModelNames)) {
+        if (entry.model == model)
+            return entry.name;
+    }
+    return kUnknownModelName;
+}
+
+}  // namespace
+
+ModelStatePane ModelStatePaneOf(int model, bool onLine)
+{
+    return {CString(ModelNameOf(model)) + (onLine ? kOnLine : kOffLine), onLine ? kOnLineGround : kOffLineGround};
+}
+
+bool CanGoOnLine(const FrameDocumentState& state)
+{
+    return state.hasDocument && !state.onLine && !state.goingOnLine && state.comPort != 0;
+}
+
+bool CanTransfer(const FrameDocumentState& state)
+{
+    return state.hasDocument && state.onLine && !state.busy;
+}

@@ -1,0 +1,29 @@
+// What the main frame shows of its active document, as plain functions of the document's
+// state, so that the status pane and the commands' enabling are decided without a window.
+#pragma once
+
+#include "platform/mfc/String.h"
+#include "platform/win32/Types.h"
+
+// The status bar's model pane: its text and the colour of its ground.
+struct ModelStatePane {
+    CString text;
+    COLORREF ground;
+};
+
+// The pane of a document of system model `model` (the SYSTEM_MODEL codes), on line or not.
+ModelStatePane ModelStatePaneOf(int model, bool onLine);
+
+// What the frame's commands need to know of the active document.
+struct FrameDocumentState {
+    bool hasDocument = false;
+    bool onLine = false;
+    bool goingOnLine = false;
+    int comPort = 0;
+    bool busy = false;  // a transfer runs in the document's view
+};
+
+// Go On-Line: a document off line, not on its way, with a communication port.
+bool CanGoOnLine(const FrameDocumentState& state);
+// Download and Upload: a document on line whose view is not busy.
+bool CanTransfer(const FrameDocumentState& state);

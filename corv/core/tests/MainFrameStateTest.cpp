@@ -1,0 +1,62 @@
+// The main frame's model pane and command states as functions of the active document.
+#include "corv/core/MainFrameState.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct PaneCase {
+    int model;
+    bool onLine;
+    const char* text;
+    COLORREF ground;
+};
+
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kGreen = RGB(0, 255, 0);
+
+const PaneCase kPaneCases[] = {
+    {5, false, "ZVT 6900 Off-Line", kRed}, {5, true, "ZVT 6900 On-Line", kGreen}, {1, false, "ZVT 6500 Off-Line", kRed},
+    {2, true, "ZVT 6600 On-Line", kGreen}, {3, false, "ZV6700 Off-Line", kRed},   {4, false, "ZVT 6800 Off-Line", kRed},
+    {6, false, "ZVT 6300 Off-Line", kRed}, {7, true, "ZVT 6100 On-Line", kGreen}, {8, false, "ZVT 6200 Off-Line", kRed},
+    {0, false, "Corvane Off-Line", kRed},  {9, true, "Corvane On-Line", kGreen},  {-1, false, "Corvane Off-Line", kRed},
+};
+
+TEST(ModelStatePaneTest, NamesTheModelAndShowsTheStateOnItsColour)
+{
+    for (const PaneCase& c : kPaneCases) {
+        SCOPED_TRACE(c.text);
+        const ModelStatePane pane = ModelStatePaneOf(c.model, c.onLine);
+        EXPECT_EQ(std::string(pane.text), c.text);
+        EXPECT_EQ(pane.ground, c.ground);
+    }
+}
+
+struct CommandCase {
+    const char* name;
+    FrameDocumentState state;
+    bool goOnLine;
+    bool transfer;
+};
+
+const CommandCase kCommandCases[] = {
+    {"NoDocument", {}, false, false},
+    {"OffLine", {true, false, false, 1, false}, true, false},
+    {"OffLineWithoutAPort", {true, false, false, 0, false}, false, false},
+    {"GoingOnLine", {true, false, true, 1, false}, false, false},
+    {"OnLine", {true, true, false, 1, false}, false, true},
+    {"OnLineAndBusy", {true, true, false, 1, true}, false, false},
+};
+
+TEST(FrameCommandStateTest, GoOnLineAndTransfersFollowTheDocument)
+{
+    for (const CommandCase& c : kCommandCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CanGoOnLine(c.state), c.goOnLine);
+        EXPECT_EQ(CanTransfer(c.state), c.transfer);
+    }
+}
+
+}  // namespace
