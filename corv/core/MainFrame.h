@@ -1,13 +1,28 @@
 // CMainFrame: the configuration server's main window, holding a child frame for each open
-// document. It is told during start-up how the process was started. UI thread.
+// document, a toolbar of the common commands and a status bar whose right-hand pane shows
+// the active document's system model and on-line state on a green (on line) or red ground.
+// Its caption stays the program's title whatever document is active. It is told during
+// start-up how the process was started. UI thread.
 #pragma once
 
 #include "platform/ui/MDIFrameWnd.h"
+#include "platform/ui/StatusBar.h"
+#include "platform/ui/ToolBar.h"
+
+class CCmdUI;
+struct FrameDocumentState;
 
 class CMainFrame : public CMDIFrameWnd {
     DECLARE_DYNCREATE(CMainFrame)
 
 public:
+    // As the base, without FWS_ADDTOTITLE; then the toolbar and the status bar. FALSE when
+    // any of them cannot be made.
+    BOOL LoadFrame(UINT resourceId, DWORD defaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, CWnd* parent = nullptr,
+                   CCreateContext* context = nullptr) override;
+    // The bars first, then as the base.
+    void DestroyWindow() override;
+
     // TRUE from the frame's creation until the interactive start-up has shown it.
     void SetStartingUp(BOOL startingUp) { m_bStartingUp = startingUp; }
     BOOL IsStartingUp() const { return m_bStartingUp; }
@@ -20,8 +35,28 @@ public:
     BOOL IsRunEmbedded() const { return m_bRunEmbedded; }
     BOOL IsRunAutomated() const { return m_bRunAutomated; }
 
+    // Runs the status panes' update handlers at once.
+    void UpdateStatusBar();
+
+    // For tests that read what the bars show.
+    CToolBar& GetToolBar() { return m_wndToolBar; }
+    CStatusBar& GetStatusBar() { return m_wndStatusBar; }
+
+    void OnGetMinMaxInfo(MINMAXINFO* info) override;
+
+    void OnUpdateModelPane(CCmdUI* cmdUI);
+    void OnUpdateTransfer(CCmdUI* cmdUI);
+
+    DECLARE_MESSAGE_MAP()
+
 private:
+    BOOL CreateToolBar();
+    BOOL CreateStatusBar();
+    FrameDocumentState ActiveDocumentState();
+
     BOOL m_bStartingUp = FALSE;
     BOOL m_bRunEmbedded = FALSE;
     BOOL m_bRunAutomated = FALSE;
+    CStatusBar m_wndStatusBar;
+    CToolBar m_wndToolBar;
 };

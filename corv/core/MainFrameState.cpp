@@ -35,11 +35,6 @@ ModelStatePane ModelStatePaneOf(int model, bool onLine)
     return {CString(ModelNameOf(model)) + (onLine ? kOnLine : kOffLine), onLine ? kOnLineGround : kOffLineGround};
 }
 
-bool CanGoOnLine(const FrameDocumentState& state)
-{
-    return state.hasDocument && !state.onLine && !state.goingOnLine && state.comPort != 0;
-}
-
 bool CanTransfer(const FrameDocumentState& state)
 {
     return state.hasDocument && state.onLine && !state.busy;

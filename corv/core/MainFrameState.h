@@ -18,12 +18,8 @@ ModelStatePane ModelStatePaneOf(int model, bool onLine);
 struct FrameDocumentState {
     bool hasDocument = false;
     bool onLine = false;
-    bool goingOnLine = false;
-    int comPort = 0;
     bool busy = false;  // a transfer runs in the document's view
 };
 
-// Go On-Line: a document off line, not on its way, with a communication port.
-bool CanGoOnLine(const FrameDocumentState& state);
 // Download and Upload: a document on line whose view is not busy.
 bool CanTransfer(const FrameDocumentState& state);

@@ -25,8 +25,22 @@
 #define IDC_ABOUT_LINK 1405
 
 // Commands of the configuration server's own.
+#define ID_DOWNLOAD 32775
+#define ID_UPLOAD 32776
+#define ID_COMMUNICATION_SETUP 32777
+#define ID_GO_ON_LINE 32787
 #define ID_FILE_USER_PROFILE 32788
+#define ID_BROADCAST 32797
+#define ID_STATUS_DISPLAY 32805
 #define ID_ONLINE_GO_OFF_LINE 32836
+
+// The main frame's toolbar pictures and its status bar's indicators.
+#define IDB_MAINFRAME_TOOLBAR IDR_MAINFRAME
+#define ID_INDICATOR_ON_LINE 8192
+#define ID_INDICATOR_OFF_LINE 8193
+#define ID_INDICATOR_MODEL 8197
+#define ID_INDICATOR_STATUS 8201
+#define ID_INDICATOR_SUPERVISOR 8202
 
 // Strings. The texts of the status codes have the ids that shared/StatusCodes.cpp gives them.
 #define IDS_AUDIO_GROUPS_TABLE 13

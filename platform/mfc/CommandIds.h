@@ -34,6 +34,12 @@
 #define ID_WINDOW_TILE_HORZ 0xE133
 #define ID_WINDOW_TILE_VERT 0xE134
 
+#define ID_HELP_INDEX 0xE142
+#define ID_HELP_USING 0xE144
+#define ID_CONTEXT_HELP 0xE145
+#define ID_HELP 0xE146
+#define ID_DEFAULT_HELP 0xE147
+
 #define ID_APP_ABOUT 0xE140
 #define ID_APP_EXIT 0xE141
 
@@ -41,6 +47,13 @@
 #define ID_OLE_EDIT_LINKS 0xE201
 #define ID_OLE_EDIT_CONVERT 0xE202
 #define ID_OLE_VERB_FIRST 0xE210
+
+// A gap between toolbar buttons; the stretching first pane of a status bar.
+#define ID_SEPARATOR 0
+
+// Control ids of a frame's bars.
+#define AFX_IDW_TOOLBAR 0xE800
+#define AFX_IDW_STATUS_BAR 0xE801
 
 // Strings of the class library: the application's title.
 #define AFX_IDS_APP_TITLE 0xE000

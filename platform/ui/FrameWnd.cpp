@@ -83,8 +83,20 @@ BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD defaultStyle, CWnd*, CCreateCon
         m_pMainWindow.reset();
         return FALSE;
     }
+    ApplyMinTrackSize();
     OnUpdateFrameTitle(TRUE);
     return TRUE;
+}
+
+void CFrameWnd::OnGetMinMaxInfo(MINMAXINFO*) {}
+
+void CFrameWnd::ApplyMinTrackSize()
+{
+    MINMAXINFO info{};
+    OnGetMinMaxInfo(&info);
+    QWidget* widget = GetWidget();
+    if (widget && info.ptMinTrackSize.x > 0 && info.ptMinTrackSize.y > 0)
+        widget->setMinimumSize(info.ptMinTrackSize.x, info.ptMinTrackSize.y);
 }
 
 void CFrameWnd::BuildMenu(UINT resourceId, QWidget* shortcutHost)

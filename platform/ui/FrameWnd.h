@@ -13,6 +13,7 @@
 
 #include "platform/ui/WindowStyles.h"
 #include "platform/ui/Wnd.h"
+#include "platform/win32/Messages.h"
 
 #include <memory>
 #include <vector>
@@ -35,6 +36,15 @@ struct CCreateContext {
     CDocument* m_pCurrentDoc = nullptr;
     CDocTemplate* m_pNewDocTemplate = nullptr;
     CFrameWnd* m_pCurrentFrame = nullptr;
+};
+
+// The sizes a window may take (WM_GETMINMAXINFO); only the smallest tracking size is used.
+struct MINMAXINFO {
+    POINT ptReserved;
+    POINT ptMaxSize;
+    POINT ptMaxPosition;
+    POINT ptMinTrackSize;
+    POINT ptMaxTrackSize;
 };
 
 class CFrameWnd : public CWnd {
@@ -89,6 +99,9 @@ public:
     // (AfxOleSetUserCtrl(FALSE)). Any other frame asks its document (CanCloseFrame) and
     // closes it when it showed its last view, else destroys only itself.
     virtual void OnClose();
+    // Asked once, when the window is made: a ptMinTrackSize above 0 is the smallest size in
+    // pixels the operator can give it. The base sets no limit.
+    virtual void OnGetMinMaxInfo(MINMAXINFO* info);
 
     // WM_COMMAND (LOWORD(wParam) the command id) routes the command as a menu item would, when
     // its update does not disable it: answers 1 when it was handled, 0 otherwise. WM_CLOSE
@@ -127,6 +140,8 @@ protected:
     // Shows menu (the frame's own, or an MDI child's) in the frame's menu bar, its commands
     // routed by this frame; null empties the bar.
     void ShowMenu(CFrameMenu* menu);
+    // Applies OnGetMinMaxInfo's smallest size to the window.
+    void ApplyMinTrackSize();
     // The caption the window shows.
     void SetCaption(const CString& caption);
     // The title of resourceId's string (its first field) and the style.

@@ -61,6 +61,7 @@ BOOL CMDIChildWnd::LoadFrame(UINT resourceId, DWORD defaultStyle, CWnd* parent, 
     mdiFrame->GetMdiArea()->addSubWindow(window.release());
     PlaceByDefault(staggered);
     mdiFrame->AddChild(this);
+    ApplyMinTrackSize();
     OnUpdateFrameTitle(TRUE);
     return TRUE;
 }

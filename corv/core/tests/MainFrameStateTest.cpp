@@ -37,24 +37,20 @@ TEST(ModelStatePaneTest, NamesTheModelAndShowsTheStateOnItsColour)
 struct CommandCase {
     const char* name;
     FrameDocumentState state;
-    bool goOnLine;
     bool transfer;
 };
 
 const CommandCase kCommandCases[] = {
-    {"NoDocument", {}, false, false},
-    {"OffLine", {true, false, false, 1, false}, true, false},
-    {"OffLineWithoutAPort", {true, false, false, 0, false}, false, false},
-    {"GoingOnLine", {true, false, true, 1, false}, false, false},
-    {"OnLine", {true, true, false, 1, false}, false, true},
-    {"OnLineAndBusy", {true, true, false, 1, true}, false, false},
+    {"NoDocument", {}, false},
+    {"OffLine", {true, false, false}, false},
+    {"OnLine", {true, true, false}, true},
+    {"OnLineAndBusy", {true, true, true}, false},
 };
 
-TEST(FrameCommandStateTest, GoOnLineAndTransfersFollowTheDocument)
+TEST(FrameCommandStateTest, TransfersNeedADocumentOnLineAndIdle)
 {
     for (const CommandCase& c : kCommandCases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(CanGoOnLine(c.state), c.goOnLine);
         EXPECT_EQ(CanTransfer(c.state), c.transfer);
     }
 }

@@ -18,10 +18,13 @@
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PrintDialog.h"
+#include "platform/ui/StatusBar.h"
+#include "platform/ui/ToolBar.h"
 #include "platform/win32/Registry.h"
 #include "platform/win32/testsupport/ScopedCorvaneRoot.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenu>
@@ -461,6 +464,49 @@ TEST_F(CorvAppTest, PrintSetupKeepsTheChoiceAndStartsAgainOnTheDefaultWhenThePri
     Command(ID_FILE_PRINT_SETUP);
     EXPECT_EQ(theApp.m_hDevNames, kept);
 }
+
+// What the main frame's bars show: the toolbar's enabling and the model pane, before and
+// after a document opens.
+struct BarCase {
+    const char* name;
+    bool withDocument;
+    const char* modelPane;
+};
+
+class MainFrameBarsTest : public CorvAppTest, public ::testing::WithParamInterface<BarCase> {};
+
+TEST_P(MainFrameBarsTest, ToolBarAndStatusPanesFollowTheActiveDocument)
+{
+    if (GetParam().withDocument)
+        FileNew(IDC_MODEL_6900);
+    auto& frame = dynamic_cast<CMainFrame&>(MainFrame());
+    frame.GetToolBar().OnUpdateCmdUI(&frame, TRUE);
+    frame.UpdateStatusBar();
+
+    const CStatusBar& bar = frame.GetStatusBar();
+    EXPECT_EQ(std::string(bar.GetPaneText(bar.CommandToIndex(ID_INDICATOR_MODEL))), GetParam().modelPane);
+    struct ButtonState {
+        UINT id;
+        bool enabled;
+    };
+    // Commands that come with later work have their buttons and stay disabled.
+    const ButtonState buttons[] = {
+        {ID_FILE_NEW, true},  {ID_FILE_OPEN, true}, {ID_EDIT_CUT, false},   {ID_GO_ON_LINE, false},
+        {ID_DOWNLOAD, false}, {ID_UPLOAD, false},   {ID_HELP_INDEX, false}, {ID_CONTEXT_HELP, false},
+    };
+    for (const ButtonState& button : buttons) {
+        QAction* action = frame.GetToolBar().FindButton(button.id);
+        ASSERT_NE(action, nullptr) << button.id;
+        EXPECT_EQ(action->isEnabled(), button.enabled) << button.id;
+    }
+    EXPECT_EQ(frame.GetWidget()->windowTitle(), "Corvane");
+    EXPECT_FALSE(corv_test::KeepPicture(frame, std::string("main-frame-bars-") + GetParam().name + ".png").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, MainFrameBarsTest,
+                         ::testing::Values(BarCase{"NoDocument", false, "                         "},
+                                           BarCase{"Zvt6900OffLine", true, "ZVT 6900 Off-Line"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Ends every modal window that shows while it lives, as an operator would: the first one by
 // pressing its push button of index `first` (-1: by Escape), every later one by Escape or,
