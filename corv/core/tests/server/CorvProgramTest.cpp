@@ -11,7 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QImage>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -183,6 +187,44 @@ TEST_F(InteractiveStartTest, RegserverWithoutASwitchSignIsNoRegisterSwitch)
     // register switch registers, is not.
     EXPECT_TRUE(std::filesystem::exists(LoginMark()));
     EXPECT_EQ(Default(kTypeLibrary), "<none>");
+}
+
+// On a real X server the operator logs in (the remembered installer, whose password is empty)
+// and meets the main frame painted, toolbar and status bar included. The screen is kept in
+// the build's artefacts for a person to look at.
+TEST_F(InteractiveStartTest, OnARealXServerTheMainFrameIsPaintedAfterLogin)
+{
+    if (RunProgram("/bin/sh", {"-c", "command -v xvfb-run && command -v xdotool && command -v import"}) != 0)
+        GTEST_SKIP() << "xvfb-run, xdotool or import is missing (scripts/setup installs them)";
+    setenv("CORVANE_LOGIN_INSTALLER", "installer:", 1);
+    const std::string lastLogin = std::string("CLSID\\") + kApplicationClass + "\\LastLogin";
+    ASSERT_EQ(RegSetValue(HKEY_CLASSES_ROOT, lastLogin.c_str(), REG_SZ, "installer", 0), ERROR_SUCCESS);
+    const std::filesystem::path folder = std::filesystem::path(CORVANE_BINARY_DIR) / "artefacts";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path shot = folder / "corv-on-x-server.png";
+    std::filesystem::remove(shot);
+    const std::filesystem::path script = m_root.Path() / "screenshot.sh";
+    std::ofstream(script) << "#!/bin/sh\n"
+                          << "unset QT_QPA_PLATFORM WAYLAND_DISPLAY\n'" << kCorvProgram << "' & corv=$!\n"
+                          << "timeout 60 xdotool search --sync --onlyvisible --name '^Corvane$' >/dev/null\n"
+                          << "sleep 2\nimport -window root '" << shot.string() << "'\n"
+                          << "kill $corv\nwait $corv\n";
+    chmod(script.c_str(), 0755);
+
+    ASSERT_TRUE(RunProgram("/usr/bin/xvfb-run", {"-a", "-s", "-screen 0 1024x768x24", script.string()}).has_value());
+
+    const QImage screen(QString::fromLocal8Bit(shot.c_str()));
+    ASSERT_FALSE(screen.isNull()) << "no screenshot was taken";
+    // The main window sits at the top left; a window that was never painted stays black.
+    int painted = 0;
+    int looked = 0;
+    for (int y = 0; y < 300; y += 10) {
+        for (int x = 0; x < 400; x += 10) {
+            ++looked;
+            painted += screen.pixelColor(x, y) != QColor(Qt::black) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(painted, looked * 9 / 10);
 }
 
 }  // namespace
