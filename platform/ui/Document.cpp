@@ -2,8 +2,10 @@
 
 #include "platform/mfc/Archive.h"
 #include "platform/mfc/CommandIds.h"
+#include "platform/mfc/Exceptions.h"
 #include "platform/mfc/File.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/ole/StorageTypes.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/LayerStrings.h"
@@ -315,13 +317,62 @@ BOOL CDocument::DoPromptFileName(CString& fileName, BOOL replace)
                                                  m_pDocTemplate);
 }
 
-void CDocument::ReportSaveLoadException(LPCTSTR, CException* e, BOOL, UINT defaultPromptId)
+namespace {
+
+// How a storage error reads to the operator: as the file or archive exception of its cause.
+struct StorageErrorCause {
+    HRESULT code;
+    bool archive;  // a file that is no document of ours, rather than one that cannot be reached
+    int cause;
+};
+
+constexpr StorageErrorCause kStorageErrorCauses[] = {
+    {STG_E_FILENOTFOUND, false, CFileException::fileNotFound},
+    {STG_E_PATHNOTFOUND, false, CFileException::badPath},
+    {STG_E_ACCESSDENIED, false, CFileException::accessDenied},
+    {STG_E_WRITEFAULT, false, CFileException::hardIO},
+    {STG_E_READFAULT, false, CFileException::hardIO},
+    {STG_E_MEDIUMFULL, false, CFileException::diskFull},
+    {STG_E_FILEALREADYEXISTS, true, CArchiveException::badSchema},
+    {STG_E_INVALIDHEADER, true, CArchiveException::badSchema},
+    {STG_E_DOCFILECORRUPT, true, CArchiveException::badSchema},
+};
+
+constexpr SCODE kStorageFacility = 3;
+
+CString MessageOf(const CException& e)
 {
-    TCHAR text[256] = {};
-    if (!e || !e->GetErrorMessage(text, sizeof text) || text[0] == '\0')
-        AfxMessageBox(AfxLayerString(defaultPromptId), MB_ICONEXCLAMATION);
-    else
-        AfxMessageBox(text, MB_ICONEXCLAMATION);
+    TCHAR message[256] = {};
+    return e.GetErrorMessage(message, sizeof message) ? CString(message) : CString();
+}
+
+// The text of a storage error about path; empty for a code outside the storage facility.
+CString StorageErrorText(SCODE code, LPCTSTR path)
+{
+    if (((code >> 16) & 0x1FFF) != kStorageFacility)
+        return CString();
+    for (const StorageErrorCause& entry : kStorageErrorCauses) {
+        if (entry.code != code)
+            continue;
+        if (entry.archive)
+            return MessageOf(CArchiveException(entry.cause, path));
+        return MessageOf(CFileException(entry.cause, -1, path));
+    }
+    return MessageOf(CFileException(CFileException::genericException, -1, path));
+}
+
+}  // namespace
+
+void CDocument::ReportSaveLoadException(LPCTSTR pathName, CException* e, BOOL, UINT defaultPromptId)
+{
+    // An automation error code means nothing to an operator: a storage error reads as the
+    // file error it is, any other as the failed save or open.
+    CString text;
+    if (e && e->IsKindOf(RUNTIME_CLASS(COleException)))
+        text = StorageErrorText(static_cast<COleException*>(e)->m_sc, pathName);
+    else if (e)
+        text = MessageOf(*e);
+    AfxMessageBox(text.IsEmpty() ? AfxLayerString(defaultPromptId) : text, MB_ICONEXCLAMATION);
 }
 
 void CDocument::OnFinalRelease()

@@ -1,5 +1,6 @@
 #include "platform/ui/MessageBox.h"
 
+#include "platform/mfc/WinApp.h"
 #include "platform/ui/UiApplication.h"
 #include "platform/ui/Wnd.h"
 
@@ -94,7 +95,11 @@ int AskUser(CWnd* owner, const QString& text, const QString& caption, UINT type)
 int ShowMessageBox(CWnd* owner, LPCTSTR text, LPCTSTR caption, UINT type)
 {
     EnsureUiApplication();
-    const QString title = caption != nullptr ? QString::fromLocal8Bit(caption) : QApplication::applicationName();
+    const CWinApp* application = AfxGetApp();
+    const QString title = caption != nullptr ? QString::fromLocal8Bit(caption)
+                          : application != nullptr && application->m_pszAppName != nullptr
+                              ? QString::fromLocal8Bit(application->m_pszAppName)
+                              : QApplication::applicationName();
     MessageBoxHook& hook = Hook();
     if (!hook.answers.empty()) {
         const int answer = hook.answers.front();

@@ -40,14 +40,14 @@ inline constexpr int IDNO = 7;
 
 // Shows a modal message box with the buttons, icon and default button of type and answers
 // the ID of the button chosen (closing the box counts as IDCANCEL where there is a Cancel
-// button). The caption is the application's name. helpId is accepted for the callers'
-// sake; there is no help to show. The UINT form shows the text of a string id (the empty
+// button). The caption is the application's title (CWinApp::m_pszAppName, the program's name
+// without an application). helpId is accepted for the callers' sake; there is no help to show. The UINT form shows the text of a string id (the empty
 // text when no string table has it).
 int AfxMessageBox(LPCTSTR text, UINT type = MB_OK, UINT helpId = 0);
 int AfxMessageBox(UINT stringId, UINT type = MB_OK, UINT helpId = 0);
 
 // The box behind both and behind CWnd::MessageBox: owner may be null, caption null for the
-// application's name.
+// application's title.
 int ShowMessageBox(CWnd* owner, LPCTSTR text, LPCTSTR caption, UINT type);
 
 // Sounds the alert; the sound type is not told apart. Always TRUE.

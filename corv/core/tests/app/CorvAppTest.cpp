@@ -406,6 +406,22 @@ TEST_F(CorvAppTest, SaveAsToTheFileOfAnotherOpenDocumentIsRefusedAndChangesNothi
     EXPECT_EQ(std::filesystem::file_size(taken), savedSize);
 }
 
+TEST_F(CorvAppTest, AFailedSaveNamesTheFileErrorUnderTheApplicationsTitle)
+{
+    FileNew(IDC_MODEL_6100);
+    TakeShownMessageBoxes();
+    QueueFileDialogAnswer("/proc/site.cvn");
+    QueueMessageBoxAnswer(IDOK);
+    Command(ID_FILE_SAVE_AS);
+
+    const std::vector<ShownMessageBox> shown = TakeShownMessageBoxes();
+    ASSERT_EQ(shown.size(), 1U);
+    EXPECT_STREQ(shown[0].caption, "Tarvel GUI Corvane Server");
+    EXPECT_NE(std::string(shown[0].text).find("/proc/site.cvn"), std::string::npos) << shown[0].text;
+    EXPECT_EQ(std::string(shown[0].text).find("Automation error"), std::string::npos) << shown[0].text;
+    EXPECT_EQ(shown[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONEXCLAMATION));
+}
+
 TEST_F(CorvAppTest, FileOpenOpensASavedConfigurationOnceAndAsNoModel)
 {
     const std::filesystem::path site = s_root->Path() / "site.cvn";

@@ -465,7 +465,10 @@ TEST_P(FileMenuAfterAFailureTest, TheMenuShowsAgainWithTheListAsItIsNow)
     QueueMessageBoxAnswer(IDOK);
 
     ShowFileMenuAndChoose(GetParam().command);
-    EXPECT_EQ(TakeShownMessageBoxes().size(), 1u);
+    const std::vector<ShownMessageBox> shown = TakeShownMessageBoxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_STREQ(shown[0].caption, m_app->m_pszAppName);
+    EXPECT_EQ(std::string(shown[0].text).find("0x"), std::string::npos) << shown[0].text;
     ShowFileMenuAndChoose(0);
     ShowFileMenuAndChoose(0);
 
