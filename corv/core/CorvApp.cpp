@@ -143,6 +143,7 @@ BOOL CCorvApp::StartInteractive()
 {
     auto* frame = static_cast<CMainFrame*>(m_pMainWnd);
     frame->ShowWindow(m_nCmdShow);
+    frame->UpdateWindow();
     frame->SetStartingUp(FALSE);
 
     TCHAR lastLogin[kRegistryValueLength] = "";

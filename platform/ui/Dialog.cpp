@@ -297,7 +297,26 @@ BOOL CDialog::BuildControls(const DialogTemplate& dialog)
             QObject::connect(button, &QAbstractButton::clicked, m_pDialog.get(),
                              [this, target = control.get()] { Click(*target); });
     }
+    LinkMnemonics();
     return TRUE;
+}
+
+void CDialog::LinkMnemonics()
+{
+    // A static text's "&x" underlines x and, as a key, moves to the control after it; without
+    // a buddy Qt would show the ampersand itself.
+    for (std::size_t index = 0; index < m_controls.size(); ++index) {
+        auto* label = qobject_cast<QLabel*>(m_controls[index]->GetWidget());
+        if (!label || (m_controls[index]->source.style & SS_NOPREFIX) || !label->text().contains('&'))
+            continue;
+        for (std::size_t next = index + 1; next < m_controls.size(); ++next) {
+            QWidget* widget = m_controls[next]->GetWidget();
+            if (!qobject_cast<QLabel*>(widget) && !qobject_cast<QGroupBox*>(widget)) {
+                label->setBuddy(widget);
+                break;
+            }
+        }
+    }
 }
 
 void CDialog::Click(const Control& control)

@@ -88,6 +88,8 @@ private:
     BOOL Build(CWnd* parent, bool modal);
     BOOL BuildControls(const DialogTemplate& dialog);
     void Click(const Control& control);
+    // Gives each static text with a mnemonic the control after it as the mnemonic's target.
+    void LinkMnemonics();
     void ChooseRadio(const Control& chosen);
     void Destroy();
     // The widget is being deleted by its parent.

@@ -5,6 +5,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -112,6 +114,17 @@ void CWnd::Detach()
     m_pWidget = nullptr;
     m_nID = 0;
     m_timers.clear();
+}
+
+void CWnd::UpdateWindow()
+{
+    if (m_pWidget == nullptr || !m_pWidget->isVisible())
+        return;
+    // The window system maps and exposes a new window through events; only then does a paint
+    // reach the screen.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_pWidget->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapse)

@@ -54,6 +54,9 @@ public:
     BOOL EnableWindow(BOOL enable = TRUE);
     BOOL ShowWindow(int cmdShow);
     BOOL IsWindowEnabled() const;
+    // Paints the window at once, so that it shows whole even while the program then waits
+    // (a modal dialog of another process over it, a long call).
+    void UpdateWindow();
     BOOL IsWindowVisible() const;
 
     // SetFocus answers the window that had the focus before, GetFocus the one that has it;

@@ -128,7 +128,7 @@ const ControlCase kControlCases[] = {
     {IDC_AUTOCHECK, "Auto check", 7, 20, 60, 10, Is<QCheckBox>},
     {IDC_GROUP, "Group", 7, 34, 140, 30, Is<QGroupBox>},
     {IDC_EDIT, "", 14, 45, 60, 12, Is<QLineEdit>},
-    {IDC_LEFT, "Left text", 7, 70, 60, 8, Is<QLabel>},
+    {IDC_LEFT, "&Left text", 7, 70, 60, 8, Is<QLabel>},
     {IDC_CENTER, "Centred", 7, 80, 60, 8, Is<QLabel>},
     {IDC_RIGHT, "Right", 7, 90, 60, 8, Is<QLabel>},
     {IDC_LIST, "", 80, 70, 60, 40, Is<QListWidget>},
@@ -196,6 +196,8 @@ TEST_F(DialogTest, StylesReachTheControls)
     EXPECT_FALSE(dialog.GetDlgItem(IDC_DISABLED)->IsWindowEnabled());
     EXPECT_TRUE(dialog.GetDlgItem(IDC_EDIT)->IsWindowEnabled());
     EXPECT_TRUE(WidgetOf<QLabel>(dialog, IDC_LEFT)->alignment() & Qt::AlignLeft);
+    // Its mnemonic leads to the next control that is no text.
+    EXPECT_EQ(WidgetOf<QLabel>(dialog, IDC_LEFT)->buddy(), dialog.GetDlgItem(IDC_LIST)->GetWidget());
     EXPECT_TRUE(WidgetOf<QLabel>(dialog, IDC_CENTER)->alignment() & Qt::AlignHCenter);
     EXPECT_TRUE(WidgetOf<QLabel>(dialog, IDC_RIGHT)->alignment() & Qt::AlignRight);
     EXPECT_TRUE(WidgetOf<QListWidget>(dialog, IDC_LIST)->isSortingEnabled());
