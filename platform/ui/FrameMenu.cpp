@@ -91,9 +91,8 @@ public:
     }
     void SetText(LPCTSTR text) override
     {
-        const QString shown = QString::fromLocal8Bit(text);
-        const qsizetype tab = shown.indexOf('\t');
-        m_action.setText(tab < 0 ? shown : shown.left(tab));
+        // What follows a tab is the accelerator's text, which the menu shows right-aligned.
+        m_action.setText(QString::fromLocal8Bit(text));
     }
 
 private:
@@ -121,9 +120,8 @@ void CFrameMenu::AddItems(QMenu* menu, const MenuItem* items, std::size_t count)
             menu->addSeparator();
             continue;
         }
-        const QString text = QString::fromLocal8Bit(item.text);
-        const qsizetype tab = text.indexOf('\t');
-        const QString label = tab < 0 ? text : text.left(tab);
+        // An item's text after a tab names its accelerator; the menu shows it right-aligned.
+        const QString label = QString::fromLocal8Bit(item.text);
         if (item.flags & MF_POPUP) {
             QMenu* popup = menu->addMenu(label);
             AddItems(popup, item.subItems, item.subItemCount);

@@ -395,7 +395,7 @@ TEST_F(FrameTest, FileMenuListsTheRecentFiles)
     ASSERT_NE(fileMenu, nullptr);
     emit fileMenu->aboutToShow();
     EXPECT_EQ(VisibleItemTexts(*fileMenu),
-              (QStringList{"&New", "&Open...",
+              (QStringList{"&New\tCtrl+N", "&Open...",
                            QString::fromLocal8Bit(("&1 " + (m_root.Path() / "one.sht").string()).c_str()), "E&xit"}));
 }
 
@@ -411,7 +411,7 @@ TEST_F(FrameTest, FileMenuShownAgainRebuildsTheRecentFilesItHadShown)
     emit fileMenu->aboutToShow();
     emit fileMenu->aboutToShow();
     EXPECT_EQ(VisibleItemTexts(*fileMenu),
-              (QStringList{"&New", "&Open...",
+              (QStringList{"&New\tCtrl+N", "&Open...",
                            QString::fromLocal8Bit(("&1 " + (m_root.Path() / "one.sht").string()).c_str()), "E&xit"}));
 }
 
