@@ -6,15 +6,18 @@
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/FrameMenu.h"
+#include "platform/ui/Resources.h"
 #include "platform/ui/UiApplication.h"
 #include "platform/ui/View.h"
 
 #include <QCloseEvent>
+#include <QIcon>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QStatusBar>
 
 #include <algorithm>
+#include <filesystem>
 
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 
@@ -75,6 +78,7 @@ BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD defaultStyle, CWnd*, CCreateCon
     m_pMainWindow = std::make_unique<FrameWindow>(*this);
     Attach(m_pMainWindow.get(), 0);
     BuildMenu(resourceId, m_pMainWindow.get());
+    ShowIcon(resourceId);
     ShowMenu(m_pMenu.get());
     if (context && context->m_pNewViewClass && !CreateView(context, 0)) {
         DestroyViews();
@@ -89,6 +93,22 @@ BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD defaultStyle, CWnd*, CCreateCon
 }
 
 void CFrameWnd::OnGetMinMaxInfo(MINMAXINFO*) {}
+
+void CFrameWnd::ShowIcon(UINT resourceId)
+{
+    QWidget* widget = GetWidget();
+    if (!widget)
+        return;
+    if (const FileResource* icon = FindIconResource(resourceId)) {
+        const std::filesystem::path path = std::filesystem::path(icon->folder) / icon->path;
+        widget->setWindowIcon(QIcon(QString::fromLocal8Bit(path.c_str())));
+        return;
+    }
+    // A frame without an icon of its own shows the program's, the main window's.
+    CWnd* mainWindow = AfxGetMainWnd();
+    if (mainWindow && mainWindow != this && mainWindow->GetWidget())
+        widget->setWindowIcon(mainWindow->GetWidget()->windowIcon());
+}
 
 void CFrameWnd::ApplyMinTrackSize()
 {

@@ -140,6 +140,8 @@ protected:
     // Shows menu (the frame's own, or an MDI child's) in the frame's menu bar, its commands
     // routed by this frame; null empties the bar.
     void ShowMenu(CFrameMenu* menu);
+    // The icon of resourceId on the window; without one, the main window's.
+    void ShowIcon(UINT resourceId);
     // Applies OnGetMinMaxInfo's smallest size to the window.
     void ApplyMinTrackSize();
     // The caption the window shows.

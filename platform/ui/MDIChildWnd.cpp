@@ -49,6 +49,7 @@ BOOL CMDIChildWnd::LoadFrame(UINT resourceId, DWORD defaultStyle, CWnd* parent, 
     m_pSubWindow = window.get();
     Attach(m_pSubWindow, 0);
     BuildMenu(resourceId, m_pSubWindow);
+    ShowIcon(resourceId);
     m_pMDIFrame = mdiFrame;
     if (context && context->m_pNewViewClass && !CreateView(context, 0)) {
         DestroyViews();

@@ -16,6 +16,7 @@
 #include "platform/mfc/RecentFileList.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/FrameWnd.h"
+#include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PrintDialog.h"
 #include "platform/ui/StatusBar.h"
@@ -26,6 +27,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QIcon>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -516,6 +518,12 @@ TEST_P(MainFrameBarsTest, ToolBarAndStatusPanesFollowTheActiveDocument)
         EXPECT_EQ(action->isEnabled(), button.enabled) << button.id;
     }
     EXPECT_EQ(frame.GetWidget()->windowTitle(), "Corvane");
+    // The program's icon, on the document's window too.
+    const QIcon icon = frame.GetWidget()->windowIcon();
+    EXPECT_FALSE(icon.isNull());
+    if (CMDIChildWnd* child = frame.MDIGetActive()) {
+        EXPECT_EQ(child->GetWidget()->windowIcon().cacheKey(), icon.cacheKey());
+    }
     EXPECT_FALSE(corv_test::KeepPicture(frame, std::string("main-frame-bars-") + GetParam().name + ".png").empty());
 }
 
