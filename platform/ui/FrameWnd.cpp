@@ -41,10 +41,17 @@ public:
 
 }  // namespace
 
-// The top-level window of a frame: its close button asks the frame.
+// The top-level window of a frame: its close button asks the frame, and its caption is the
+// frame's alone (Qt would add a maximised child window's title to it).
 class CFrameWnd::FrameWindow final : public QMainWindow {
 public:
     explicit FrameWindow(CFrameWnd& frame) : m_frame(frame) {}
+
+    void SetCaption(const QString& caption)
+    {
+        m_caption = caption;
+        setWindowTitle(caption);
+    }
 
 protected:
     void closeEvent(QCloseEvent* event) override
@@ -54,8 +61,16 @@ protected:
         m_frame.OnClose();
     }
 
+    void changeEvent(QEvent* event) override
+    {
+        QMainWindow::changeEvent(event);
+        if (event->type() == QEvent::WindowTitleChange && windowTitle() != m_caption)
+            setWindowTitle(m_caption);
+    }
+
 private:
     CFrameWnd& m_frame;
+    QString m_caption;
 };
 
 CFrameWnd::CFrameWnd() = default;
@@ -276,8 +291,11 @@ void CFrameWnd::UpdateFrameTitleForDocument(LPCTSTR documentName)
 
 void CFrameWnd::SetCaption(const CString& caption)
 {
-    if (QWidget* widget = GetWidget())
-        widget->setWindowTitle(QString::fromLocal8Bit(static_cast<LPCTSTR>(caption)));
+    const QString text = QString::fromLocal8Bit(static_cast<LPCTSTR>(caption));
+    if (m_pMainWindow)
+        m_pMainWindow->SetCaption(text);
+    else if (QWidget* widget = GetWidget())
+        widget->setWindowTitle(text);
 }
 
 void CFrameWnd::SetMessageText(LPCTSTR text)

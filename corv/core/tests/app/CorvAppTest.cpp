@@ -29,6 +29,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QMainWindow>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -481,6 +482,20 @@ TEST_F(CorvAppTest, PrintSetupKeepsTheChoiceAndStartsAgainOnTheDefaultWhenThePri
     QueuePrintDialogAnswer(IDCANCEL);
     Command(ID_FILE_PRINT_SETUP);
     EXPECT_EQ(theApp.m_hDevNames, kept);
+}
+
+TEST_F(CorvAppTest, ADocumentWindowOpensMaximisedUnlessTheActiveOneIsNot)
+{
+    auto& frame = dynamic_cast<CMDIFrameWnd&>(MainFrame());
+    FileNew(IDC_MODEL_6100);
+    ASSERT_NE(frame.MDIGetActive(), nullptr);
+    EXPECT_TRUE(frame.MDIGetActive()->GetSubWindow()->isMaximized()) << "the first window";
+    FileNew(IDC_MODEL_6100);
+    EXPECT_TRUE(frame.MDIGetActive()->GetSubWindow()->isMaximized()) << "after a maximised one";
+    frame.MDIGetActive()->MDIRestore();
+    FileNew(IDC_MODEL_6100);
+    EXPECT_FALSE(frame.MDIGetActive()->GetSubWindow()->isMaximized()) << "after a restored one";
+    EXPECT_EQ(frame.GetWidget()->windowTitle(), "Corvane");
 }
 
 // What the main frame's bars show: the toolbar's enabling and the model pane, before and
