@@ -4,6 +4,11 @@
 #include "platform/ui/UiApplication.h"
 
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QIcon>
+#include <QMimeDatabase>
+#include <QMimeType>
 #include <QStringList>
 
 #include <algorithm>
@@ -70,9 +75,39 @@ bool Exists(const std::filesystem::path& path)
 
 }  // namespace
 
-class CFileDialog::FileDialogWidget final : public QFileDialog {
+namespace {
+
+// Tells a file's type and icon from its name alone. From its contents they would mean reading
+// every file listed, and some (the kernel's message file) keep their reader waiting for ever.
+class CNameOnlyIconProvider final : public QFileIconProvider {
 public:
-    FileDialogWidget() { setOption(QFileDialog::DontUseNativeDialog); }
+    QIcon icon(const QFileInfo& info) const override
+    {
+        return info.isDir() ? QFileIconProvider::icon(QAbstractFileIconProvider::Folder)
+                            : QFileIconProvider::icon(QAbstractFileIconProvider::File);
+    }
+    QString type(const QFileInfo& info) const override
+    {
+        if (info.isDir())
+            return QFileIconProvider::type(info);
+        return QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension).comment();
+    }
+};
+
+// Made before the dialog and ended after it, which uses it to its end.
+struct IconProviderHolder {
+    CNameOnlyIconProvider nameOnlyIcons;
+};
+
+}  // namespace
+
+class CFileDialog::FileDialogWidget final : private IconProviderHolder, public QFileDialog {
+public:
+    FileDialogWidget()
+    {
+        setOption(QFileDialog::DontUseNativeDialog);
+        setIconProvider(&nameOnlyIcons);
+    }
 };
 
 CFileDialog::CFileDialog(BOOL openFileDialog, LPCTSTR defaultExt, LPCTSTR fileName, DWORD flags, LPCTSTR filter,

@@ -8,11 +8,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -115,6 +121,25 @@ TEST(FileDialogRecordTest, ShowsTheCallersSettings)
     EXPECT_EQ(shown[0].filter, kFilter);
     EXPECT_EQ(shown[0].defaultExt, "cvn");
     EXPECT_EQ(shown[0].flags, 0x806u);
+}
+
+// Listing a folder reads none of its files: some (the kernel's message file) keep a reader
+// waiting for ever, and the dialog with it.
+TEST(FileDialogListingTest, AFolderOfFilesThatBlockWhenReadIsListedAtOnce)
+{
+    if (::access("/proc/kmsg", R_OK) != 0)
+        GTEST_SKIP() << "no file here blocks its reader";
+    EnsureUiApplication();
+    CFileDialog dialog(TRUE, "cvn", nullptr, 0, kFilter);
+    dialog.m_ofn.lpstrInitialDir = "/proc";
+    QTimer::singleShot(500, [] {
+        if (auto* shown = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            shown->reject();
+    });
+    // A dialog stuck reading never sees the Cancel above; the alarm then ends the program.
+    alarm(60);
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    alarm(0);
 }
 
 class PrintSetupTest : public ::testing::Test {
