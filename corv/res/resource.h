@@ -36,8 +36,6 @@
 
 // The main frame's toolbar pictures and its status bar's indicators.
 #define IDB_MAINFRAME_TOOLBAR IDR_MAINFRAME
-#define ID_INDICATOR_ON_LINE 8192
-#define ID_INDICATOR_OFF_LINE 8193
 #define ID_INDICATOR_MODEL 8197
 #define ID_INDICATOR_STATUS 8201
 #define ID_INDICATOR_SUPERVISOR 8202
