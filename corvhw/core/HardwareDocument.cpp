@@ -99,6 +99,16 @@ BOOL CCorvaneHardwareDocument::MatchesConnection(CCorvaneHardwareDocument& other
            m_pBackUpController->GetComPortValue() == other.m_pBackUpController->GetComPortValue();
 }
 
+BOOL CCorvaneHardwareDocument::ControllerPortsInUse()
+{
+    return IsLocalHost() && COnLineDocuments::Instance().HasPortConflict(*this);
+}
+
+std::string CCorvaneHardwareDocument::GetRemoteHost()
+{
+    return static_cast<LPCTSTR>(NormalizeHostName(m_strHost));
+}
+
 LPDISPATCH CCorvaneHardwareDocument::GetCentralizedDispatcher()
 {
     m_pDispatcher->AddRef();

@@ -6,20 +6,25 @@
 // CCookieDispatch, made with the document and ended with it). Being its own document, it
 // counts the references of all its objects.
 //
+// Listed among the on-line documents (COnLineDocuments), it answers what going on line
+// compares: its host, its two controller ports and its notifications-released event.
+//
 // It keeps the server running (CCorvHWApp::LockServer) from construction to destruction.
 // Main thread only, as every automation call.
 #pragma once
 
 #include "corvhw/core/ObjectDocument.h"
 #include "corvhw/core/SystemController.h"
+#include "corvhw/link/document/OnLineDocuments.h"
 
 #include "platform/mfc/String.h"
 
 #include <memory>
+#include <string>
 
 class CCookieDispatch;
 
-class CCorvaneHardwareDocument : public IObjectDocument, public CSystemController {
+class CCorvaneHardwareDocument : public IObjectDocument, public IOnLineDocument, public CSystemController {
     DECLARE_DYNCREATE(CCorvaneHardwareDocument)
 
 public:
@@ -36,6 +41,9 @@ public:
     // The same normalized host (in any letter case), the same controller port and the same
     // back-up controller port (0 without a back-up controller).
     BOOL MatchesConnection(CCorvaneHardwareDocument& other);
+    // The host is this PC and a listed on-line document of this PC uses one of this
+    // document's controller ports (a port above 0, primary or back-up, on either side).
+    BOOL ControllerPortsInUse();
 
     // The document's dispatcher with a reference for the caller.
     LPDISPATCH GetCentralizedDispatcher();
@@ -64,6 +72,16 @@ public:
     // Set while no notification is held; the go-on-line waits for it. Owned by the document.
     HANDLE GetNotificationsReleasedEvent() const { return m_hNotificationsReleased; }
     CSystemController& GetBackUpControllerObject() { return *m_pBackUpController; }
+
+    // IOnLineDocument. The references are the document's external ones; the initialized
+    // event is the notifications-released event.
+    void ExternalAddRef() override { CCmdTarget::ExternalAddRef(); }
+    void ExternalRelease() override { CCmdTarget::ExternalRelease(); }
+    std::string GetRemoteHost() override;
+    short GetPrimaryComPort() override { return GetComPortValue(); }
+    short GetBackUpComPort() override { return m_pBackUpController->GetComPortValue(); }
+    HANDLE GetRealTimeInitializedEvent() override { return m_hNotificationsReleased; }
+    IDispatch* GetDispatch() override { return GetIDispatch(FALSE); }
 
 protected:
     BSTR GetHost();

@@ -179,6 +179,35 @@ TEST(HardwareDocumentConnection, MatchesOnHostAndBothPorts)
     }
 }
 
+TEST(HardwareDocumentConnection, PortsOfThisPcInUseByAListedDocument)
+{
+    struct SCase {
+        const char* host;
+        SHORT port;
+        SHORT backUpPort;
+        BOOL inUse;
+    };
+    // The listed document is on this PC with ports 2 and 5.
+    const SCase cases[] = {
+        {"", 2, 0, TRUE}, {".", 7, 5, TRUE}, {"", 5, 0, TRUE}, {"", 7, 0, FALSE}, {"\\room", 2, 5, FALSE},
+    };
+    CCorvaneHardwareDocument& listed = *new CCorvaneHardwareDocument;
+    ASSERT_EQ(PutShort(listed, D::ComPort, 2), S_OK);
+    ASSERT_EQ(PutShort(listed.GetBackUpControllerObject(), D::ComPort, 5), S_OK);
+    ASSERT_TRUE(COnLineDocuments::Instance().Add(listed));
+    for (const SCase& c : cases) {
+        CCorvaneHardwareDocument& asked = *new CCorvaneHardwareDocument;
+        EXPECT_EQ(PutText(asked, D::Host, c.host), S_OK);
+        EXPECT_EQ(PutShort(asked, D::ComPort, c.port), S_OK);
+        EXPECT_EQ(PutShort(asked.GetBackUpControllerObject(), D::ComPort, c.backUpPort), S_OK);
+        EXPECT_EQ(asked.ControllerPortsInUse(), c.inUse) << c.host << " " << c.port << " " << c.backUpPort;
+        asked.GetIDispatch(FALSE)->Release();
+    }
+    EXPECT_FALSE(listed.ControllerPortsInUse());
+    COnLineDocuments::Instance().Remove(listed);
+    listed.GetIDispatch(FALSE)->Release();
+}
+
 TEST_F(HardwareDocumentTest, TheReleasedEventIsClearWhileNotificationsAreHeld)
 {
     const HANDLE released = m_document.GetNotificationsReleasedEvent();
