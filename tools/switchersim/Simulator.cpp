@@ -1,6 +1,9 @@
 #include "tools/switchersim/Simulator.h"
 
+#include "tools/switchersim/BroadcastText.h"
 #include "tools/switchersim/StatusTable.h"
+#include "tools/switchersim/SwitcherClock.h"
+#include "tools/switchersim/TableLimits.h"
 
 #include <algorithm>
 
@@ -17,6 +20,8 @@ Simulator::Simulator(SimulatorConfig config, const SimClock& clock)
       switcherTables_(config_)
 {
     RegisterTable(std::make_unique<StatusTable>());
+    RegisterTable(std::make_unique<SwitcherClock>(clock_, config_.systemTime));
+    RegisterTable(std::make_unique<BroadcastText>(LimitsOf(config_).broadcastMessageLength));
 }
 
 SimActions Simulator::Start()

@@ -3,6 +3,7 @@
 
 #include "tools/switchersim/CapacityBlock.h"
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,6 +27,8 @@ struct SimulatorConfig {
     CapacityValues capacity = ModelCapacity(ModelCodeOfDigit('6'));
     std::vector<SimUser> users = {{1, "", true}};
     std::uint32_t lineRate = 9600;
+    // The switcher's clock at power-up.
+    std::chrono::sys_seconds systemTime = std::chrono::sys_days{std::chrono::year{2026} / 1 / 1};
 };
 
 }  // namespace switchersim

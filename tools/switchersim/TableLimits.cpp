@@ -17,6 +17,7 @@ TableLimits LimitsOf(const SimulatorConfig& config)
     const CapacityValues& c = config.capacity;
     TableLimits limits;
     limits.characterSetSize = Limit(c, kCharacterSetSize);
+    limits.broadcastMessageLength = Limit(c, kBroadcastMessageLength);
     limits.cameraLimit = Limit(c, kCameraLimit);
     limits.localCameraLimit = Limit(c, kLocalCameraLimit);
     limits.titledCameraLimit = Limit(c, kTitledCameraLimit);

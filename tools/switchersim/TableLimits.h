@@ -12,6 +12,7 @@ namespace switchersim {
 // Positions of the values the tables use in the capacity block.
 enum CapacityIndex : std::size_t {
     kCharacterSetSize = 0,
+    kBroadcastMessageLength = 8,
     kCameraLimit = 33,
     kLocalCameraLimit = 34,
     kTitledCameraLimit = 35,
@@ -26,6 +27,7 @@ enum CapacityIndex : std::size_t {
 
 struct TableLimits {
     std::uint32_t characterSetSize = 256;
+    std::uint32_t broadcastMessageLength = 0;
     std::uint32_t cameraLimit = 0;
     std::uint32_t localCameraLimit = 0;
     std::uint32_t titledCameraLimit = 0;

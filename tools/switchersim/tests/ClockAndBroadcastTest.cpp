@@ -1,0 +1,102 @@
+// The switcher's clock and its monitor broadcast message: reading, setting, what is
+// refused, and the simulator answering both over its data link.
+
+#include "SimHarness.h"
+#include "TablesFixture.h"
+
+#include "tools/switchersim/BroadcastText.h"
+#include "tools/switchersim/SwitcherClock.h"
+
+#include <gtest/gtest.h>
+
+namespace switchersim {
+namespace {
+
+using namespace std::chrono;
+
+constexpr sys_seconds kStart = sys_days{year{2027} / 12 / 31} + hours(23) + minutes(59) + seconds(30);
+
+Bytes TimeMessage(unsigned y, unsigned mo, unsigned d, unsigned h, unsigned mi, unsigned s)
+{
+    return {0x13,
+            static_cast<std::uint8_t>(y >> 8),
+            static_cast<std::uint8_t>(y),
+            static_cast<std::uint8_t>(mo),
+            static_cast<std::uint8_t>(d),
+            static_cast<std::uint8_t>(h),
+            static_cast<std::uint8_t>(mi),
+            static_cast<std::uint8_t>(s)};
+}
+
+const Bytes kReadTime = TimeMessage(0, 0, 0, 0, 0, 0);
+
+TEST(SwitcherClock, RunsOnFromTheTimeItWasLastSet)
+{
+    ManualClock clock;
+    SwitcherClock switcherClock(clock, kStart);
+    EXPECT_EQ(switcherClock.Answer(kReadTime), TimeMessage(2027, 12, 31, 23, 59, 30));
+    clock.Advance(milliseconds(31500));
+    EXPECT_EQ(switcherClock.Answer(kReadTime), TimeMessage(2028, 1, 1, 0, 0, 1)) << "over the year's end";
+
+    EXPECT_EQ(switcherClock.Answer(TimeMessage(2028, 2, 29, 8, 15, 0)), TimeMessage(2028, 2, 29, 8, 15, 0));
+    clock.Advance(seconds(60));
+    EXPECT_EQ(switcherClock.Answer(kReadTime), TimeMessage(2028, 2, 29, 8, 16, 0));
+}
+
+TEST(SwitcherClock, RefusesTimesThatDoNotExistAndKeepsItsOwn)
+{
+    const Bytes refused[] = {
+        TimeMessage(2027, 2, 31, 0, 0, 0), TimeMessage(2027, 2, 29, 0, 0, 0), TimeMessage(2027, 13, 1, 0, 0, 0),
+        TimeMessage(2027, 0, 1, 0, 0, 0),  TimeMessage(2027, 1, 0, 0, 0, 0),  TimeMessage(2027, 1, 1, 24, 0, 0),
+        TimeMessage(2027, 1, 1, 0, 60, 0), TimeMessage(2027, 1, 1, 0, 0, 60), {0x13, 0x07, 0xEB, 1, 1, 0, 0},
+        {0x13, 0, 0, 0, 0, 0, 0, 0, 0},
+    };
+    ManualClock clock;
+    SwitcherClock switcherClock(clock, kStart);
+    for (const Bytes& message : refused) {
+        EXPECT_EQ(switcherClock.Answer(message), kGeneralFailure) << message.size() << " " << int(message[3]);
+    }
+    EXPECT_EQ(switcherClock.Answer(kReadTime), TimeMessage(2027, 12, 31, 23, 59, 30));
+}
+
+Bytes BroadcastMessage(std::initializer_list<std::uint16_t> text)
+{
+    Bytes message = {0x12};
+    for (const std::uint16_t c : text) {
+        message.push_back(static_cast<std::uint8_t>(c >> 8));
+        message.push_back(static_cast<std::uint8_t>(c));
+    }
+    return message;
+}
+
+TEST(BroadcastText, KeepsATextOfExactlyItsLength)
+{
+    BroadcastText broadcast(3);
+    EXPECT_EQ(broadcast.Text(), (std::vector<std::uint16_t>{0, 0, 0}));
+    const Bytes message = BroadcastMessage({'H', 0x263A, 'i'});
+    EXPECT_EQ(broadcast.Answer(message), message);
+    EXPECT_EQ(broadcast.Text(), (std::vector<std::uint16_t>{'H', 0x263A, 'i'}));
+
+    for (const Bytes& refused :
+         {BroadcastMessage({'a', 'b'}), BroadcastMessage({'a', 'b', 'c', 'd'}), Bytes{0x12, 0}}) {
+        EXPECT_EQ(broadcast.Answer(refused), kGeneralFailure) << refused.size();
+    }
+    EXPECT_EQ(broadcast.Text(), (std::vector<std::uint16_t>{'H', 0x263A, 'i'}));
+}
+
+class ClockAndBroadcastLinkTest : public SimHarness {};
+
+TEST_F(ClockAndBroadcastLinkTest, TheSimulatorAnswersBothFromItsConfiguration)
+{
+    config_.systemTime = kStart;
+    config_.capacity[kBroadcastMessageLength] = 2;
+    Rebuild();
+    GoOnLine();
+    EXPECT_EQ(SentFrames(HostFrame(Data(1, kReadTime))),
+              std::vector<WireFrame>{Ack(1, TimeMessage(2027, 12, 31, 23, 59, 30))});
+    const Bytes text = BroadcastMessage({'O', 'K'});
+    EXPECT_EQ(SentFrames(HostFrame(Data(2, text))), std::vector<WireFrame>{Ack(2, text)});
+}
+
+}  // namespace
+}  // namespace switchersim
