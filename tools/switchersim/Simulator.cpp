@@ -1,6 +1,7 @@
 #include "tools/switchersim/Simulator.h"
 
 #include "tools/switchersim/BroadcastText.h"
+#include "tools/switchersim/ScriptTable.h"
 #include "tools/switchersim/StatusTable.h"
 #include "tools/switchersim/SwitcherClock.h"
 #include "tools/switchersim/TableLimits.h"
@@ -22,6 +23,7 @@ Simulator::Simulator(SimulatorConfig config, const SimClock& clock)
     RegisterTable(std::make_unique<StatusTable>());
     RegisterTable(std::make_unique<SwitcherClock>(clock_, config_.systemTime));
     RegisterTable(std::make_unique<BroadcastText>(LimitsOf(config_).broadcastMessageLength));
+    RegisterTable(std::make_unique<ScriptTable>());
 }
 
 SimActions Simulator::Start()

@@ -31,8 +31,8 @@ public:
     static constexpr std::chrono::milliseconds kCtsToggleInterval{400};
     static constexpr std::uint8_t kOffLine = 0x0F;
 
-    // `clock` must outlive the simulator. The status request, the clock and the broadcast
-    // message are answered from the start.
+    // `clock` must outlive the simulator. The status request, the clock, the broadcast
+    // message and script text are answered from the start.
     Simulator(SimulatorConfig config, const SimClock& clock);
 
     // The line's settings at power-up: its rate and clear-to-send raised.

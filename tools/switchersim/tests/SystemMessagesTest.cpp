@@ -1,13 +1,17 @@
-// The switcher's clock and its monitor broadcast message: reading, setting, what is
-// refused, and the simulator answering both over its data link.
+// The switcher's clock, its monitor broadcast message and the script text it runs: reading,
+// setting, what is refused, and the simulator answering them over its data link.
 
 #include "SimHarness.h"
 #include "TablesFixture.h"
 
 #include "tools/switchersim/BroadcastText.h"
+#include "tools/switchersim/ScriptTable.h"
 #include "tools/switchersim/SwitcherClock.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string_view>
 
 namespace switchersim {
 namespace {
@@ -84,9 +88,35 @@ TEST(BroadcastText, KeepsATextOfExactlyItsLength)
     EXPECT_EQ(broadcast.Text(), (std::vector<std::uint16_t>{'H', 0x263A, 'i'}));
 }
 
-class ClockAndBroadcastLinkTest : public SimHarness {};
+Bytes ScriptMessage(std::string_view text)
+{
+    Bytes message(5 + text.size() + 1, 0);
+    message[0] = 0x11;
+    std::copy(text.begin(), text.end(), message.begin() + 5);
+    return message;
+}
 
-TEST_F(ClockAndBroadcastLinkTest, TheSimulatorAnswersBothFromItsConfiguration)
+TEST(ScriptTable, RunsWellFormedTextsInOrder)
+{
+    ScriptTable scripts;
+    EXPECT_EQ(scripts.Answer(ScriptMessage("MON 1 CAM 2")), Bytes{});
+    EXPECT_EQ(scripts.Answer(ScriptMessage("")), Bytes{});
+    const Bytes refused[] = {
+        {0x11, 0, 0, 0, 0},
+        {0x11, 0, 0, 0},
+        {0x11, 0, 0, 1, 0, 'A', 0},
+        {0x11, 0, 0, 0, 0, 'A'},
+        {0x11, 0, 0, 0, 0, 'A', 0, 'B', 0},
+    };
+    for (const Bytes& message : refused) {
+        EXPECT_EQ(scripts.Answer(message), kGeneralFailure) << message.size();
+    }
+    EXPECT_EQ(scripts.Scripts(), (std::vector<std::string>{"MON 1 CAM 2", ""}));
+}
+
+class SystemMessagesLinkTest : public SimHarness {};
+
+TEST_F(SystemMessagesLinkTest, TheSimulatorAnswersThemFromItsConfiguration)
 {
     config_.systemTime = kStart;
     config_.capacity[kBroadcastMessageLength] = 2;
@@ -96,6 +126,7 @@ TEST_F(ClockAndBroadcastLinkTest, TheSimulatorAnswersBothFromItsConfiguration)
               std::vector<WireFrame>{Ack(1, TimeMessage(2027, 12, 31, 23, 59, 30))});
     const Bytes text = BroadcastMessage({'O', 'K'});
     EXPECT_EQ(SentFrames(HostFrame(Data(2, text))), std::vector<WireFrame>{Ack(2, text)});
+    EXPECT_EQ(SentFrames(HostFrame(Data(3, ScriptMessage("SEQ 4")))), std::vector<WireFrame>{Ack(3)});
 }
 
 }  // namespace
