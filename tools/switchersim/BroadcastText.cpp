@@ -15,6 +15,7 @@ std::vector<std::uint8_t> BroadcastText::Answer(std::span<const std::uint8_t> me
         return ResultReply(-1);
     }
     WireWriter reply;
+    reply.Unsigned(kStatusRecord, 1);
     reply.Unsigned(kBroadcastMessage, 1);
     for (std::size_t i = 0; i < text_.size(); ++i) {
         text_[i] = static_cast<std::uint16_t>(message[1 + 2 * i] << 8 | message[2 + 2 * i]);

@@ -1,8 +1,8 @@
 #pragma once
 // The monitor broadcast message (message 0x12 and as many 16-bit characters as the
 // capacity's BroadcastMessageLength). A message of another length is refused. The reply is
-// 0x12 and the text as the switcher now keeps it. All zero until the host sets one.
-// Single-threaded.
+// the status record 0x12 with the text as the switcher now keeps it. All zero until the
+// host sets one. Single-threaded.
 
 #include "tools/switchersim/SimTable.h"
 

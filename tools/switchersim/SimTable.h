@@ -19,6 +19,10 @@ public:
     virtual std::vector<std::uint8_t> Answer(std::span<const std::uint8_t> message) = 0;
 };
 
+// Leads a status record in a reply or an own message; the record's type byte and its
+// fields follow.
+inline constexpr std::uint8_t kStatusRecord = 0x07;
+
 // Encodes a result reply: 0 success, negative a general failure, anything else a
 // table error code.
 std::vector<std::uint8_t> ResultReply(std::int32_t result);

@@ -70,6 +70,7 @@ std::vector<std::uint8_t> SwitcherClock::TimeReply() const
     const year_month_day date(today);
     const hh_mm_ss<seconds> time(now - today);
     WireWriter reply;
+    reply.Unsigned(kStatusRecord, 1);
     reply.Unsigned(kSystemTime, 1);
     reply.Unsigned(static_cast<std::uint32_t>(static_cast<int>(date.year())), 2);
     reply.Unsigned(static_cast<unsigned>(date.month()), 1);

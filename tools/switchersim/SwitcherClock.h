@@ -1,8 +1,9 @@
 #pragma once
 // The switcher's clock (message 0x13: year as 16 bits, month, day, hour, minute, second).
 // All fields zero reads the time; anything else sets it, and a date or time that does not
-// exist is refused with the time kept. Either way the reply is 0x13 and the time now. The
-// clock runs with the simulator's clock from the time it was last set. Single-threaded.
+// exist is refused with the time kept. Either way the reply is the status record 0x13 with
+// the time now. The clock runs with the simulator's clock from the time it was last set.
+// Single-threaded.
 
 #include "tools/switchersim/SimAction.h"
 #include "tools/switchersim/SimTable.h"

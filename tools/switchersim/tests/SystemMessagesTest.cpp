@@ -34,17 +34,29 @@ Bytes TimeMessage(unsigned y, unsigned mo, unsigned d, unsigned h, unsigned mi, 
 
 const Bytes kReadTime = TimeMessage(0, 0, 0, 0, 0, 0);
 
+// What the host's routing reads: the status record of a message.
+Bytes StatusRecord(Bytes message)
+{
+    message.insert(message.begin(), kStatusRecord);
+    return message;
+}
+
+Bytes TimeRecord(unsigned y, unsigned mo, unsigned d, unsigned h, unsigned mi, unsigned s)
+{
+    return StatusRecord(TimeMessage(y, mo, d, h, mi, s));
+}
+
 TEST(SwitcherClock, RunsOnFromTheTimeItWasLastSet)
 {
     ManualClock clock;
     SwitcherClock switcherClock(clock, kStart);
-    EXPECT_EQ(switcherClock.Answer(kReadTime), TimeMessage(2027, 12, 31, 23, 59, 30));
+    EXPECT_EQ(switcherClock.Answer(kReadTime), TimeRecord(2027, 12, 31, 23, 59, 30));
     clock.Advance(milliseconds(31500));
-    EXPECT_EQ(switcherClock.Answer(kReadTime), TimeMessage(2028, 1, 1, 0, 0, 1)) << "over the year's end";
+    EXPECT_EQ(switcherClock.Answer(kReadTime), TimeRecord(2028, 1, 1, 0, 0, 1)) << "over the year's end";
 
-    EXPECT_EQ(switcherClock.Answer(TimeMessage(2028, 2, 29, 8, 15, 0)), TimeMessage(2028, 2, 29, 8, 15, 0));
+    EXPECT_EQ(switcherClock.Answer(TimeMessage(2028, 2, 29, 8, 15, 0)), TimeRecord(2028, 2, 29, 8, 15, 0));
     clock.Advance(seconds(60));
-    EXPECT_EQ(switcherClock.Answer(kReadTime), TimeMessage(2028, 2, 29, 8, 16, 0));
+    EXPECT_EQ(switcherClock.Answer(kReadTime), TimeRecord(2028, 2, 29, 8, 16, 0));
 }
 
 TEST(SwitcherClock, RefusesTimesThatDoNotExistAndKeepsItsOwn)
@@ -60,7 +72,7 @@ TEST(SwitcherClock, RefusesTimesThatDoNotExistAndKeepsItsOwn)
     for (const Bytes& message : refused) {
         EXPECT_EQ(switcherClock.Answer(message), kGeneralFailure) << message.size() << " " << int(message[3]);
     }
-    EXPECT_EQ(switcherClock.Answer(kReadTime), TimeMessage(2027, 12, 31, 23, 59, 30));
+    EXPECT_EQ(switcherClock.Answer(kReadTime), TimeRecord(2027, 12, 31, 23, 59, 30));
 }
 
 Bytes BroadcastMessage(std::initializer_list<std::uint16_t> text)
@@ -78,7 +90,7 @@ TEST(BroadcastText, KeepsATextOfExactlyItsLength)
     BroadcastText broadcast(3);
     EXPECT_EQ(broadcast.Text(), (std::vector<std::uint16_t>{0, 0, 0}));
     const Bytes message = BroadcastMessage({'H', 0x263A, 'i'});
-    EXPECT_EQ(broadcast.Answer(message), message);
+    EXPECT_EQ(broadcast.Answer(message), StatusRecord(message));
     EXPECT_EQ(broadcast.Text(), (std::vector<std::uint16_t>{'H', 0x263A, 'i'}));
 
     for (const Bytes& refused :
@@ -123,9 +135,9 @@ TEST_F(SystemMessagesLinkTest, TheSimulatorAnswersThemFromItsConfiguration)
     Rebuild();
     GoOnLine();
     EXPECT_EQ(SentFrames(HostFrame(Data(1, kReadTime))),
-              std::vector<WireFrame>{Ack(1, TimeMessage(2027, 12, 31, 23, 59, 30))});
+              std::vector<WireFrame>{Ack(1, TimeRecord(2027, 12, 31, 23, 59, 30))});
     const Bytes text = BroadcastMessage({'O', 'K'});
-    EXPECT_EQ(SentFrames(HostFrame(Data(2, text))), std::vector<WireFrame>{Ack(2, text)});
+    EXPECT_EQ(SentFrames(HostFrame(Data(2, text))), std::vector<WireFrame>{Ack(2, StatusRecord(text))});
     EXPECT_EQ(SentFrames(HostFrame(Data(3, ScriptMessage("SEQ 4")))), std::vector<WireFrame>{Ack(3)});
 }
 
