@@ -50,7 +50,8 @@ std::vector<std::uint8_t> TableDigests::Answer(std::span<const std::uint8_t> mes
     if (!digest) {
         return ResultReply(-1);
     }
-    std::vector<std::uint8_t> reply(message.begin(), message.end());
+    std::vector<std::uint8_t> reply = {kStatusRecord};
+    reply.insert(reply.end(), message.begin(), message.end());
     WireWriter value;
     value.Unsigned(*digest, 4);
     reply.insert(reply.end(), value.Bytes().begin(), value.Bytes().end());

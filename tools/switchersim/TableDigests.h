@@ -1,7 +1,7 @@
 #pragma once
 // The switcher's answers to the host's digest requests: the configuration digest (0x18,
 // reply token) over every table kept, and a table's digest (0x19, reply token, table
-// byte; the table byte's high nibble names the table). The answers are status messages
+// byte; the table byte's high nibble names the table). The answers are status records
 // of the request's code: the token, the table byte for a table, then the 32-bit digest.
 // Single-threaded.
 

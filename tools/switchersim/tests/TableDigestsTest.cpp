@@ -3,6 +3,8 @@
 
 #include "TablesFixture.h"
 
+#include "tools/switchersim/SimTable.h"
+
 #include <gtest/gtest.h>
 
 namespace switchersim {
@@ -20,11 +22,12 @@ TEST(TableDigestMessages, AnswerWithTheTokenAndTheDigest)
 {
     SwitcherTables tables(SmallConfig());
     const TableDigests& digests = tables.Digests();
-    EXPECT_EQ(tables.Answer(Joined({{0x18}, kToken})).reply, Joined({{0x18}, kToken, Digest(digests.Configuration())}));
+    EXPECT_EQ(tables.Answer(Joined({{0x18}, kToken})).reply,
+              Joined({{kStatusRecord, 0x18}, kToken, Digest(digests.Configuration())}));
     EXPECT_EQ(tables.Answer(Joined({{0x19}, kToken, {0x40}})).reply,
-              Joined({{0x19}, kToken, {0x40}, Digest(tables.Monitors().Digest())}));
+              Joined({{kStatusRecord, 0x19}, kToken, {0x40}, Digest(tables.Monitors().Digest())}));
     EXPECT_EQ(tables.Answer(Joined({{0x19}, kToken, {0x3F}})).reply,
-              Joined({{0x19}, kToken, {0x3F}, Digest(tables.Cameras().Digest())}))
+              Joined({{kStatusRecord, 0x19}, kToken, {0x3F}, Digest(tables.Cameras().Digest())}))
         << "the high nibble names the table";
     EXPECT_NE(tables.Monitors().Digest(), tables.Cameras().Digest());
     const Bytes refused[] = {Joined({{0x19}, kToken, {0x50}}), Joined({{0x19}, kToken}), Joined({{0x18}, kToken, {0}})};
