@@ -2,7 +2,11 @@
 
 #include "corv/core/CorvApp.h"
 #include "corv/core/CorvExceptions.h"
+#include "corv/core/CorvView.h"
 #include "corv/core/DocumentDateTime.h"
+#include "corv/core/TableEventHandler.h"
+#include "corv/core/model/EventFiring.h"
+#include "corv/editors/SettingsChangedDlg.h"
 #include "corv/res/resource.h"
 #include "shared/HardwareDocumentDispids.h"
 
@@ -27,12 +31,16 @@ constexpr int kConfigFileKind = 0;
 constexpr DWORD kTemporaryRootMode = STGM_DELETEONRELEASE | STGM_TRANSACTED | STGM_CREATE | STGM_SHARE_EXCLUSIVE |
                                      STGM_READWRITE;
 
+// The model whose printer port talks with handshaking.
+constexpr LONG kHandshakingPrinterModel = 5;
+constexpr LONG kHighestModel = 8;
+
 // The serial speeds a new document of a model starts with; models not listed (0) keep the
 // settings' own defaults.
 struct ModelBaudRates {
     LONG model;
-    DWORD onLine;
-    DWORD backUp;  // 0: the back-up controller keeps its own
+    LONG onLine;
+    LONG backUp;  // 0: the back-up controller keeps its own
 };
 
 constexpr ModelBaudRates kModelBaudRates[] = {
@@ -42,7 +50,7 @@ constexpr ModelBaudRates kModelBaudRates[] = {
 
 }  // namespace
 
-IMPLEMENT_DYNCREATE(CCorvDoc, COleDocument)
+IMPLEMENT_SERIAL(CCorvDoc, COleDocument, VERSIONABLE_SCHEMA | kDocumentSchema)
 
 BEGIN_MESSAGE_MAP(CCorvDoc, COleDocument)
     ON_COMMAND(ID_FILE_CLOSE, OnFileClose)
@@ -59,26 +67,72 @@ CCorvDoc::CAppLock::~CAppLock()
     AfxOleUnlockApp();
 }
 
-CCorvDoc::CCorvDoc()
+void CCorvDoc::CReleaseTarget::operator()(CCmdTarget* target) const
 {
-    EnableAutomation();
-    EnableCompoundFile();
-    const CCorvApp* app = CCorvApp::GetApp();
-    m_nSystemModel = app != nullptr ? app->m_nNewDocumentModel : 0;
-    CreateHardwareDocument();
-    SetDefaultBaudRates();
+    target->InternalRelease();
 }
 
-CCorvDoc::~CCorvDoc() = default;
+CCorvDoc::CCorvDoc()
+    : m_adviseList(this),
+      // The model comes first: the set-ups take their defaults from it.
+      m_nSystemModel(CCorvApp::GetApp() != nullptr ? CCorvApp::GetApp()->m_nNewDocumentModel : 0), m_gridSize(this)
+{
+    // Made one after the other, each seeing the ones before it in place and the later ones
+    // still null.
+    m_onLineSetup.Reset(new COnLineSetup(this));
+    m_users.Reset(new CUsers(this, 0));
+    m_keyboards.Reset(new CKeyboards(this, 0));
+    m_cameras.Reset(new CCameras(this));
+    m_sequences.Reset(new CSequences(this, 0));
+    m_timeEvents.Reset(new CTimeEvents(this, 0));
+    m_communicationPortSetup.Reset(new CCommunicationPortSetup(this));
+    m_miscellaneousSetup.Reset(new CMiscellaneousSetup(this));
+    m_audioGroups.Reset(new CAudioGroups(this, 0));
+    m_serviceRequests.Reset(new CServiceRequests(this, 0));
+    m_script.Reset(new CScript(this));
+    m_backUpController.Reset(new CBackUpController(this));
+    EnableAutomation();
+    EnableCompoundFile();
+    ReplaceCapacity();
+    m_modelCapacity.Reset(new CCapacity(this));
+    m_modelCapacity->ApplyModelLimits(GetSystemModel());
+    ResizeTablesToCapacity();
+    CreateHardwareDocument();
+    SetDefaultBaudRates();
+    UpdateMonitorFlags();
+    m_pVideoLossResponseSink.reset(new CConfigureVideoLossResponseSink(this));
+    // Building the tables set their flags; a new document has no changes yet.
+    ClearAllModified();
+}
+
+CCorvDoc::~CCorvDoc()
+{
+    // The holds the objects take on their owners while they let go of their sinks count on
+    // the document too: they must not end it a second time.
+    InternalAddRef();
+    // The tables' own ends must not reach back into a document that is going.
+    m_cameras.Forget();
+    m_users.Forget();
+    m_keyboards.Forget();
+    m_sequences.Forget();
+    m_timeEvents.Forget();
+    m_audioGroups.Forget();
+    m_serviceRequests.Forget();
+    m_script.Forget();
+    m_communicationPortSetup.Forget();
+    m_miscellaneousSetup.Forget();
+    m_backUpController.Forget();
+    m_onLineSetup.Forget();
+}
 
 void CCorvDoc::SetDefaultBaudRates()
 {
     for (const ModelBaudRates& rates : kModelBaudRates) {
         if (rates.model != m_nSystemModel)
             continue;
-        m_onLineSetup.SetBaudRate(rates.onLine);
+        m_onLineSetup->SetBaud(rates.onLine);
         if (rates.backUp != 0)
-            m_backUpController.SetBaudRate(rates.backUp);
+            m_backUpController->SetBaud(rates.backUp);
         return;
     }
 }
@@ -129,22 +183,24 @@ void CCorvDoc::GoOffLineAndResetSystem()
 
 CString CCorvDoc::FormatDate(const CTime& time) const
 {
-    return FormatDateText(m_miscellaneousSetup.GetDateFormat(), time);
+    return FormatDateText(static_cast<SHORT>(m_miscellaneousSetup->GetOption(MiscellaneousOption::DateFormat)), time);
 }
 
 CString CCorvDoc::FormatTime(const CTime& time) const
 {
-    return FormatTimeText(m_miscellaneousSetup.GetTimeFormat(), time);
+    return FormatTimeText(static_cast<SHORT>(m_miscellaneousSetup->GetOption(MiscellaneousOption::TimeFormat)), time);
 }
 
 BOOL CCorvDoc::ParseDate(LPCTSTR text, CTime& time) const
 {
-    return ParseDateText(m_miscellaneousSetup.GetDateFormat(), text, time);
+    return ParseDateText(static_cast<SHORT>(m_miscellaneousSetup->GetOption(MiscellaneousOption::DateFormat)), text,
+                         time);
 }
 
 BOOL CCorvDoc::ParseTime(LPCTSTR text, CTime& time) const
 {
-    return ParseTimeText(m_miscellaneousSetup.GetTimeFormat(), text, time);
+    return ParseTimeText(static_cast<SHORT>(m_miscellaneousSetup->GetOption(MiscellaneousOption::TimeFormat)), text,
+                         time);
 }
 
 BOOL CCorvDoc::GetVisible() const
@@ -180,16 +236,6 @@ void CCorvDoc::OnFinalRelease()
     OnCloseDocument();
 }
 
-void CCorvDoc::ClearAllModified()
-{
-    SetModifiedFlag(FALSE);
-}
-
-void CCorvDoc::MarkAllModified()
-{
-    SetModifiedFlag(TRUE);
-}
-
 void CCorvDoc::OnFileSaveAs()
 {
     MarkAllModified();
@@ -198,6 +244,7 @@ void CCorvDoc::OnFileSaveAs()
 
 BOOL CCorvDoc::SaveModified()
 {
+    UpdateModifiedFlag();
     if (!COleDocument::SaveModified())
         return FALSE;
     ClearAllModified();
@@ -269,4 +316,205 @@ BOOL CCorvDoc::DoSave(LPCTSTR pathName, BOOL replace)
         SetPathName(newName);
     ClearAllModified();
     return TRUE;
+}
+
+void CCorvDoc::ReplaceCapacity()
+{
+    m_capacity.Reset(new CCapacity(this));
+}
+
+void CCorvDoc::ResizeTablesToCapacity()
+{
+    const CCapacity& capacity = *m_capacity;
+    m_users->SetSize(capacity.GetUserLimit());
+    m_keyboards->SetSize(capacity.GetKeyboardLimit());
+    m_cameras->SetSize(capacity.GetCameraLimit());
+    m_sequences->SetSize(capacity.GetSequenceLimit());
+    m_timeEvents->SetSize(capacity.GetTimeEventLimit());
+    m_audioGroups->SetSize(capacity.GetAudioGroupLimit());
+    m_serviceRequests->SetSize(capacity.GetServiceRequestLimit());
+    m_script->ResetScript();
+    if (m_nSystemModel == kHandshakingPrinterModel)
+        m_communicationPortSetup->GetPrinterPort().SetHandshaking(TRUE);
+}
+
+void CCorvDoc::ResizeTablesKeepingRows(LONG oldScriptLength)
+{
+    const CCapacity& capacity = *m_capacity;
+    m_users->Resize(capacity.GetUserLimit());
+    m_keyboards->Resize(capacity.GetKeyboardLimit());
+    m_cameras->SetCameraCount(static_cast<SHORT>(capacity.GetCameraLimit()));
+    m_sequences->Resize(capacity.GetSequenceLimit());
+    m_timeEvents->Resize(capacity.GetTimeEventLimit());
+    m_audioGroups->Resize(capacity.GetAudioGroupLimit());
+    m_serviceRequests->Resize(capacity.GetServiceRequestLimit());
+    m_script->ResizeScript(oldScriptLength, capacity.GetQSLScriptDataLengthLimit());
+}
+
+void CCorvDoc::SetSystemModel(SHORT model)
+{
+    if (m_bOnLine || model == m_nSystemModel || model < 0 || model > kHighestModel)
+        return;
+    const LONG oldScriptLength = m_capacity->GetQSLScriptDataLengthLimit();
+    m_nSystemModel = model;
+    try {
+        ReplaceCapacity();
+        ResizeTablesKeepingRows(oldScriptLength);
+    } catch (CMemoryException* e) {
+        e->Delete();
+        m_nSystemModel = 0;
+        FireSystemCapacityChange(m_adviseList, nullptr);
+        AfxThrowOleDispatchException(IDS_MEMORY_ALLOCATION_ERROR, IDS_MEMORY_ALLOCATION_ERROR);
+    }
+    FireSystemCapacityChange(m_adviseList, model == 0 ? nullptr : m_capacity->GetIDispatch(FALSE));
+    UpdateAllViews(nullptr);
+}
+
+void CCorvDoc::UpdateMonitorFlags()
+{
+    const LONG monitors = m_capacity->GetMonitorLimit();
+    if (monitors != 0 && m_monitorFlags.empty())
+        m_monitorFlags.assign(static_cast<size_t>(monitors), 1);
+}
+
+BOOL CCorvDoc::IsMonitorUsedByKeyboard(LONG monitor)
+{
+    const LONG keyboards = std::min(m_capacity->GetKeyboardLimit(), m_keyboards->GetCount());
+    for (LONG index = 1; index <= keyboards; ++index) {
+        const CKeyboard* keyboard = m_keyboards->GetAt(index);
+        if (keyboard->GetATPrimaryMon() == monitor || keyboard->GetATPreviewMon() == monitor)
+            return TRUE;
+    }
+    return FALSE;
+}
+
+std::vector<CCorvaneObject*> CCorvDoc::ModifiableTables() const
+{
+    return {m_communicationPortSetup.get(),
+            m_miscellaneousSetup.get(),
+            m_script.get(),
+            m_cameras.get(),
+            m_sequences.get(),
+            m_keyboards.get(),
+            m_users.get(),
+            m_audioGroups.get(),
+            m_serviceRequests.get(),
+            m_timeEvents.get()};
+}
+
+BOOL CCorvDoc::AnyTableModified() const
+{
+    return m_communicationPortSetup->IsModified() || m_miscellaneousSetup->IsModified() || m_script->IsModified() ||
+           m_cameras->IsModified() || m_sequences->IsModified() || m_keyboards->IsModified() || m_users->IsModified() ||
+           m_audioGroups->IsModified() || m_serviceRequests->IsModified() || m_timeEvents->IsModified();
+}
+
+void CCorvDoc::SetAllModified(BOOL modified)
+{
+    SetModifiedFlag(modified);
+    for (CCorvaneObject* table : ModifiableTables())
+        table->SetModified(modified);
+}
+
+void CCorvDoc::ClearAllModified()
+{
+    SetAllModified(FALSE);
+}
+
+void CCorvDoc::MarkAllModified()
+{
+    SetAllModified(TRUE);
+}
+
+void CCorvDoc::UpdateModifiedFlag()
+{
+    SetModifiedFlag(FALSE);
+    COleDocument::UpdateModifiedFlag();
+    if (!IsModified() && AnyTableModified())
+        SetModifiedFlag(TRUE);
+}
+
+LPDISPATCH CCorvDoc::GetSystemCapacityDispatch()
+{
+    return m_capacity->GetIDispatch(TRUE);
+}
+
+LPDISPATCH CCorvDoc::GetApplicationDispatch()
+{
+    return nullptr;
+}
+
+void CCorvDoc::QueueAdviseRequest(CNoRawDataCorvaneObject* object, LPDISPATCH sink, LONG id, BOOL advise)
+{
+    // The document never batches while off line: a request is carried out at once.
+    if (advise)
+        object->Advise(sink, id);
+    else
+        object->Unadvise(sink, id);
+}
+
+void CCorvDoc::BeginViewBusy()
+{
+    POSITION position = GetFirstViewPosition();
+    if (position == nullptr)
+        return;
+    if (auto* view = dynamic_cast<CCorvView*>(GetNextView(position)))
+        view->BeginBusy();
+}
+
+void CCorvDoc::EndViewBusy()
+{
+    POSITION position = GetFirstViewPosition();
+    if (position == nullptr)
+        return;
+    if (auto* view = dynamic_cast<CCorvView*>(GetNextView(position)))
+        view->EndBusy();
+}
+
+LPDISPATCH CCorvDoc::GetTransferSink(CCorvaneTable* table)
+{
+    COwnedTarget<CTableEventHandler>& sink = m_transferSinks[table];
+    if (!sink)
+        sink.reset(new CTableEventHandler(this, table));
+    return sink->GetIDispatch(FALSE);
+}
+
+void CCorvDoc::CutKeyboardTitles(SHORT length)
+{
+    for (LONG index = 1; index <= m_keyboards->GetCount(); ++index) {
+        CKeyboard* keyboard = m_keyboards->GetAt(index);
+        keyboard->SetTitle(keyboard->GetText().Left(length));
+    }
+}
+
+CCommunicationPort& CCorvDoc::PortOf(CommunicationPortRole port)
+{
+    switch (port) {
+    case CommunicationPortRole::Console:
+        return m_communicationPortSetup->GetConsolePort();
+    case CommunicationPortRole::Printer:
+        return m_communicationPortSetup->GetPrinterPort();
+    case CommunicationPortRole::Alarm:
+        break;
+    }
+    return m_communicationPortSetup->GetAlarmPort();
+}
+
+LONG CCorvDoc::GetPortBaud(CommunicationPortRole port)
+{
+    return PortOf(port).GetBaud();
+}
+
+void CCorvDoc::SetPortBaud(CommunicationPortRole port, LONG baud)
+{
+    PortOf(port).SetBaud(baud);
+}
+
+void CCorvDoc::InvalidateIconCell(int, LONG) {}
+
+void CCorvDoc::ResumeStatusApplicationAfter() {}
+
+BOOL CCorvDoc::AskKeepChangedSettings(const CString& text)
+{
+    return CSettingsChangedDlg(nullptr, text).DoModal() == IDYES;
 }

@@ -1,33 +1,62 @@
 // CCorvDoc: the configuration document, one switcher configuration. It is bound from its
 // construction to a document of its own in the hardware server ("CorvaneHardware.Document.1"),
-// and holds the configuration's tables in a fixed order.
+// holds the configuration's tables in a fixed order, sizes them by the capacity of its system
+// model, and keeps them in its compound file (".cvn"): a storage "Base" with its own stream,
+// one storage per table.
 //
 // Lifetime: made by the document template (File New and Open) or by its class factory
 // ("Corvane.Document.1"); it keeps the application running (AfxOleLockApp) while it exists
-// and ends when it is closed or its last reference goes. UI thread only.
+// and ends when it is closed or its last reference goes. It owns its tables, capacities and
+// sinks; every reference a client holds on one of them also holds the document. UI thread
+// only.
 #pragma once
 
-#include "corv/core/DocumentTables.h"
+#include "corv/core/DocumentObject.h"
+#include "corv/core/model/AdviseList.h"
+#include "corv/core/model/ConfigurationDocument.h"
 #include "corv/core/proxies/HardwareDocumentProxy.h"
+#include "corv/gridkit/GridSize.h"
+#include "corv/tables/AudioGroups.h"
+#include "corv/tables/Cameras.h"
+#include "corv/tables/Capacity.h"
+#include "corv/tables/CommunicationPortSetup.h"
+#include "corv/tables/ConfigureVideoLossResponseSink.h"
+#include "corv/tables/ControllerInterfaces.h"
+#include "corv/tables/Keyboards.h"
+#include "corv/tables/MiscellaneousSetup.h"
+#include "corv/tables/Script.h"
+#include "corv/tables/Sequences.h"
+#include "corv/tables/ServiceRequests.h"
+#include "corv/tables/TimeEvents.h"
+#include "corv/tables/Users.h"
 
 #include "platform/mfc/DispatchDriver.h"
 #include "platform/mfc/MessageMap.h"
 #include "platform/mfc/Time.h"
 #include "platform/ui/OleDocument.h"
 
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class CTableEventHandler;
+
 inline constexpr char kHardwareDocumentProgId[] = "CorvaneHardware.Document.1";
 // CreateHardwareDocument tries this often before it gives up.
 inline constexpr int kHardwareDocumentAttempts = 5;
 
-class CCorvDoc : public COleDocument {
-    DECLARE_DYNCREATE(CCorvDoc)
+class CCorvDoc : public COleDocument, public CConfigurationDocument {
+    DECLARE_SERIAL(CCorvDoc)
 
 public:
-    // Takes the application's new-document model, creates the hardware document and sets the
-    // model's default baud rates. Throws CHardwareDocCreationException when the hardware
-    // document cannot be created.
+    // Takes the application's new-document model, builds the tables, the capacities and the
+    // hardware document, sizes the tables by the capacity and sets the model's default baud
+    // rates; a new document is unmodified. Throws CHardwareDocCreationException when the
+    // hardware document cannot be created, CQuendalMemoryException when a table cannot be
+    // sized.
     CCorvDoc();
-    // Lets go of the hardware document.
+    // Every table forgets the document before it goes; then the hardware document goes.
     ~CCorvDoc() override;
 
     // Creates the hardware document and attaches it, in kHardwareDocumentAttempts attempts
@@ -50,11 +79,39 @@ public:
     void GoOffLineAndResetSystem();
 
     // The system model code: 0 none, 1 to 8 the switcher models.
-    SHORT GetSystemModel() const { return static_cast<SHORT>(m_nSystemModel); }
+    SHORT GetSystemModel() const override { return static_cast<SHORT>(m_nSystemModel); }
+    // Ignored while on line, for the current model and outside 0 to 8. Otherwise the working
+    // capacity is replaced by the new model's and the tables are resized to it (rows below
+    // the new counts kept, those beyond dropped, missing ones created); the sinks hear the
+    // new SystemCapacity and the views are updated. When memory runs out the model becomes 0,
+    // the sinks hear a null SystemCapacity and COleDispatchException* 4097 is thrown.
+    void SetSystemModel(SHORT model);
+    // Sizes every table by the working capacity (SetSize: every row new), gives the alarm
+    // table its automatic set-up, sizes the script, and for model 5 turns on the printer
+    // port's handshaking. Throws CQuendalMemoryException when a table cannot be sized.
+    void ResizeTablesToCapacity();
+    // Builds the array of monitor configured flags, one per monitor of the capacity, each 1,
+    // when there is none yet.
+    void UpdateMonitorFlags();
 
-    COnLineSetup& GetOnLineSetup() { return m_onLineSetup; }
-    CBackUpController& GetBackUpController() { return m_backUpController; }
-    CMiscellaneousSetup& GetMiscellaneousSetup() { return m_miscellaneousSetup; }
+    // Whether a keyboard, of the first KeyboardLimit rows of the table, has monitor as its AT
+    // primary or AT preview monitor.
+    BOOL IsMonitorUsedByKeyboard(LONG monitor);
+
+    COnLineSetup& GetOnLineSetup() { return *m_onLineSetup; }
+    CBackUpController& GetBackUpController() { return *m_backUpController; }
+    CGridSize& GetGridSize() { return m_gridSize; }
+    // The sink the camera table's ConfigureVideoLossResponse is given; no reference added.
+    CConfigureVideoLossResponseSink& GetVideoLossResponseSink() { return *m_pVideoLossResponseSink; }
+    // The capacity that goes to the hardware server, with the model's restrictions applied;
+    // no reference added.
+    CCapacity& GetModelCapacity() { return *m_modelCapacity; }
+    // The refresh-pending flags of the alarm group and alarm monitor pages of a model-5
+    // document; the page that shows with its flag set clears it and rebuilds its grid.
+    BOOL& RefreshAlarmGroupPage() { return m_bRefreshAlarmGroupPage; }
+    BOOL& RefreshAlarmMonitorPage() { return m_bRefreshAlarmMonitorPage; }
+    // The configured flag of each monitor, by position.
+    const std::vector<LONG>& GetMonitorFlags() const { return m_monitorFlags; }
 
     // Date and time texts in the miscellaneous set-up's formats (DocumentDateTime.h).
     CString FormatDate(const CTime& time) const;
@@ -67,9 +124,9 @@ public:
     // Brings the frame of the document's first view to the front; nothing without views.
     void Activate();
 
-    // The modified flags of the document and its tables: all cleared (after a save or a failed
-    // open), or all set (before Save As and after a failed save, so that the next save writes
-    // everything).
+    // The modified flags of the document and of every table: all cleared (after a save or a
+    // failed open), or all set (before Save As and after a failed save, so that the next save
+    // writes everything).
     void ClearAllModified();
     void MarkAllModified();
 
@@ -80,8 +137,8 @@ public:
     // failed (reported; all flags then set). A file that was there before a failed save is
     // left as it was.
     BOOL DoSave(LPCTSTR pathName, BOOL replace = TRUE) override;
-    // The save question of the class library; when the document may go, its flags are
-    // cleared.
+    // The save question of the class library after the flag is recomputed; when the document
+    // may go, its flags are cleared.
     BOOL SaveModified() override;
     // A path that differs byte-wise from the current one becomes the document's; an embedded
     // document stays embedded.
@@ -95,6 +152,69 @@ public:
     void OnFileClose();
     // File Save As: every table is written.
     void OnFileSaveAs();
+
+    // The configuration file. LoadFromStorage reads the document from the root storage; a
+    // file it cannot read leaves the document's contents as they were and throws
+    // COleDispatchException* 4100 (or the storage's own exception when the root has no
+    // "Contents" stream and none can be made). SaveToStorage writes object (a table of the
+    // document, or the whole document when null) and commits the root; on failure nothing
+    // of it is committed and the file stays as it was; CQuendalMemoryException becomes
+    // COleDispatchException* 4097, CQuendalFileException 4100, the class library's
+    // exceptions pass on.
+    void LoadFromStorage() override;
+    void SaveToStorage(CObject* object = nullptr) override;
+    // The storage "Base" and the tables' storages, in the file's order and by the schema of
+    // the document's class record. Throws CQuendalFileException for every failure.
+    void Serialize(CArchive& archive) override;
+    // Makes or opens the storage name in parent (the root when null), with mode; the
+    // caller takes the reference. A failing storage call throws COleException* with its code.
+    IStorage* CreateChildStorage(IStorage* parent, LPCTSTR name, DWORD mode);
+    IStorage* OpenChildStorage(IStorage* parent, LPCTSTR name, DWORD mode);
+
+    // CConfigurationDocument.
+    CCmdTarget& GetDocumentTarget() override { return *this; }
+    BOOL IsOnLine() const override { return m_bOnLine; }
+    BOOL IsEmbeddedDocument() const override { return m_bEmbedded; }
+    void SetDocumentModified(BOOL modified) override { SetModifiedFlag(modified); }
+    LPDISPATCH GetSystemCapacityDispatch() override;
+    LPDISPATCH GetApplicationDispatch() override;
+    CHardwareDispatch& GetHardwareHandle() override { return m_hardwareDocument.GetHandle(); }
+    BOOL IsBatchingAdvises() const override { return m_bBatching; }
+    void QueueAdviseRequest(CNoRawDataCorvaneObject* object, LPDISPATCH sink, LONG id, BOOL advise) override;
+    // With a path: table alone is written into the file (message 63863 on failure); without
+    // one: File Save As (message 63864 on failure). 0 on success, else the failure's code.
+    LONG SaveTable(CCorvaneTable* table) override;
+    void BeginViewBusy() override;
+    void EndViewBusy() override;
+    // Each table's own transfer handler, made on first use.
+    LPDISPATCH GetTransferSink(CCorvaneTable* table) override;
+    // While the document is loaded or saved as a whole, except while the service requests of
+    // an older file are sized: those then create their default actions.
+    BOOL IsLoadingDocument() const override { return m_bLoading && !m_bSizingServiceRequests; }
+    // The document's flag becomes set when any table's is, or an embedded item's.
+    void UpdateModifiedFlag() override;
+    IStorage* GetRootStorage() override { return m_lpRootStg; }
+    CCapacity* GetCapacity() override { return m_capacity.get(); }
+    void CutKeyboardTitles(SHORT length) override;
+    LONG GetPortBaud(CommunicationPortRole port) override;
+    void SetPortBaud(CommunicationPortRole port, LONG baud) override;
+    CUsers* GetUsers() override { return m_users.get(); }
+    CKeyboards* GetKeyboards() override { return m_keyboards.get(); }
+    CCameras* GetCameras() override { return m_cameras.get(); }
+    CMonitors* GetMonitors() override { return nullptr; }
+    CMonitorGroups* GetMonitorGroups() override { return nullptr; }
+    CAlarms* GetAlarms() override { return nullptr; }
+    CSequences* GetSequences() override { return m_sequences.get(); }
+    CTimeEvents* GetTimeEvents() override { return m_timeEvents.get(); }
+    CAudioGroups* GetAudioGroups() override { return m_audioGroups.get(); }
+    CServiceRequests* GetServiceRequests() override { return m_serviceRequests.get(); }
+    CScript* GetScript() override { return m_script.get(); }
+    CCommunicationPortSetup* GetCommunicationPortSetup() override { return m_communicationPortSetup.get(); }
+    CMiscellaneousSetup* GetMiscellaneousSetup() override { return m_miscellaneousSetup.get(); }
+    // The views show no editor pages of their own yet: no icon cell to redraw.
+    void InvalidateIconCell(int pageCode, LONG row) override;
+    void ResumeStatusApplicationAfter() override;
+    BOOL AskKeepChangedSettings(const CString& text) override;
 
 protected:
     // The last reference closes the document, which then ends.
@@ -111,31 +231,79 @@ private:
         CAppLock& operator=(const CAppLock&) = delete;
         ~CAppLock();
     };
+    // Releases a command target made with new.
+    struct CReleaseTarget {
+        void operator()(CCmdTarget* target) const;
+    };
+    template <class T>
+    using COwnedTarget = std::unique_ptr<T, CReleaseTarget>;
 
     void SetDefaultBaudRates();
     // The name Save As proposes for a document that has no path yet.
     CString ProposedFileName() const;
     // A temporary root storage for a document that has none (made by its class factory).
     BOOL EnsureRootStorage();
+    // The tables in the order the modified flags are walked.
+    std::vector<CCorvaneObject*> ModifiableTables() const;
+    BOOL AnyTableModified() const;
+    void SetAllModified(BOOL modified);
+    // A new working capacity of the current model, the old one detached; with its twin.
+    void ReplaceCapacity();
+    // Resizes the tables to the working capacity, keeping the rows that fit.
+    void ResizeTablesKeepingRows(LONG oldScriptLength);
+    void StoreContents(CArchive& archive);
+    void LoadContents(CArchive& archive, UINT schema);
+    void LoadAudioAndServiceRequests(CArchive& archive, UINT schema);
+    // Item 10 of Base Stream: the status options (two 32-bit wishes).
+    void SerializeStatusOptions(CArchive& archive, UINT schema);
+    void UpdateAfterLoad();
+
+    // What a load that fails puts back: the model, the row counts of the row tables and the
+    // memory image of every object the file fills.
+    struct CContentsImage {
+        LONG model = 0;
+        std::vector<LONG> rows;
+        std::vector<std::vector<BYTE>> objects;
+        std::vector<BYTE> gridSizes;
+    };
+    struct CRowTable {
+        CCorvaneCollectionTable* object;
+        std::function<void(LONG)> resize;
+    };
+    CContentsImage TakeContentsImage();
+    void RestoreContents(CContentsImage& image);
+    // The row tables, each with its Resize; the objects whose images RestoreContents loads.
+    std::vector<CRowTable> RowTables();
+    std::vector<CNoRawDataCorvaneObject*> ImagedObjects();
+    CCommunicationPort& PortOf(CommunicationPortRole port);
 
     CAppLock m_appLock;
+    CAdviseList m_adviseList;
     CHardwareDocumentProxy m_hardwareDocument;
     LONG m_nSystemModel = 0;
-    COnLineSetup m_onLineSetup;
-    CUsers m_users;
-    CKeyboards m_keyboards;
-    CCameras m_cameras;
-    CMonitors m_monitors;
-    CMonitorGroups m_monitorGroups;
-    CAlarms m_alarms;
-    CSequences m_sequences;
-    CTimeEvents m_timeEvents;
-    CCommunicationPortSetup m_communicationPortSetup;
-    CMiscellaneousSetup m_miscellaneousSetup;
-    CEventHandler m_eventHandler;
-    CAudioGroups m_audioGroups;
-    CServiceRequests m_serviceRequests;
-    CScript m_script;
-    CBackUpController m_backUpController;
+    CDocumentObject<CCapacity> m_modelCapacity;
+    CDocumentObject<CCapacity> m_capacity;
+    CDocumentObject<COnLineSetup> m_onLineSetup;
+    CDocumentObject<CUsers> m_users;
+    CDocumentObject<CKeyboards> m_keyboards;
+    CDocumentObject<CCameras> m_cameras;
+    CDocumentObject<CSequences> m_sequences;
+    CDocumentObject<CTimeEvents> m_timeEvents;
+    CDocumentObject<CCommunicationPortSetup> m_communicationPortSetup;
+    CDocumentObject<CMiscellaneousSetup> m_miscellaneousSetup;
+    CDocumentObject<CAudioGroups> m_audioGroups;
+    CDocumentObject<CServiceRequests> m_serviceRequests;
+    CDocumentObject<CScript> m_script;
+    CDocumentObject<CBackUpController> m_backUpController;
     CGridSize m_gridSize;
+
+    BOOL m_bLoading = FALSE;
+    BOOL m_bOnLine = FALSE;
+    BOOL m_bBatching = FALSE;
+    BOOL m_bSizingServiceRequests = FALSE;
+    BOOL m_bRefreshAlarmGroupPage = FALSE;
+    BOOL m_bRefreshAlarmMonitorPage = FALSE;
+    std::vector<LONG> m_monitorFlags;
+    std::map<CCorvaneTable*, COwnedTarget<CTableEventHandler>> m_transferSinks;
+    COwnedTarget<CConfigureVideoLossResponseSink> m_pVideoLossResponseSink;
 };

@@ -191,8 +191,8 @@ TEST_F(CorvAppTest, FileNewWithZvt6900MakesAModel5DocumentWithItsOwnHardwareDocu
     ASSERT_EQ(documents.size(), 1U);
     CCorvDoc& document = *documents[0];
     EXPECT_EQ(document.GetSystemModel(), 5);
-    EXPECT_EQ(document.GetOnLineSetup().GetBaudRate(), 115200U);
-    EXPECT_EQ(document.GetBackUpController().GetBaudRate(), 115200U);
+    EXPECT_EQ(document.GetOnLineSetup().GetBaud(), 115200);
+    EXPECT_EQ(document.GetBackUpController().GetBaud(), 115200);
     EXPECT_NE(document.GetHardwareDocumentCookie(), 0);
     EXPECT_NE(document.GetHardwareDispatcher(), nullptr);
     EXPECT_EQ(corv_test::ProcessesOf(kHardwareServer, s_root->Path()).size(), 1U);
@@ -205,16 +205,16 @@ TEST_F(CorvAppTest, ADocumentsDateAndTimeTextsFollowItsMiscellaneousSetUp)
     FileNew(IDC_MODEL_6100);
     ASSERT_EQ(Documents().size(), 1U);
     CCorvDoc& document = *Documents()[0];
-    CMiscellaneousSetup& setup = document.GetMiscellaneousSetup();
-    setup.SetDateFormat(1);
-    setup.SetTimeFormat(1);
+    CMiscellaneousSetup& setup = *document.GetMiscellaneousSetup();
+    setup.SetOption(MiscellaneousOption::DateFormat, 1);
+    setup.SetOption(MiscellaneousOption::TimeFormat, 1);
     CTime time(2001, 2, 3, 4, 5, 6);
 
     EXPECT_TRUE(document.ParseDate("31/12/99", time));
     EXPECT_TRUE(document.ParseTime("23:15", time));
     EXPECT_STREQ(document.FormatDate(time), "31/12/99");
     EXPECT_STREQ(document.FormatTime(time), "23:15");
-    setup.SetDateFormat(0);
+    setup.SetOption(MiscellaneousOption::DateFormat, 0);
     EXPECT_FALSE(document.ParseDate("31/12/99", time));
 }
 
@@ -248,7 +248,7 @@ TEST_F(CorvAppTest, FileCloseEndsTheDocumentAndWithItTheHardwareServer)
     FileNew(IDC_MODEL_6100);
     ASSERT_EQ(Documents().size(), 1U);
     EXPECT_EQ(Documents()[0]->GetSystemModel(), 7);
-    EXPECT_EQ(Documents()[0]->GetOnLineSetup().GetBaudRate(), 19200U);
+    EXPECT_EQ(Documents()[0]->GetOnLineSetup().GetBaud(), 19200);
 
     Command(ID_FILE_CLOSE);
 
@@ -425,7 +425,7 @@ TEST_F(CorvAppTest, AFailedSaveNamesTheFileErrorUnderTheApplicationsTitle)
     EXPECT_EQ(shown[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONEXCLAMATION));
 }
 
-TEST_F(CorvAppTest, FileOpenOpensASavedConfigurationOnceAndAsNoModel)
+TEST_F(CorvAppTest, FileOpenOpensASavedConfigurationOnceWithItsModel)
 {
     const std::filesystem::path site = s_root->Path() / "site.cvn";
     FileNew(IDC_MODEL_6900);
@@ -442,9 +442,9 @@ TEST_F(CorvAppTest, FileOpenOpensASavedConfigurationOnceAndAsNoModel)
     ASSERT_EQ(Documents().size(), 1U);
     CCorvDoc& document = *Documents()[0];
     EXPECT_STREQ(document.GetPathName(), site.c_str());
-    EXPECT_EQ(document.GetSystemModel(), 0);
-    EXPECT_EQ(document.GetOnLineSetup().GetBaudRate(), 0U);
-    EXPECT_EQ(document.GetBackUpController().GetBaudRate(), 0U);
+    EXPECT_EQ(document.GetSystemModel(), 5);
+    EXPECT_EQ(document.GetOnLineSetup().GetBaud(), 115200);
+    EXPECT_EQ(document.GetBackUpController().GetBaud(), 115200);
 }
 
 // The device name of a printer set-up's names block.
