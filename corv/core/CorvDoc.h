@@ -263,12 +263,15 @@ private:
     struct CContentsImage {
         LONG model = 0;
         std::vector<LONG> rows;
+        // The positions of each row table's configured rows, in their order.
+        std::vector<std::vector<LONG>> configured;
         std::vector<std::vector<BYTE>> objects;
         std::vector<BYTE> gridSizes;
     };
     struct CRowTable {
         CCorvaneCollectionTable* object;
         std::function<void(LONG)> resize;
+        std::function<std::vector<CNumberedObject*>&()> configured;
     };
     CContentsImage TakeContentsImage();
     void RestoreContents(CContentsImage& image);

@@ -95,6 +95,25 @@ void SerializeGridSize(CObject& object, CArchive& archive, UINT)
     object.Serialize(archive);
 }
 
+template <class Table>
+auto ConfiguredRowsOf(Table& table)
+{
+    return [&table]() -> std::vector<CNumberedObject*>& { return table.GetConfiguredRows().GetRows(); };
+}
+
+// The positions (0-based) of the configured rows of table.
+std::vector<LONG> PositionsOf(CCorvaneCollectionTable& table, const std::vector<CNumberedObject*>& configured)
+{
+    std::vector<LONG> positions;
+    for (const CNumberedObject* row : configured) {
+        for (LONG index = 1; index <= table.GetCount(); ++index) {
+            if (table.GetAt(index) == row)
+                positions.push_back(index - 1);
+        }
+    }
+    return positions;
+}
+
 }  // namespace
 
 IStorage* CCorvDoc::CreateChildStorage(IStorage* parent, LPCTSTR name, DWORD mode)
@@ -240,6 +259,8 @@ void CCorvDoc::LoadContents(CArchive& archive, UINT schema)
     m_nSystemModel = model;
     m_onLineSetup->SerializeData(archive, schema);
     m_capacity->SerializeData(archive, schema);
+    // The script's stored bytes fill a buffer of the file's own length.
+    m_script->ResetScript();
     m_cameras->SerializeData(archive, kMemorySchema);
     m_users->SerializeData(archive, kMemorySchema);
     m_keyboards->SerializeData(archive, kMemorySchema);
@@ -304,8 +325,10 @@ CCorvDoc::CContentsImage CCorvDoc::TakeContentsImage()
 {
     CContentsImage image;
     image.model = m_nSystemModel;
-    for (const CRowTable& table : RowTables())
+    for (const CRowTable& table : RowTables()) {
         image.rows.push_back(table.object->GetCount());
+        image.configured.push_back(PositionsOf(*table.object, table.configured()));
+    }
     for (CNoRawDataCorvaneObject* object : ImagedObjects())
         image.objects.push_back(ImageOf(*object, SerializeObjectData));
     image.gridSizes = ImageOf(m_gridSize, SerializeGridSize);
@@ -321,6 +344,13 @@ void CCorvDoc::RestoreContents(CContentsImage& image)
     const std::vector<CNoRawDataCorvaneObject*> objects = ImagedObjects();
     for (size_t i = 0; i < objects.size(); ++i)
         LoadImage(*objects[i], image.objects[i], SerializeObjectData);
+    // A memory image places every numbered row; the configured rows go back as they were.
+    for (size_t i = 0; i < tables.size(); ++i) {
+        std::vector<CNumberedObject*>& configured = tables[i].configured();
+        configured.clear();
+        for (const LONG position : image.configured[i])
+            configured.push_back(tables[i].object->GetAt(position + 1));
+    }
     for (int kind = 0; kind < kGridKindCount; ++kind) {
         m_gridSize.ColWidths(kind).RemoveAll();
         m_gridSize.RowHeights(kind).RemoveAll();
@@ -331,13 +361,14 @@ void CCorvDoc::RestoreContents(CContentsImage& image)
 std::vector<CCorvDoc::CRowTable> CCorvDoc::RowTables()
 {
     return {
-        {m_users.get(), [this](LONG rows) { m_users->Resize(rows); }},
-        {m_keyboards.get(), [this](LONG rows) { m_keyboards->Resize(rows); }},
-        {m_cameras.get(), [this](LONG rows) { m_cameras->Resize(rows); }},
-        {m_sequences.get(), [this](LONG rows) { m_sequences->Resize(rows); }},
-        {m_timeEvents.get(), [this](LONG rows) { m_timeEvents->Resize(rows); }},
-        {m_audioGroups.get(), [this](LONG rows) { m_audioGroups->Resize(rows); }},
-        {m_serviceRequests.get(), [this](LONG rows) { m_serviceRequests->Resize(rows); }},
+        {m_users.get(), [this](LONG rows) { m_users->Resize(rows); }, ConfiguredRowsOf(*m_users)},
+        {m_keyboards.get(), [this](LONG rows) { m_keyboards->Resize(rows); }, ConfiguredRowsOf(*m_keyboards)},
+        {m_cameras.get(), [this](LONG rows) { m_cameras->Resize(rows); }, ConfiguredRowsOf(*m_cameras)},
+        {m_sequences.get(), [this](LONG rows) { m_sequences->Resize(rows); }, ConfiguredRowsOf(*m_sequences)},
+        {m_timeEvents.get(), [this](LONG rows) { m_timeEvents->Resize(rows); }, ConfiguredRowsOf(*m_timeEvents)},
+        {m_audioGroups.get(), [this](LONG rows) { m_audioGroups->Resize(rows); }, ConfiguredRowsOf(*m_audioGroups)},
+        {m_serviceRequests.get(), [this](LONG rows) { m_serviceRequests->Resize(rows); },
+         ConfiguredRowsOf(*m_serviceRequests)},
     };
 }
 

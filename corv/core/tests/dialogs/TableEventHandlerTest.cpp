@@ -11,6 +11,7 @@
 #include "corv/core/MainFrame.h"
 #include "corv/core/model/CorvaneTable.h"
 #include "corv/core/tests/support/DialogTestSupport.h"
+#include "corv/core/tests/support/FakeHardwareDocument.h"
 #include "corv/res/resource.h"
 #include "shared/HardwareDocumentDispids.h"
 #include "shared/ObjectTypes.h"
@@ -50,58 +51,11 @@ namespace Sink = TransferSinkDispid;
 
 namespace {
 
-constexpr CLSID kFakeHardwareDocumentClass{
-    0x5e1f0c21, 0x7a3b, 0x4c55, {0x9d, 0x10, 0x62, 0x2e, 0x41, 0x7f, 0x08, 0x13}};
-constexpr LONG kHardwareDocumentCookie = 4711;
 constexpr UINT kSimpleBeep = 0xFFFFFFFF;
 // The close delay as a bound from below, with room for the clock's rounding.
 constexpr auto kCloseDelayFloor = 480ms;
 // How long a test waits for what must happen at once or after the close delay.
 constexpr auto kPatience = 10s;
-
-// The centralized dispatcher of the current test's hardware document.
-RecordingDispatch* g_dispatcher = nullptr;
-
-// What the document reads when it attaches its hardware document.
-class CFakeHardwareDocument final : public CUnknownImpl<IDispatch, IID_IDispatch> {
-public:
-    HRESULT GetTypeInfoCount(UINT* count) override
-    {
-        *count = 0;
-        return S_OK;
-    }
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return DISP_E_UNKNOWNNAME; }
-    HRESULT Invoke(DISPID dispid, REFIID, LCID, WORD, DISPPARAMS*, VARIANT* result, EXCEPINFO*, UINT*) override
-    {
-        if (result == nullptr)
-            return DISP_E_MEMBERNOTFOUND;
-        if (dispid == HardwareDocumentDispid::CentralizedDispatcher) {
-            g_dispatcher->AddRef();
-            result->vt = VT_DISPATCH;
-            result->pdispVal = g_dispatcher;
-            return S_OK;
-        }
-        if (dispid == HardwareDocumentDispid::Cookie) {
-            result->vt = VT_I4;
-            result->lVal = kHardwareDocumentCookie;
-            return S_OK;
-        }
-        return DISP_E_MEMBERNOTFOUND;
-    }
-};
-
-class CFakeHardwareDocumentFactory final : public CUnknownImpl<IClassFactory, IID_IClassFactory> {
-public:
-    HRESULT CreateInstance(IUnknown*, REFIID riid, void** ppv) override
-    {
-        auto* document = new CFakeHardwareDocument;
-        const HRESULT hr = document->QueryInterface(riid, ppv);
-        document->Release();
-        return hr;
-    }
-    HRESULT LockServer(BOOL) override { return S_OK; }
-};
 
 // The owner table: its name is all the handler reads of it.
 class CNamedTable final : public CCorvaneTable {
@@ -202,15 +156,8 @@ protected:
         corv_test::StartUi();
         s_root = std::make_unique<ScopedCorvaneRoot>("corv-transfer");
         ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
-        const std::string classId = GuidToString(kFakeHardwareDocumentClass);
-        ASSERT_EQ(RegSetValue(HKEY_CLASSES_ROOT, (std::string(kHardwareDocumentProgId) + "\\CLSID").c_str(), REG_SZ,
-                              classId.c_str(), 0),
-                  ERROR_SUCCESS);
-        auto* factory = new CFakeHardwareDocumentFactory;
-        ASSERT_EQ(CoRegisterClassObject(kFakeHardwareDocumentClass, factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
-                                        &s_registration),
-                  S_OK);
-        factory->Release();
+        s_registration = corv_test::RegisterFakeHardwareDocument();
+        ASSERT_NE(s_registration, 0U);
         RecordBeeps(TRUE);
     }
 
@@ -224,7 +171,7 @@ protected:
 
     void SetUp() override
     {
-        g_dispatcher = &m_dispatcher;
+        corv_test::FakeHardwareDispatcher() = &m_dispatcher;
         m_app = std::make_unique<CTransferTestApp>();
         auto* documents = new CMultiDocTemplate(IDR_CORVTYPE, RUNTIME_CLASS(CCorvDoc), RUNTIME_CLASS(CCorvChildWnd),
                                                 RUNTIME_CLASS(CCountingView));
@@ -256,7 +203,7 @@ protected:
         if (m_app->m_pMainWnd)
             m_pFrame->DestroyWindow();
         m_app.reset();
-        g_dispatcher = nullptr;
+        corv_test::FakeHardwareDispatcher() = nullptr;
         MSG left;
         while (PeekMessage(&left, nullptr, 0, 0, PM_REMOVE)) {
         }
@@ -306,7 +253,7 @@ protected:
                 continue;
             ++calls;
             EXPECT_EQ(call.args.size(), 1u);
-            EXPECT_EQ(call.args.front().value.lVal, kHardwareDocumentCookie);
+            EXPECT_EQ(call.args.front().value.lVal, corv_test::kFakeHardwareDocumentCookie);
         }
         return calls;
     }

@@ -1,0 +1,568 @@
+// The configuration file of a whole document: what a save leaves in the compound file, files
+// of older schemas through their gates, files that are not ours, saves that fail half way,
+// and documents of every model saved and opened again. The documents' hardware documents are
+// a fake class object of this process.
+#include "corv/core/CorvDoc.h"
+#include "corv/core/tests/support/DialogTestSupport.h"
+#include "corv/core/tests/support/FakeHardwareDocument.h"
+#include "corv/tables/CapacityMembers.h"
+#include "corv/tables/tests/TableFile.h"
+
+#include "platform/ole/Bstr.h"
+#include "platform/ole/StorageFile.h"
+#include "platform/ole/StorageFormat.h"
+#include "platform/ole/StorageObject.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/win32/testsupport/ScopedCorvaneRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using tables_test::Bytes;
+using tables_test::Long;
+using tables_test::operator+;
+
+constexpr DWORD kRootMode = STGM_TRANSACTED | STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
+constexpr DWORD kElementMode = STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
+constexpr char kFileIoError[] = "Exception occurred during file I/O";
+
+std::string RunCommand(const std::string& command)
+{
+    std::string output;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return output;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
+        output += buffer;
+    ::pclose(pipe);
+    return output;
+}
+
+std::vector<char> FileBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The stream of a storage in the file at path ("Contents" of the root when storage is empty).
+Bytes ReadStream(const fs::path& path, const std::string& storage, const std::string& stream)
+{
+    CComPtr<IStorage> root;
+    if (FAILED(StgOpenStorage(StorageWideFromUtf8(path.string()).c_str(), nullptr, kRootMode, nullptr, 0, &root)))
+        return {};
+    CComPtr<IStorage> parent = root;
+    if (!storage.empty()) {
+        parent.Release();
+        if (FAILED(root->OpenStorage(StorageWideFromUtf8(storage).c_str(), nullptr, kRootMode, nullptr, 0, &parent)))
+            return {};
+    }
+    CComPtr<IStream> element;
+    if (FAILED(parent->OpenStream(StorageWideFromUtf8(stream).c_str(), nullptr, kElementMode, 0, &element)))
+        return {};
+    Bytes bytes;
+    BYTE chunk[512];
+    ULONG read = 0;
+    while (SUCCEEDED(element->Read(chunk, sizeof chunk, &read)) && read > 0)
+        bytes.insert(bytes.end(), chunk, chunk + read);
+    return bytes;
+}
+
+// Replaces the stream "<storage> Stream" of storage in the file at path.
+void WriteStream(const fs::path& path, const std::string& storage, const Bytes& bytes)
+{
+    CComPtr<IStorage> root;
+    ASSERT_EQ(StgOpenStorage(StorageWideFromUtf8(path.string()).c_str(), nullptr, kRootMode, nullptr, 0, &root), S_OK);
+    CComPtr<IStorage> child;
+    ASSERT_EQ(root->OpenStorage(StorageWideFromUtf8(storage).c_str(), nullptr, kRootMode, nullptr, 0, &child), S_OK);
+    CComPtr<IStream> element;
+    ASSERT_EQ(child->CreateStream(StorageWideFromUtf8(storage + " Stream").c_str(), kElementMode | STGM_CREATE, 0, 0,
+                                  &element),
+              S_OK);
+    ASSERT_EQ(element->Write(bytes.data(), static_cast<ULONG>(bytes.size()), nullptr), S_OK);
+    element.Release();
+    ASSERT_EQ(child->Commit(STGC_OVERWRITE), S_OK);
+    child.Release();
+    ASSERT_EQ(root->Commit(STGC_OVERWRITE), S_OK);
+}
+
+// The class record in front of every stream the document writes.
+Bytes RecordOf(const CObject& object, WORD schema)
+{
+    return tables_test::Record(object.GetRuntimeClass()->m_lpszClassName, schema);
+}
+
+Bytes ImageOf(CNoRawDataCorvaneObject& object)
+{
+    return table_collection::ImageOf(object);
+}
+
+// A document of this test: closed (and so deleted) at the end.
+struct CloseDocument {
+    void operator()(CCorvDoc* document) const { document->OnCloseDocument(); }
+};
+using Document = std::unique_ptr<CCorvDoc, CloseDocument>;
+
+// The tables and set-ups whose bytes a file keeps, by name.
+std::map<std::string, CNoRawDataCorvaneObject*> FileObjects(CCorvDoc& document)
+{
+    return {
+        {"on-line set-up", &document.GetOnLineSetup()},
+        {"capacity", document.GetCapacity()},
+        {"cameras", document.GetCameras()},
+        {"users", document.GetUsers()},
+        {"keyboards", document.GetKeyboards()},
+        {"sequences", document.GetSequences()},
+        {"time events", document.GetTimeEvents()},
+        {"audio groups", document.GetAudioGroups()},
+        {"service requests", document.GetServiceRequests()},
+        {"script", document.GetScript()},
+        {"port set-up", document.GetCommunicationPortSetup()},
+        {"miscellaneous set-up", document.GetMiscellaneousSetup()},
+        {"back-up controller", &document.GetBackUpController()},
+    };
+}
+
+std::map<std::string, Bytes> ImagesOf(CCorvDoc& document)
+{
+    std::map<std::string, Bytes> images;
+    for (const auto& [name, object] : FileObjects(document))
+        images[name] = ImageOf(*object);
+    return images;
+}
+
+// The collection tables of the document, for what every row has.
+std::vector<CCorvaneCollectionTable*> RowTables(CCorvDoc& document)
+{
+    return {document.GetCameras(),    document.GetUsers(),       document.GetKeyboards(),      document.GetSequences(),
+            document.GetTimeEvents(), document.GetAudioGroups(), document.GetServiceRequests()};
+}
+
+// Gives every table and set-up values that differ from a new document's.
+void FillWithNonDefaults(CCorvDoc& document)
+{
+    for (CCorvaneCollectionTable* table : RowTables(document)) {
+        if (table->GetCount() > 0)
+            table->GetAt(table->GetCount())->SetLogicalNumber(kUnconfigured);
+    }
+    if (document.GetCameras()->GetCount() > 0)
+        document.GetCameras()->GetAt(1)->SetTitle("Gate");
+    if (document.GetKeyboards()->GetCount() > 0) {
+        document.GetKeyboards()->GetAt(1)->SetTitle("Desk");
+        document.GetKeyboards()->GetAt(1)->SetEnableAudioControl(FALSE);
+    }
+    if (document.GetUsers()->GetCount() > 0)
+        document.GetUsers()->GetAt(1)->SetName("Warden");
+    if (document.GetSequences()->GetCount() > 0)
+        document.GetSequences()->GetAt(1)->SetTitle("Tour");
+    if (document.GetTimeEvents()->GetCount() > 0)
+        document.GetTimeEvents()->GetAt(1)->SetTitle("Night");
+    if (document.GetAudioGroups()->GetCount() > 0)
+        document.GetAudioGroups()->GetAt(1)->SetTitle("Hall");
+    if (document.GetServiceRequests()->GetCount() > 0)
+        document.GetServiceRequests()->GetAt(1)->GetActions().GetAction(0)->SetActivationAction("ring");
+    document.GetScript()->SetScriptData("MACRO 1");
+    document.GetCommunicationPortSetup()->GetAlarmPort().SetBaud(2400);
+    document.GetMiscellaneousSetup()->SetOption(MiscellaneousOption::DateFormat, 2);
+    document.GetOnLineSetup().SetHost("tower");
+    document.GetBackUpController().SetBaud(9600);
+    document.GetGridSize().ColWidths(0).SetAt(2, 77);
+}
+
+class CorvDocFileTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        corv_test::StartUi();
+        s_root = std::make_unique<ScopedCorvaneRoot>("corv-document-file");
+        ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+        s_registration = corv_test::RegisterFakeHardwareDocument();
+        ASSERT_NE(s_registration, 0U);
+    }
+
+    static void TearDownTestSuite()
+    {
+        CoRevokeClassObject(s_registration);
+        CoUninitialize();
+        s_root.reset();
+    }
+
+    void SetUp() override
+    {
+        corv_test::FakeHardwareDispatcher() = &m_dispatcher;
+        TakeShownMessageBoxes();
+    }
+
+    void TearDown() override { corv_test::FakeHardwareDispatcher() = nullptr; }
+
+    // A new document of model, with its temporary root.
+    static Document NewDocument(SHORT model)
+    {
+        Document document(new CCorvDoc);
+        EXPECT_TRUE(document->OnNewDocument());
+        document->SetSystemModel(model);
+        return document;
+    }
+
+    static fs::path PathOf(const std::string& name) { return s_root->Path() / name; }
+
+    static void Save(CCorvDoc& document, const fs::path& path)
+    {
+        document.MarkAllModified();
+        ASSERT_TRUE(document.OnSaveDocument(path.c_str()));
+    }
+
+    // Opens path in document, answering the message a failure shows; the texts shown.
+    static std::vector<std::string> Open(CCorvDoc& document, const fs::path& path, BOOL& opened)
+    {
+        QueueMessageBoxAnswer(IDOK);
+        opened = document.OnOpenDocument(path.c_str());
+        std::vector<std::string> texts;
+        for (const ShownMessageBox& shown : TakeShownMessageBoxes())
+            texts.emplace_back(shown.text.GetString());
+        if (opened)
+            TakeShownMessageBoxes();
+        return texts;
+    }
+
+    // A saved document of model 5 filled with non-default values.
+    static fs::path SavedFilledFile(const std::string& name)
+    {
+        const fs::path path = PathOf(name);
+        Document document = NewDocument(5);
+        FillWithNonDefaults(*document);
+        Save(*document, path);
+        return path;
+    }
+
+    static inline std::unique_ptr<ScopedCorvaneRoot> s_root;
+    static inline DWORD s_registration = 0;
+    RecordingDispatch m_dispatcher;
+};
+
+TEST_F(CorvDocFileTest, ASavedDocumentListsEveryStorageAndStreamWithTheSizeOfWhatItHolds)
+{
+    const fs::path path = PathOf("listed.cvn");
+    Document document = NewDocument(2);
+    FillWithNonDefaults(*document);
+    Save(*document, path);
+
+    std::map<std::string, size_t> expected{{"Contents", 0}};
+    const Bytes base = RecordOf(*document, kDocumentSchema) + Long(document->GetSystemModel()) +
+                       ImageOf(document->GetOnLineSetup()) + ImageOf(*document->GetCapacity());
+    CMemFile gridFile;
+    {
+        CArchive archive(&gridFile, CArchive::store);
+        document->GetGridSize().Serialize(archive);
+    }
+    const size_t statusOptions = 8;
+    const size_t itemList = 4;
+    expected["Base/Base Stream"] = base.size() + static_cast<size_t>(gridFile.GetLength()) + statusOptions +
+                                   ImageOf(document->GetBackUpController()).size() + itemList;
+    for (const auto& [name, object] : FileObjects(*document)) {
+        auto* table = dynamic_cast<CCorvaneTable*>(object);
+        if (table == nullptr)
+            continue;
+        const std::string storage = table->GetName().GetString();
+        expected[storage + "/" + storage + " Stream"] = RecordOf(*table, kDocumentSchema).size() +
+                                                        ImageOf(*table).size();
+    }
+
+    const std::string listing = RunCommand("gsf list '" + path.string() + "' 2>&1");
+    for (const auto& [stream, size] : expected) {
+        const size_t at = listing.find(" " + stream + "\n");
+        ASSERT_NE(at, std::string::npos) << stream << " missing from\n" << listing;
+        const size_t lineStart = listing.rfind('\n', at) + 1;
+        const std::string line = listing.substr(lineStart, at - lineStart);
+        EXPECT_EQ(std::stoul(line.substr(line.find_last_of(' ', line.find_last_not_of(' ')) + 1)), size) << stream;
+    }
+    EXPECT_TRUE(ReadStream(path, "", "Contents").empty());
+}
+
+// The older gates: which of the saved items a file of schema carries.
+struct OlderSchema {
+    WORD schema;
+    bool gridSizes;
+    bool backUpController;
+    bool audioAndServiceRequests;
+    bool serviceRequestFixUp;
+    bool keyboardFixUp;
+};
+
+const OlderSchema kOlderSchemas[] = {
+    {3, false, false, false, false, true}, {8, true, true, false, false, true},  {9, true, true, true, true, false},
+    {10, true, true, true, false, false},  {12, true, true, true, false, false},
+};
+
+class CorvDocSchemaTest : public CorvDocFileTest, public ::testing::WithParamInterface<OlderSchema> {
+protected:
+    // Base Stream as a writer of schema writes it for document.
+    static Bytes BaseStreamOfSchema(CCorvDoc& document, WORD schema)
+    {
+        Bytes onLine = ImageOf(document.GetOnLineSetup());
+        const size_t autoBaudAt = 16 + 2;  // after the port record and the COM port
+        if (schema < 8)
+            onLine.erase(onLine.begin() + autoBaudAt, onLine.begin() + autoBaudAt + 4);
+        Bytes capacity;
+        const Bytes whole = ImageOf(*document.GetCapacity());
+        size_t at = 0;
+        for (const CapacityMember& member : kCapacityMembers) {
+            const size_t width = member.type == CapacityType::I2 ? 2 : 4;
+            if (member.readFromSchema <= schema)
+                capacity.insert(capacity.end(), whole.begin() + static_cast<long>(at),
+                                whole.begin() + static_cast<long>(at + width));
+            at += width;
+        }
+        Bytes bytes = RecordOf(document, schema) + Long(document.GetSystemModel()) + onLine + capacity;
+        if (schema >= 4) {
+            CMemFile file;
+            {
+                CArchive archive(&file, CArchive::store);
+                document.GetGridSize().Serialize(archive);
+            }
+            Bytes grid(static_cast<size_t>(file.GetLength()));
+            file.SeekToBegin();
+            file.Read(grid.data(), static_cast<UINT>(grid.size()));
+            bytes = bytes + grid;
+        }
+        if (schema >= 5)
+            bytes = bytes + Long(0) + Long(0);
+        if (schema >= 8)
+            bytes = bytes + ImageOf(document.GetBackUpController());
+        return bytes + Long(0);
+    }
+};
+
+TEST_P(CorvDocSchemaTest, AFileOfAnOlderSchemaLoadsWhatItCarries)
+{
+    const OlderSchema& gate = GetParam();
+    const fs::path path = PathOf("schema.cvn");
+    Bytes audioGroups;
+    Bytes serviceRequests;
+    {
+        Document saved = NewDocument(5);
+        FillWithNonDefaults(*saved);
+        Save(*saved, path);
+        WriteStream(path, "Base", BaseStreamOfSchema(*saved, gate.schema));
+        audioGroups = ImageOf(*saved->GetAudioGroups());
+        serviceRequests = ImageOf(*saved->GetServiceRequests());
+    }
+    Document fresh = NewDocument(5);
+    const Bytes freshAudioGroups = ImageOf(*fresh->GetAudioGroups());
+
+    Document document(new CCorvDoc);
+    BOOL opened = FALSE;
+    const std::vector<std::string> shown = Open(*document, path, opened);
+    ASSERT_TRUE(opened) << (shown.empty() ? "" : shown[0]);
+
+    EXPECT_EQ(document->GetSystemModel(), 5);
+    EXPECT_EQ(document->GetOnLineSetup().GetHost(), "tower");
+    EXPECT_EQ(document->GetGridSize().ColWidths(0).GetCount(), gate.gridSizes ? 1 : 0);
+    EXPECT_EQ(document->GetBackUpController().GetBaud(), gate.backUpController ? 9600 : 115200);
+    EXPECT_EQ(ImageOf(*document->GetAudioGroups()), gate.audioAndServiceRequests ? audioGroups : freshAudioGroups);
+    CServiceRequestAction& action = *document->GetServiceRequests()->GetAt(1)->GetActions().GetAction(0);
+    BSTR activation = action.GetActivationAction();
+    EXPECT_EQ(Utf8FromBstr(activation) == "ring", gate.audioAndServiceRequests && !gate.serviceRequestFixUp);
+    SysFreeString(activation);
+    EXPECT_EQ(document->GetServiceRequests()->GetCount(), document->GetCapacity()->GetServiceRequestLimit());
+    if (gate.audioAndServiceRequests && !gate.serviceRequestFixUp) {
+        EXPECT_EQ(ImageOf(*document->GetServiceRequests()), serviceRequests);
+    }
+    EXPECT_EQ(document->GetKeyboards()->GetAt(1)->GetEnableAudioControl(), gate.keyboardFixUp ? TRUE : FALSE);
+    EXPECT_TRUE(document->RefreshAlarmGroupPage());
+    EXPECT_TRUE(document->RefreshAlarmMonitorPage());
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemas, CorvDocSchemaTest, ::testing::ValuesIn(kOlderSchemas),
+                         [](const auto& info) { return "Schema" + std::to_string(info.param.schema); });
+
+// A saved file made hostile.
+struct HostileFile {
+    const char* label;
+    void (*damage)(const fs::path& path);
+    const char* text;  // what the message shows
+};
+
+void SetBaseSchema(const fs::path& path, WORD schema)
+{
+    Bytes base = ReadStream(path, "Base", "Base Stream");
+    base[0] = static_cast<BYTE>(schema);
+    base[1] = static_cast<BYTE>(schema >> 8);
+    WriteStream(path, "Base", base);
+}
+
+void SetUserTableSchema(const fs::path& path, WORD schema)
+{
+    Bytes users = ReadStream(path, "User Table", "User Table Stream");
+    users[0] = static_cast<BYTE>(schema);
+    users[1] = static_cast<BYTE>(schema >> 8);
+    WriteStream(path, "User Table", users);
+}
+
+const HostileFile kHostileFiles[] = {
+    {"DocumentSchemaAboveTheNewest", [](const fs::path& path) { SetBaseSchema(path, 13); }, kFileIoError},
+    {"TableSchemaAboveTheNewest", [](const fs::path& path) { SetUserTableSchema(path, 13); }, kFileIoError},
+    {"RowCountAboveCapacity",
+     [](const fs::path& path) {
+         const Bytes record = tables_test::Record("CUsers", 12);
+         WriteStream(path, "User Table", record + Long(0x7FFFFFF0) + Long(0));
+     },
+     kFileIoError},
+    {"TruncatedBaseStream",
+     [](const fs::path& path) {
+         Bytes base = ReadStream(path, "Base", "Base Stream");
+         base.resize(base.size() / 2);
+         WriteStream(path, "Base", base);
+     },
+     kFileIoError},
+    {"TruncatedTableStream",
+     [](const fs::path& path) {
+         Bytes cameras = ReadStream(path, "Camera Table", "Camera Table Stream");
+         cameras.resize(cameras.size() - 3);
+         WriteStream(path, "Camera Table", cameras);
+     },
+     kFileIoError},
+    {"WrongClassName",
+     [](const fs::path& path) {
+         Bytes base = ReadStream(path, "Base", "Base Stream");
+         const Bytes wrong = tables_test::Record("CUsers", 12);
+         base.erase(base.begin(), base.begin() + static_cast<long>(tables_test::Record("CCorvDoc", 12).size()));
+         WriteStream(path, "Base", wrong + base);
+     },
+     kFileIoError},
+    {"ModelOutsideTheModels",
+     [](const fs::path& path) {
+         Bytes base = ReadStream(path, "Base", "Base Stream");
+         base[tables_test::Record("CCorvDoc", 12).size()] = 99;
+         WriteStream(path, "Base", base);
+     },
+     kFileIoError},
+    {"DamagedCompoundFile",
+     [](const fs::path& path) {
+         std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+         file.seekp(0);
+         file.write("not a compound file", 19);
+     },
+     nullptr},
+};
+
+class CorvDocHostileFileTest : public CorvDocFileTest, public ::testing::WithParamInterface<HostileFile> {};
+
+TEST_P(CorvDocHostileFileTest, IsRefusedWithAFileErrorAndTheOpenDocumentStaysAsItWas)
+{
+    const fs::path path = SavedFilledFile("hostile.cvn");
+    GetParam().damage(path);
+    const std::vector<char> damaged = FileBytes(path);
+    Document document = NewDocument(2);
+    document->GetCameras()->GetAt(2)->SetTitle("Dock");
+    const std::map<std::string, Bytes> before = ImagesOf(*document);
+
+    BOOL opened = TRUE;
+    const std::vector<std::string> shown = Open(*document, path, opened);
+
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(shown.size(), 1U);
+    if (GetParam().text != nullptr) {
+        EXPECT_EQ(shown[0], GetParam().text);
+    }
+    EXPECT_EQ(document->GetSystemModel(), 2);
+    const std::map<std::string, Bytes> after = ImagesOf(*document);
+    for (const auto& [name, image] : before)
+        EXPECT_EQ(after.at(name), image) << name;
+    EXPECT_FALSE(document->IsModified());
+    document.reset();
+    EXPECT_EQ(FileBytes(path), damaged);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, CorvDocHostileFileTest, ::testing::ValuesIn(kHostileFiles),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(CorvDocFileTest, ASaveThatFailsHalfWayLeavesThePreviousFileIntactAndReadable)
+{
+    const fs::path path = SavedFilledFile("atomic.cvn");
+    const std::vector<char> before = FileBytes(path);
+    Document document(new CCorvDoc);
+    BOOL opened = FALSE;
+    Open(*document, path, opened);
+    ASSERT_TRUE(opened);
+    document->SetPathName(path.c_str(), FALSE);
+    const std::map<std::string, Bytes> saved = ImagesOf(*document);
+
+    // The document's root is replaced by one on the same file whose writes fail half way.
+    std::vector<BYTE> image;
+    ASSERT_EQ(ReadStorageFile(path.string(), &image), S_OK);
+    std::shared_ptr<StorageElement> tree;
+    ASSERT_EQ(ReadCompoundFile(image, &tree), S_OK);
+    size_t allowed = image.size() / 2;
+    StorageFileBinding file;
+    file.path = path.string();
+    file.isOwn = true;
+    file.write = [&allowed](int fd, const void* data, size_t size) -> ssize_t {
+        if (allowed == 0) {
+            errno = EIO;
+            return -1;
+        }
+        const size_t n = std::min(size, allowed);
+        allowed -= n;
+        return ::write(fd, data, n);
+    };
+    document->m_lpRootStg->Release();
+    document->m_lpRootStg = nullptr;
+    CStorage::OpenRoot(std::move(file), tree, kRootMode, &document->m_lpRootStg);
+    document->GetCameras()->GetAt(1)->SetTitle("Moat");
+    document->GetScript()->SetScriptData(CString('X', 4000));
+    document->MarkAllModified();
+
+    QueueMessageBoxAnswer(IDOK);
+    EXPECT_FALSE(document->OnSaveDocument(path.c_str()));
+    EXPECT_EQ(TakeShownMessageBoxes().size(), 1U);
+    document.reset();
+
+    EXPECT_EQ(FileBytes(path), before);
+    Document reopened(new CCorvDoc);
+    Open(*reopened, path, opened);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(ImagesOf(*reopened), saved);
+}
+
+class CorvDocRoundTripTest : public CorvDocFileTest, public ::testing::WithParamInterface<SHORT> {};
+
+TEST_P(CorvDocRoundTripTest, EveryTableReadsBackAsItWasSaved)
+{
+    const fs::path path = PathOf("round-trip.cvn");
+    std::map<std::string, Bytes> saved;
+    {
+        Document document = NewDocument(GetParam());
+        FillWithNonDefaults(*document);
+        Save(*document, path);
+        saved = ImagesOf(*document);
+        EXPECT_FALSE(document->IsModified());
+    }
+    Document document(new CCorvDoc);
+    BOOL opened = FALSE;
+    const std::vector<std::string> shown = Open(*document, path, opened);
+    ASSERT_TRUE(opened) << (shown.empty() ? "" : shown[0]);
+
+    EXPECT_EQ(document->GetSystemModel(), GetParam());
+    const std::map<std::string, Bytes> loaded = ImagesOf(*document);
+    for (const auto& [name, image] : saved)
+        EXPECT_EQ(loaded.at(name), image) << name;
+    EXPECT_EQ(document->GetGridSize().ColWidths(0).GetCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, CorvDocRoundTripTest, ::testing::Range<SHORT>(0, 9),
+                         [](const auto& info) { return "Model" + std::to_string(info.param); });
+
+}  // namespace
