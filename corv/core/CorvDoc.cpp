@@ -83,6 +83,9 @@ CCorvDoc::CCorvDoc()
     m_users.Reset(new CUsers(this, 0));
     m_keyboards.Reset(new CKeyboards(this, 0));
     m_cameras.Reset(new CCameras(this));
+    m_monitors.Reset(new CMonitors(this, 0));
+    m_monitorGroups.Reset(new CMonitorGroups(this, 0));
+    m_alarms.Reset(new CAlarms(this, 0));
     m_sequences.Reset(new CSequences(this, 0));
     m_timeEvents.Reset(new CTimeEvents(this, 0));
     m_communicationPortSetup.Reset(new CCommunicationPortSetup(this));
@@ -112,6 +115,9 @@ CCorvDoc::~CCorvDoc()
     InternalAddRef();
     // The tables' own ends must not reach back into a document that is going.
     m_cameras.Forget();
+    m_alarms.Forget();
+    m_monitors.Forget();
+    m_monitorGroups.Forget();
     m_users.Forget();
     m_keyboards.Forget();
     m_sequences.Forget();
@@ -329,6 +335,10 @@ void CCorvDoc::ResizeTablesToCapacity()
     m_users->SetSize(capacity.GetUserLimit());
     m_keyboards->SetSize(capacity.GetKeyboardLimit());
     m_cameras->SetSize(capacity.GetCameraLimit());
+    m_monitors->SetSize(capacity.GetMonitorLimit());
+    m_monitorGroups->SetSize(capacity.GetMonitorGroupLimit());
+    m_alarms->SetSize(capacity.GetAlarmLimit());
+    m_alarms->ApplyAutoSetConfiguration(0);
     m_sequences->SetSize(capacity.GetSequenceLimit());
     m_timeEvents->SetSize(capacity.GetTimeEventLimit());
     m_audioGroups->SetSize(capacity.GetAudioGroupLimit());
@@ -344,6 +354,9 @@ void CCorvDoc::ResizeTablesKeepingRows(LONG oldScriptLength)
     m_users->Resize(capacity.GetUserLimit());
     m_keyboards->Resize(capacity.GetKeyboardLimit());
     m_cameras->SetCameraCount(static_cast<SHORT>(capacity.GetCameraLimit()));
+    m_monitors->Resize(capacity.GetMonitorLimit());
+    m_monitorGroups->Resize(capacity.GetMonitorGroupLimit());
+    m_alarms->Resize(capacity.GetAlarmLimit());
     m_sequences->Resize(capacity.GetSequenceLimit());
     m_timeEvents->Resize(capacity.GetTimeEventLimit());
     m_audioGroups->Resize(capacity.GetAudioGroupLimit());
@@ -367,7 +380,7 @@ void CCorvDoc::SetSystemModel(SHORT model)
         AfxThrowOleDispatchException(IDS_MEMORY_ALLOCATION_ERROR, IDS_MEMORY_ALLOCATION_ERROR);
     }
     FireSystemCapacityChange(m_adviseList, model == 0 ? nullptr : m_capacity->GetIDispatch(FALSE));
-    UpdateAllViews(nullptr);
+    UpdateAllViews();
 }
 
 void CCorvDoc::UpdateMonitorFlags()
@@ -375,6 +388,20 @@ void CCorvDoc::UpdateMonitorFlags()
     const LONG monitors = m_capacity->GetMonitorLimit();
     if (monitors != 0 && m_monitorFlags.empty())
         m_monitorFlags.assign(static_cast<size_t>(monitors), 1);
+}
+
+void CCorvDoc::RecomputeMonitorFlags()
+{
+    for (size_t position = 0; position < m_monitorFlags.size(); ++position) {
+        CMonitor* monitor = m_monitors->GetAt(static_cast<LONG>(position) + 1);
+        m_monitorFlags[position] = monitor != nullptr && monitor->GetLogicalNumber() != kUnconfigured;
+    }
+}
+
+BOOL CCorvDoc::GetMonitorPhysicalNumber(LONG logical, LONG& physical)
+{
+    physical = m_monitors->PhysicalNumber(logical);
+    return physical != 0;
 }
 
 BOOL CCorvDoc::IsMonitorUsedByKeyboard(LONG monitor)
@@ -513,6 +540,11 @@ void CCorvDoc::SetPortBaud(CommunicationPortRole port, LONG baud)
 void CCorvDoc::InvalidateIconCell(int, LONG) {}
 
 void CCorvDoc::ResumeStatusApplicationAfter() {}
+
+void CCorvDoc::UpdateAllViews()
+{
+    COleDocument::UpdateAllViews(nullptr);
+}
 
 BOOL CCorvDoc::AskKeepChangedSettings(const CString& text)
 {

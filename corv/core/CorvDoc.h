@@ -16,6 +16,7 @@
 #include "corv/core/model/ConfigurationDocument.h"
 #include "corv/core/proxies/HardwareDocumentProxy.h"
 #include "corv/gridkit/GridSize.h"
+#include "corv/tables/Alarms.h"
 #include "corv/tables/AudioGroups.h"
 #include "corv/tables/Cameras.h"
 #include "corv/tables/Capacity.h"
@@ -24,6 +25,8 @@
 #include "corv/tables/ControllerInterfaces.h"
 #include "corv/tables/Keyboards.h"
 #include "corv/tables/MiscellaneousSetup.h"
+#include "corv/tables/MonitorGroups.h"
+#include "corv/tables/Monitors.h"
 #include "corv/tables/Script.h"
 #include "corv/tables/Sequences.h"
 #include "corv/tables/ServiceRequests.h"
@@ -93,7 +96,12 @@ public:
     // Builds the array of monitor configured flags, one per monitor of the capacity, each 1,
     // when there is none yet.
     void UpdateMonitorFlags();
+    // After a model-5 file is loaded: each flag tells whether its monitor has a logical
+    // number.
+    void RecomputeMonitorFlags();
 
+    // The physical number of the monitor with logical number logical; TRUE when it is not 0.
+    BOOL GetMonitorPhysicalNumber(LONG logical, LONG& physical);
     // Whether a keyboard, of the first KeyboardLimit rows of the table, has monitor as its AT
     // primary or AT preview monitor.
     BOOL IsMonitorUsedByKeyboard(LONG monitor);
@@ -201,9 +209,9 @@ public:
     CUsers* GetUsers() override { return m_users.get(); }
     CKeyboards* GetKeyboards() override { return m_keyboards.get(); }
     CCameras* GetCameras() override { return m_cameras.get(); }
-    CMonitors* GetMonitors() override { return nullptr; }
-    CMonitorGroups* GetMonitorGroups() override { return nullptr; }
-    CAlarms* GetAlarms() override { return nullptr; }
+    CMonitors* GetMonitors() override { return m_monitors.get(); }
+    CMonitorGroups* GetMonitorGroups() override { return m_monitorGroups.get(); }
+    CAlarms* GetAlarms() override { return m_alarms.get(); }
     CSequences* GetSequences() override { return m_sequences.get(); }
     CTimeEvents* GetTimeEvents() override { return m_timeEvents.get(); }
     CAudioGroups* GetAudioGroups() override { return m_audioGroups.get(); }
@@ -215,6 +223,9 @@ public:
     void InvalidateIconCell(int pageCode, LONG row) override;
     void ResumeStatusApplicationAfter() override;
     BOOL AskKeepChangedSettings(const CString& text) override;
+    // Every view updates; the window layer repaints the main window by itself.
+    void UpdateAllViews() override;
+    using COleDocument::UpdateAllViews;
 
 protected:
     // The last reference closes the document, which then ends.
@@ -258,26 +269,31 @@ private:
     void SerializeStatusOptions(CArchive& archive, UINT schema);
     void UpdateAfterLoad();
 
-    // What a load that fails puts back: the model, the row counts of the row tables and the
-    // memory image of every object the file fills.
+    // What a load that fails puts back: the model, the memory images of the objects loaded
+    // in place, and of each row table its rows, configured rows (by position) and image.
+    struct CRowTableImage {
+        std::vector<CNumberedObject*> rows;
+        std::vector<LONG> configured;
+        std::vector<BYTE> image;
+    };
     struct CContentsImage {
         LONG model = 0;
-        std::vector<LONG> rows;
-        // The positions of each row table's configured rows, in their order.
-        std::vector<std::vector<LONG>> configured;
         std::vector<std::vector<BYTE>> objects;
+        std::vector<CRowTableImage> rowTables;
         std::vector<BYTE> gridSizes;
     };
     struct CRowTable {
         CCorvaneCollectionTable* object;
-        std::function<void(LONG)> resize;
+        std::function<void(LONG)> setSize;
         std::function<std::vector<CNumberedObject*>&()> configured;
     };
     CContentsImage TakeContentsImage();
     void RestoreContents(CContentsImage& image);
-    // The row tables, each with its Resize; the objects whose images RestoreContents loads.
+    // A row table that a load replaced gets new rows, which take its image.
+    static void RestoreRowTable(const CRowTable& table, CRowTableImage& image);
+    // The row tables, each with its SetSize; the objects loaded in place, the capacity first.
     std::vector<CRowTable> RowTables();
-    std::vector<CNoRawDataCorvaneObject*> ImagedObjects();
+    std::vector<CNoRawDataCorvaneObject*> ObjectsLoadedInPlace();
     CCommunicationPort& PortOf(CommunicationPortRole port);
 
     CAppLock m_appLock;
@@ -290,6 +306,9 @@ private:
     CDocumentObject<CUsers> m_users;
     CDocumentObject<CKeyboards> m_keyboards;
     CDocumentObject<CCameras> m_cameras;
+    CDocumentObject<CMonitors> m_monitors;
+    CDocumentObject<CMonitorGroups> m_monitorGroups;
+    CDocumentObject<CAlarms> m_alarms;
     CDocumentObject<CSequences> m_sequences;
     CDocumentObject<CTimeEvents> m_timeEvents;
     CDocumentObject<CCommunicationPortSetup> m_communicationPortSetup;

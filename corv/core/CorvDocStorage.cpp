@@ -234,6 +234,9 @@ void CCorvDoc::StoreContents(CArchive& archive)
     m_onLineSetup->SerializeData(archive, kMemorySchema);
     m_capacity->SerializeData(archive, kMemorySchema);
     m_cameras->SerializeData(archive, kMemorySchema);
+    m_alarms->SerializeData(archive, kMemorySchema);
+    m_monitors->SerializeData(archive, kMemorySchema);
+    m_monitorGroups->SerializeData(archive, kMemorySchema);
     m_users->SerializeData(archive, kMemorySchema);
     m_keyboards->SerializeData(archive, kMemorySchema);
     m_sequences->Serialize(archive);
@@ -262,6 +265,9 @@ void CCorvDoc::LoadContents(CArchive& archive, UINT schema)
     // The script's stored bytes fill a buffer of the file's own length.
     m_script->ResetScript();
     m_cameras->SerializeData(archive, kMemorySchema);
+    m_alarms->SerializeData(archive, kMemorySchema);
+    m_monitors->SerializeData(archive, kMemorySchema);
+    m_monitorGroups->SerializeData(archive, kMemorySchema);
     m_users->SerializeData(archive, kMemorySchema);
     m_keyboards->SerializeData(archive, kMemorySchema);
     if (IsGivenSchema(schema) && schema < kKeyboardFixUpBelowSchema)
@@ -313,24 +319,29 @@ void CCorvDoc::SerializeStatusOptions(CArchive& archive, UINT schema)
 
 void CCorvDoc::UpdateAfterLoad()
 {
-    UpdateAllViews(nullptr);
+    UpdateAllViews();
     if (m_nSystemModel != kAlarmRefreshModel)
         return;
     m_bRefreshAlarmGroupPage = TRUE;
     m_bRefreshAlarmMonitorPage = TRUE;
     UpdateMonitorFlags();
+    RecomputeMonitorFlags();
 }
 
 CCorvDoc::CContentsImage CCorvDoc::TakeContentsImage()
 {
     CContentsImage image;
     image.model = m_nSystemModel;
-    for (const CRowTable& table : RowTables()) {
-        image.rows.push_back(table.object->GetCount());
-        image.configured.push_back(PositionsOf(*table.object, table.configured()));
-    }
-    for (CNoRawDataCorvaneObject* object : ImagedObjects())
+    for (CNoRawDataCorvaneObject* object : ObjectsLoadedInPlace())
         image.objects.push_back(ImageOf(*object, SerializeObjectData));
+    for (const CRowTable& table : RowTables()) {
+        CRowTableImage rows;
+        for (LONG index = 1; index <= table.object->GetCount(); ++index)
+            rows.rows.push_back(table.object->GetAt(index));
+        rows.configured = PositionsOf(*table.object, table.configured());
+        rows.image = ImageOf(*table.object, SerializeObjectData);
+        image.rowTables.push_back(std::move(rows));
+    }
     image.gridSizes = ImageOf(m_gridSize, SerializeGridSize);
     return image;
 }
@@ -338,19 +349,12 @@ CCorvDoc::CContentsImage CCorvDoc::TakeContentsImage()
 void CCorvDoc::RestoreContents(CContentsImage& image)
 {
     m_nSystemModel = image.model;
-    const std::vector<CRowTable> tables = RowTables();
-    for (size_t i = 0; i < tables.size(); ++i)
-        tables[i].resize(image.rows[i]);
-    const std::vector<CNoRawDataCorvaneObject*> objects = ImagedObjects();
+    const std::vector<CNoRawDataCorvaneObject*> objects = ObjectsLoadedInPlace();
     for (size_t i = 0; i < objects.size(); ++i)
         LoadImage(*objects[i], image.objects[i], SerializeObjectData);
-    // A memory image places every numbered row; the configured rows go back as they were.
-    for (size_t i = 0; i < tables.size(); ++i) {
-        std::vector<CNumberedObject*>& configured = tables[i].configured();
-        configured.clear();
-        for (const LONG position : image.configured[i])
-            configured.push_back(tables[i].object->GetAt(position + 1));
-    }
+    const std::vector<CRowTable> tables = RowTables();
+    for (size_t i = 0; i < tables.size(); ++i)
+        RestoreRowTable(tables[i], image.rowTables[i]);
     for (int kind = 0; kind < kGridKindCount; ++kind) {
         m_gridSize.ColWidths(kind).RemoveAll();
         m_gridSize.RowHeights(kind).RemoveAll();
@@ -358,26 +362,49 @@ void CCorvDoc::RestoreContents(CContentsImage& image)
     LoadImage(m_gridSize, image.gridSizes, SerializeGridSize);
 }
 
+void CCorvDoc::RestoreRowTable(const CRowTable& table, CRowTableImage& image)
+{
+    std::vector<CNumberedObject*> rows;
+    for (LONG index = 1; index <= table.object->GetCount(); ++index)
+        rows.push_back(table.object->GetAt(index));
+    if (rows == image.rows)
+        return;
+    // New rows have the sizes of the restored capacity, which the image's rows were made with.
+    table.setSize(static_cast<LONG>(image.rows.size()));
+    LoadImage(*table.object, image.image, SerializeObjectData);
+    // A memory image places every numbered row; the configured rows go back as they were.
+    std::vector<CNumberedObject*>& configured = table.configured();
+    configured.clear();
+    for (const LONG position : image.configured)
+        configured.push_back(table.object->GetAt(position + 1));
+}
+
 std::vector<CCorvDoc::CRowTable> CCorvDoc::RowTables()
 {
     return {
-        {m_users.get(), [this](LONG rows) { m_users->Resize(rows); }, ConfiguredRowsOf(*m_users)},
-        {m_keyboards.get(), [this](LONG rows) { m_keyboards->Resize(rows); }, ConfiguredRowsOf(*m_keyboards)},
-        {m_cameras.get(), [this](LONG rows) { m_cameras->Resize(rows); }, ConfiguredRowsOf(*m_cameras)},
-        {m_sequences.get(), [this](LONG rows) { m_sequences->Resize(rows); }, ConfiguredRowsOf(*m_sequences)},
-        {m_timeEvents.get(), [this](LONG rows) { m_timeEvents->Resize(rows); }, ConfiguredRowsOf(*m_timeEvents)},
-        {m_audioGroups.get(), [this](LONG rows) { m_audioGroups->Resize(rows); }, ConfiguredRowsOf(*m_audioGroups)},
-        {m_serviceRequests.get(), [this](LONG rows) { m_serviceRequests->Resize(rows); },
+        {m_users.get(), [this](LONG rows) { m_users->SetSize(rows); }, ConfiguredRowsOf(*m_users)},
+        {m_keyboards.get(), [this](LONG rows) { m_keyboards->SetSize(rows); }, ConfiguredRowsOf(*m_keyboards)},
+        {m_cameras.get(), [this](LONG rows) { m_cameras->SetSize(rows); }, ConfiguredRowsOf(*m_cameras)},
+        {m_monitors.get(), [this](LONG rows) { m_monitors->SetSize(rows); }, ConfiguredRowsOf(*m_monitors)},
+        {m_monitorGroups.get(), [this](LONG rows) { m_monitorGroups->SetSize(rows); },
+         ConfiguredRowsOf(*m_monitorGroups)},
+        {m_alarms.get(), [this](LONG rows) { m_alarms->SetSize(rows); }, ConfiguredRowsOf(*m_alarms)},
+        {m_sequences.get(), [this](LONG rows) { m_sequences->SetSize(rows); }, ConfiguredRowsOf(*m_sequences)},
+        {m_timeEvents.get(), [this](LONG rows) { m_timeEvents->SetSize(rows); }, ConfiguredRowsOf(*m_timeEvents)},
+        {m_audioGroups.get(), [this](LONG rows) { m_audioGroups->SetSize(rows); }, ConfiguredRowsOf(*m_audioGroups)},
+        {m_serviceRequests.get(), [this](LONG rows) { m_serviceRequests->SetSize(rows); },
          ConfiguredRowsOf(*m_serviceRequests)},
     };
 }
 
-std::vector<CNoRawDataCorvaneObject*> CCorvDoc::ImagedObjects()
+std::vector<CNoRawDataCorvaneObject*> CCorvDoc::ObjectsLoadedInPlace()
 {
-    std::vector<CNoRawDataCorvaneObject*> objects{m_capacity.get(), m_onLineSetup.get(), m_backUpController.get()};
-    for (CCorvaneObject* table : ModifiableTables())
-        objects.push_back(table);
-    return objects;
+    return {m_capacity.get(),
+            m_onLineSetup.get(),
+            m_backUpController.get(),
+            m_script.get(),
+            m_communicationPortSetup.get(),
+            m_miscellaneousSetup.get()};
 }
 
 LONG CCorvDoc::SaveTable(CCorvaneTable* table)

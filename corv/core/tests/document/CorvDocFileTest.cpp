@@ -122,6 +122,9 @@ std::map<std::string, CNoRawDataCorvaneObject*> FileObjects(CCorvDoc& document)
         {"on-line set-up", &document.GetOnLineSetup()},
         {"capacity", document.GetCapacity()},
         {"cameras", document.GetCameras()},
+        {"monitors", document.GetMonitors()},
+        {"monitor groups", document.GetMonitorGroups()},
+        {"alarms", document.GetAlarms()},
         {"users", document.GetUsers()},
         {"keyboards", document.GetKeyboards()},
         {"sequences", document.GetSequences()},
@@ -159,6 +162,10 @@ void FillWithNonDefaults(CCorvDoc& document)
     }
     if (document.GetCameras()->GetCount() > 0)
         document.GetCameras()->GetAt(1)->SetTitle("Gate");
+    if (document.GetMonitors()->GetCount() > 0)
+        document.GetMonitors()->GetAt(1)->SetTitle("Lobby");
+    if (document.GetAlarms()->GetCount() > 0)
+        document.GetAlarms()->GetAt(1)->SetAlarmType(2);
     if (document.GetKeyboards()->GetCount() > 0) {
         document.GetKeyboards()->GetAt(1)->SetTitle("Desk");
         document.GetKeyboards()->GetAt(1)->SetEnableAudioControl(FALSE);
