@@ -101,6 +101,7 @@ CCorvDoc::CCorvDoc()
     m_modelCapacity->ApplyModelLimits(GetSystemModel());
     ResizeTablesToCapacity();
     CreateHardwareDocument();
+    m_pStatus = std::make_unique<CStatus>(this);
     SetDefaultBaudRates();
     UpdateMonitorFlags();
     m_pVideoLossResponseSink.reset(new CConfigureVideoLossResponseSink(this));
@@ -113,6 +114,8 @@ CCorvDoc::~CCorvDoc()
     // The holds the objects take on their owners while they let go of their sinks count on
     // the document too: they must not end it a second time.
     InternalAddRef();
+    if (m_pStatus)
+        m_pStatus->Shutdown();
     // The tables' own ends must not reach back into a document that is going.
     m_cameras.Forget();
     m_alarms.Forget();
@@ -129,6 +132,7 @@ CCorvDoc::~CCorvDoc()
     m_miscellaneousSetup.Forget();
     m_backUpController.Forget();
     m_onLineSetup.Forget();
+    m_pStatus.reset();
 }
 
 void CCorvDoc::SetDefaultBaudRates()
@@ -438,9 +442,13 @@ BOOL CCorvDoc::AnyTableModified() const
 
 void CCorvDoc::SetAllModified(BOOL modified)
 {
-    SetModifiedFlag(modified);
     for (CCorvaneObject* table : ModifiableTables())
         table->SetModified(modified);
+    // The status options mark the document whatever they are set to: the document's own
+    // flag goes last.
+    if (m_pStatus)
+        m_pStatus->SetModified(modified);
+    SetModifiedFlag(modified);
 }
 
 void CCorvDoc::ClearAllModified()
@@ -457,7 +465,7 @@ void CCorvDoc::UpdateModifiedFlag()
 {
     SetModifiedFlag(FALSE);
     COleDocument::UpdateModifiedFlag();
-    if (!IsModified() && AnyTableModified())
+    if (!IsModified() && (AnyTableModified() || (m_pStatus && m_pStatus->GetModified())))
         SetModifiedFlag(TRUE);
 }
 
@@ -545,6 +553,28 @@ void CCorvDoc::UpdateAllViews()
 {
     COleDocument::UpdateAllViews(nullptr);
 }
+
+LPDISPATCH CCorvDoc::GetHardwareDocumentDispatch()
+{
+    LPDISPATCH hardware = m_bOnLine ? GetHardwareDispatcher() : nullptr;
+    if (hardware != nullptr)
+        hardware->AddRef();
+    return hardware;
+}
+
+SHORT CCorvDoc::GetAlarmType(LONG number)
+{
+    return m_alarms->GetAt(number)->GetAlarmType();
+}
+
+void CCorvDoc::SetAlarmType(LONG number, SHORT type)
+{
+    m_alarms->GetAt(number)->SetAlarmType(type);
+}
+
+void CCorvDoc::ShowAlarmGuidePage(SHORT) {}
+
+void CCorvDoc::RefreshAlarmPage() {}
 
 BOOL CCorvDoc::AskKeepChangedSettings(const CString& text)
 {

@@ -11,7 +11,9 @@
 // only.
 #pragma once
 
+#include "corv/core/ClientDocument.h"
 #include "corv/core/DocumentObject.h"
+#include "corv/core/Status.h"
 #include "corv/core/model/AdviseList.h"
 #include "corv/core/model/ConfigurationDocument.h"
 #include "corv/core/proxies/HardwareDocumentProxy.h"
@@ -49,7 +51,7 @@ inline constexpr char kHardwareDocumentProgId[] = "CorvaneHardware.Document.1";
 // CreateHardwareDocument tries this often before it gives up.
 inline constexpr int kHardwareDocumentAttempts = 5;
 
-class CCorvDoc : public COleDocument, public CConfigurationDocument {
+class CCorvDoc : public COleDocument, public CConfigurationDocument, public CClientDocument {
     DECLARE_SERIAL(CCorvDoc)
 
 public:
@@ -179,7 +181,10 @@ public:
     IStorage* CreateChildStorage(IStorage* parent, LPCTSTR name, DWORD mode);
     IStorage* OpenChildStorage(IStorage* parent, LPCTSTR name, DWORD mode);
 
-    // CConfigurationDocument.
+    // The status client; null only while the document is built.
+    CStatus* GetStatus() { return m_pStatus.get(); }
+
+    // CConfigurationDocument and CClientDocument.
     CCmdTarget& GetDocumentTarget() override { return *this; }
     BOOL IsOnLine() const override { return m_bOnLine; }
     BOOL IsEmbeddedDocument() const override { return m_bEmbedded; }
@@ -226,6 +231,16 @@ public:
     // Every view updates; the window layer repaints the main window by itself.
     void UpdateAllViews() override;
     using COleDocument::UpdateAllViews;
+    // The hardware document while on line, with a reference; null off line.
+    LPDISPATCH GetHardwareDocumentDispatch() override;
+    CString GetDocumentTitle() const override { return GetTitle(); }
+    void MarkDocumentModified() override { SetModifiedFlag(TRUE); }
+    LONG GetAlarmCount() override { return m_alarms->GetCount(); }
+    SHORT GetAlarmType(LONG number) override;
+    void SetAlarmType(LONG number, SHORT type) override;
+    // The views show no editor pages of their own yet: no alarm page to show or redraw.
+    void ShowAlarmGuidePage(SHORT page) override;
+    void RefreshAlarmPage() override;
 
 protected:
     // The last reference closes the document, which then ends.
@@ -265,8 +280,6 @@ private:
     void StoreContents(CArchive& archive);
     void LoadContents(CArchive& archive, UINT schema);
     void LoadAudioAndServiceRequests(CArchive& archive, UINT schema);
-    // Item 10 of Base Stream: the status options (two 32-bit wishes).
-    void SerializeStatusOptions(CArchive& archive, UINT schema);
     void UpdateAfterLoad();
 
     // What a load that fails puts back: the model, the memory images of the objects loaded
@@ -298,6 +311,7 @@ private:
 
     CAppLock m_appLock;
     CAdviseList m_adviseList;
+    std::unique_ptr<CStatus> m_pStatus;
     CHardwareDocumentProxy m_hardwareDocument;
     LONG m_nSystemModel = 0;
     CDocumentObject<CCapacity> m_modelCapacity;

@@ -31,8 +31,6 @@ constexpr UINT kBackUpControllerSchema = 8;
 constexpr UINT kAudioAndServiceRequestSchema = 9;
 constexpr UINT kServiceRequestFixUpSchema = 9;
 constexpr UINT kKeyboardFixUpBelowSchema = 9;
-// The status options: older files carry none.
-constexpr UINT kStatusOptionsSchema = 5;
 
 constexpr LONG kAlarmRefreshModel = 5;
 constexpr LONG kHighestModel = 8;
@@ -247,7 +245,7 @@ void CCorvDoc::StoreContents(CArchive& archive)
     m_communicationPortSetup->SerializeData(archive, kMemorySchema);
     m_miscellaneousSetup->SerializeData(archive, kMemorySchema);
     m_gridSize.Serialize(archive);
-    SerializeStatusOptions(archive, kMemorySchema);
+    m_pStatus->SerializeOptions(archive, kMemorySchema);
     m_backUpController->SerializeData(archive, kMemorySchema);
     COleDocument::Serialize(archive);
 }
@@ -280,7 +278,7 @@ void CCorvDoc::LoadContents(CArchive& archive, UINT schema)
     m_miscellaneousSetup->SerializeData(archive, kMemorySchema);
     if (CarriesFrom(schema, kGridSizeSchema))
         m_gridSize.Serialize(archive);
-    SerializeStatusOptions(archive, schema);
+    m_pStatus->SerializeOptions(archive, schema);
     if (CarriesFrom(schema, kBackUpControllerSchema))
         m_backUpController->SerializeData(archive, kMemorySchema);
     COleDocument::Serialize(archive);
@@ -304,17 +302,6 @@ void CCorvDoc::LoadAudioAndServiceRequests(CArchive& archive, UINT schema)
         throw;
     }
     m_bSizingServiceRequests = FALSE;
-}
-
-void CCorvDoc::SerializeStatusOptions(CArchive& archive, UINT schema)
-{
-    // Without a status client the display and logging wishes stay off.
-    LONG displayWish = FALSE;
-    LONG loggingWish = FALSE;
-    if (archive.IsStoring())
-        archive << displayWish << loggingWish;
-    else if (CarriesFrom(schema, kStatusOptionsSchema))
-        archive >> displayWish >> loggingWish;
 }
 
 void CCorvDoc::UpdateAfterLoad()

@@ -10,6 +10,7 @@
 #include "corv/core/RegistryValues.h"
 #include "corv/core/tests/support/DialogTestSupport.h"
 #include "corv/core/tests/support/ProcessSupport.h"
+#include "corv/core/tests/support/StandInStatusServer.h"
 #include "corv/res/resource.h"
 
 #include "platform/mfc/OleLock.h"
@@ -62,6 +63,7 @@ public:
     void SetUp() override
     {
         s_root = std::make_unique<ScopedCorvaneRoot>("corv-app");
+        ASSERT_TRUE(corv_test::RegisterStandInStatusServer());
         corv_test::StartUi();
         ASSERT_EQ(corv_test::RunProgram(kLoginServer, {"/RegServer"}), 0);
         setenv("CORVANE_LOGIN_INSTALLER", "installer:", 1);

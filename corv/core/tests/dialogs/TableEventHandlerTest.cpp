@@ -12,6 +12,7 @@
 #include "corv/core/model/CorvaneTable.h"
 #include "corv/core/tests/support/DialogTestSupport.h"
 #include "corv/core/tests/support/FakeHardwareDocument.h"
+#include "corv/core/tests/support/StandInStatusServer.h"
 #include "corv/res/resource.h"
 #include "shared/HardwareDocumentDispids.h"
 #include "shared/ObjectTypes.h"
@@ -155,6 +156,7 @@ protected:
     {
         corv_test::StartUi();
         s_root = std::make_unique<ScopedCorvaneRoot>("corv-transfer");
+        ASSERT_TRUE(corv_test::RegisterStandInStatusServer());
         ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
         s_registration = corv_test::RegisterFakeHardwareDocument();
         ASSERT_NE(s_registration, 0U);

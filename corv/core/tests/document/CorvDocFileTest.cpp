@@ -5,6 +5,7 @@
 #include "corv/core/CorvDoc.h"
 #include "corv/core/tests/support/DialogTestSupport.h"
 #include "corv/core/tests/support/FakeHardwareDocument.h"
+#include "corv/core/tests/support/StandInStatusServer.h"
 #include "corv/tables/CapacityMembers.h"
 #include "corv/tables/tests/TableFile.h"
 
@@ -194,6 +195,7 @@ protected:
     {
         corv_test::StartUi();
         s_root = std::make_unique<ScopedCorvaneRoot>("corv-document-file");
+        ASSERT_TRUE(corv_test::RegisterStandInStatusServer());
         ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
         s_registration = corv_test::RegisterFakeHardwareDocument();
         ASSERT_NE(s_registration, 0U);
@@ -296,6 +298,7 @@ TEST_F(CorvDocFileTest, ASavedDocumentListsEveryStorageAndStreamWithTheSizeOfWha
         EXPECT_EQ(std::stoul(line.substr(line.find_last_of(' ', line.find_last_not_of(' ')) + 1)), size) << stream;
     }
     EXPECT_TRUE(ReadStream(path, "", "Contents").empty());
+    EXPECT_NE(listing.find(" Status App Storage/Status App Stream\n"), std::string::npos) << listing;
 }
 
 // The older gates: which of the saved items a file of schema carries.

@@ -2,6 +2,7 @@
 // started with a register switch, and serving clients without a window or a login when COM
 // starts it, until their last reference goes.
 #include "corv/core/tests/support/ProcessSupport.h"
+#include "corv/core/tests/support/StandInStatusServer.h"
 
 #include "platform/mfc/DispatchDriver.h"
 #include "platform/mfc/Exceptions.h"
@@ -93,6 +94,7 @@ protected:
         ASSERT_EQ(RunProgram(kHardwareServer, {"/RegServer"}), 0);
         ASSERT_EQ(RunProgram(kLoginServer, {"/RegServer"}), 0);
         const std::filesystem::path script = m_root.Path() / "login-attempt.sh";
+        ASSERT_TRUE(corv_test::RegisterStandInStatusServer());
         std::ofstream(script) << "#!/bin/sh\ntouch '" << LoginMark().string() << "'\n";
         chmod(script.c_str(), 0755);
         const std::string loginClass = Default("Log.Document.1\\CLSID");
