@@ -21,6 +21,8 @@
 #include "platform/ui/View.h"
 #include "platform/ui/WaitCursor.h"
 
+#include <new>
+
 namespace {
 
 // A title is cut to this many characters, and at the first character unfit for a file name,
@@ -379,12 +381,20 @@ void CCorvDoc::SetSystemModel(SHORT model)
         ResizeTablesKeepingRows(oldScriptLength);
     } catch (CMemoryException* e) {
         e->Delete();
-        m_nSystemModel = 0;
-        FireSystemCapacityChange(m_adviseList, nullptr);
-        AfxThrowOleDispatchException(IDS_MEMORY_ALLOCATION_ERROR, IDS_MEMORY_ALLOCATION_ERROR);
+        FailSystemModelForMemory();
+    } catch (const std::bad_alloc&) {
+        FailSystemModelForMemory();
     }
     FireSystemCapacityChange(m_adviseList, model == 0 ? nullptr : m_capacity->GetIDispatch(FALSE));
     UpdateAllViews();
+}
+
+void CCorvDoc::FailSystemModelForMemory()
+{
+    m_nSystemModel = 0;
+    FireSystemCapacityChange(m_adviseList, nullptr);
+    // The automation error's code is the number of its text.
+    AfxThrowOleDispatchException(IDS_MEMORY_ALLOCATION_ERROR, IDS_MEMORY_ALLOCATION_ERROR);
 }
 
 void CCorvDoc::UpdateMonitorFlags()

@@ -275,6 +275,8 @@ private:
     void SetAllModified(BOOL modified);
     // A new working capacity of the current model, the old one detached; with its twin.
     void ReplaceCapacity();
+    // Memory ran out while the model changed: the document is left without a system.
+    [[noreturn]] void FailSystemModelForMemory();
     // Resizes the tables to the working capacity, keeping the rows that fit.
     void ResizeTablesKeepingRows(LONG oldScriptLength);
     void StoreContents(CArchive& archive);

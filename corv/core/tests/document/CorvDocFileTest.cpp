@@ -547,6 +547,28 @@ TEST_F(CorvDocFileTest, ASaveThatFailsHalfWayLeavesThePreviousFileIntactAndReada
     EXPECT_EQ(ImagesOf(*reopened), saved);
 }
 
+TEST_F(CorvDocFileTest, ANewModelKeepsTheRowsThatFitItAndAModelOutsideTheModelsChangesNothing)
+{
+    Document document = NewDocument(2);
+    document->GetCameras()->GetAt(1)->SetTitle("Gate");
+    const LONG cameras = document->GetCameras()->GetCount();
+    for (const SHORT ignored : {SHORT(9), SHORT(-1), SHORT(2)}) {
+        document->SetSystemModel(ignored);
+        EXPECT_EQ(document->GetSystemModel(), 2) << ignored;
+        EXPECT_EQ(document->GetCameras()->GetCount(), cameras) << ignored;
+    }
+
+    document->SetSystemModel(7);
+
+    EXPECT_EQ(document->GetSystemModel(), 7);
+    EXPECT_EQ(document->GetCameras()->GetCount(), document->GetCapacity()->GetCameraLimit());
+    EXPECT_NE(document->GetCameras()->GetCount(), cameras);
+    EXPECT_STREQ(document->GetCameras()->GetAt(1)->GetText().Left(4), "Gate");
+    EXPECT_EQ(document->GetMonitors()->GetCount(), document->GetCapacity()->GetMonitorLimit());
+    EXPECT_EQ(document->GetScript()->GetBuffer().size(),
+              static_cast<size_t>(document->GetCapacity()->GetQSLScriptDataLengthLimit()));
+}
+
 class CorvDocRoundTripTest : public CorvDocFileTest, public ::testing::WithParamInterface<SHORT> {};
 
 TEST_P(CorvDocRoundTripTest, EveryTableReadsBackAsItWasSaved)
