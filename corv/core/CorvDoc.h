@@ -293,6 +293,8 @@ private:
     };
     struct CContentsImage {
         LONG model = 0;
+        // A script's image fills the buffer it is loaded into: its length goes back first.
+        LONG scriptLength = 0;
         std::vector<std::vector<BYTE>> objects;
         std::vector<CRowTableImage> rowTables;
         std::vector<BYTE> gridSizes;

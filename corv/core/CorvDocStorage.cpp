@@ -319,6 +319,7 @@ CCorvDoc::CContentsImage CCorvDoc::TakeContentsImage()
 {
     CContentsImage image;
     image.model = m_nSystemModel;
+    image.scriptLength = static_cast<LONG>(m_script->GetBuffer().size());
     for (CNoRawDataCorvaneObject* object : ObjectsLoadedInPlace())
         image.objects.push_back(ImageOf(*object, SerializeObjectData));
     for (const CRowTable& table : RowTables()) {
@@ -336,6 +337,7 @@ CCorvDoc::CContentsImage CCorvDoc::TakeContentsImage()
 void CCorvDoc::RestoreContents(CContentsImage& image)
 {
     m_nSystemModel = image.model;
+    m_script->ResizeScript(0, image.scriptLength);
     const std::vector<CNoRawDataCorvaneObject*> objects = ObjectsLoadedInPlace();
     for (size_t i = 0; i < objects.size(); ++i)
         LoadImage(*objects[i], image.objects[i], SerializeObjectData);

@@ -1,5 +1,6 @@
-// libFuzzer entry for opening a configuration file: any input either opens or is refused,
-// and a refused one leaves the document's tables as they were. The document's hardware
+// libFuzzer entry for opening a configuration file in a new document, as File Open does: any
+// input either opens or is refused, and a refused one leaves the document's tables as they
+// were. The document's hardware
 // document is a class object of this process; the status client finds no status server and
 // its message is answered.
 #include "corv/core/CorvDoc.h"
@@ -37,17 +38,11 @@ struct Harness {
         CoInitialize(nullptr);
         registration = corv_test::RegisterFakeHardwareDocument();
         corv_test::FakeHardwareDispatcher() = &dispatcher;
-        QueueMessageBoxAnswer(IDOK);
-        document = new CCorvDoc;
-        document->OnNewDocument();
-        document->SetSystemModel(2);
-        TakeShownMessageBoxes();
     }
 
     ScopedCorvaneRoot root{"corv-cvn-fuzz"};
     RecordingDispatch dispatcher;
     DWORD registration = 0;
-    CCorvDoc* document = nullptr;
     const std::filesystem::path path = root.Path() / "input.cvn";
 };
 
@@ -58,11 +53,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static Harness harness;
     std::ofstream(harness.path, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    const std::vector<std::vector<BYTE>> before = ImagesOf(*harness.document);
+    // The status client's message, and the refusal's.
     QueueMessageBoxAnswer(IDOK);
-    const BOOL opened = harness.document->OnOpenDocument(harness.path.c_str());
+    QueueMessageBoxAnswer(IDOK);
+    auto* document = new CCorvDoc;
+    document->OnNewDocument();
+    const std::vector<std::vector<BYTE>> before = ImagesOf(*document);
+    const BOOL opened = document->OnOpenDocument(harness.path.c_str());
     TakeShownMessageBoxes();
-    if (!opened && ImagesOf(*harness.document) != before)
+    if (!opened && ImagesOf(*document) != before)
         std::abort();
+    document->OnCloseDocument();
     return 0;
 }

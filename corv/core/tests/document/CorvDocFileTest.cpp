@@ -475,24 +475,27 @@ TEST_P(CorvDocHostileFileTest, IsRefusedWithAFileErrorAndTheOpenDocumentStaysAsI
     const fs::path path = SavedFilledFile("hostile.cvn");
     GetParam().damage(path);
     const std::vector<char> damaged = FileBytes(path);
-    Document document = NewDocument(2);
-    document->GetCameras()->GetAt(2)->SetTitle("Dock");
-    const std::map<std::string, Bytes> before = ImagesOf(*document);
+    // A document of no model, as File Open makes, and one with rows of its own.
+    for (const SHORT model : {SHORT(0), SHORT(2)}) {
+        Document document = NewDocument(model);
+        if (model != 0)
+            document->GetCameras()->GetAt(2)->SetTitle("Dock");
+        const std::map<std::string, Bytes> before = ImagesOf(*document);
 
-    BOOL opened = TRUE;
-    const std::vector<std::string> shown = Open(*document, path, opened);
+        BOOL opened = TRUE;
+        const std::vector<std::string> shown = Open(*document, path, opened);
 
-    EXPECT_FALSE(opened);
-    ASSERT_EQ(shown.size(), 1U);
-    if (GetParam().text != nullptr) {
-        EXPECT_EQ(shown[0], GetParam().text);
+        EXPECT_FALSE(opened) << model;
+        ASSERT_EQ(shown.size(), 1U) << model;
+        if (GetParam().text != nullptr) {
+            EXPECT_EQ(shown[0], GetParam().text) << model;
+        }
+        EXPECT_EQ(document->GetSystemModel(), model);
+        const std::map<std::string, Bytes> after = ImagesOf(*document);
+        for (const auto& [name, image] : before)
+            EXPECT_EQ(after.at(name), image) << name << " of model " << model;
+        EXPECT_FALSE(document->IsModified()) << model;
     }
-    EXPECT_EQ(document->GetSystemModel(), 2);
-    const std::map<std::string, Bytes> after = ImagesOf(*document);
-    for (const auto& [name, image] : before)
-        EXPECT_EQ(after.at(name), image) << name;
-    EXPECT_FALSE(document->IsModified());
-    document.reset();
     EXPECT_EQ(FileBytes(path), damaged);
 }
 
