@@ -89,14 +89,14 @@ CSystemControllerInterface::CSystemControllerInterface() : CComProto(nullptr), m
 }
 
 CSystemControllerInterface::CSystemControllerInterface(CConfigurationDocument* document)
-    : CSystemControllerInterface(document, m_proxy)
+    : CComProto(document), m_bAutoBaud(TRUE), m_pControllerProxy(&m_proxy)
 {
+    m_pTwinProxy = &m_proxy;
 }
 
-CSystemControllerInterface::CSystemControllerInterface(CConfigurationDocument* document,
-                                                       CHardwareSystemControllerInterfaceProxy& proxy)
-    : CComProto(document), m_bAutoBaud(TRUE), m_pControllerProxy(&proxy)
+void CSystemControllerInterface::UseProxy(CHardwareSystemControllerInterfaceProxy& proxy)
 {
+    m_pControllerProxy = &proxy;
     m_pTwinProxy = &proxy;
 }
 
@@ -321,9 +321,9 @@ BEGIN_DISPATCH_MAP(COnLineSetup, CSystemControllerInterface)
     DISP_PROPERTY_EX_ID(COnLineSetup, "CorvaneID", H::CorvaneID, GetCorvaneIDMember, SetCorvaneID, VT_BSTR)
 END_DISPATCH_MAP()
 
-CBackUpController::CBackUpController(CConfigurationDocument* document)
-    : CSystemControllerInterface(document, m_backUpProxy)
+CBackUpController::CBackUpController(CConfigurationDocument* document) : CSystemControllerInterface(document)
 {
+    UseProxy(m_backUpProxy);
     m_nBaud = kBackUpBaud;
     m_bHandshaking = TRUE;
 }

@@ -51,8 +51,9 @@ public:
     void SerializeData(CArchive& archive, UINT schema) override;
 
 protected:
-    // A document's controller interface reached through proxy, a member of the derived class.
-    CSystemControllerInterface(CConfigurationDocument* document, CHardwareSystemControllerInterfaceProxy& proxy);
+    // Reaches the twin through proxy, a member of the derived class, from then on; called in
+    // the derived constructor's body, once that member exists.
+    void UseProxy(CHardwareSystemControllerInterfaceProxy& proxy);
 
     BOOL IsDocumentOnLine() const;
     // Writes or reads the whole record, automatic baud detection included when readAutoBaud.
