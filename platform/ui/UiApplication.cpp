@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QString>
+#include <QThreadPool>
 
 #include <cmath>
 #include <map>
@@ -53,6 +54,10 @@ void EnsureUiApplication()
     static char programName[] = "corvane";
     static char* argv[] = {programName, nullptr};
     Application() = std::make_unique<QApplication>(argc, argv);
+    // Qt's raster engine fills large areas on the global pool. Its threads end as soon as they
+    // are idle, so that none is still ending when the process exits: one ending then leaves its
+    // thread data unfreed.
+    QThreadPool::globalInstance()->setExpiryTimeout(0);
     MapFonts();
     AfxSetRunLoop(&RunUiMessageLoop);
 }
