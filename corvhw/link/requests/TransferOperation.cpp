@@ -67,6 +67,17 @@ void CTransferOperation::OnStep(LONG position, HRESULT status)
 {
     if (position <= m_nNext)
         return;
+    try {
+        Advance(position, status);
+    } catch (...) {
+        // Completions swallow what they throw; the caller still hears the end.
+        SwallowCurrentException(LogCategory::Link, "transfer operation: next step");
+        Finish(E_FAIL);
+    }
+}
+
+void CTransferOperation::Advance(LONG position, HRESULT status)
+{
     HRESULT nextStatus = S_OK;
     if (FAILED(status)) {
         m_nNext = std::max(m_table.GetCount(), position);

@@ -49,7 +49,8 @@ public:
     virtual void Report(HRESULT status);
     // Takes request and submits it.
     virtual void SendRequest(std::unique_ptr<CTransferRequest> request);
-    // A step ended with everything up to position put in, and status.
+    // A step ended with everything up to position put in, and status. A next step that
+    // cannot be built ends the operation with E_FAIL.
     virtual void OnStep(LONG position, HRESULT status);
 
     // The next step while the document is on line and the table still has entries from the
@@ -68,6 +69,8 @@ public:
     BOOL IsFinished() const { return m_nNext == kFinished; }
 
 private:
+    // OnStep's work past the check of the position.
+    void Advance(LONG position, HRESULT status);
     // Marks the operation finished and reports status, once.
     void Finish(HRESULT status);
 
