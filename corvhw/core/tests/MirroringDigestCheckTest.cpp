@@ -1,0 +1,152 @@
+// The mirroring digest check: answers in every order, duplicates and failures, and the
+// check of two simulated controllers' camera tables after a mirrored download and after one
+// of them was changed behind the host's back.
+#include "corvhw/core/MirroringDigestCheck.h"
+#include "corvhw/core/MirroredDownloadOperation.h"
+#include "corvhw/core/tests/TransferFixture.h"
+
+#include "shared/ControllerDispids.h"
+
+#include "platform/mfc/DispatchDriver.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace transfer_test;
+
+constexpr BYTE kCameraDigestCode = 0x30;
+
+// Records each comparison; stays alive on the test's stack.
+class CRecordingCheck final : public MirroringTableTransferCheckDigestBase {
+public:
+    ~CRecordingCheck() override { m_dwRef = 0; }
+    void OnDigestsCompared(HRESULT result) override { results.push_back(result); }
+
+    std::vector<HRESULT> results;
+};
+
+struct SAnswer {
+    LONG id;
+    SCODE status;
+    LONG digest;
+};
+
+struct AnswerCase {
+    const char* name;
+    std::vector<SAnswer> answers;
+    std::vector<HRESULT> results;
+};
+
+class DigestAnswers : public ::testing::TestWithParam<AnswerCase> {};
+
+TEST_P(DigestAnswers, ReportEqualDigestsAsSwitcherErrorBaseAndDifferentOnesAsSuccess)
+{
+    CRecordingCheck check;
+    for (const SAnswer& a : GetParam().answers)
+        check.OnDigest(a.id, a.status, a.digest);
+    EXPECT_EQ(check.results, GetParam().results);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DigestAnswers,
+    ::testing::Values(
+        AnswerCase{"EqualPrimaryFirst", {{1, S_OK, 7}, {2, S_OK, 7}}, {kSwitcherErrorBase}},
+        AnswerCase{"EqualBackUpFirst", {{2, S_OK, 7}, {1, S_OK, 7}}, {kSwitcherErrorBase}},
+        AnswerCase{"Different", {{2, S_OK, 7}, {1, S_OK, 8}}, {S_OK}},
+        AnswerCase{"ADuplicateIsIgnored", {{1, S_OK, 7}, {1, S_OK, 8}, {2, S_OK, 7}}, {kSwitcherErrorBase}},
+        AnswerCase{"AnUnknownIdIsIgnored", {{3, S_OK, 7}, {1, S_OK, 7}}, {}},
+        AnswerCase{
+            "AFailureAtOnceAndTheOtherAnswerChangesNothing", {{1, kLinkNoReply, 0}, {2, S_OK, 7}}, {kLinkNoReply}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A controller's diagnostic object: answers CamerasDigest with the digest its simulated
+// switcher gives, or with a failure.
+class CSimulatedDiagnostics final : public CCmdTarget {
+public:
+    explicit CSimulatedDiagnostics(switchersim::SwitcherTables& tables) : m_tables(tables) { EnableAutomation(); }
+    ~CSimulatedDiagnostics() override { m_dwRef = 0; }
+
+    void CamerasDigest(LPDISPATCH sink, LONG id)
+    {
+        const std::uint32_t digest = m_tables.Digests().OfTable(kCameraDigestCode).value_or(0);
+        static const BYTE params[] = VTS_I4 VTS_SCODE VTS_I4;
+        COleDispatchDriver driver(sink, FALSE);
+        driver.InvokeHelper(DiagnosticInformationDispid::CamerasDigest, DISPATCH_METHOD, VT_EMPTY, nullptr, params, id,
+                            failure, static_cast<LONG>(digest));
+    }
+
+    SCODE failure = S_OK;
+
+    DECLARE_DISPATCH_MAP()
+
+private:
+    switchersim::SwitcherTables& m_tables;
+};
+
+BEGIN_DISPATCH_MAP(CSimulatedDiagnostics, CCmdTarget)
+    DISP_FUNCTION_ID(CSimulatedDiagnostics, "CamerasDigest", DiagnosticInformationDispid::CamerasDigest, CamerasDigest,
+                     VT_EMPTY, VTS_DISPATCH VTS_I4)
+END_DISPATCH_MAP()
+
+class MirroringDigestCheckTest : public ::testing::Test {
+protected:
+    MirroringDigestCheckTest() : table(Config()), layout(kCameras, 4, 2)
+    {
+        table.mirroring = TRUE;
+        CFakeConfigurationTable configuration(RecordSet(Records()));
+        auto* download = new CMirroredDownloadOperation(table, layout, &configuration, nullptr, 1);
+        download->Start();
+        table.Run();
+        download->Release();
+    }
+
+    static switchersim::SimulatorConfig Config()
+    {
+        switchersim::SimulatorConfig config;
+        config.capacity[switchersim::kCameraLimit] = kCameras;
+        config.capacity[switchersim::kUserLimit] = 32;
+        config.capacity[switchersim::kKeyboardLimit] = 16;
+        return config;
+    }
+    static std::vector<std::pair<Bytes, Bytes>> Records()
+    {
+        std::vector<std::pair<Bytes, Bytes>> records;
+        for (int n = 1; n <= kCameras; ++n)
+            records.push_back({Bytes(4, static_cast<std::uint8_t>(n)), Bytes{0x55, static_cast<std::uint8_t>(n)}});
+        return records;
+    }
+    std::vector<HRESULT> Check(IDispatch* primary, IDispatch* backUp)
+    {
+        CRecordingCheck check;
+        check.RequestDigests(primary, backUp, kCameraDigestCode);
+        return check.results;
+    }
+
+    static constexpr int kCameras = 12;
+    CSimulatedTable table;
+    CLockoutLayout layout;
+    CSimulatedDiagnostics primary{table.primary};
+    CSimulatedDiagnostics backUp{table.backUp};
+};
+
+TEST_F(MirroringDigestCheckTest, FindsBothControllersEqualAfterAMirroredDownload)
+{
+    EXPECT_EQ(Check(primary.GetIDispatch(FALSE), backUp.GetIDispatch(FALSE)),
+              (std::vector<HRESULT>{kSwitcherErrorBase}));
+}
+
+TEST_F(MirroringDigestCheckTest, FindsADifferenceMadeOnOneController)
+{
+    table.backUp.Cameras().At(5).lockedKeyboards[0] ^= 0x01;
+    EXPECT_EQ(Check(primary.GetIDispatch(FALSE), backUp.GetIDispatch(FALSE)), (std::vector<HRESULT>{S_OK}));
+}
+
+TEST_F(MirroringDigestCheckTest, EndsWithTheFailureOfAMissingOrFailingController)
+{
+    EXPECT_EQ(Check(primary.GetIDispatch(FALSE), nullptr), (std::vector<HRESULT>{E_FAIL}));
+    backUp.failure = kLinkNoReply;
+    EXPECT_EQ(Check(primary.GetIDispatch(FALSE), backUp.GetIDispatch(FALSE)), (std::vector<HRESULT>{kLinkNoReply}));
+}
+
+}  // namespace
