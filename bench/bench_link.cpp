@@ -5,7 +5,7 @@
 // fraction that was payload.
 #include "corvhw/link/session/tests/SessionFixture.h"
 
-#include "tools/switchersim/line/VirtualSimLine.h"
+#include "CountingLine.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,44 +33,13 @@ public:
     Bytes Answer(std::span<const std::uint8_t>) override { return {}; }
 };
 
-// Counts what crosses the line each way.
-class CountingLine : public switchersim::SimLine {
-public:
-    explicit CountingLine(std::string path) : m_line(std::move(path)) {}
-
-    bool Accept(DWORD timeoutMs) override { return m_line.Accept(timeoutMs); }
-    bool Connected() const override { return m_line.Connected(); }
-    std::vector<std::uint8_t> Read(std::size_t max, DWORD timeoutMs) override
-    {
-        std::vector<std::uint8_t> bytes = m_line.Read(max, timeoutMs);
-        toSwitcher += bytes.size();
-        return bytes;
-    }
-    std::optional<std::uint32_t> PortRate() const override { return m_line.PortRate(); }
-    bool PortBreakOn() const override { return m_line.PortBreakOn(); }
-    bool Write(std::span<const std::uint8_t> bytes) override
-    {
-        fromSwitcher += bytes.size();
-        return m_line.Write(bytes);
-    }
-    bool WriteWithError(std::uint8_t byte, DWORD error) override { return m_line.WriteWithError(byte, error); }
-    bool SetBreak(bool on) override { return m_line.SetBreak(on); }
-    bool SetModemLines(DWORD status) override { return m_line.SetModemLines(status); }
-
-    std::atomic<std::uint64_t> toSwitcher{0};
-    std::atomic<std::uint64_t> fromSwitcher{0};
-
-private:
-    switchersim::VirtualSimLine m_line;
-};
-
 // One session on line with the paced simulator, for all benchmarks of the program.
 class LinkRig {
 public:
     LinkRig() : m_document(*new FakeDocument(m_recorder))
     {
         const std::string path = (m_root.Path() / "line.sock").string();
-        auto line = std::make_unique<CountingLine>(path);
+        auto line = std::make_unique<bench::CountingLine>(path);
         m_line = line.get();
         switchersim::SimulatorConfig config;
         config.lineRate = kRate;
@@ -122,7 +91,7 @@ public:
         return true;
     }
 
-    CountingLine& Line() { return *m_line; }
+    bench::CountingLine& Line() { return *m_line; }
 
 private:
     [[noreturn]] static void Fail(const char* what)
@@ -143,7 +112,7 @@ private:
     Recorder m_recorder;
     RequestOwner m_owner;
     FakeDocument& m_document;
-    CountingLine* m_line = nullptr;
+    bench::CountingLine* m_line = nullptr;
     std::unique_ptr<SwitcherThread> m_switcher;
     CLinkSession* m_session = nullptr;
     ILinkDocument* m_served = nullptr;
