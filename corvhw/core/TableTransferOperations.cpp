@@ -11,13 +11,9 @@ IMPLEMENT_BLOCK_POOL(CUploadRequest)
 
 namespace {
 
-constexpr BYTE kDownloadCode = 0xF8;
-// Code and table code before a block's entry numbers.
-constexpr std::size_t kBlockHeaderSize = 2;
 // Code, token and table code before an upload request's entry numbers.
 constexpr std::size_t kUploadHeaderSize = 1 + CUploadRequest::kTokenSize + 1;
-// The byte that ends every upload reply's records, kept free in the request's room.
-constexpr BYTE kUploadEnd = 0x00;
+// Kept free in an upload request's room for the reply's kUploadEnd.
 constexpr std::size_t kUploadEndSize = 1;
 
 }  // namespace
@@ -93,6 +89,11 @@ std::unique_ptr<CTransferRequest> CTableUploadOperation::CreateNextRequest()
         empty->Reset();
         return empty;
     }
+    return CreateUploadRequest(position);
+}
+
+std::unique_ptr<CTransferRequest> CTableUploadOperation::CreateUploadRequest(LONG position)
+{
     auto request = std::make_unique<CUploadRequest>(*this, position);
     std::uint8_t header[kUploadHeaderSize];
     header[0] = CUploadRequest::kUploadCode;

@@ -31,6 +31,11 @@ public:
     static constexpr BYTE kBracketCode = 0x01;
     static constexpr BYTE kBracketBegin = 0x01;
     static constexpr BYTE kBracketEnd = 0x00;
+    static constexpr BYTE kDownloadCode = 0xF8;
+    // Code and table code before a block's entry numbers.
+    static constexpr std::size_t kBlockHeaderSize = 2;
+    // The byte after the records of every upload reply.
+    static constexpr BYTE kUploadEnd = 0x00;
 
     // layout belongs to table; configurationTable and sink as for CTransferOperation.
     CTableTransferOperation(ITransferTable& table, ITableTransferLayout& layout, IDispatch* configurationTable,
@@ -79,7 +84,11 @@ public:
     // record set and answers the step's status: S_OK; E_FAIL when the operation expects no
     // data for request's entries or decoding failed; kIllegalData when anything but exactly
     // one 0x00 follows the records.
-    HRESULT ReceiveData(const CUploadRequest& request, std::span<const std::uint8_t> data);
+    virtual HRESULT ReceiveData(const CUploadRequest& request, std::span<const std::uint8_t> data);
+
+protected:
+    // An upload request for the entries from position on.
+    std::unique_ptr<CTransferRequest> CreateUploadRequest(LONG position);
 };
 
 class CUploadRequest final : public CTransferRequest {

@@ -1,8 +1,10 @@
-// The mirroring digest check: answers in every order, duplicates and failures, and the
-// check of two simulated controllers' camera tables after a mirrored download and after one
-// of them was changed behind the host's back.
-#include "corvhw/core/MirroringDigestCheck.h"
+// Mirroring between two simulated controllers: the digest check's answers in every order,
+// duplicates and failures; the check after a mirrored download and after one controller was
+// changed behind the host's back; the copy of a changed table from one controller to the
+// other, and what ends it.
+#include "corvhw/core/MirrorCopyOperation.h"
 #include "corvhw/core/MirroredDownloadOperation.h"
+#include "corvhw/core/MirroringDigestCheck.h"
 #include "corvhw/core/tests/TransferFixture.h"
 
 #include "shared/ControllerDispids.h"
@@ -147,6 +149,88 @@ TEST_F(MirroringDigestCheckTest, EndsWithTheFailureOfAMissingOrFailingController
     EXPECT_EQ(Check(primary.GetIDispatch(FALSE), nullptr), (std::vector<HRESULT>{E_FAIL}));
     backUp.failure = kLinkNoReply;
     EXPECT_EQ(Check(primary.GetIDispatch(FALSE), backUp.GetIDispatch(FALSE)), (std::vector<HRESULT>{kLinkNoReply}));
+}
+
+// The primary's table changed after the mirrored download: the copy's fixture.
+class MirrorCopyTest : public MirroringDigestCheckTest {
+protected:
+    MirrorCopyTest()
+    {
+        for (std::uint32_t n = 1; n <= kCameras; n += 3)
+            table.primary.Cameras().At(n).lockedUsers.assign(4, static_cast<std::uint8_t>(0xC0 | n));
+        table.sent.clear();
+        table.notifications.clear();
+    }
+
+    void Copy(IDispatch* backUpDiagnostics)
+    {
+        auto* copy = new CMirrorCopyOperation(table, layout, primary.GetIDispatch(FALSE), backUpDiagnostics);
+        copy->Start();
+        table.Run();
+        copy->Release();
+    }
+    bool Equal() { return table.primary.Cameras().Digest() == table.backUp.Cameras().Digest(); }
+    // Upload requests to the primary, and every message to the back-up by its first byte.
+    std::pair<std::size_t, Bytes> Traffic() const
+    {
+        Bytes toBackUp;
+        for (const Bytes& m : table.SentTo(true))
+            toBackUp.push_back(m[0]);
+        return {table.SentTo(false).size(), toBackUp};
+    }
+};
+
+TEST_F(MirrorCopyTest, CopiesEveryEntryBetweenTheBackUpsBrackets)
+{
+    Copy(backUp.GetIDispatch(FALSE));
+
+    EXPECT_TRUE(Equal());
+    // Twelve cameras in four steps of three (a quarter of the table).
+    EXPECT_EQ(Traffic(), std::make_pair(std::size_t{4}, Bytes{0x01, 0xF8, 0xF8, 0xF8, 0xF8, 0x01}));
+    EXPECT_FALSE(table.backUp.Transfers().OpenBracket());
+    EXPECT_TRUE(table.notifications.empty());
+    EXPECT_EQ(table.pending, 0);
+    EXPECT_EQ(table.references, 0);
+}
+
+TEST_F(MirrorCopyTest, EqualDigestsCopyNothing)
+{
+    table.backUp.Cameras() = table.primary.Cameras();
+    Copy(backUp.GetIDispatch(FALSE));
+
+    EXPECT_TRUE(table.sent.empty());
+    EXPECT_EQ(table.references, 0);
+}
+
+TEST_F(MirrorCopyTest, AMissingOrFailingDigestCopiesNothing)
+{
+    Copy(nullptr);
+    backUp.failure = kLinkNoReply;
+    Copy(backUp.GetIDispatch(FALSE));
+
+    EXPECT_TRUE(table.sent.empty());
+    EXPECT_FALSE(Equal());
+    EXPECT_EQ(table.references, 0);
+}
+
+TEST_F(MirrorCopyTest, ABlockTheBackUpRefusesStopsTheUploadsAndEndsTheBracket)
+{
+    table.backUp.Faults().refuseBlock = 2;
+    Copy(backUp.GetIDispatch(FALSE));
+
+    EXPECT_EQ(Traffic(), std::make_pair(std::size_t{2}, Bytes{0x01, 0xF8, 0xF8, 0x01}));
+    EXPECT_FALSE(table.backUp.Transfers().OpenBracket());
+    EXPECT_EQ(table.pending, 0);
+}
+
+TEST_F(MirrorCopyTest, AReplyNotEndingInItsEndByteStopsTheCopy)
+{
+    table.alterReply = [](Bytes& reply) { reply.back() = 0x01; };
+    Copy(backUp.GetIDispatch(FALSE));
+
+    EXPECT_EQ(Traffic(), std::make_pair(std::size_t{1}, Bytes{0x01, 0x01}));
+    EXPECT_FALSE(table.backUp.Transfers().OpenBracket());
+    EXPECT_EQ(table.pending, 0);
 }
 
 }  // namespace
