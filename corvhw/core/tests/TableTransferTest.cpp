@@ -342,4 +342,73 @@ INSTANTIATE_TEST_SUITE_P(Cases, MirroredFailures,
                                            MirroredFailure{"BackUpUnreachable", false, FALSE, E_FAIL}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A table of one record (three bytes), sent without numbers or brackets.
+class CSingleRecordLayout final : public ITableTransferLayout {
+public:
+    static constexpr BYTE kCode = 0x12;
+    static constexpr LONG kTransferCode = 0x1920000;
+
+    BYTE GetTableCode() override { return kCode; }
+    BYTE GetBracketGroup() override { return kNoBracket; }
+    const CNumberFormat& GetNumberFormat() override { return m_format; }
+    LONG GetTransferObjectCode() override { return kTransferCode; }
+    CRecordArchive* CreateRecordArchive() override { return new CRecordArchive(&CreateLockoutRecord, FALSE); }
+    std::size_t GetLargestRecordSize() override { return 3; }
+    void EncodeRecord(CArchiveRecord& record, LONG, CRecordWriter& out) override
+    {
+        out.PutBitSet(static_cast<CLockoutRecord&>(record).users, 3);
+    }
+    void DecodeRecord(CArchiveRecord& record, LONG, CRecordReader& in) override
+    {
+        in.GetBitSet(static_cast<CLockoutRecord&>(record).users, 3);
+    }
+
+private:
+    CNumberFormat m_format;
+};
+
+class SingleRecordTransferTest : public ::testing::Test {
+protected:
+    SingleRecordTransferTest() : table(Config(0)) { table.count = 1; }
+
+    template <class Operation>
+    void Run(CFakeConfigurationTable& configuration)
+    {
+        auto* operation = new Operation(table, layout, &configuration, nullptr, kId);
+        operation->Start();
+        table.Run();
+        operation->Release();
+    }
+
+    CSimulatedTable table;
+    CSingleRecordLayout layout;
+};
+
+TEST_F(SingleRecordTransferTest, ADownloadIsOneBlockOfTheRecord)
+{
+    table.answer = [](std::span<const std::uint8_t>) { return Bytes{0, 0, 0, 0, 0}; };
+    CFakeConfigurationTable configuration(RecordSet({{{1, 2, 3}, {}}}), CSingleRecordLayout::kTransferCode);
+    Run<CTableDownloadOperation>(configuration);
+
+    EXPECT_EQ(table.SentTo(false), (std::vector<Bytes>{{0xF8, CSingleRecordLayout::kCode, 3, 2, 1}}));
+    EXPECT_EQ(table.notifications, (Notes{{kId, Percent(0)}, {kId, Percent(0)}, {kId, Percent(100)}, {kId, S_OK}}));
+}
+
+TEST_F(SingleRecordTransferTest, AnUploadAsksForTheRecordAndWritesItBack)
+{
+    table.answer = [](std::span<const std::uint8_t> message) {
+        Bytes reply = {0, 0, 0, 0, 0, 6, 5, 4, 0};
+        std::copy_n(message.begin(), 5, reply.begin());
+        return reply;
+    };
+    const Bytes before = RecordSet({{{0, 0, 0}, {}}});
+    CFakeConfigurationTable configuration(before, CSingleRecordLayout::kTransferCode);
+    Run<CTableUploadOperation>(configuration);
+
+    ASSERT_EQ(table.sent.size(), 1u);
+    EXPECT_EQ(table.sent[0].message.size(), 6u) << "code, token and table code";
+    EXPECT_EQ(table.notifications.back(), (CSimulatedTable::SNotification{kId, S_OK}));
+    EXPECT_EQ(configuration.GetRecordSet(before.size()), RecordSet({{{4, 5, 6}, {}}}));
+}
+
 }  // namespace

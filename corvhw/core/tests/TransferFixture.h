@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -107,7 +108,10 @@ private:
 // A configuration server's camera table object: ObjectType, SoftwareRevision and RawData.
 class CFakeConfigurationTable final : public IDispatch {
 public:
-    explicit CFakeConfigurationTable(const Bytes& recordSet) { SetRecordSet(recordSet); }
+    explicit CFakeConfigurationTable(const Bytes& recordSet, LONG type = kCameraTransferCode) : m_type(type)
+    {
+        SetRecordSet(recordSet);
+    }
     ~CFakeConfigurationTable() { SysFreeString(m_raw); }
 
     void SetRecordSet(const Bytes& bytes)
@@ -148,7 +152,7 @@ public:
         switch (dispid) {
         case ObjectDispid::ObjectType:
             result->vt = VT_I4;
-            result->lVal = kCameraTransferCode;
+            result->lVal = m_type;
             return S_OK;
         case ObjectDispid::SoftwareRevision:
             result->vt = VT_I2;
@@ -183,6 +187,7 @@ private:
         return S_OK;
     }
 
+    LONG m_type;
     BSTR m_raw = nullptr;
 };
 
@@ -216,7 +221,7 @@ public:
         }
         const auto message = node->GetMessage();
         sent.push_back({toBackUp, Bytes(message.begin(), message.end())});
-        Bytes reply = (toBackUp ? backUp : primary).Answer(message).reply;
+        Bytes reply = answer ? answer(message) : (toBackUp ? backUp : primary).Answer(message).reply;
         if (alterReply && message[0] == kUploadRequestCode)
             alterReply(reply);
         m_queue.push_back([node, reply = std::move(reply)] { node->OnReply(nullptr, reply); });
@@ -240,7 +245,7 @@ public:
     void BroadcastUnsolicited(std::span<const std::uint8_t>) override {}
     BOOL IsMainThread() override { return TRUE; }
     void RunOnMainThread(std::function<void()> work, DWORD) override { work(); }
-    LONG GetCount() override { return static_cast<LONG>(primary.Cameras().Count()); }
+    LONG GetCount() override { return count.value_or(static_cast<LONG>(primary.Cameras().Count())); }
 
     // Runs every completion, including those the completions cause.
     void Run()
@@ -263,8 +268,12 @@ public:
 
     switchersim::SwitcherTables primary;
     switchersim::SwitcherTables backUp;
+    // Answers every message in place of the simulated controllers.
+    std::function<Bytes(std::span<const std::uint8_t>)> answer;
     // Changes the reply to every upload request.
     std::function<void(Bytes&)> alterReply;
+    // The table's count in place of the simulated camera table's.
+    std::optional<LONG> count;
     BOOL onLine = TRUE;
     BOOL mirroring = FALSE;
     SLineSettings settings;
