@@ -65,6 +65,17 @@ inline constexpr HRESULT kLinkDualNeedsNewerVersion = static_cast<HRESULT>(0xA18
 inline constexpr HRESULT kAttachRefused = static_cast<HRESULT>(0xA180101A);
 // A SystemTime put of a date outside the years 100 to 9999.
 inline constexpr HRESULT kSystemTimeOutOfRange = static_cast<HRESULT>(0xA1801101);
+// Refusals of ControllerInUse and ControllerMirroringEnabled: not a valid dual document,
+// mirroring is enabled, a controller switch or mirroring operation runs, the other
+// controller is in use, the requested (primary, back-up) link is missing, no controller is
+// in use, the two controllers' specification versions differ.
+inline constexpr HRESULT kNotDualDocument = static_cast<HRESULT>(0xA1801102);
+inline constexpr HRESULT kMirroringIsEnabled = static_cast<HRESULT>(0xA1801103);
+inline constexpr HRESULT kControllerSwitchRunning = static_cast<HRESULT>(0xA1801104);
+inline constexpr HRESULT kOtherControllerInUse = static_cast<HRESULT>(0xA1801105);
+inline constexpr HRESULT kControllerLinkMissing = static_cast<HRESULT>(0xA1801106);
+inline constexpr HRESULT kNoControllerInUse = static_cast<HRESULT>(0xA1801107);
+inline constexpr HRESULT kSpecificationVersionsDiffer = static_cast<HRESULT>(0xA1801108);
 
 // The answers of the status server's and the supervisor's Initialize: already initialised,
 // a null document, an argument out of range, documents that cannot be attached, status
