@@ -1,0 +1,74 @@
+// Table transfers through the link session to the simulated switcher on a virtual line: a
+// download and an upload give the records back record for record, and a refused block still
+// ends the switcher's bracket.
+#include "corvhw/core/tests/LinkTransferFixture.h"
+
+#include "tools/switchersim/line/VirtualSimLine.h"
+
+#include <gtest/gtest.h>
+
+namespace session_test {
+IMPLEMENT_BLOCK_POOL(EchoRequest)
+}  // namespace session_test
+
+namespace {
+
+using namespace transfer_test;
+
+constexpr int kCameras = 40;
+
+// Going on line takes the console dialogue's time, so the tests share one session.
+class LinkTransferTest : public ::testing::Test {
+protected:
+    struct SSession {
+        SSession()
+        {
+            const std::filesystem::path path = root.Path() / "line.sock";
+            switchersim::SimulatorConfig config;
+            config.capacity[switchersim::kCameraLimit] = kCameras;
+            rig.emplace(config, path, std::make_unique<switchersim::VirtualSimLine>(path.string()), false);
+        }
+
+        ScopedCorvaneRoot root{"corvane-link-transfer"};
+        std::optional<TransferRig> rig;
+    };
+
+    static void SetUpTestSuite() { s_session = new SSession; }
+    static void TearDownTestSuite() { delete s_session; }
+
+    TransferRig* rig = &*s_session->rig;
+
+private:
+    static inline SSession* s_session = nullptr;
+};
+
+TEST_F(LinkTransferTest, ADownloadThenAnUploadGiveTheRecordsBackRecordForRecord)
+{
+    const Bytes records = rig->RecordSet(false);
+    CFakeConfigurationTable source(records);
+    ASSERT_TRUE(rig->Transfer<CTableDownloadOperation>(source));
+
+    CFakeConfigurationTable target(rig->RecordSet(true));
+    ASSERT_TRUE(rig->Transfer<CTableUploadOperation>(target));
+    EXPECT_EQ(target.GetRecordSet(records.size()), records);
+}
+
+TEST_F(LinkTransferTest, ARefusedBlockStillEndsTheSwitchersBracket)
+{
+    rig->Switcher().Do([](switchersim::Simulator& s) {
+        s.GetTables().Faults().refuseBlock = 2;
+        return switchersim::SimActions{};
+    });
+    CFakeConfigurationTable source(rig->RecordSet(false));
+
+    EXPECT_FALSE(rig->Transfer<CTableDownloadOperation>(source));
+    EXPECT_EQ(rig->GetFinal(), kPacketDataMissing);
+    bool open = true;
+    rig->Switcher().Do([&](switchersim::Simulator& s) {
+        open = s.GetTables().Transfers().OpenBracket().has_value();
+        return switchersim::SimActions{};
+    });
+    EXPECT_FALSE(open);
+}
+
+}  // namespace
