@@ -1,7 +1,9 @@
 #include "corv/core/CorvChildWnd.h"
 
 #include "platform/mfc/WinApp.h"
+#include "platform/ui/Document.h"
 #include "platform/ui/MDIFrameWnd.h"
+#include "platform/ui/View.h"
 
 IMPLEMENT_DYNCREATE(CCorvChildWnd, CMDIChildWnd)
 
@@ -27,4 +29,39 @@ BOOL CCorvChildWnd::LoadFrame(UINT resourceId, DWORD defaultStyle, CWnd* parent,
 void CCorvChildWnd::OnGetMinMaxInfo(MINMAXINFO* info)
 {
     info->ptMinTrackSize = {kMinimumWidth, kMinimumHeight};
+}
+
+BOOL CCorvChildWnd::DocumentHasOtherFrame(CDocument& document) const
+{
+    for (POSITION position = document.GetFirstViewPosition(); position;) {
+        if (document.GetNextView(position)->GetParentFrame() != this)
+            return TRUE;
+    }
+    return FALSE;
+}
+
+void CCorvChildWnd::OnClose()
+{
+    CDocument* document = GetActiveDocument();
+    if (!document) {
+        DestroyWindow();
+        return;
+    }
+    const BOOL held = document->m_bEmbedded;
+    if (!held && !document->CanCloseFrame(this))
+        return;
+    if (DocumentHasOtherFrame(*document)) {
+        document->PreCloseFrame(this);
+        DestroyWindow();
+        return;
+    }
+    if (!held) {
+        document->OnCloseDocument();
+        return;
+    }
+    // The document outlives its last view: its clients end it with their last reference.
+    const BOOL autoDelete = document->m_bAutoDelete;
+    document->m_bAutoDelete = FALSE;
+    DestroyWindow();
+    document->m_bAutoDelete = autoDelete;
 }

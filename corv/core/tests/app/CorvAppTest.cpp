@@ -11,6 +11,7 @@
 #include "corv/core/tests/support/DialogTestSupport.h"
 #include "corv/core/tests/support/ProcessSupport.h"
 #include "corv/core/tests/support/StandInStatusServer.h"
+#include "corv/editors/res/resource.h"
 #include "corv/res/resource.h"
 
 #include "platform/mfc/OleLock.h"
@@ -382,6 +383,101 @@ TEST_F(CorvAppTest, ACancelledFileDialogAnswersNothingAndForgetsNothing)
     EXPECT_EQ(RememberedFolder(), remembered);
 }
 
+// Presses, in each modal dialog that shows while it lives, the first of its buttons the
+// dialog has, and remembers which it pressed.
+class CButtonPresser {
+public:
+    explicit CButtonPresser(std::vector<int> buttons) : m_buttons(std::move(buttons))
+    {
+        QObject::connect(&m_poll, &QTimer::timeout, [this] { Poll(); });
+        m_poll.start(10);
+    }
+
+    const std::vector<int>& Pressed() const { return m_pressed; }
+
+private:
+    void Poll()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || modal == m_lastPressed)
+            return;
+        const QVariant handle = modal->property("corvaneHwnd");
+        CWnd* dialog = handle.isValid() ? CWnd::FromHandle(reinterpret_cast<HWND>(handle.value<quintptr>())) : nullptr;
+        for (int id : m_buttons) {
+            CWnd* control = dialog != nullptr ? dialog->GetDlgItem(id) : nullptr;
+            auto* button = control != nullptr ? qobject_cast<QAbstractButton*>(control->GetWidget()) : nullptr;
+            if (button == nullptr)
+                continue;
+            m_lastPressed = modal;
+            m_pressed.push_back(id);
+            QMetaObject::invokeMethod(button, &QAbstractButton::click, Qt::QueuedConnection);
+            return;
+        }
+    }
+
+    std::vector<int> m_buttons;
+    std::vector<int> m_pressed;
+    QPointer<QWidget> m_lastPressed;
+    QTimer m_poll;
+};
+
+// The configuration-file dialog's name checks: a name of an open document (whether or not
+// its file is still on disk), of an existing file, or a new one, and the warning's answer.
+enum class ChosenName { OpenDocument, ExistingFile, NewName };
+struct NameCheckCase {
+    const char* name;
+    BOOL checks;
+    ChosenName chosen;
+    int answer;  // the warning's button pressed, 0 when none should show
+    bool taken;  // the dialog ends with the name, else it is cancelled
+};
+
+class ConfigFileNameCheckTest : public CorvAppTest, public ::testing::WithParamInterface<NameCheckCase> {};
+
+TEST_P(ConfigFileNameCheckTest, TheChosenNameIsQuestionedOnlyWhenItIsTaken)
+{
+    const NameCheckCase& c = GetParam();
+    const std::filesystem::path folder = s_root->Path() / "name-checks";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path openPath = folder / "open.cvn";
+    const std::filesystem::path existing = folder / "existing.cvn";
+    std::ofstream(existing) << "a file";
+    FileNew(IDC_MODEL_6100);
+    SaveAs(openPath);
+    // The open document's file is gone from the disk: the document still holds the name.
+    std::filesystem::remove(openPath);
+    TakeShownMessageBoxes();
+    TakeShownFileDialogs();
+    const std::filesystem::path chosen = c.chosen == ChosenName::OpenDocument   ? openPath
+                                         : c.chosen == ChosenName::ExistingFile ? existing
+                                                                                : folder / "new.cvn";
+    QueueFileDialogAnswer(chosen.c_str());
+
+    std::vector<int> wanted;
+    if (c.answer != 0)
+        wanted.push_back(c.answer);
+    // A warning that should not show is sent away by its button for another name.
+    std::vector<int> buttons = wanted;
+    buttons.insert(buttons.end(), {IDC_CHANGE, IDC_SELECT_NEW_NAME});
+    CButtonPresser answerer(buttons);
+    const CString path = theApp.PromptConfigFileName(c.checks, TRUE, "Open", "");
+
+    EXPECT_STREQ(path, c.taken ? chosen.c_str() : "");
+    EXPECT_EQ(answerer.Pressed(), wanted) << "the warning that showed";
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ConfigFileNameCheckTest,
+    ::testing::Values(NameCheckCase{"OpenUsed", TRUE, ChosenName::OpenDocument, IDC_USE_OPEN_FILE, true},
+                      NameCheckCase{"OpenChanged", TRUE, ChosenName::OpenDocument, IDC_CHANGE, false},
+                      NameCheckCase{"ExistingLoaded", TRUE, ChosenName::ExistingFile, IDC_LOAD_EXISTING_FILE, true},
+                      NameCheckCase{"ExistingRenamed", TRUE, ChosenName::ExistingFile, IDC_SELECT_NEW_NAME, false},
+                      NameCheckCase{"NewName", TRUE, ChosenName::NewName, 0, true},
+                      NameCheckCase{"OpenUnchecked", FALSE, ChosenName::OpenDocument, 0, true},
+                      NameCheckCase{"ExistingUnchecked", FALSE, ChosenName::ExistingFile, 0, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(CorvAppTest, SaveAsToTheFileOfAnotherOpenDocumentIsRefusedAndChangesNothing)
 {
     const std::filesystem::path taken = s_root->Path() / "taken.cvn";
@@ -499,6 +595,48 @@ TEST_F(CorvAppTest, ADocumentWindowOpensMaximisedUnlessTheActiveOneIsNot)
     EXPECT_FALSE(frame.MDIGetActive()->GetSubWindow()->isMaximized()) << "after a restored one";
     EXPECT_EQ(frame.GetWidget()->windowTitle(), "Corvane");
 }
+
+// Closing a document's window: with another window on the document only that window goes;
+// the last window closes the document unless automation clients hold it.
+struct ChildCloseCase {
+    const char* name;
+    bool held;
+    int windows;
+    bool documentStays;
+};
+
+class ChildWindowCloseTest : public CorvAppTest, public ::testing::WithParamInterface<ChildCloseCase> {};
+
+TEST_P(ChildWindowCloseTest, TheLastWindowClosesOnlyADocumentNoClientHolds)
+{
+    auto& frame = dynamic_cast<CMDIFrameWnd&>(MainFrame());
+    FileNew(IDC_MODEL_6100);
+    ASSERT_EQ(Documents().size(), 1U);
+    CCorvDoc& document = *Documents()[0];
+    document.m_bEmbedded = GetParam().held;
+    for (int window = 1; window < GetParam().windows; ++window)
+        frame.OnWindowNew();
+    ASSERT_EQ(frame.ChildCount(), GetParam().windows);
+
+    frame.MDIGetActive()->SendMessage(WM_CLOSE);
+
+    EXPECT_EQ(frame.ChildCount(), GetParam().windows - 1);
+    ASSERT_EQ(Documents().size(), GetParam().documentStays ? 1U : 0U);
+    if (GetParam().documentStays) {
+        // Still bound to its hardware document, as its clients left it.
+        EXPECT_NE(document.GetHardwareDocumentCookie(), 0);
+        EXPECT_EQ(document.GetSystemModel(), 7);
+    } else {
+        EXPECT_TRUE(corv_test::AllEnd(kHardwareServer, s_root->Path()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, ChildWindowCloseTest,
+                         ::testing::Values(ChildCloseCase{"OnlyWindow", false, 1, false},
+                                           ChildCloseCase{"OnlyWindowOfAHeldDocument", true, 1, true},
+                                           ChildCloseCase{"OneOfTwoWindows", false, 2, true},
+                                           ChildCloseCase{"OneOfTwoWindowsOfAHeldDocument", true, 2, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // What the main frame's bars show: the toolbar's enabling and the model pane, before and
 // after a document opens.
