@@ -397,6 +397,15 @@ void CDialog::OnCancel()
     EndDialog(IDCANCEL);
 }
 
+void CDialog::MapDialogRect(RECT& rect) const
+{
+    if (m_pDialog == nullptr)
+        return;
+    const DialogBaseUnits base = BaseUnitsOf(m_pDialog->font());
+    rect = {ToPixels(int(rect.left), base.x, 4), ToPixels(int(rect.top), base.y, 8),
+            ToPixels(int(rect.right), base.x, 4), ToPixels(int(rect.bottom), base.y, 8)};
+}
+
 BOOL CDialog::OnCommand(UINT id)
 {
     if (id == UINT(IDOK)) {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/Rect.h"
 #include "platform/ui/Wnd.h"
 #include "platform/win32/Messages.h"
 
@@ -69,6 +70,12 @@ public:
     // wParam (kept within its range) and answers the position it had. Any other message, or a
     // control that does not take it, answers 0.
     LRESULT SendDlgItemMessage(int id, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    // Turns rect from dialog units into pixels by the dialog's font; left as it is before
+    // the dialog is built.
+    void MapDialogRect(RECT& rect) const;
+    // A control the dialog holds reports a click (a static text made to notify): OnCommand
+    // with its id, as a button's click would.
+    void OnControlCommand(UINT id) { OnCommand(id); }
 
 protected:
     // After the controls exist. TRUE: the first control that takes the tab key gets the

@@ -1,8 +1,10 @@
 #include "platform/ui/Static.h"
 
+#include "platform/ui/Dialog.h"
 #include "platform/ui/WindowStyles.h"
 
 #include <QLabel>
+#include <QMouseEvent>
 
 namespace {
 
@@ -22,6 +24,27 @@ Qt::Alignment AlignmentOf(DWORD style)
 
 }  // namespace
 
+// The label of a control that reports clicks, when made with SS_NOTIFY.
+class CStatic::StaticLabel : public QLabel {
+public:
+    StaticLabel(const QString& text, QWidget* parent, CStatic* notified) : QLabel(text, parent), m_pNotified(notified)
+    {
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (m_pNotified != nullptr && event->button() == Qt::LeftButton) {
+            m_pNotified->OnLButtonDown();
+            return;
+        }
+        QLabel::mousePressEvent(event);
+    }
+
+private:
+    CStatic* m_pNotified;
+};
+
 CStatic::~CStatic()
 {
     // Deleting the label detaches this window through its destroyed signal.
@@ -32,7 +55,9 @@ BOOL CStatic::Create(LPCTSTR text, DWORD style, const RECT& rect, CWnd* parent, 
 {
     if (parent == nullptr || parent->GetWidget() == nullptr || GetWidget() != nullptr)
         return FALSE;
-    auto* label = new QLabel(QString::fromLocal8Bit(text == nullptr ? "" : text), parent->GetWidget());
+    auto* label = new StaticLabel(QString::fromLocal8Bit(text == nullptr ? "" : text), parent->GetWidget(),
+                                  (style & SS_NOTIFY) != 0 ? this : nullptr);
+    m_pParent = parent;
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setAlignment(AlignmentOf(style));
@@ -42,4 +67,38 @@ BOOL CStatic::Create(LPCTSTR text, DWORD style, const RECT& rect, CWnd* parent, 
     // The parent may take the label with it; the window must not outlive its widget.
     QObject::connect(label, &QObject::destroyed, label, [this] { Detach(); });
     return TRUE;
+}
+
+void CStatic::SizeToText()
+{
+    if (auto* label = qobject_cast<QLabel*>(GetWidget()))
+        label->resize(label->fontMetrics().size(Qt::TextSingleLine, label->text()));
+}
+
+void CStatic::SetHandCursor(BOOL hand)
+{
+    if (QWidget* label = GetWidget()) {
+        if (hand)
+            label->setCursor(Qt::PointingHandCursor);
+        else
+            label->unsetCursor();
+    }
+}
+
+void CStatic::SetColors(COLORREF text, COLORREF ground)
+{
+    QWidget* label = GetWidget();
+    if (label == nullptr)
+        return;
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor(GetRValue(text), GetGValue(text), GetBValue(text)));
+    palette.setColor(QPalette::Window, QColor(GetRValue(ground), GetGValue(ground), GetBValue(ground)));
+    label->setPalette(palette);
+    label->setAutoFillBackground(true);
+}
+
+void CStatic::OnLButtonDown()
+{
+    if (auto* dialog = dynamic_cast<CDialog*>(m_pParent))
+        dialog->OnControlCommand(UINT(GetDlgCtrlID()));
 }

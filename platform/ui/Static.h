@@ -12,8 +12,26 @@ public:
     ~CStatic() override;
 
     // Creates the control as a child of parent, with parent's font, at rect (pixels, in the
-    // parent's client coordinates). style takes WS_VISIBLE and the text alignment SS_LEFT,
-    // SS_CENTER or SS_RIGHT. FALSE when parent has no window or this control exists already.
+    // parent's client coordinates). style takes WS_VISIBLE, the text alignment SS_LEFT,
+    // SS_CENTER or SS_RIGHT, and SS_NOTIFY for a control that reports clicks (see
+    // OnLButtonDown). FALSE when parent has no window or this control exists already.
     // The control goes with its parent, or with this object, whichever goes first.
     BOOL Create(LPCTSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id = 0xFFFF);
+
+    // Sizes the control to exactly its text on one line in its font, keeping its top-left
+    // corner.
+    void SizeToText();
+    // The cursor over the control: a pointing hand, or the parent's.
+    void SetHandCursor(BOOL hand);
+    // The text's colour on a ground of its own.
+    void SetColors(COLORREF text, COLORREF ground);
+
+    // A left click on a control made with SS_NOTIFY. The base reports it to a parent dialog
+    // as the command of the control's id (STN_CLICKED).
+    virtual void OnLButtonDown();
+
+private:
+    class StaticLabel;
+
+    CWnd* m_pParent = nullptr;
 };

@@ -9,11 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QWidget>
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -83,6 +86,48 @@ TEST_F(StaticTest, NeedsAParentWindow)
     CStatic text;
     EXPECT_FALSE(text.Create("x", WS_CHILD, RECT{0, 0, 1, 1}, &notBuilt));
     EXPECT_FALSE(text.Create("x", WS_CHILD, RECT{0, 0, 1, 1}, nullptr));
+}
+
+// A dialog that writes down the commands its controls report.
+class CCommandRecorder : public CDialog {
+public:
+    CCommandRecorder() : CDialog(IDD_CONTROLS) {}
+    std::vector<UINT> m_commands;
+
+protected:
+    BOOL OnCommand(UINT id) override
+    {
+        m_commands.push_back(id);
+        return TRUE;
+    }
+};
+
+struct ClickCase {
+    const char* name;
+    DWORD style;
+    Qt::MouseButton button;
+    bool reported;
+};
+
+TEST(StaticClickTest, OnlyANotifyingTextReportsALeftClickToItsDialog)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    EnsureUiApplication();
+    const ClickCase cases[] = {
+        {"notifying, left", SS_NOTIFY, Qt::LeftButton, true},
+        {"notifying, right", SS_NOTIFY, Qt::RightButton, false},
+        {"plain, left", SS_LEFT, Qt::LeftButton, false},
+    };
+    for (const ClickCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCommandRecorder dialog;
+        ASSERT_TRUE(dialog.Create(IDD_CONTROLS));
+        CStatic text;
+        ASSERT_TRUE(text.Create("click", WS_CHILD | WS_VISIBLE | c.style, RECT{0, 0, 50, 10}, &dialog, kTextId));
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), c.button, c.button, Qt::NoModifier);
+        QApplication::sendEvent(text.GetWidget(), &press);
+        EXPECT_EQ(dialog.m_commands, c.reported ? std::vector<UINT>{kTextId} : std::vector<UINT>{});
+    }
 }
 
 }  // namespace
