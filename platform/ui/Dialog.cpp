@@ -163,6 +163,22 @@ ControlClass ClassOf(const DialogControl& control)
     return {ControlKind::Other, custom == CustomClasses().end() ? nullptr : custom->second};
 }
 
+// The title bar and its buttons as the template's style asks, and nothing more: the window
+// system would otherwise give a dialog its minimise and maximise buttons.
+Qt::WindowFlags WindowFlagsOf(DWORD style)
+{
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint;
+    if ((style & WS_CAPTION) == WS_CAPTION)
+        flags |= Qt::WindowTitleHint;
+    if ((style & WS_SYSMENU) != 0)
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if ((style & WS_MINIMIZEBOX) != 0)
+        flags |= Qt::WindowMinimizeButtonHint;
+    if ((style & WS_MAXIMIZEBOX) != 0)
+        flags |= Qt::WindowMaximizeButtonHint;
+    return flags;
+}
+
 int ToPixels(int units, int baseUnits, int unitsPerBase)
 {
     return (units * baseUnits + unitsPerBase / 2) / unitsPerBase;
@@ -252,6 +268,7 @@ BOOL CDialog::Build(CWnd* parent, bool modal)
         Destroy();
         return FALSE;
     }
+    m_pDialog->setWindowFlags(WindowFlagsOf(dialog->style));
     m_pDialog->setWindowTitle(QString::fromLocal8Bit(dialog->caption));
     if (OnInitDialog()) {
         for (const auto& control : m_controls)

@@ -553,3 +553,40 @@ INSTANTIATE_TEST_SUITE_P(Types, ShownBoxTest,
                                                    QMessageBox::Information}));
 
 }  // namespace
+
+namespace {
+
+// The title bar's buttons a dialog's window asks the window system for.
+struct TitleBarCase {
+    const char* name;
+    UINT templateId;
+    bool title;
+    bool close;
+    bool minimize;
+    bool maximize;
+};
+
+class TitleBarTest : public UiTest, public ::testing::WithParamInterface<TitleBarCase> {};
+
+TEST_P(TitleBarTest, TheWindowHasOnlyTheButtonsItsStyleAsksFor)
+{
+    const TitleBarCase& c = GetParam();
+    CDialog dialog(c.templateId);
+    ASSERT_TRUE(dialog.Create(c.templateId));
+    const Qt::WindowFlags flags = dialog.GetWidget()->windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
+    EXPECT_EQ(flags.testFlag(Qt::WindowTitleHint), c.title);
+    EXPECT_EQ(flags.testFlag(Qt::WindowCloseButtonHint), c.close);
+    EXPECT_EQ(flags.testFlag(Qt::WindowMinimizeButtonHint), c.minimize);
+    EXPECT_EQ(flags.testFlag(Qt::WindowMaximizeButtonHint), c.maximize);
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, TitleBarTest,
+                         ::testing::Values(TitleBarCase{"CaptionAndSystemMenu", IDD_CONTROLS, true, true, false, false},
+                                           TitleBarCase{"CaptionOnly", IDD_RADIOS, true, false, false, false},
+                                           TitleBarCase{"NoCaption", IDD_ENDS_AT_ONCE, false, false, false, false},
+                                           TitleBarCase{"MinimizeBox", IDD_MINIMIZABLE, true, true, true, false},
+                                           TitleBarCase{"BothBoxes", IDD_SIZABLE, true, true, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
