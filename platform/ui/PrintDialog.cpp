@@ -3,10 +3,15 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/UiApplication.h"
 
-#include <QPageLayout>
-#include <QPrintDialog>
-#include <QPrinter>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QPrinterInfo>
+#include <QRadioButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstring>
@@ -37,7 +42,18 @@ PrintDialogHook& Hook()
 struct PrinterChoice {
     CString device;
     short orientation = DMORIENT_PORTRAIT;
+    short paperSize = DMPAPER_A4;
     short copies = 1;
+};
+
+struct PaperSize {
+    short code;
+    const char* name;
+};
+
+constexpr PaperSize kPaperSizes[] = {
+    {DMPAPER_A4, "A4"},         {DMPAPER_A3, "A3"},       {DMPAPER_A5, "A5"},
+    {DMPAPER_LETTER, "Letter"}, {DMPAPER_LEGAL, "Legal"}, {DMPAPER_EXECUTIVE, "Executive"},
 };
 
 bool PrinterExists(const CString& device)
@@ -72,8 +88,9 @@ HGLOBAL MakeDevMode(const PrinterChoice& choice)
     const std::string device(static_cast<LPCTSTR>(choice.device));
     std::memcpy(mode->dmDeviceName, device.c_str(), std::min<std::size_t>(device.size(), CCHDEVICENAME - 1));
     mode->dmSize = sizeof(DEVMODE);
-    mode->dmFields = DM_ORIENTATION | DM_COPIES;
+    mode->dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_COPIES;
     mode->dmOrientation = choice.orientation;
+    mode->dmPaperSize = choice.paperSize;
     mode->dmCopies = choice.copies;
     GlobalUnlock(block);
     return block;
@@ -112,6 +129,8 @@ PrinterChoice StartingChoice(const PRINTDLG& pd)
     if (const auto* mode = static_cast<const DEVMODE*>(GlobalLock(pd.hDevMode))) {
         if (mode->dmFields & DM_ORIENTATION)
             choice.orientation = mode->dmOrientation;
+        if (mode->dmFields & DM_PAPERSIZE)
+            choice.paperSize = mode->dmPaperSize;
         if (mode->dmFields & DM_COPIES)
             choice.copies = mode->dmCopies;
         GlobalUnlock(pd.hDevMode);
@@ -119,27 +138,89 @@ PrinterChoice StartingChoice(const PRINTDLG& pd)
     return choice;
 }
 
-// Runs Qt's printer dialog on choice; false when the user cancelled.
+// The set-up form: the printer, the paper size and the orientation, OK and Cancel.
+class PrintSetupForm : public QDialog {
+public:
+    PrintSetupForm(const PrinterChoice& choice, QWidget* parent) : QDialog(parent)
+    {
+        setWindowTitle("Print Setup");
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(PrinterGroup(choice));
+        auto* row = new QHBoxLayout;
+        row->addWidget(PaperGroup(choice));
+        row->addWidget(OrientationGroup(choice));
+        layout->addLayout(row);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        layout->addWidget(buttons);
+    }
+
+    // What the form shows now, the copies kept from base.
+    PrinterChoice Choice(const PrinterChoice& base) const
+    {
+        PrinterChoice choice = base;
+        choice.device = CString(m_printer->currentText().toLocal8Bit().constData());
+        choice.paperSize = static_cast<short>(m_paper->currentData().toInt());
+        choice.orientation = m_landscape->isChecked() ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+        return choice;
+    }
+
+private:
+    QGroupBox* PrinterGroup(const PrinterChoice& choice)
+    {
+        auto* group = new QGroupBox("Printer", this);
+        auto* form = new QFormLayout(group);
+        m_printer = new QComboBox(group);
+        m_printer->setObjectName("printer");
+        m_printer->addItems(QPrinterInfo::availablePrinterNames());
+        m_printer->addItem(kPdfDevice);
+        m_printer->setCurrentText(QString::fromLocal8Bit(static_cast<LPCTSTR>(choice.device)));
+        form->addRow("&Name:", m_printer);
+        return group;
+    }
+
+    QGroupBox* PaperGroup(const PrinterChoice& choice)
+    {
+        auto* group = new QGroupBox("Paper", this);
+        auto* form = new QFormLayout(group);
+        m_paper = new QComboBox(group);
+        m_paper->setObjectName("paper");
+        for (const PaperSize& size : kPaperSizes)
+            m_paper->addItem(size.name, int(size.code));
+        const int current = m_paper->findData(int(choice.paperSize));
+        m_paper->setCurrentIndex(current < 0 ? 0 : current);
+        form->addRow("Si&ze:", m_paper);
+        return group;
+    }
+
+    QGroupBox* OrientationGroup(const PrinterChoice& choice)
+    {
+        auto* group = new QGroupBox("Orientation", this);
+        auto* column = new QVBoxLayout(group);
+        auto* portrait = new QRadioButton("P&ortrait", group);
+        portrait->setObjectName("portrait");
+        m_landscape = new QRadioButton("L&andscape", group);
+        m_landscape->setObjectName("landscape");
+        (choice.orientation == DMORIENT_LANDSCAPE ? m_landscape : portrait)->setChecked(true);
+        column->addWidget(portrait);
+        column->addWidget(m_landscape);
+        return group;
+    }
+
+    QComboBox* m_printer = nullptr;
+    QComboBox* m_paper = nullptr;
+    QRadioButton* m_landscape = nullptr;
+};
+
+// Runs the set-up form on choice; false when the user cancelled.
 bool AskUser(PrinterChoice& choice, CWnd* parent)
 {
-    QPrinter printer;
-    if (choice.device == kPdfDevice)
-        printer.setOutputFormat(QPrinter::PdfFormat);
-    else
-        printer.setPrinterName(QString::fromLocal8Bit(static_cast<LPCTSTR>(choice.device)));
-    printer.setPageOrientation(choice.orientation == DMORIENT_LANDSCAPE ? QPageLayout::Landscape
-                                                                        : QPageLayout::Portrait);
-    printer.setCopyCount(choice.copies);
-    QPrintDialog dialog(&printer, parent ? parent->GetWidget() : nullptr);
-    dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize);
-    if (dialog.exec() != QDialog::Accepted)
+    PrintSetupForm form(choice, parent ? parent->GetWidget() : nullptr);
+    if (form.exec() != QDialog::Accepted)
         return false;
-    choice.device = printer.outputFormat() == QPrinter::PdfFormat
-                        ? CString(kPdfDevice)
-                        : CString(printer.printerName().toLocal8Bit().constData());
-    choice.orientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? DMORIENT_LANDSCAPE
-                                                                                      : DMORIENT_PORTRAIT;
-    choice.copies = static_cast<short>(printer.copyCount());
+    choice = form.Choice(choice);
     return true;
 }
 

@@ -34,9 +34,17 @@ inline constexpr DWORD PDERR_DEFAULTDIFFERENT = 0x100C;
 inline constexpr int CCHDEVICENAME = 32;
 
 inline constexpr DWORD DM_ORIENTATION = 0x00000001;
+inline constexpr DWORD DM_PAPERSIZE = 0x00000002;
 inline constexpr DWORD DM_COPIES = 0x00000100;
 inline constexpr short DMORIENT_PORTRAIT = 1;
 inline constexpr short DMORIENT_LANDSCAPE = 2;
+// Paper sizes the set-up form offers, with the Windows values.
+inline constexpr short DMPAPER_LETTER = 1;
+inline constexpr short DMPAPER_LEGAL = 5;
+inline constexpr short DMPAPER_EXECUTIVE = 7;
+inline constexpr short DMPAPER_A3 = 8;
+inline constexpr short DMPAPER_A4 = 9;
+inline constexpr short DMPAPER_A5 = 11;
 
 // The part of the device mode that the dialog fills in.
 struct DEVMODE {
@@ -44,6 +52,7 @@ struct DEVMODE {
     WORD dmSize;
     DWORD dmFields;
     short dmOrientation;
+    short dmPaperSize;
     short dmCopies;
 };
 using LPDEVMODE = DEVMODE*;
@@ -69,9 +78,10 @@ struct PRINTDLG {
 
 class CPrintDialog : public CWnd {
 public:
-    // printSetupOnly TRUE: the set-up form (choose printer, orientation, copies; PD_PRINTSETUP
-    // joins the flags), the only form the programs use. Besides the machine's printers there
-    // is always the device "PDF", printing to a file.
+    // printSetupOnly TRUE: the set-up form (choose the printer, the paper size and the
+    // orientation, then OK or Cancel; nothing is printed from it; PD_PRINTSETUP joins the
+    // flags), the only form the programs use. Besides the machine's printers there is always
+    // the device "PDF", printing to a file. The copies are kept as they came in.
     explicit CPrintDialog(BOOL printSetupOnly,
                           DWORD flags = PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOPAGENUMS | PD_HIDEPRINTTOFILE |
                                         PD_NOSELECTION,

@@ -8,8 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 
 #include <filesystem>
@@ -197,6 +201,81 @@ TEST_F(PrintSetupTest, DeviceNamesOfAPrinterThatIsGoneFail)
     EXPECT_EQ(CommDlgExtendedError(), PDERR_PRINTERNOTFOUND);
     EXPECT_TRUE(TakeShownPrintDialogs().empty());
     GlobalFree(dialog.m_pd.hDevNames);
+
+    // The answer is left for the next dialog that shows.
+    CPrintDialog next(TRUE);
+    EXPECT_EQ(next.DoModal(), IDOK);
+    EXPECT_EQ(TakeShownPrintDialogs().size(), 1U);
+    GlobalFree(next.m_pd.hDevMode);
+    GlobalFree(next.m_pd.hDevNames);
 }
+
+// The set-up form as the operator meets it: what it offers, and what OK or Cancel leaves.
+struct SetUpFormCase {
+    const char* name;
+    bool ok;
+    short paperSize;
+    bool landscape;
+};
+
+class PrintSetupFormTest : public PrintSetupTest, public ::testing::WithParamInterface<SetUpFormCase> {};
+
+TEST_P(PrintSetupFormTest, TheFormSetsUpThePrinterPaperAndOrientationAndPrintsNothing)
+{
+    const SetUpFormCase& c = GetParam();
+    CPrintDialog dialog(TRUE);
+    QStringList buttons;
+    QTimer::singleShot(0, [&] {
+        QWidget* form = QApplication::activeModalWidget();
+        ASSERT_NE(form, nullptr);
+        for (QPushButton* button : form->findChildren<QPushButton*>())
+            buttons << button->text().remove('&');
+        auto* printer = form->findChild<QComboBox*>("printer");
+        auto* paper = form->findChild<QComboBox*>("paper");
+        auto* orientation = form->findChild<QRadioButton*>(c.landscape ? "landscape" : "portrait");
+        ASSERT_TRUE(printer && paper && orientation);
+        printer->setCurrentText("PDF");
+        paper->setCurrentIndex(paper->findData(int(c.paperSize)));
+        orientation->setChecked(true);
+        const std::filesystem::path folder = std::filesystem::path(CORVANE_BINARY_DIR) / "artefacts";
+        std::filesystem::create_directories(folder);
+        form->grab().save(QString::fromStdString((folder / "print-setup.png").string()));
+        for (QPushButton* button : form->findChildren<QPushButton*>()) {
+            if (button->text().remove('&') == (c.ok ? "OK" : "Cancel"))
+                button->click();
+        }
+    });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] {
+        if (auto* form = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            form->done(-1);
+    });
+    watchdog.start(60000);
+
+    const INT_PTR result = dialog.DoModal();
+
+    EXPECT_EQ(buttons, QStringList({"OK", "Cancel"}));
+    ASSERT_EQ(result, c.ok ? IDOK : IDCANCEL);
+    if (!c.ok) {
+        EXPECT_EQ(dialog.m_pd.hDevMode, nullptr);
+        return;
+    }
+    EXPECT_EQ(dialog.GetDeviceName(), "PDF");
+    LPDEVMODE mode = dialog.GetDevMode();
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(mode->dmPaperSize, c.paperSize);
+    EXPECT_EQ(mode->dmOrientation, c.landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT);
+    EXPECT_EQ(mode->dmCopies, 1);
+    GlobalUnlock(dialog.m_pd.hDevMode);
+    GlobalFree(dialog.m_pd.hDevMode);
+    GlobalFree(dialog.m_pd.hDevNames);
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, PrintSetupFormTest,
+                         ::testing::Values(SetUpFormCase{"LetterLandscape", true, DMPAPER_LETTER, true},
+                                           SetUpFormCase{"A3Portrait", true, DMPAPER_A3, false},
+                                           SetUpFormCase{"Cancelled", false, DMPAPER_LEGAL, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
