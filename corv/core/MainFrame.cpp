@@ -8,12 +8,15 @@
 #include "platform/mfc/CmdUI.h"
 #include "platform/ui/MDIChildWnd.h"
 
+#include <initializer_list>
 #include <iterator>
 
 IMPLEMENT_DYNCREATE(CMainFrame, CMDIFrameWnd)
 
 BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
+    ON_UPDATE_COMMAND_UI(ID_INDICATOR_SUPERVISOR, OnUpdateSupervisorPane)
     ON_UPDATE_COMMAND_UI(ID_INDICATOR_MODEL, OnUpdateModelPane)
+    ON_UPDATE_COMMAND_UI(ID_INDICATOR_STATUS, OnUpdateStatusPane)
     ON_UPDATE_COMMAND_UI(ID_DOWNLOAD, OnUpdateTransfer)
     ON_UPDATE_COMMAND_UI(ID_UPLOAD, OnUpdateTransfer)
 END_MESSAGE_MAP()
@@ -36,6 +39,62 @@ struct PaneWidth {
 constexpr PaneWidth kPaneWidths[] = {{ID_INDICATOR_SUPERVISOR, 19}, {ID_INDICATOR_STATUS, 35}, {ID_INDICATOR_MODEL, 0}};
 constexpr int kModelPaneStretchTenths = 16;
 
+// A picture, and the points from which its magenta ground is filled with the button face.
+struct PictureSource {
+    UINT id;
+    std::initializer_list<POINT> groundPoints;
+};
+
+const PictureSource kSupervisorSources[] = {
+    {IDB_SUPERVISOR_NOT_ASSOCIATED, {{0, 0}}},
+    {IDB_SUPERVISOR_ASSOCIATED, {{0, 0}, {0, 12}, {14, 0}, {14, 12}}},
+};
+const PictureSource kStatusSources[] = {
+    {IDB_STATUS_DISABLED,
+     {{6, 0},
+      {1, 1},
+      {1, 3},
+      {5, 3},
+      {10, 3},
+      {1, 5},
+      {5, 5},
+      {10, 5},
+      {1, 7},
+      {5, 7},
+      {10, 7},
+      {1, 9},
+      {5, 9},
+      {10, 9},
+      {1, 11},
+      {5, 11},
+      {10, 11}}},
+    {IDB_STATUS_ENABLED, {{6, 0}}},
+};
+const PictureSource kLoggingSources[] = {
+    {IDB_LOGGING_DISABLED, {{8, 0}, {1, 1}, {8, 2}}},
+    {IDB_LOGGING_ENABLED, {{8, 0}}},
+};
+constexpr COLORREF kPictureGround = RGB(255, 0, 255);
+
+// Where the pictures stand in their panes.
+constexpr POINT kSupervisorAt = {5, 2};
+constexpr POINT kStatusAt = {6, 2};
+constexpr POINT kLoggingAt = {24, 2};
+
+void LoadPicturePair(CBitmap (&pair)[2], const PictureSource (&sources)[2])
+{
+    for (int i = 0; i < 2; ++i) {
+        pair[i].LoadBitmap(sources[i].id);
+        for (const POINT& point : sources[i].groundPoints)
+            pair[i].FloodFillSurface(point.x, point.y, kPictureGround, GetButtonFaceColor());
+    }
+}
+
+PanePicture PictureIn(CBitmap (&pair)[2], const StatusPicture& choice, POINT at)
+{
+    return {&pair[choice.on ? 1 : 0], at.x, at.y, choice.tip};
+}
+
 constexpr LONG kMinimumWidth = 437;
 constexpr LONG kMinimumHeight = 353;
 
@@ -46,8 +105,10 @@ BOOL CMainFrame::LoadFrame(UINT resourceId, DWORD defaultStyle, CWnd* parent, CC
     // The caption is the program's alone: the active document's name is not added.
     if (!CMDIFrameWnd::LoadFrame(resourceId, defaultStyle & ~FWS_ADDTOTITLE, parent, context))
         return FALSE;
-    if (CreateToolBar() && CreateStatusBar())
+    if (CreateToolBar() && CreateStatusBar()) {
+        LoadPictures();
         return TRUE;
+    }
     DestroyWindow();
     return FALSE;
 }
@@ -75,6 +136,13 @@ BOOL CMainFrame::CreateStatusBar()
     return TRUE;
 }
 
+void CMainFrame::LoadPictures()
+{
+    LoadPicturePair(m_supervisorPictures, kSupervisorSources);
+    LoadPicturePair(m_statusPictures, kStatusSources);
+    LoadPicturePair(m_loggingPictures, kLoggingSources);
+}
+
 void CMainFrame::DestroyWindow()
 {
     m_wndToolBar.DestroyWindow();
@@ -92,12 +160,21 @@ void CMainFrame::OnGetMinMaxInfo(MINMAXINFO* info)
     info->ptMinTrackSize = {kMinimumWidth, kMinimumHeight};
 }
 
+CCorvDoc* CMainFrame::ActiveCorvDocument()
+{
+    CMDIChildWnd* child = MDIGetActive();
+    CView* view = child ? child->GetActiveView() : nullptr;
+    return view ? dynamic_cast<CCorvDoc*>(view->GetDocument()) : nullptr;
+}
+
 FrameDocumentState CMainFrame::ActiveDocumentState()
 {
     FrameDocumentState state;
     CMDIChildWnd* child = MDIGetActive();
     auto* view = child ? dynamic_cast<CCorvView*>(child->GetActiveView()) : nullptr;
-    state.hasDocument = view && dynamic_cast<CCorvDoc*>(view->GetDocument());
+    auto* document = view ? dynamic_cast<CCorvDoc*>(view->GetDocument()) : nullptr;
+    state.hasDocument = document != nullptr;
+    state.onLine = document && document->IsOnLine();
     state.busy = view && view->IsBusy();
     return state;
 }
@@ -106,9 +183,7 @@ void CMainFrame::OnUpdateModelPane(CCmdUI* cmdUI)
 {
     cmdUI->Enable();
     const int index = m_wndStatusBar.CommandToIndex(ID_INDICATOR_MODEL);
-    CMDIChildWnd* child = MDIGetActive();
-    CView* view = child ? child->GetActiveView() : nullptr;
-    auto* document = view ? dynamic_cast<CCorvDoc*>(view->GetDocument()) : nullptr;
+    CCorvDoc* document = ActiveCorvDocument();
     if (!document) {
         CString blanks;
         blanks.LoadString(ID_INDICATOR_MODEL);
@@ -119,6 +194,33 @@ void CMainFrame::OnUpdateModelPane(CCmdUI* cmdUI)
     const ModelStatePane pane = ModelStatePaneOf(document->GetSystemModel(), ActiveDocumentState().onLine);
     cmdUI->SetText(pane.text);
     m_wndStatusBar.SetPaneBackground(index, pane.ground);
+}
+
+void CMainFrame::OnUpdateSupervisorPane(CCmdUI*)
+{
+    const int index = m_wndStatusBar.CommandToIndex(ID_INDICATOR_SUPERVISOR);
+    CCorvDoc* document = ActiveCorvDocument();
+    if (!document) {
+        m_wndStatusBar.SetPanePictures(index, {});
+        return;
+    }
+    // The document keeps no supervisor association of its own yet: never associated.
+    const StatusPicture choice = SupervisorPictureOf(document->GetSystemModel(), false);
+    m_wndStatusBar.SetPanePictures(index, {PictureIn(m_supervisorPictures, choice, kSupervisorAt)});
+}
+
+void CMainFrame::OnUpdateStatusPane(CCmdUI*)
+{
+    const int index = m_wndStatusBar.CommandToIndex(ID_INDICATOR_STATUS);
+    CCorvDoc* document = ActiveCorvDocument();
+    CStatus* status = document ? document->GetStatus() : nullptr;
+    if (!status) {
+        m_wndStatusBar.SetPanePictures(index, {});
+        return;
+    }
+    m_wndStatusBar.SetPanePictures(
+        index, {PictureIn(m_statusPictures, SystemStatusPictureOf(status->IsVisible()), kStatusAt),
+                PictureIn(m_loggingPictures, EventLoggingPictureOf(status->IsLogging()), kLoggingAt)});
 }
 
 void CMainFrame::OnUpdateTransfer(CCmdUI* cmdUI)

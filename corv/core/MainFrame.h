@@ -1,15 +1,19 @@
 // CMainFrame: the configuration server's main window, holding a child frame for each open
-// document, a toolbar of the common commands and a status bar whose right-hand pane shows
-// the active document's system model and on-line state on a green (on line) or red ground.
+// document, a toolbar of the common commands and a status bar whose right-hand panes show
+// the active document's supervisor association and its status server's display and logging
+// switches as pictures with tool tips, and its system model and on-line state on a green (on
+// line) or red ground.
 // Its caption stays the program's title whatever document is active. It is told during
 // start-up how the process was started. UI thread.
 #pragma once
 
+#include "platform/ui/Bitmap.h"
 #include "platform/ui/MDIFrameWnd.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/ToolBar.h"
 
 class CCmdUI;
+class CCorvDoc;
 struct FrameDocumentState;
 
 class CMainFrame : public CMDIFrameWnd {
@@ -45,6 +49,8 @@ public:
     void OnGetMinMaxInfo(MINMAXINFO* info) override;
 
     void OnUpdateModelPane(CCmdUI* cmdUI);
+    void OnUpdateSupervisorPane(CCmdUI* cmdUI);
+    void OnUpdateStatusPane(CCmdUI* cmdUI);
     void OnUpdateTransfer(CCmdUI* cmdUI);
 
     DECLARE_MESSAGE_MAP()
@@ -52,11 +58,18 @@ public:
 private:
     BOOL CreateToolBar();
     BOOL CreateStatusBar();
+    // Loads the six pictures, their magenta ground made the button face.
+    void LoadPictures();
+    CCorvDoc* ActiveCorvDocument();
     FrameDocumentState ActiveDocumentState();
 
     BOOL m_bStartingUp = FALSE;
     BOOL m_bRunEmbedded = FALSE;
     BOOL m_bRunAutomated = FALSE;
+    // Each pair: the "off" picture (not associated, disabled), then the "on" one.
+    CBitmap m_supervisorPictures[2];
+    CBitmap m_statusPictures[2];
+    CBitmap m_loggingPictures[2];
     CStatusBar m_wndStatusBar;
     CToolBar m_wndToolBar;
 };

@@ -18,6 +18,8 @@ constexpr char kOnLine[] = "On-Line";
 constexpr char kOffLine[] = "Off-Line";
 constexpr COLORREF kOnLineGround = RGB(0, 255, 0);
 constexpr COLORREF kOffLineGround = RGB(255, 0, 0);
+// Only this model works with a supervisor.
+constexpr int kSupervisedModel = 5;
 
 const char* ModelNameOf(int model)
 {
@@ -33,6 +35,23 @@ const char* ModelNameOf(int model)
 ModelStatePane ModelStatePaneOf(int model, bool onLine)
 {
     return {CString(ModelNameOf(model)) + (onLine ? kOnLine : kOffLine), onLine ? kOnLineGround : kOffLineGround};
+}
+
+StatusPicture SupervisorPictureOf(int model, bool associated)
+{
+    if (model == kSupervisedModel && associated)
+        return {true, "The System Supervisor is Associated with the Current Document."};
+    return {false, ""};
+}
+
+StatusPicture SystemStatusPictureOf(bool displayShown)
+{
+    return {displayShown, displayShown ? "System Status: Enabled" : "System Status: Disabled"};
+}
+
+StatusPicture EventLoggingPictureOf(bool loggingToFile)
+{
+    return {loggingToFile, loggingToFile ? "Event Logging: Enabled" : "Event Logging: Disabled"};
 }
 
 bool CanTransfer(const FrameDocumentState& state)

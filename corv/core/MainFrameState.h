@@ -14,6 +14,21 @@ struct ModelStatePane {
 // The pane of a document of system model `model` (the SYSTEM_MODEL codes), on line or not.
 ModelStatePane ModelStatePaneOf(int model, bool onLine);
 
+// A status picture: the "on" one of its pair (associated, enabled) or the other, and its
+// tool tip (empty for none).
+struct StatusPicture {
+    bool on;
+    const char* tip;
+};
+
+// The supervisor picture: associated only for a ZVT 6900 document (model 5) that is
+// associated with a supervisor.
+StatusPicture SupervisorPictureOf(int model, bool associated);
+// The System Status picture, enabled while the status display shows; the Event Logging
+// picture, enabled while the status server logs to file.
+StatusPicture SystemStatusPictureOf(bool displayShown);
+StatusPicture EventLoggingPictureOf(bool loggingToFile);
+
 // What the frame's commands need to know of the active document.
 struct FrameDocumentState {
     bool hasDocument = false;

@@ -39,6 +39,13 @@
 #define ID_INDICATOR_MODEL 8197
 #define ID_INDICATOR_STATUS 8201
 #define ID_INDICATOR_SUPERVISOR 8202
+// The status bar's pictures.
+#define IDB_STATUS_DISABLED 218
+#define IDB_STATUS_ENABLED 219
+#define IDB_LOGGING_DISABLED 220
+#define IDB_LOGGING_ENABLED 221
+#define IDB_SUPERVISOR_ASSOCIATED 226
+#define IDB_SUPERVISOR_NOT_ASSOCIATED 227
 
 // Strings. The texts of the status codes have the ids that shared/StatusCodes.cpp gives them.
 #define IDS_AUDIO_GROUPS_TABLE 13

@@ -1,10 +1,13 @@
 #include "platform/ui/StatusBar.h"
 
 #include "platform/mfc/CmdUI.h"
+#include "platform/ui/Bitmap.h"
 #include "platform/ui/FrameWnd.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPixmap>
 #include <QStatusBar>
 
 IMPLEMENT_DYNAMIC(CStatusBar, CWnd)
@@ -65,7 +68,7 @@ BOOL CStatusBar::SetIndicators(const UINT* ids, int count)
     m_panes.clear();
     for (int i = 0; i < count; ++i) {
         if (ids[i] == ID_SEPARATOR) {
-            m_panes.push_back({ids[i], 0, 0, nullptr});
+            m_panes.push_back({ids[i], 0, 0, nullptr, {}, {}});
             continue;
         }
         CString text;
@@ -77,7 +80,7 @@ BOOL CStatusBar::SetIndicators(const UINT* ids, int count)
         const int width = label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->frameWidth();
         label->setFixedWidth(width);
         m_pBar->addPermanentWidget(label);
-        m_panes.push_back({ids[i], 0, width, label});
+        m_panes.push_back({ids[i], 0, width, label, {}, {}});
     }
     return TRUE;
 }
@@ -163,6 +166,42 @@ void CStatusBar::SetPaneTip(int index, LPCTSTR tip)
 {
     if (QLabel* label = LabelOf(index))
         label->setToolTip(TextOf(tip));
+}
+
+void CStatusBar::SetPanePictures(int index, const std::vector<PanePicture>& pictures)
+{
+    QLabel* label = LabelOf(index);
+    if (!label)
+        return;
+    Pane& pane = m_panes[index];
+    while (pane.pictureLabels.size() > pictures.size()) {
+        delete pane.pictureLabels.back();
+        pane.pictureLabels.pop_back();
+    }
+    while (pane.pictureLabels.size() < pictures.size()) {
+        auto* picture = new QLabel(label);
+        picture->show();
+        pane.pictureLabels.push_back(picture);
+    }
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        const PanePicture& wanted = pictures[i];
+        QLabel& picture = *pane.pictureLabels[i];
+        const bool samePicture = i < pane.pictures.size() && pane.pictures[i].bitmap == wanted.bitmap;
+        if (!samePicture) {
+            const QImage* image = wanted.bitmap ? wanted.bitmap->GetImage() : nullptr;
+            picture.setPixmap(image ? QPixmap::fromImage(*image) : QPixmap());
+            picture.adjustSize();
+        }
+        picture.move(wanted.left, wanted.top);
+        if (picture.toolTip() != TextOf(wanted.tip))
+            picture.setToolTip(TextOf(wanted.tip));
+    }
+    pane.pictures = pictures;
+}
+
+std::vector<PanePicture> CStatusBar::GetPanePictures(int index) const
+{
+    return LabelOf(index) ? m_panes[index].pictures : std::vector<PanePicture>();
 }
 
 void CStatusBar::OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler)

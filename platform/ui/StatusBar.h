@@ -1,7 +1,8 @@
 // CStatusBar: the strip along the bottom of a frame's window. Its first pane (ID_SEPARATOR)
 // stretches and shows menu prompts and messages (CFrameWnd::SetMessageText); each further
-// pane is an indicator with a width, a text, a ground colour and a tool tip, whose text and
-// enabling its update handler may set, refreshed while the program idles. GUI thread only.
+// pane is an indicator with a width, a text, a ground colour, a tool tip and pictures, each
+// picture with a tip of its own, whose text and enabling its update handler may set,
+// refreshed while the program idles. GUI thread only.
 #pragma once
 
 #include "platform/mfc/CommandIds.h"
@@ -9,9 +10,20 @@
 
 #include <vector>
 
+class CBitmap;
 class CFrameWnd;
 class QLabel;
 class QStatusBar;
+
+// A picture shown in a pane: its top-left corner in the pane's pixels, and the tool tip
+// shown while the mouse is over it (empty for none). The bitmap belongs to the caller and
+// must live while the pane shows it.
+struct PanePicture {
+    const CBitmap* bitmap;
+    int left;
+    int top;
+    CString tip;
+};
 
 class CStatusBar : public CWnd {
     DECLARE_DYNAMIC(CStatusBar)
@@ -41,6 +53,11 @@ public:
     void ClearPaneBackground(int index);
     // A pane's tool tip; empty for none.
     void SetPaneTip(int index, LPCTSTR tip);
+    // The pictures a pane shows over its ground, in place of those it showed; none clears
+    // them.
+    void SetPanePictures(int index, const std::vector<PanePicture>& pictures);
+    // For tests: what a pane shows now, as it was given.
+    std::vector<PanePicture> GetPanePictures(int index) const;
 
     // Each indicator asks its update handler through target; one no one answers or handles
     // is disabled when disableIfNoHandler is set.
@@ -57,6 +74,8 @@ private:
         UINT style;
         int width;
         QLabel* label;  // owned by the bar; null for the stretching first pane
+        std::vector<PanePicture> pictures;
+        std::vector<QLabel*> pictureLabels;  // owned by label, one per picture
     };
 
     QLabel* LabelOf(int index) const;

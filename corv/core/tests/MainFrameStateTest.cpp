@@ -55,4 +55,38 @@ TEST(FrameCommandStateTest, TransfersNeedADocumentOnLineAndIdle)
     }
 }
 
+struct SupervisorCase {
+    int model;
+    bool associated;
+    bool on;
+    const char* tip;
+};
+
+TEST(StatusPictureTest, OnlyAnAssociatedZvt6900DocumentShowsTheSupervisor)
+{
+    constexpr char kAssociated[] = "The System Supervisor is Associated with the Current Document.";
+    const SupervisorCase cases[] = {
+        {5, true, true, kAssociated},
+        {5, false, false, ""},
+        {1, true, false, ""},
+        {0, true, false, ""},
+    };
+    for (const SupervisorCase& c : cases) {
+        SCOPED_TRACE(c.model * 10 + c.associated);
+        const StatusPicture picture = SupervisorPictureOf(c.model, c.associated);
+        EXPECT_EQ(picture.on, c.on);
+        EXPECT_EQ(std::string(picture.tip), c.tip);
+    }
+}
+
+TEST(StatusPictureTest, TheStatusPicturesTellTheirSwitches)
+{
+    EXPECT_EQ(std::string(SystemStatusPictureOf(true).tip), "System Status: Enabled");
+    EXPECT_EQ(std::string(SystemStatusPictureOf(false).tip), "System Status: Disabled");
+    EXPECT_EQ(std::string(EventLoggingPictureOf(true).tip), "Event Logging: Enabled");
+    EXPECT_EQ(std::string(EventLoggingPictureOf(false).tip), "Event Logging: Disabled");
+    EXPECT_TRUE(SystemStatusPictureOf(true).on);
+    EXPECT_FALSE(EventLoggingPictureOf(false).on);
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include "platform/mfc/OleLock.h"
 #include "platform/mfc/RecentFileList.h"
+#include "platform/ui/Bitmap.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/MDIChildWnd.h"
@@ -644,7 +645,29 @@ struct BarCase {
     const char* name;
     bool withDocument;
     const char* modelPane;
+    std::vector<std::string> supervisorTips;  // one per picture shown
+    std::vector<std::string> statusTips;
 };
+
+// The tips of a pane's pictures; each picture must have lost its magenta ground.
+std::vector<std::string> PictureTips(const CStatusBar& bar, UINT indicator)
+{
+    std::vector<std::string> tips;
+    for (const PanePicture& picture : bar.GetPanePictures(bar.CommandToIndex(indicator))) {
+        tips.emplace_back(picture.tip);
+        EXPECT_NE(picture.bitmap, nullptr);
+        if (picture.bitmap == nullptr)
+            continue;
+        EXPECT_GT(picture.bitmap->GetWidth(), 0) << picture.tip;
+        int magenta = 0;
+        for (int y = 0; y < picture.bitmap->GetHeight(); ++y) {
+            for (int x = 0; x < picture.bitmap->GetWidth(); ++x)
+                magenta += picture.bitmap->GetPixel(x, y) == RGB(255, 0, 255) ? 1 : 0;
+        }
+        EXPECT_EQ(magenta, 0) << picture.tip;
+    }
+    return tips;
+}
 
 class MainFrameBarsTest : public CorvAppTest, public ::testing::WithParamInterface<BarCase> {};
 
@@ -658,6 +681,8 @@ TEST_P(MainFrameBarsTest, ToolBarAndStatusPanesFollowTheActiveDocument)
 
     const CStatusBar& bar = frame.GetStatusBar();
     EXPECT_EQ(std::string(bar.GetPaneText(bar.CommandToIndex(ID_INDICATOR_MODEL))), GetParam().modelPane);
+    EXPECT_EQ(PictureTips(bar, ID_INDICATOR_SUPERVISOR), GetParam().supervisorTips);
+    EXPECT_EQ(PictureTips(bar, ID_INDICATOR_STATUS), GetParam().statusTips);
     struct ButtonState {
         UINT id;
         bool enabled;
@@ -683,8 +708,12 @@ TEST_P(MainFrameBarsTest, ToolBarAndStatusPanesFollowTheActiveDocument)
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, MainFrameBarsTest,
-                         ::testing::Values(BarCase{"NoDocument", false, "                         "},
-                                           BarCase{"Zvt6900OffLine", true, "ZVT 6900 Off-Line"}),
+                         ::testing::Values(BarCase{"NoDocument", false, "                         ", {}, {}},
+                                           BarCase{"Zvt6900OffLine",
+                                                   true,
+                                                   "ZVT 6900 Off-Line",
+                                                   {""},
+                                                   {"System Status: Disabled", "Event Logging: Disabled"}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Ends every modal window that shows while it lives, as an operator would: the first one by
