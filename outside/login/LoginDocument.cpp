@@ -5,6 +5,7 @@
 
 #include <exception>
 #include <optional>
+#include <stdexcept>
 
 IMPLEMENT_DYNCREATE(CLoginDocument, CCmdTarget)
 
@@ -46,6 +47,24 @@ SCODE CheckLogin(const std::string& userName, const std::string& password, SHORT
     }
 }
 
+SCODE ChangePassword(const std::string& userName, const std::string& oldPassword, const std::string& newPassword)
+{
+    try {
+        CUserStore store(CUserStore::DefaultPath());
+        store.LoadOrCreate();
+        const std::optional<SHORT> level = store.Verify(userName, oldPassword);
+        if (!level)
+            return E_ACCESSDENIED;
+        store.SetAccount(userName, newPassword, *level);
+        store.Save();
+        return S_OK;
+    } catch (const std::invalid_argument&) {
+        return E_INVALIDARG;
+    } catch (const std::exception&) {
+        return E_FAIL;
+    }
+}
+
 CLoginDocument::CLoginDocument()
 {
     EnableAutomation();
@@ -72,8 +91,19 @@ LONG CLoginDocument::Login(LONG, BSTR* pUserName, BSTR* pPassword, SHORT* pAcces
     return result;
 }
 
-LONG CLoginDocument::UserProfile(LONG, LPCTSTR lpszUserName, LPCTSTR lpszPassword, LONG, LPCTSTR, LPCTSTR, LONG, LONG)
+SCODE CLoginDocument::EditProfile(LPCTSTR, const std::string& userName, const std::string& password)
 {
     SHORT level = 0;
-    return CheckLogin(lpszUserName ? lpszUserName : "", lpszPassword ? lpszPassword : "", &level);
+    return CheckLogin(userName, password, &level);
+}
+
+LONG CLoginDocument::UserProfile(LONG, LPCTSTR lpszUserName, LPCTSTR lpszPassword, LONG hOwner, LPCTSTR,
+                                 LPCTSTR lpszCaption, LONG, LONG)
+{
+    const std::string userName = lpszUserName ? lpszUserName : "";
+    const std::string password = lpszPassword ? lpszPassword : "";
+    if (hOwner != 0)
+        return EditProfile(lpszCaption, userName, password);
+    SHORT level = 0;
+    return CheckLogin(userName, password, &level);
 }

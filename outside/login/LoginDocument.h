@@ -9,7 +9,9 @@
 //     E_ACCESSDENIED for an unknown user or a wrong password, E_FAIL when the store cannot be read,
 //     kLoginCancelled when the operator cancelled; the by-reference arguments are then untouched.
 //   UserProfile (0x2011): BOOL, string user name, string password, I4 owner window, string, string caption,
-//     I4, I4. S_OK for a valid account, E_ACCESSDENIED or E_FAIL as for Login; changes nothing.
+//     I4, I4. With an owner window the operator edits his profile (EditProfile): S_OK once his password is
+//     changed, kLoginCancelled when he cancelled, E_FAIL when the store cannot be read or written. Without
+//     one: S_OK for a valid account, E_ACCESSDENIED or E_FAIL as for Login, and nothing changes.
 // The flag, the unnamed string and the two trailing numbers are accepted and not used.
 //
 // Threads: the apartment's main thread, as every automation object.
@@ -28,6 +30,12 @@ inline constexpr SCODE kLoginCancelled = static_cast<SCODE>(0x800704C7);
 // cannot be read or written (*level then untouched).
 SCODE CheckLogin(const std::string& userName, const std::string& password, SHORT* level);
 
+// Gives the account of userName the password newPassword when oldPassword is its own, keeping its level:
+// S_OK once saved; E_ACCESSDENIED for an unknown user or a wrong old password; E_INVALIDARG for a new
+// password the store cannot keep (one with a newline or NUL); E_FAIL when the store cannot be read or
+// written. Nothing changes unless S_OK.
+SCODE ChangePassword(const std::string& userName, const std::string& oldPassword, const std::string& newPassword);
+
 class CLoginDocument : public CCmdTarget {
     DECLARE_DYNCREATE(CLoginDocument)
 
@@ -42,6 +50,9 @@ protected:
     // caller passed them and go out as the operator's, with the level, on S_OK; other answers as Login's.
     // The base asks nobody: it checks what was passed.
     virtual SCODE AskOperator(LPCTSTR caption, std::string& userName, std::string& password, SHORT& level);
+    // Lets the operator of an owner window's program change the password of userName; answers as
+    // UserProfile. The base asks nobody: it checks what was passed, as for a caller without a window.
+    virtual SCODE EditProfile(LPCTSTR caption, const std::string& userName, const std::string& password);
 
     LONG Login(LONG bFlag, BSTR* pUserName, BSTR* pPassword, SHORT* pAccessLevel, LONG hOwner, LPCTSTR lpszUnused,
                LPCTSTR lpszCaption, LONG lReserved, LONG lMode);

@@ -1,6 +1,7 @@
 #include "outside/login/dialog/PromptingLoginDocument.h"
 
 #include "outside/login/dialog/LoginDlg.h"
+#include "outside/login/dialog/ProfileDlg.h"
 
 #include <cstdlib>
 
@@ -29,4 +30,14 @@ SCODE CPromptingLoginDocument::AskOperator(LPCTSTR caption, std::string& userNam
     password = dialog.Password();
     level = dialog.Level();
     return S_OK;
+}
+
+SCODE CPromptingLoginDocument::EditProfile(LPCTSTR caption, const std::string& userName, const std::string& password)
+{
+    if (!CanShowWindows())
+        return CLoginDocument::EditProfile(caption, userName, password);
+    CProfileDlg dialog(caption, userName);
+    if (dialog.DoModal() == -1)
+        return E_FAIL;
+    return dialog.Result();
 }

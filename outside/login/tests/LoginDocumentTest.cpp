@@ -4,6 +4,7 @@
 #include "outside/login/tests/LoginTestSupport.h"
 
 #include <fstream>
+#include <optional>
 #include <utility>
 
 using login_test::LoginCall;
@@ -99,6 +100,38 @@ TEST_F(LoginDocumentTest, UserProfileChecksTheAccount)
     EXPECT_EQ(result, S_OK);
     ASSERT_EQ(UserProfile("inst", "wrong", result), S_OK);
     EXPECT_EQ(result, E_ACCESSDENIED);
+}
+
+struct PasswordChangeCase {
+    const char* name;
+    const char* userName;
+    const char* oldPassword;
+    const char* newPassword;
+    SCODE result;
+};
+
+TEST_F(LoginDocumentTest, APasswordChangesOnlyWithTheOldOneAndKeepsTheLevel)
+{
+    const PasswordChangeCase cases[] = {
+        {"changed", "oper", "pw3", "new secret", S_OK},
+        {"emptied", "oper", "pw3", "", S_OK},
+        {"wrong old password", "oper", "pw1", "new secret", E_ACCESSDENIED},
+        {"unknown user", "nobody", "pw3", "new secret", E_ACCESSDENIED},
+        {"unstorable", "oper", "pw3", "two\nlines", E_INVALIDARG},
+    };
+    for (const PasswordChangeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        login_test::SaveTestAccounts();
+        EXPECT_EQ(ChangePassword(c.userName, c.oldPassword, c.newPassword), c.result);
+        const bool changed = c.result == S_OK;
+        CUserStore store(CUserStore::DefaultPath());
+        ASSERT_TRUE(store.Load());
+        EXPECT_EQ(store.Verify("oper", c.newPassword), changed ? std::optional<SHORT>(3) : std::nullopt);
+        EXPECT_EQ(store.Verify("oper", "pw3"), changed ? std::nullopt : std::optional<SHORT>(3));
+        EXPECT_EQ(store.Verify("inst", "pw1"), std::optional<SHORT>(1));
+    }
+    std::ofstream(CUserStore::DefaultPath()) << "garbage\n";
+    EXPECT_EQ(ChangePassword("oper", "pw3", "new secret"), E_FAIL);
 }
 
 TEST_F(LoginDocumentTest, MembersResolveByName)

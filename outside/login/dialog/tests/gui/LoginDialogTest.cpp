@@ -4,6 +4,7 @@
 #include "outside/login/tests/LoginTestSupport.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/UiApplication.h"
+#include "platform/ui/Wnd.h"
 #include "platform/ui/testsupport/UiTestEnvironment.h"
 
 #include <QApplication>
@@ -12,8 +13,12 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -240,6 +245,149 @@ TEST_F(LoginDialogTest, WithoutAScreenWhatWasPassedIsChecked)
     EXPECT_FALSE(shown.dialog);
     EXPECT_EQ(call.result, S_OK);
     EXPECT_EQ(call.level, 1);
+}
+
+// The profile editor: the operator's steps fill the old password, the new one and its confirmation
+// (null leaves a field as it is) and press a button ("OK", "Cancel", or "" for Escape).
+struct ProfileStep {
+    const char* oldPassword;
+    const char* newPassword;
+    const char* confirmation;
+    const char* button;
+};
+
+struct ProfileCase {
+    const char* name;
+    std::vector<ProfileStep> steps;
+    std::vector<std::string> messages;  // the message boxes shown, in order
+    SCODE result;
+    const char* password;  // oper's password afterwards
+};
+
+void PrintTo(const ProfileCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// The password fields of the profile editor, in the order of the template.
+std::vector<QLineEdit*> PasswordFieldsOf(QWidget* dialog)
+{
+    std::vector<QLineEdit*> fields;
+    for (QLineEdit* edit : dialog->findChildren<QLineEdit*>())
+        if (edit->echoMode() == QLineEdit::Password)
+            fields.push_back(edit);
+    std::sort(fields.begin(), fields.end(), [](QLineEdit* a, QLineEdit* b) { return a->y() < b->y(); });
+    return fields;
+}
+
+// Calls UserProfile for oper (password pw3) from an owner window, the steps run in the editor it shows.
+SCODE EditProfileWith(IDispatch* login, const std::vector<ProfileStep>& steps, std::string& caption)
+{
+    QTimer operatorTimer;
+    operatorTimer.setSingleShot(true);
+    QObject::connect(&operatorTimer, &QTimer::timeout, [&caption, steps] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (dialog == nullptr)
+            return;
+        caption = dialog->windowTitle().toStdString();
+        const QVariant handle = dialog->property("corvaneHwnd");
+        if (CWnd* window = CWnd::FromHandle(reinterpret_cast<HWND>(handle.value<quintptr>()))) {
+            const std::filesystem::path folder = std::filesystem::path(CORVANE_BINARY_DIR) / "artefacts";
+            std::filesystem::create_directories(folder);
+            SaveWindowPicture(*window, (folder / "profile-editor.png").c_str());
+        }
+        for (const ProfileStep& step : steps) {
+            if (QApplication::activeModalWidget() != dialog)
+                return;
+            const std::vector<QLineEdit*> fields = PasswordFieldsOf(dialog);
+            ASSERT_EQ(fields.size(), 3u);
+            const char* texts[] = {step.oldPassword, step.newPassword, step.confirmation};
+            for (std::size_t i = 0; i < fields.size(); ++i)
+                if (texts[i] != nullptr)
+                    fields[i]->setText(texts[i]);
+            if (*step.button == '\0')
+                static_cast<QDialog*>(dialog)->reject();
+            else
+                Press(dialog, step.button);
+        }
+        if (QApplication::activeModalWidget() == dialog)
+            static_cast<QDialog*>(dialog)->reject();
+    });
+    operatorTimer.start(0);
+    BSTR texts[] = {BstrFromUtf8("oper"), BstrFromUtf8("pw3"), BstrFromUtf8("Profile test")};
+    VARIANT args[8];
+    for (VARIANT& arg : args)
+        VariantInit(&arg);
+    args[7].vt = VT_BOOL;
+    args[7].boolVal = VARIANT_FALSE;
+    args[6].vt = VT_BSTR;
+    args[6].bstrVal = texts[0];
+    args[5].vt = VT_BSTR;
+    args[5].bstrVal = texts[1];
+    args[4].vt = VT_I4;
+    args[4].lVal = 0x4711;
+    args[3].vt = VT_BSTR;
+    args[2].vt = VT_BSTR;
+    args[2].bstrVal = texts[2];
+    args[1].vt = VT_I4;
+    args[0].vt = VT_I4;
+    DISPPARAMS params{args, nullptr, 8, 0};
+    VARIANT answer;
+    VariantInit(&answer);
+    const HRESULT hr = login->Invoke(CLoginDocument::kUserProfile, IID_NULL, 0, DISPATCH_METHOD, &params, &answer,
+                                     nullptr, nullptr);
+    for (BSTR text : texts)
+        SysFreeString(text);
+    EXPECT_EQ(hr, S_OK);
+    return answer.vt == VT_ERROR ? answer.scode : E_UNEXPECTED;
+}
+
+class ProfileEditorTest : public LoginDialogTest, public ::testing::WithParamInterface<ProfileCase> {};
+
+TEST_P(ProfileEditorTest, TheOperatorChangesHisOwnPasswordWithTheOldOneAndTheNewOneTwice)
+{
+    const ProfileCase& c = GetParam();
+    for (std::size_t i = 0; i < c.messages.size(); ++i)
+        QueueMessageBoxAnswer(IDOK);
+    std::string caption;
+    EXPECT_EQ(EditProfileWith(m_login, c.steps, caption), c.result);
+    EXPECT_EQ(caption, "Profile test");
+    std::vector<std::string> messages;
+    for (const ShownMessageBox& box : TakeShownMessageBoxes())
+        messages.emplace_back(box.text);
+    EXPECT_EQ(messages, c.messages);
+    CUserStore store(CUserStore::DefaultPath());
+    ASSERT_TRUE(store.Load());
+    EXPECT_EQ(store.Verify("oper", c.password), std::optional<SHORT>(3));
+    EXPECT_EQ(store.Verify("inst", "pw1"), std::optional<SHORT>(1));
+    std::ifstream file(CUserStore::DefaultPath());
+    const std::string contents((std::istreambuf_iterator<char>(file)), {});
+    EXPECT_EQ(contents.find("new secret"), std::string::npos) << "kept as a hash only";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operator, ProfileEditorTest,
+    ::testing::Values(ProfileCase{"Changed", {{"pw3", "new secret", "new secret", "OK"}}, {}, S_OK, "new secret"},
+                      ProfileCase{
+                          "WrongOldPasswordThenRight",
+                          {{"pw1", "new secret", "new secret", "OK"}, {"pw3", "new secret", "new secret", "OK"}},
+                          {"The old password is wrong."},
+                          S_OK,
+                          "new secret"},
+                      ProfileCase{"ConfirmationDiffersThenCancel",
+                                  {{"pw3", "new secret", "new secert", "OK"}, {nullptr, nullptr, nullptr, "Cancel"}},
+                                  {"The new password and its confirmation differ."},
+                                  kLoginCancelled,
+                                  "pw3"},
+                      ProfileCase{"Escape", {{"pw3", "new secret", "new secret", ""}}, {}, kLoginCancelled, "pw3"}),
+    [](const ::testing::TestParamInfo<ProfileCase>& info) { return std::string(info.param.name); });
+
+TEST_F(LoginDialogTest, WithoutAScreenAProfileIsOnlyChecked)
+{
+    const NoScreen noScreen;
+    std::string caption;
+    EXPECT_EQ(EditProfileWith(m_login, {}, caption), S_OK);
+    EXPECT_TRUE(caption.empty()) << "no editor shows";
 }
 
 }  // namespace
