@@ -72,6 +72,20 @@ MessageBoxHook& Hook()
     return hook;
 }
 
+// The windows under a box that has closed are painted again at once: the program may go on
+// without returning to its loop (a long call, a dialog of another process), and the box would
+// stay drawn on them until it does.
+void RepaintAfter(QMessageBox& box)
+{
+    box.hide();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != &box && window->isVisible())
+            window->repaint();
+    }
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 int AskUser(CWnd* owner, const QString& text, const QString& caption, UINT type)
 {
     QMessageBox box(IconOf(type), caption, text, QMessageBox::NoButton,
@@ -82,6 +96,7 @@ int AskUser(CWnd* owner, const QString& text, const QString& caption, UINT type)
     const std::size_t defaultIndex = (type & MB_DEFMASK) >> 8;
     box.setDefaultButton(buttons[defaultIndex < buttons.size() ? defaultIndex : 0].button);
     box.exec();
+    RepaintAfter(box);
     const QMessageBox::StandardButton chosen = box.standardButton(box.clickedButton());
     for (const ButtonChoice& choice : buttons)
         if (choice.button == chosen)

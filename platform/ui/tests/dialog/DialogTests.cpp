@@ -510,6 +510,42 @@ TEST_F(MessageBoxTest, RecordedBeepsKeepTheirTypesUntilRecordingStops)
     EXPECT_TRUE(TakeRecordedBeeps().empty());
 }
 
+// Counts the paints a widget receives.
+class CPaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+TEST_F(MessageBoxTest, TheWindowUnderABoxIsPaintedAgainBeforeTheProgramGoesOn)
+{
+    QWidget window;
+    window.resize(300, 200);
+    window.show();
+    QCoreApplication::processEvents();
+    CPaintCounter counter;
+    window.installEventFilter(&counter);
+    int paintsWhileShown = -1;
+    QTimer::singleShot(0, qApp, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        QCoreApplication::processEvents();
+        paintsWhileShown = counter.paints;
+        box->defaultButton()->click();
+    });
+    EXPECT_EQ(AfxMessageBox("Over the window", MB_OK), IDOK);
+    // No event loop has run since the box closed.
+    EXPECT_GT(counter.paints, paintsWhileShown);
+    window.removeEventFilter(&counter);
+}
+
 struct BoxCase {
     UINT type;
     QMessageBox::StandardButton press;  // NoButton: Enter, which takes the default
