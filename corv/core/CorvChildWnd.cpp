@@ -1,5 +1,7 @@
 #include "corv/core/CorvChildWnd.h"
 
+#include "corv/core/SystemCommands.h"
+
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/MDIFrameWnd.h"
@@ -29,6 +31,11 @@ BOOL CCorvChildWnd::LoadFrame(UINT resourceId, DWORD defaultStyle, CWnd* parent,
 void CCorvChildWnd::OnGetMinMaxInfo(MINMAXINFO* info)
 {
     info->ptMinTrackSize = {kMinimumWidth, kMinimumHeight};
+}
+
+void CCorvChildWnd::OnInitMenu()
+{
+    EnableSystemCommandsForView(*this, GetActiveView());
 }
 
 BOOL CCorvChildWnd::DocumentHasOtherFrame(CDocument& document) const

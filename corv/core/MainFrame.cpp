@@ -3,6 +3,7 @@
 #include "corv/core/CorvDoc.h"
 #include "corv/core/CorvView.h"
 #include "corv/core/MainFrameState.h"
+#include "corv/core/SystemCommands.h"
 #include "corv/res/resource.h"
 
 #include "platform/mfc/CmdUI.h"
@@ -165,6 +166,12 @@ CCorvDoc* CMainFrame::ActiveCorvDocument()
     CMDIChildWnd* child = MDIGetActive();
     CView* view = child ? child->GetActiveView() : nullptr;
     return view ? dynamic_cast<CCorvDoc*>(view->GetDocument()) : nullptr;
+}
+
+void CMainFrame::OnInitMenu()
+{
+    CMDIChildWnd* child = MDIGetActive();
+    EnableSystemCommandsForView(*this, child ? child->GetActiveView() : nullptr);
 }
 
 FrameDocumentState CMainFrame::ActiveDocumentState()

@@ -2,7 +2,8 @@
 // document, a toolbar of the common commands and a status bar whose right-hand panes show
 // the active document's supervisor association and its status server's display and logging
 // switches as pictures with tool tips, and its system model and on-line state on a green (on
-// line) or red ground.
+// line) or red ground. While that document's view is busy with a transfer the window does not
+// close from its close box.
 // Its caption stays the program's title whatever document is active. It is told during
 // start-up how the process was started. UI thread.
 #pragma once
@@ -47,6 +48,8 @@ public:
     CStatusBar& GetStatusBar() { return m_wndStatusBar; }
 
     void OnGetMinMaxInfo(MINMAXINFO* info) override;
+    // Greys the system commands while the active document's view is busy with a transfer.
+    void OnInitMenu() override;
 
     void OnUpdateModelPane(CCmdUI* cmdUI);
     void OnUpdateSupervisorPane(CCmdUI* cmdUI);

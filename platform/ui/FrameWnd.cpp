@@ -58,7 +58,7 @@ protected:
     {
         // The frame decides, and destroys the window itself when it goes.
         event->ignore();
-        m_frame.OnClose();
+        m_frame.OnSystemClose();
     }
 
     void changeEvent(QEvent* event) override
@@ -108,6 +108,28 @@ BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD defaultStyle, CWnd*, CCreateCon
 }
 
 void CFrameWnd::OnGetMinMaxInfo(MINMAXINFO*) {}
+
+void CFrameWnd::OnInitMenu() {}
+
+void CFrameWnd::EnableSystemCommand(UINT command, BOOL enable)
+{
+    if (enable)
+        m_greyedSystemCommands.erase(command);
+    else
+        m_greyedSystemCommands.insert(command);
+}
+
+BOOL CFrameWnd::IsSystemCommandEnabled(UINT command) const
+{
+    return m_greyedSystemCommands.count(command) == 0;
+}
+
+void CFrameWnd::OnSystemClose()
+{
+    OnInitMenu();
+    if (IsSystemCommandEnabled(SC_CLOSE))
+        OnClose();
+}
 
 void CFrameWnd::ShowIcon(UINT resourceId)
 {

@@ -16,6 +16,7 @@
 #include "platform/win32/Messages.h"
 
 #include <memory>
+#include <set>
 #include <vector>
 
 class CDocTemplate;
@@ -37,6 +38,14 @@ struct CCreateContext {
     CDocTemplate* m_pNewDocTemplate = nullptr;
     CFrameWnd* m_pCurrentFrame = nullptr;
 };
+
+// System commands (the window's system menu), with the Windows values.
+inline constexpr UINT SC_SIZE = 0xF000;
+inline constexpr UINT SC_MOVE = 0xF010;
+inline constexpr UINT SC_MINIMIZE = 0xF020;
+inline constexpr UINT SC_MAXIMIZE = 0xF030;
+inline constexpr UINT SC_CLOSE = 0xF060;
+inline constexpr UINT SC_RESTORE = 0xF120;
 
 // The sizes a window may take (WM_GETMINMAXINFO); only the smallest tracking size is used.
 struct MINMAXINFO {
@@ -99,6 +108,17 @@ public:
     // (AfxOleSetUserCtrl(FALSE)). Any other frame asks its document (CanCloseFrame) and
     // closes it when it showed its last view, else destroys only itself.
     virtual void OnClose();
+    // Before the operator's system command takes effect (the close box): the frame's chance to
+    // grey or enable its system commands. The base does nothing.
+    virtual void OnInitMenu();
+    // Greys (enable FALSE) or enables a system command; all are enabled at first. A greyed
+    // SC_CLOSE refuses the close box; the other commands are the window system's, which
+    // offers them whatever the frame says.
+    void EnableSystemCommand(UINT command, BOOL enable);
+    BOOL IsSystemCommandEnabled(UINT command) const;
+    // The close box: OnInitMenu, then OnClose unless SC_CLOSE is greyed.
+    void OnSystemClose();
+
     // Asked once, when the window is made: a ptMinTrackSize above 0 is the smallest size in
     // pixels the operator can give it. The base sets no limit.
     virtual void OnGetMinMaxInfo(MINMAXINFO* info);
@@ -156,6 +176,7 @@ protected:
 private:
     class FrameWindow;
 
+    std::set<UINT> m_greyedSystemCommands;
     CView* m_pViewActive = nullptr;
     std::vector<CView*> m_views;  // made in this frame; each ends with its window
     std::unique_ptr<FrameWindow> m_pMainWindow;

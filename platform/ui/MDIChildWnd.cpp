@@ -26,7 +26,7 @@ protected:
     {
         // The frame decides, and destroys the window itself when it goes.
         event->ignore();
-        m_frame.OnClose();
+        m_frame.OnSystemClose();
     }
 
 private:

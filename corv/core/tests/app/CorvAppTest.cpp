@@ -639,6 +639,43 @@ INSTANTIATE_TEST_SUITE_P(Windows, ChildWindowCloseTest,
                                            ChildCloseCase{"OneOfTwoWindowsOfAHeldDocument", true, 2, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The close box of the main window or of the document's window while the document's view is
+// busy with a transfer, and afterwards.
+struct BusyCloseCase {
+    const char* name;
+    bool busy;
+    bool documentWindow;  // else the main window
+    bool documentCloses;
+};
+
+class BusyCloseTest : public CorvAppTest, public ::testing::WithParamInterface<BusyCloseCase> {};
+
+TEST_P(BusyCloseTest, NoWindowClosesFromItsCloseBoxWhileATransferRuns)
+{
+    const BusyCloseCase& c = GetParam();
+    auto& frame = dynamic_cast<CMDIFrameWnd&>(MainFrame());
+    FileNew(IDC_MODEL_6100);
+    ASSERT_EQ(Documents().size(), 1U);
+    CCorvDoc& document = *Documents()[0];
+    if (c.busy)
+        document.BeginViewBusy();
+
+    QWidget* window = c.documentWindow ? frame.MDIGetActive()->GetWidget() : frame.GetWidget();
+    window->close();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(Documents().size(), c.documentCloses ? 0U : 1U);
+    EXPECT_TRUE(MainFrame().IsWindowVisible());
+    if (c.busy)
+        document.EndViewBusy();
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, BusyCloseTest,
+                         ::testing::Values(BusyCloseCase{"DocumentWindowWhileBusy", true, true, false},
+                                           BusyCloseCase{"MainWindowWhileBusy", true, false, false},
+                                           BusyCloseCase{"DocumentWindowAfterwards", false, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // What the main frame's bars show: the toolbar's enabling and the model pane, before and
 // after a document opens.
 struct BarCase {
