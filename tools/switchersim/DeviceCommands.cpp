@@ -1,5 +1,7 @@
 #include "tools/switchersim/DeviceCommands.h"
 
+#include "tools/switchersim/SimTable.h"
+
 #include <algorithm>
 #include <array>
 
@@ -156,6 +158,7 @@ DeviceCommands::Outcome DeviceCommands::SwitchCamera(const Command& command)
     }
     monitor.camera = camera;
     WireWriter status;
+    status.Unsigned(kStatusRecord, 1);
     status.Unsigned(kMonitorCamera, 1);
     status.Number(command.device, monitorWidth_);
     status.Number(camera, cameraWidth_);
@@ -175,6 +178,7 @@ DeviceCommands::Outcome DeviceCommands::LockMonitor(const Command& command)
     }
     monitor.lockUser = lockUser;
     WireWriter status;
+    status.Unsigned(kStatusRecord, 1);
     status.Unsigned(kMonitorLock, 1);
     status.Number(command.device, monitorWidth_);
     status.Number(lockUser, userWidth_);
@@ -193,6 +197,7 @@ DeviceCommands::Outcome DeviceCommands::LockCamera(const Command& command)
     }
     camera.remoteLockUser = lockUser;
     WireWriter status;
+    status.Unsigned(kStatusRecord, 1);
     status.Unsigned(kCameraLock, 1);
     status.Number(command.device, cameraWidth_);
     status.Number(lockUser, userWidth_);

@@ -4,7 +4,7 @@
 // remote function (0x32) and an absolute position (0x38). Each names its device in its
 // table's number format and the user who gives it in the user format. A command applies to
 // the tables or is refused, and yields the status records that tell every host of the
-// change. Single-threaded.
+// change, each led by the status route code as a switcher sends it. Single-threaded.
 
 #include "tools/switchersim/CameraTable.h"
 #include "tools/switchersim/MonitorTable.h"

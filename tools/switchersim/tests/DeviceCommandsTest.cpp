@@ -69,12 +69,12 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"camera_to_monitor",
                     Nothing,
                     {0x41, 0x02, 0x0B, 0x00, 0x18},
-                    {0x41, 0x02, 0x00, 0x18, 0x00},
+                    {kStatusRecord, 0x41, 0x02, 0x00, 0x18, 0x00},
                     MonitorShows(25)},
         CommandCase{"monitor_cleared",
                     [](SwitcherTables& t) { t.Monitors().State(3).camera = 7; },
                     {0x41, 0x02, 0x0B, 0xFF, 0xFF},
-                    {0x41, 0x02, 0xFF, 0xFF, 0x00},
+                    {kStatusRecord, 0x41, 0x02, 0xFF, 0xFF, 0x00},
                     MonitorShows(0)},
         CommandCase{"monitor_locked_by_another",
                     MonitorLockedBy5,
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"monitor_locked_by_the_user",
                     [](SwitcherTables& t) { t.Monitors().State(3).lockUser = 12; },
                     {0x41, 0x02, 0x0B, 0x00, 0x18},
-                    {0x41, 0x02, 0x00, 0x18, 0x00},
+                    {kStatusRecord, 0x41, 0x02, 0x00, 0x18, 0x00},
                     MonitorShows(25)},
         CommandCase{"user_locked_out_of_the_monitor",
                     [](SwitcherTables& t) {
@@ -111,12 +111,12 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"monitor_locked",
                     Nothing,
                     {0x46, 0x02, 0x0B, 0x0B},
-                    {0x46, 0x02, 0x0B},
+                    {kStatusRecord, 0x46, 0x02, 0x0B},
                     [](const SwitcherTables& t) { EXPECT_EQ(t.Monitors().State(3).lockUser, 12u); }},
         CommandCase{"monitor_unlocked",
                     [](SwitcherTables& t) { t.Monitors().State(3).lockUser = 12; },
                     {0x46, 0x02, 0x0B, 0xFF},
-                    {0x46, 0x02, 0xFF},
+                    {kStatusRecord, 0x46, 0x02, 0xFF},
                     [](const SwitcherTables& t) { EXPECT_EQ(t.Monitors().State(3).lockUser, 0u); }},
         CommandCase{"monitor_lock_held_by_another",
                     MonitorLockedBy5,
@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"camera_locked",
                     Nothing,
                     {0x33, 0x00, 0x04, 0x0B, 0x0B},
-                    {0x33, 0x00, 0x04, 0x0B},
+                    {kStatusRecord, 0x33, 0x00, 0x04, 0x0B},
                     [](const SwitcherTables& t) { EXPECT_EQ(t.Cameras().State(5).remoteLockUser, 12u); }},
         CommandCase{"camera_lock_held_by_another",
                     CameraLockedBy5,
@@ -201,9 +201,10 @@ TEST(DeviceCommandLimits, HolderBeyondSevenBitsIsLeftOut)
 TEST(OtherUser, ChangeComesAsTheStatusEveryHostHears)
 {
     SwitcherTables tables(SmallConfig());
-    EXPECT_EQ(tables.CommandFromOtherUser(Bytes{0x41, 0x02, 0x04, 0x00, 0x18}), (Bytes{0x41, 0x02, 0x00, 0x18, 0x00}));
+    EXPECT_EQ(tables.CommandFromOtherUser(Bytes{0x41, 0x02, 0x04, 0x00, 0x18}),
+              (Bytes{kStatusRecord, 0x41, 0x02, 0x00, 0x18, 0x00}));
     EXPECT_EQ(tables.Monitors().State(3).camera, 25u);
-    EXPECT_EQ(tables.CommandFromOtherUser(Bytes{0x46, 0x02, 0x04, 0x04}), (Bytes{0x46, 0x02, 0x04}));
+    EXPECT_EQ(tables.CommandFromOtherUser(Bytes{0x46, 0x02, 0x04, 0x04}), (Bytes{kStatusRecord, 0x46, 0x02, 0x04}));
     EXPECT_TRUE(tables.CommandFromOtherUser(Bytes{0x41, 0x02, 0x0B, 0x00, 0x01}).empty()) << "locked by user 5";
     EXPECT_EQ(tables.Monitors().State(3).camera, 25u);
     EXPECT_TRUE(tables.CommandFromOtherUser(Bytes{0x31, 0x00, 0x04, 0x02, 0x01, 0x02}).empty()) << "no status";
@@ -223,7 +224,7 @@ class StatusTimingTest : public SimHarness, public ::testing::WithParamInterface
 // The harness's switcher: 16 monitors, 32 users and 1152 cameras, so that monitor 3, user
 // 12 and camera 25 travel as 0x02, 0x0B and 0x00 0x18.
 const Bytes kSwitchCamera = {0x41, 0x02, 0x0B, 0x00, 0x18};
-const Bytes kCameraStatus = {0x41, 0x02, 0x00, 0x18, 0x00};
+const Bytes kCameraStatus = {kStatusRecord, 0x41, 0x02, 0x00, 0x18, 0x00};
 
 TEST_P(StatusTimingTest, StatusGoesWhereTheFaultSays)
 {
