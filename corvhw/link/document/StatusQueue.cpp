@@ -76,11 +76,17 @@ BOOL CMessageNode::DeliverWhenOffLine()
 
 void CMessageNode::Process()
 {
-    IDispatch* sink = m_pRequest ? m_pRequest->GetSink() : nullptr;
-    const LONG id = m_pRequest ? m_pRequest->GetId() : 0;
-    m_router.ProcessMessages(m_pLink, m_payload, sink, id, IsRestricted());
-    if (m_pRequest && IsRestricted())
+    if (!m_pRequest) {
+        m_router.ProcessMessages(m_pLink, m_payload, nullptr, 0, IsRestricted());
+        return;
+    }
+    if (IsRestricted()) {
+        m_router.ProcessMessages(m_pLink, m_payload, m_pRequest->GetSink(), m_pRequest->GetId(), TRUE);
         m_pRequest->Complete(E_FAIL);
+        return;
+    }
+    m_pRequest->OnReplyMessage(
+        [this] { m_router.ProcessMessages(m_pLink, m_payload, m_pRequest->GetSink(), m_pRequest->GetId(), FALSE); });
 }
 
 CLinkFailedNode::CLinkFailedNode(IStatusDocument& document, CControllerLink* link, HRESULT status)

@@ -56,7 +56,8 @@ private:
 // A switcher message (incoming, or the reply of a request), decoded by the document's
 // routing. An incoming message is delivered off line when it starts with a controller-status
 // block; a reply always is, and when its decoding is restricted its request completes with
-// E_FAIL, since none of its handlers heard of it.
+// E_FAIL, since none of its handlers heard of it. An unrestricted reply is decoded through
+// its request's OnReplyMessage.
 class CMessageNode final : public CStatusNode {
 public:
     // An incoming message from link (may be null).

@@ -20,6 +20,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 
@@ -44,6 +45,11 @@ public:
     // Receive thread: the switcher acknowledged the node with payload. Hands the node on
     // (to the status queue, or wrapped in the reply message): the caller no longer owns it.
     virtual void OnReply(CLinkChannel* link, std::span<const std::uint8_t> payload);
+    // Main thread: the switcher answered the node with a message of its own, which decode
+    // decodes with the node's sink and id as the requester. Here the decoding is the whole
+    // answer and the completion does not run; a kind whose requester may hear nothing from
+    // the message completes itself when it did not.
+    virtual void OnReplyMessage(const std::function<void()>& decode) { decode(); }
 
     // Main thread; takes the node. Not completed: the owner sends it (or fails it). Already
     // completed (nothing to send): its completion runs now and the node is disposed of.

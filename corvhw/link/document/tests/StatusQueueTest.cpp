@@ -131,6 +131,38 @@ TEST(StatusQueue, ReplyMessageGoesToItsRequestersHandlersOrFailsTheRequestOffLin
     }
 }
 
+// A request that completes itself after its reply message was decoded.
+class CSelfCompletingRequest final : public CCommandRequest {
+public:
+    using CCommandRequest::CCommandRequest;
+    void OnReplyMessage(const std::function<void()>& decode) override
+    {
+        decode();
+        Complete(S_OK);
+    }
+};
+
+TEST(StatusQueue, ReplyMessageIsDecodedThroughItsRequestWhichCompletesOnce)
+{
+    struct Case {
+        bool onLine;
+        size_t handlerCalls;
+        HRESULT notified;
+    };
+    const Case cases[] = {{true, 1, S_OK}, {false, 0, E_FAIL}};
+    for (const Case& c : cases) {
+        CFakeDocument document;
+        document.active = c.onLine ? &document.link1 : nullptr;
+        document.enabled = c.onLine;
+        auto* request = new CSelfCompletingRequest(nullptr, 9, document, 1);
+        request->OnReply(nullptr, Bytes{0x01, 0x35, 0x01});
+        document.queue.ProcessQueued();
+        EXPECT_EQ(document.calls.size(), c.handlerCalls) << c.onLine;
+        EXPECT_EQ(document.notifications, (std::vector<std::pair<LONG, HRESULT>>{{9, c.notified}})) << c.onLine;
+        EXPECT_EQ(document.pending, 0);
+    }
+}
+
 TEST(StatusQueue, LinkCompletionsBecomeRequestCompletions)
 {
     struct Case {
