@@ -45,4 +45,9 @@ inline constexpr LONG Capacity = 0x1A00000;
 inline constexpr LONG HardwareCapacity = 0x1A01000;
 // A controller of the hardware server (the back-up one; the document is its own primary).
 inline constexpr LONG HardwareController = 0x1B11000;
+// The hardware server's device tables and their entries.
+inline constexpr LONG HardwareCameras = 0x1931000;
+inline constexpr LONG HardwareCamera = 0x1939000;
+inline constexpr LONG HardwareMonitors = 0x1941000;
+inline constexpr LONG HardwareMonitor = 0x1949000;
 }  // namespace ObjectTypeCode

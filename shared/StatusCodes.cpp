@@ -88,6 +88,8 @@ constexpr SStatusCode kStatusCodes[] = {
     {kControllerLinkMissing, "kControllerLinkMissing", {}},
     {kNoControllerInUse, "kNoControllerInUse", {}},
     {kSpecificationVersionsDiffer, "kSpecificationVersionsDiffer", {}},
+    {kNotSupportedBySpecification, "kNotSupportedBySpecification", {}},
+    {kBroadcastingMessageRefused, "kBroadcastingMessageRefused", {}},
     {kServerAlreadyInitialized, "kServerAlreadyInitialized", {}},
     {kServerNullDocument, "kServerNullDocument", {}},
     {kServerInvalidArgument, "kServerInvalidArgument", {}},

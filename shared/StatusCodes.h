@@ -76,6 +76,10 @@ inline constexpr HRESULT kOtherControllerInUse = static_cast<HRESULT>(0xA1801105
 inline constexpr HRESULT kControllerLinkMissing = static_cast<HRESULT>(0xA1801106);
 inline constexpr HRESULT kNoControllerInUse = static_cast<HRESULT>(0xA1801107);
 inline constexpr HRESULT kSpecificationVersionsDiffer = static_cast<HRESULT>(0xA1801108);
+// An operation that the specification version of the controller in use does not know yet.
+inline constexpr HRESULT kNotSupportedBySpecification = static_cast<HRESULT>(0xA1801109);
+// A BroadcastingMessage put of true: a monitor's broadcast message is only taken off.
+inline constexpr HRESULT kBroadcastingMessageRefused = static_cast<HRESULT>(0xA1949101);
 
 // The answers of the status server's and the supervisor's Initialize: already initialised,
 // a null document, an argument out of range, documents that cannot be attached, status

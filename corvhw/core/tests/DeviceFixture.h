@@ -1,0 +1,117 @@
+// What the device tests share: a document site whose request owner keeps the commands sent
+// until the test answers them, small device limits, and calls as a client makes them.
+#pragma once
+
+#include "corvhw/core/DeviceNumbers.h"
+#include "corvhw/core/DeviceSite.h"
+#include "corvhw/core/tests/ObjectFixture.h"
+#include "corvhw/core/tests/RecordingSink.h"
+#include "corvhw/link/requests/tests/FakeRequestOwner.h"
+
+#include "platform/ole/Bstr.h"
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace device_test {
+
+using namespace object_test;
+using Bytes = std::vector<std::uint8_t>;
+
+class CFakeDeviceSite final : public IDeviceSite {
+public:
+    IRequestOwner& GetRequestOwner() override { return owner; }
+    WORD GetSpecificationVersion() override { return specificationVersion; }
+
+    CFakeRequestOwner owner;
+    WORD specificationVersion = 640;
+};
+
+// 16 monitors, 1152 cameras, 32 users, 64 sequences, 8 keyboards and 10 alarms of 4 cameras:
+// monitor 3, user 12, camera 25 and sequence 5 travel as 0x02, 0x0B, 0x00 0x18 and 0x04.
+inline SDeviceLimits SmallLimits()
+{
+    return {16, 1152, 32, 64, 8, 10, 4};
+}
+
+// The oldest command sent, as bytes.
+inline Bytes SentMessage(const CFakeRequestOwner& owner)
+{
+    const auto message = owner.sent.front()->GetMessage();
+    return {message.begin(), message.end()};
+}
+
+// The switcher answers the oldest command sent with a message of its own, which decode
+// decodes with the command's requester; the node then ends as the status queue ends it.
+inline void AnswerWithMessage(CFakeRequestOwner& owner, const std::function<void(IDispatch* sink, LONG id)>& decode)
+{
+    CRequestNode* node = owner.sent.front();
+    owner.sent.pop_front();
+    node->SetStatus(S_OK);
+    node->OnReplyMessage([&] { decode(node->GetSink(), node->GetId()); });
+    node->Dispose();
+}
+
+// A put of a request property: the parameters, then the value named as the put's.
+inline HRESULT PutWith(CCmdTarget& object, DISPID dispid, std::vector<VARIANT> parameters, VARIANT value)
+{
+    parameters.push_back(value);
+    std::reverse(parameters.begin(), parameters.end());
+    DISPID named = DISPID_PROPERTYPUT;
+    DISPPARAMS params{parameters.data(), &named, static_cast<UINT>(parameters.size()), 1};
+    return object.GetIDispatch(FALSE)->Invoke(dispid, IID_NULL, 0, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr,
+                                              nullptr);
+}
+
+inline HRESULT Method(CCmdTarget& object, DISPID dispid, std::vector<VARIANT> parameters)
+{
+    VARIANT result;
+    return Call(object, dispid, DISPATCH_METHOD, std::move(parameters), result);
+}
+
+inline std::string Get(CCmdTarget& object, DISPID dispid, std::vector<VARIANT> parameters = {})
+{
+    VARIANT result;
+    const HRESULT hr = Call(object, dispid, DISPATCH_PROPERTYGET, std::move(parameters), result);
+    if (hr != S_OK)
+        return "failed " + Hex(static_cast<std::uint32_t>(hr));
+    std::string text = Describe(result);
+    VariantClear(&result);
+    return text;
+}
+
+inline VARIANT Bool(BOOL value)
+{
+    VARIANT arg;
+    arg.vt = VT_BOOL;
+    arg.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
+    return arg;
+}
+
+inline VARIANT Short(SHORT value)
+{
+    VARIANT arg;
+    arg.vt = VT_I2;
+    arg.iVal = value;
+    return arg;
+}
+
+// The text is the caller's to free (VariantClear).
+inline VARIANT Text(const char* text)
+{
+    VARIANT arg;
+    arg.vt = VT_BSTR;
+    arg.bstrVal = BstrFromUtf8(text);
+    return arg;
+}
+
+// A sink call as RecordingSink writes it: "dispid(I4 id, ERROR status[, value])".
+inline std::string Heard(DISPID dispid, LONG id, HRESULT status, const std::string& value = "")
+{
+    return Hex(static_cast<std::uint32_t>(dispid)) + "(I4 " + std::to_string(id) + ", ERROR " +
+           Hex(static_cast<std::uint32_t>(status)) + (value.empty() ? "" : ", " + value) + ")";
+}
+
+}  // namespace device_test
