@@ -22,6 +22,7 @@ inline constexpr DISPID VideoLossResponseActive = 0x1938235;
 inline constexpr DISPID PositionDataAvailable = 0x1938236;
 inline constexpr DISPID PerformRemoteFunction = 0x1938241;
 inline constexpr DISPID PerformExtendedRemoteFunction = 0x1938242;
+inline constexpr DISPID DigitalSetup = 0x1938243;
 inline constexpr DISPID SetAbsolutePosition = 0x1938244;
 inline constexpr DISPID GetAbsolutePosition = 0x1938245;
 inline constexpr DISPID BeginRepetitivePositionUpdates = 0x1938246;
