@@ -1,12 +1,22 @@
 #include "corvhw/core/StatusRecordReader.h"
 
 #include "corvhw/link/wire/BigEndian.h"
+#include "corvhw/link/wire/FieldCodecs.h"
 
 #include <algorithm>
 
+BOOL CStatusRecordReader::Need(std::size_t count)
+{
+    if (m_data.size() >= count)
+        return TRUE;
+    m_bShort = TRUE;
+    SkipRest();
+    return FALSE;
+}
+
 BYTE CStatusRecordReader::Byte()
 {
-    if (m_data.empty())
+    if (!Need(1))
         return kMissingByte;
     const BYTE value = m_data.front();
     Skip(1);
@@ -15,10 +25,8 @@ BYTE CStatusRecordReader::Byte()
 
 std::uint16_t CStatusRecordReader::WordBE()
 {
-    if (m_data.size() < 2) {
-        SkipRest();
+    if (!Need(2))
         return kMissingWord;
-    }
     const auto value = static_cast<std::uint16_t>(LoadBigEndian(m_data.first(2)));
     Skip(2);
     return value;
@@ -26,10 +34,8 @@ std::uint16_t CStatusRecordReader::WordBE()
 
 LONG CStatusRecordReader::LongBE()
 {
-    if (m_data.size() < 4) {
-        SkipRest();
+    if (!Need(4))
         return kMissingLong;
-    }
     const auto value = static_cast<LONG>(LoadBigEndian(m_data.first(4)));
     Skip(4);
     return value;
@@ -37,10 +43,8 @@ LONG CStatusRecordReader::LongBE()
 
 LONG CStatusRecordReader::Number(const CNumberFormat& format)
 {
-    if (m_data.size() < format.GetWidth()) {
-        SkipRest();
+    if (!Need(format.GetWidth()))
         return 0;
-    }
     LONG number = 0;
     Skip(format.Decode(m_data, number));
     // No number (0) travels as all ones, one past the width's largest value.
@@ -55,4 +59,18 @@ void CStatusRecordReader::Skip(std::size_t count)
     count = std::min(count, m_data.size());
     m_data = m_data.subspan(count);
     m_nUsed += count;
+}
+
+void CStatusRecordReader::BytesReversed(std::span<std::uint8_t> set)
+{
+    if (Need(set.size()))
+        Skip(GetBytesReversed(m_data, set).count);
+}
+
+void CStatusRecordReader::Title(std::span<std::uint16_t> characters, std::size_t setSize)
+{
+    const FieldResult result = GetTitleCodes(m_data, characters, setSize);
+    if (result.error != FieldError::None)
+        m_bShort = TRUE;
+    Skip(result.count);
 }
