@@ -60,6 +60,9 @@ protected:
     // Always refused: the switcher has no such command.
     void DigitalSetup(LPDISPATCH sink, LONG id);
 
+    // The camera lives in its table's item block: the last release only destroys it.
+    void OnFinalRelease() override { this->~CCamera(); }
+
     DECLARE_DISPATCH_MAP()
 
 private:

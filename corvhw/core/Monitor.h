@@ -93,6 +93,9 @@ protected:
     // The text goes one byte a character; a text with a character above 255 is refused.
     void SetExtraMessage(LPDISPATCH sink, LONG id, LPCTSTR text);
 
+    // The monitor lives in its table's item block: the last release only destroys it.
+    void OnFinalRelease() override { this->~CMonitor(); }
+
     DECLARE_DISPATCH_MAP()
 
 private:

@@ -115,3 +115,62 @@ inline std::string Heard(DISPID dispid, LONG id, HRESULT status, const std::stri
 }
 
 }  // namespace device_test
+
+#include "corvhw/link/console/SystemCapacityRecord.h"
+#include "shared/ObjectDispids.h"
+#include "shared/ObjectTypes.h"
+#include "shared/SystemCapacityDispids.h"
+
+#include <map>
+#include <memory>
+
+namespace device_test {
+
+// A capacity object that answers the values it is given and 0 for every other one.
+class CFakeCapacity final : public IDispatch {
+public:
+    explicit CFakeCapacity(std::map<DISPID, LONG> values) : m_values(std::move(values)) {}
+
+    HRESULT QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (riid != IID_IUnknown && riid != IID_IDispatch) {
+            *ppv = nullptr;
+            return E_NOINTERFACE;
+        }
+        *ppv = static_cast<IDispatch*>(this);
+        return S_OK;
+    }
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+    HRESULT GetTypeInfoCount(UINT* count) override
+    {
+        *count = 0;
+        return E_NOTIMPL;
+    }
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return DISP_E_UNKNOWNNAME; }
+    HRESULT Invoke(DISPID dispid, REFIID, LCID, WORD, DISPPARAMS*, VARIANT* result, EXCEPINFO*, UINT*) override
+    {
+        result->vt = VT_I4;
+        result->lVal = 0;
+        if (dispid == ObjectDispid::Version)
+            result->lVal = 640;
+        else if (dispid == ObjectDispid::ObjectType)
+            result->lVal = ObjectTypeCode::Capacity;
+        else if (const auto value = m_values.find(dispid); value != m_values.end())
+            result->lVal = value->second;
+        return S_OK;
+    }
+
+private:
+    std::map<DISPID, LONG> m_values;
+};
+
+// A capacity record of the values given, every other one 0.
+inline std::unique_ptr<CSystemCapacityRecord> CapacityWith(std::map<DISPID, LONG> values)
+{
+    CFakeCapacity capacity(std::move(values));
+    return CSystemCapacityRecord::FromDispatch(&capacity, 1);
+}
+
+}  // namespace device_test

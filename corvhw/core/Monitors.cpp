@@ -1,0 +1,147 @@
+#include "corvhw/core/Monitors.h"
+
+#include "corvhw/core/LiveStateWriter.h"
+#include "corvhw/core/PropertyFanOut.h"
+#include "corvhw/core/RecordWriter.h"
+#include "corvhw/link/console/SystemCapacityRecord.h"
+
+#include "shared/ObjectTypes.h"
+#include "shared/TableDispids.h"
+
+namespace {
+
+// The monitor status records of the live state.
+enum RecordType : BYTE {
+    kUserErrorRecord = 0x40,
+    kCameraRecord = 0x41,
+    kSequenceRecord = 0x42,
+    kSequenceForwardRecord = 0x43,
+    kSequenceRunRecord = 0x44,
+    kLockUserRecord = 0x46,
+    kArmedRecord = 0x47,
+    kAlarmSequenceForwardRecord = 0x4B,
+    kAlarmSequenceRunRecord = 0x4C,
+};
+
+constexpr BYTE kCameraArmedFlag = 0x01;
+constexpr BYTE kAlarmVideoFlag = 0x80;
+
+DWORD CountOf(const CSystemCapacityRecord& capacity)
+{
+    const LONG limit = capacity.GetValue(SystemCapacityDispid::MonitorLimit);
+    return limit > 0 ? static_cast<DWORD>(limit) : 0;
+}
+
+void AppendMonitor(CLiveStateWriter& writer, CMonitor& monitor, const SDeviceNumbers& numbers)
+{
+    const LONG n = monitor.GetNumber();
+    if (monitor.GetCachedDisplayingError() != 0) {
+        CRecordWriter(writer.BeginRecord(kUserErrorRecord, numbers.monitor, n))
+            .Byte(static_cast<BYTE>(monitor.GetCachedDisplayingError()))
+            .WordBE(monitor.GetCachedErrorDisplay())
+            .Byte(static_cast<BYTE>(monitor.GetCachedErrorCode()))
+            .Number(numbers.user, monitor.GetCachedLockingUser());
+    }
+    const BOOL responding = monitor.GetCachedRespondingToAlarm();
+    const BYTE flags = (monitor.GetCachedCameraArmed() ? kCameraArmedFlag : 0) | (responding ? kAlarmVideoFlag : 0);
+    auto& camera = writer.BeginRecord(kCameraRecord, numbers.monitor, n);
+    CRecordWriter(camera).Number(numbers.camera, monitor.GetCachedCamera()).Byte(flags);
+    if (responding) {
+        const std::size_t start = camera.size();
+        camera.resize(start + numbers.alarmVideo.GetFormat().GetWidth());
+        numbers.alarmVideo.Write(std::span<std::uint8_t>(camera).subspan(start), monitor.GetCachedCameraAlarm(),
+                                 monitor.GetCachedAlarmVideoIndex());
+    }
+    if (monitor.GetCachedSequence() > 0) {
+        CRecordWriter(writer.BeginRecord(kSequenceRecord, numbers.monitor, n))
+            .Number(numbers.sequence, monitor.GetCachedSequence())
+            .Number(numbers.monitor, monitor.GetCachedSequenceFirstMonitor())
+            .Number(numbers.user, monitor.GetCachedSequenceUser())
+            .Number(numbers.keyboard, monitor.GetCachedSequenceKeyboard());
+    }
+    if (monitor.GetCachedLockUser() > 0) {
+        CRecordWriter(writer.BeginRecord(kLockUserRecord, numbers.monitor, n))
+            .Number(numbers.user, monitor.GetCachedLockUser());
+    }
+    if (monitor.GetCachedMonitorArmed() != 0) {
+        CRecordWriter(writer.BeginRecord(kArmedRecord, numbers.monitor, n))
+            .Byte(static_cast<BYTE>(monitor.GetCachedMonitorArmed()));
+    }
+}
+
+}  // namespace
+
+CMonitors::CMonitors(IObjectDocument* document, IDeviceSite& site, const CSystemCapacityRecord& capacity)
+    : CCorvaneDeviceTable(document, CountOf(capacity)), m_numbers(SDeviceLimits::Of(capacity))
+{
+    EnableAutomation();
+    CMessageBuffer& block = CreateItemBlock(sizeof(CMonitor));
+    for (LONG number = 1; number <= GetCount(); ++number)
+        SetItem(number, new (block.Allocate(sizeof(CMonitor))) CMonitor(document, this, number, site, m_numbers));
+}
+
+LONG CMonitors::GetObjectType()
+{
+    return ObjectTypeCode::HardwareMonitors;
+}
+
+CMonitor* CMonitors::GetMonitor(LONG number) const
+{
+    return static_cast<CMonitor*>(GetItem(number));
+}
+
+void CMonitors::AppendLiveState(CString& block)
+{
+    CLiveStateWriter writer;
+    for (LONG n = 1; n <= GetCount(); ++n)
+        AppendMonitor(writer, *GetMonitor(n), m_numbers);
+    const auto bits = [&](BYTE type, BOOL (CMonitor::*flag)() const) {
+        writer.AppendBits(type, m_numbers.monitor, GetCount(), [&](LONG n) { return (GetMonitor(n)->*flag)() != 0; });
+    };
+    bits(kSequenceForwardRecord, &CMonitor::GetCachedSequenceForward);
+    bits(kSequenceRunRecord, &CMonitor::GetCachedSequenceRun);
+    bits(kAlarmSequenceForwardRecord, &CMonitor::GetCachedAlarmSequenceForward);
+    bits(kAlarmSequenceRunRecord, &CMonitor::GetCachedAlarmSequenceRun);
+    writer.AppendTo(block);
+}
+
+LONG CMonitors::RefuseTransfer(LPDISPATCH sink, LONG id, DISPID dispid)
+{
+    NotifySink(GetSinkList(), sink, id, dispid, reinterpret_cast<const BYTE*>(VTS_SCODE), E_FAIL);
+    return 0;
+}
+
+LONG CMonitors::CreateDownloadOperation(LPDISPATCH, LPDISPATCH sink, LONG id)
+{
+    return RefuseTransfer(sink, id, TableDispid::Download);
+}
+
+LONG CMonitors::CreateUploadOperation(LPDISPATCH, LPDISPATCH sink, LONG id)
+{
+    return RefuseTransfer(sink, id, TableDispid::Upload);
+}
+
+LONG CMonitors::CreateMirrorCopyOperation(LONG)
+{
+    return 0;
+}
+
+LONG CMonitors::CreateDownloadOtherOperation(LPDISPATCH, LPDISPATCH sink, LONG id)
+{
+    return RefuseTransfer(sink, id, TableDispid::DownloadOther);
+}
+
+LONG CMonitors::CreateUploadOtherOperation(LPDISPATCH, LPDISPATCH sink, LONG id)
+{
+    return RefuseTransfer(sink, id, TableDispid::UploadOther);
+}
+
+LONG CMonitors::CreateDownloadLockoutOperation(LPDISPATCH, LPDISPATCH sink, LONG id)
+{
+    return RefuseTransfer(sink, id, TableDispid::DownloadLockout);
+}
+
+LONG CMonitors::CreateUploadLockoutOperation(LPDISPATCH, LPDISPATCH sink, LONG id)
+{
+    return RefuseTransfer(sink, id, TableDispid::UploadLockout);
+}
