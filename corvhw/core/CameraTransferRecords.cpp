@@ -4,6 +4,8 @@
 #include "corvhw/core/StatusRecordReader.h"
 #include "corvhw/link/console/SystemCapacityRecord.h"
 
+#include <algorithm>
+
 namespace {
 
 // The record's sets and values, in the configuration server's order.
@@ -221,4 +223,34 @@ std::size_t CCameraTransferRecords::Read(BYTE code, LONG number, std::span<const
     }
     illegal = reader.RanShort();
     return reader.GetUsed();
+}
+
+std::size_t CCameraTransferRecords::VideoLossCameras(std::size_t count) const
+{
+    return std::min(count, SizeOf(m_layout.localCameraLimit));
+}
+
+LONG CCameraTransferRecords::WriteVideoLossBits(std::span<const LONG> flags, std::vector<std::uint8_t>& out) const
+{
+    const std::size_t cameras = VideoLossCameras(flags.size());
+    const std::size_t start = out.size();
+    out.resize(start + BitSetBytes(static_cast<LONG>(cameras)));
+    for (std::size_t k = 0; k < cameras; ++k) {
+        if (flags[k] != 0)
+            out[start + k / 8] |= static_cast<std::uint8_t>(1u << (k % 8));
+    }
+    return static_cast<LONG>(cameras);
+}
+
+std::size_t CCameraTransferRecords::ReadVideoLossBits(std::span<const std::uint8_t> data, std::span<LONG> flags,
+                                                      BOOL& cutShort) const
+{
+    const std::size_t cameras = VideoLossCameras(flags.size());
+    const std::size_t bytes = BitSetBytes(static_cast<LONG>(cameras));
+    cutShort = data.size() < bytes;
+    if (cutShort)
+        return data.size();
+    for (std::size_t k = 0; k < cameras; ++k)
+        flags[k] = (data[k / 8] >> (k % 8)) & 1;
+    return bytes;
 }

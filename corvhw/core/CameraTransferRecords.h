@@ -54,7 +54,17 @@ public:
     std::size_t Read(BYTE code, LONG number, std::span<const std::uint8_t> data, CCameraRecord& record,
                      BOOL& illegal) const;
 
+    // The video-loss response flags (code 0x34) of cameras 1..n, n the smaller of the flags
+    // given and the local cameras: one bit a camera, camera k at bit (k - 1) mod 8 of byte
+    // (k - 1) div 8, set for a flag that is not 0. Returns n.
+    LONG WriteVideoLossBits(std::span<const LONG> flags, std::vector<std::uint8_t>& out) const;
+    // The inverse for the same n: each camera's flag becomes its bit (0 or 1); the bytes used.
+    // When the data ends before the last bit, flags is unchanged and cutShort is set.
+    std::size_t ReadVideoLossBits(std::span<const std::uint8_t> data, std::span<LONG> flags, BOOL& cutShort) const;
+
 private:
+    // The cameras of a video-loss block of count records.
+    std::size_t VideoLossCameras(std::size_t count) const;
     void WriteOther(LONG number, const CCameraRecord& record, std::vector<std::uint8_t>& out) const;
 
     const SCameraRecordLayout m_layout;

@@ -140,7 +140,35 @@ LONG CCameras::CreateUploadLockoutOperation(LPDISPATCH, LPDISPATCH sink, LONG id
     return RefuseTransfer(sink, id, TableDispid::UploadLockout);
 }
 
+void CCameras::DownloadVideoLossResponse(LPDISPATCH, LPDISPATCH sink, LONG id)
+{
+    RefuseTransfer(sink, id, CamerasDispid::DownloadVideoLossResponse);
+}
+
+void CCameras::UploadVideoLossResponse(LPDISPATCH, LPDISPATCH sink, LONG id)
+{
+    RefuseTransfer(sink, id, CamerasDispid::UploadVideoLossResponse);
+}
+
+void CCameras::DownloadRemoteLockout(LPDISPATCH, LPDISPATCH sink, LONG id)
+{
+    RefuseTransfer(sink, id, CamerasDispid::DownloadRemoteLockout);
+}
+
+void CCameras::UploadRemoteLockout(LPDISPATCH, LPDISPATCH sink, LONG id)
+{
+    RefuseTransfer(sink, id, CamerasDispid::UploadRemoteLockout);
+}
+
 BEGIN_DISPATCH_MAP(CCameras, CCorvaneDeviceTable)
     DISP_FUNCTION_ID(CCameras, "ConfigureVideoLossResponse", CamerasDispid::ConfigureVideoLossResponse,
                      ConfigureVideoLossResponse, VT_EMPTY, VTS_DISPATCH VTS_I4)
+    DISP_FUNCTION_ID(CCameras, "DownloadVideoLossResponse", CamerasDispid::DownloadVideoLossResponse,
+                     DownloadVideoLossResponse, VT_EMPTY, VTS_DISPATCH VTS_DISPATCH VTS_I4)
+    DISP_FUNCTION_ID(CCameras, "UploadVideoLossResponse", CamerasDispid::UploadVideoLossResponse,
+                     UploadVideoLossResponse, VT_EMPTY, VTS_DISPATCH VTS_DISPATCH VTS_I4)
+    DISP_FUNCTION_ID(CCameras, "DownloadRemoteLockout", CamerasDispid::DownloadRemoteLockout, DownloadRemoteLockout,
+                     VT_EMPTY, VTS_DISPATCH VTS_DISPATCH VTS_I4)
+    DISP_FUNCTION_ID(CCameras, "UploadRemoteLockout", CamerasDispid::UploadRemoteLockout, UploadRemoteLockout, VT_EMPTY,
+                     VTS_DISPATCH VTS_DISPATCH VTS_I4)
 END_DISPATCH_MAP()

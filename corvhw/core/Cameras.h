@@ -50,6 +50,11 @@ public:
 
 protected:
     void ConfigureVideoLossResponse(LPDISPATCH sink, LONG id);
+    // The transfers of the video-loss response flags and of the remote-function lock sets.
+    void DownloadVideoLossResponse(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id);
+    void UploadVideoLossResponse(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id);
+    void DownloadRemoteLockout(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id);
+    void UploadRemoteLockout(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id);
 
     DECLARE_DISPATCH_MAP()
 

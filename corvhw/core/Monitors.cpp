@@ -5,6 +5,9 @@
 #include "corvhw/core/RecordWriter.h"
 #include "corvhw/link/console/SystemCapacityRecord.h"
 
+#include "platform/mfc/DispatchMap.h"
+
+#include "shared/MonitorDispids.h"
 #include "shared/ObjectTypes.h"
 #include "shared/TableDispids.h"
 
@@ -145,3 +148,20 @@ LONG CMonitors::CreateUploadLockoutOperation(LPDISPATCH, LPDISPATCH sink, LONG i
 {
     return RefuseTransfer(sink, id, TableDispid::UploadLockout);
 }
+
+void CMonitors::DownloadAlarm(LPDISPATCH, LPDISPATCH sink, LONG id)
+{
+    RefuseTransfer(sink, id, MonitorsDispid::DownloadAlarm);
+}
+
+void CMonitors::UploadAlarm(LPDISPATCH, LPDISPATCH sink, LONG id)
+{
+    RefuseTransfer(sink, id, MonitorsDispid::UploadAlarm);
+}
+
+BEGIN_DISPATCH_MAP(CMonitors, CCorvaneDeviceTable)
+    DISP_FUNCTION_ID(CMonitors, "DownloadAlarm", MonitorsDispid::DownloadAlarm, DownloadAlarm, VT_EMPTY,
+                     VTS_DISPATCH VTS_DISPATCH VTS_I4)
+    DISP_FUNCTION_ID(CMonitors, "UploadAlarm", MonitorsDispid::UploadAlarm, UploadAlarm, VT_EMPTY,
+                     VTS_DISPATCH VTS_DISPATCH VTS_I4)
+END_DISPATCH_MAP()

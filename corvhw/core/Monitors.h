@@ -43,6 +43,13 @@ public:
     CMonitor* GetMonitor(LONG number) const;
     const SDeviceNumbers& GetNumbers() const { return m_numbers; }
 
+protected:
+    // The alarm part's transfers (MonitorGroup and the alarm flags).
+    void DownloadAlarm(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id);
+    void UploadAlarm(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id);
+
+    DECLARE_DISPATCH_MAP()
+
 private:
     LONG RefuseTransfer(LPDISPATCH sink, LONG id, DISPID dispid);
 

@@ -211,4 +211,37 @@ TEST(CameraTransferRecords, AnIllegalOrShortRecordIsReported)
     }
 }
 
+TEST(CameraTransferRecords, TheVideoLossBlockCarriesOneBitPerLocalCamera)
+{
+    SCameraRecordLayout layout = Layout(FALSE);
+    const CCameraTransferRecords records(layout);
+    std::vector<LONG> flags(128, 0);
+    flags[0] = 1;
+    flags[9] = 255;
+    flags[63] = 1;
+    flags[64] = 1;  // camera 65 is not local
+    Bytes written;
+    EXPECT_EQ(records.WriteVideoLossBits(flags, written), 64);
+    EXPECT_EQ(written, (Bytes{0x01, 0x02, 0, 0, 0, 0, 0, 0x80}));
+
+    std::vector<LONG> read(128, 7);
+    BOOL cutShort = TRUE;
+    EXPECT_EQ(records.ReadVideoLossBits(written, read, cutShort), 8u);
+    EXPECT_FALSE(cutShort);
+    EXPECT_EQ(read[0], 1);
+    EXPECT_EQ(read[9], 1);
+    EXPECT_EQ(read[1], 0);
+    EXPECT_EQ(read[64], 7) << "beyond the local cameras";
+
+    std::vector<LONG> unread(128, 7);
+    EXPECT_EQ(records.ReadVideoLossBits(Bytes(7, 0xFF), unread, cutShort), 7u);
+    EXPECT_TRUE(cutShort);
+    EXPECT_EQ(unread[0], 7);
+
+    std::vector<LONG> few(10, 1);
+    written.clear();
+    EXPECT_EQ(records.WriteVideoLossBits(few, written), 10) << "fewer records than local cameras";
+    EXPECT_EQ(written, (Bytes{0xFF, 0x03}));
+}
+
 }  // namespace
