@@ -420,7 +420,7 @@ void CMonitor::SetExtraMessage(LPDISPATCH sink, LONG id, LPCTSTR text)
 {
     const std::u16string characters = Utf16FromUtf8(text ? text : "");
     const bool fits = std::all_of(characters.begin(), characters.end(),
-                                  [](char16_t c) { return c != 0 && c <= kLargestMessageCharacter; });
+                                  [](char16_t c) { return c <= kLargestMessageCharacter; });
     if (!fits) {
         ReportCompletion(sink, id, MonitorDispid::ExtraMessage, E_INVALIDARG);
         return;

@@ -16,7 +16,7 @@ enum : LONG { kLocal = 0, kRemote = 1, kTrunk = 2 };
 
 // 12 users (two set bytes), 8 keyboards (one), titles of 4 characters from a set of 256 for
 // cameras 1 to 100, cameras 1 to 64 local.
-SCameraRecordLayout Layout(BOOL satellite, BOOL wide = FALSE)
+SCameraRecordLayout Layout(BOOL satellite, BOOL wide = FALSE, BOOL controllable = TRUE)
 {
     SCameraRecordLayout layout;
     layout.userSetBytes = 2;
@@ -27,7 +27,7 @@ SCameraRecordLayout Layout(BOOL satellite, BOOL wide = FALSE)
     layout.localCameraLimit = 64;
     layout.satelliteMaster = satellite;
     layout.wideNumbers = wide;
-    layout.controllableByte = TRUE;
+    layout.controllableByte = controllable;
     return layout;
 }
 
@@ -144,6 +144,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {0},
                    {0x00, 0x00},
                    {-1, kRemote, 0, 1, 0, 0, u"    "}},
+        LayoutCase{"BeforeTheControllableByte",
+                   Layout(FALSE, FALSE, FALSE),
+                   0x38,
+                   5,
+                   {},
+                   {0x00, 0x0C, 0x03, 'C', 'A', 'M', ' '},
+                   {12, kLocal, 0, 0, 0, 3, u"CAM "}},
         LayoutCase{
             "Untitled", Layout(FALSE), 0x38, 101, {}, {0x00, 0x0C, 0x03, 0x01}, {12, kLocal, 0, 0, 0, 3, u"    "}},
         LayoutCase{"Lockout", Layout(FALSE), 0x31, 5, {}, {0x02, 0x01, 0x04}, kUntouched},
