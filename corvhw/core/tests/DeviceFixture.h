@@ -1,17 +1,25 @@
 // What the device tests share: a document site whose request owner keeps the commands sent
-// until the test answers them, small device limits, and calls as a client makes them.
+// until the test answers them, small device limits, capacity records of chosen values, and
+// calls as a client makes them.
 #pragma once
 
 #include "corvhw/core/DeviceNumbers.h"
 #include "corvhw/core/DeviceSite.h"
 #include "corvhw/core/tests/ObjectFixture.h"
 #include "corvhw/core/tests/RecordingSink.h"
+#include "corvhw/link/console/SystemCapacityRecord.h"
 #include "corvhw/link/requests/tests/FakeRequestOwner.h"
+
+#include "shared/ObjectDispids.h"
+#include "shared/ObjectTypes.h"
+#include "shared/SystemCapacityDispids.h"
 
 #include "platform/ole/Bstr.h"
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -113,18 +121,6 @@ inline std::string Heard(DISPID dispid, LONG id, HRESULT status, const std::stri
     return Hex(static_cast<std::uint32_t>(dispid)) + "(I4 " + std::to_string(id) + ", ERROR " +
            Hex(static_cast<std::uint32_t>(status)) + (value.empty() ? "" : ", " + value) + ")";
 }
-
-}  // namespace device_test
-
-#include "corvhw/link/console/SystemCapacityRecord.h"
-#include "shared/ObjectDispids.h"
-#include "shared/ObjectTypes.h"
-#include "shared/SystemCapacityDispids.h"
-
-#include <map>
-#include <memory>
-
-namespace device_test {
 
 // A capacity object that answers the values it is given and 0 for every other one.
 class CFakeCapacity final : public IDispatch {
