@@ -1,6 +1,6 @@
 #include "corvhw/core/CameraTransferRecords.h"
 
-#include "corvhw/core/RecordWriter.h"
+#include "corvhw/core/RecordAppender.h"
 #include "corvhw/core/StatusRecordReader.h"
 #include "corvhw/link/console/SystemCapacityRecord.h"
 
@@ -92,7 +92,7 @@ std::size_t CCameraTransferRecords::GetLargestRecord(BYTE code) const
 void CCameraTransferRecords::Write(BYTE code, LONG number, const CCameraRecord& record,
                                    std::vector<std::uint8_t>& out) const
 {
-    CRecordWriter writer(out);
+    CRecordAppender writer(out);
     if (code == kLockout || code == kWhole) {
         writer.BytesReversed(record.sets[kLockedUsers], m_layout.userSetBytes);
         writer.BytesReversed(record.sets[kLockedKeyboards], m_layout.keyboardSetBytes);
@@ -109,7 +109,7 @@ void CCameraTransferRecords::Write(BYTE code, LONG number, const CCameraRecord& 
 
 void CCameraTransferRecords::WriteOther(LONG number, const CCameraRecord& record, std::vector<std::uint8_t>& out) const
 {
-    CRecordWriter writer(out);
+    CRecordAppender writer(out);
     const LONG type = record.values[kCameraType];
     if (!IsConfigured(record)) {
         writer.WordBE(0);

@@ -3,7 +3,7 @@
 #include "corvhw/core/DeviceSite.h"
 #include "corvhw/core/LiveStateWriter.h"
 #include "corvhw/core/PropertyFanOut.h"
-#include "corvhw/core/RecordWriter.h"
+#include "corvhw/core/RecordAppender.h"
 #include "corvhw/link/console/SystemCapacityRecord.h"
 #include "corvhw/link/requests/RequestOwner.h"
 
@@ -69,7 +69,7 @@ void CCameras::AppendLiveState(CString& block)
     for (LONG n = 1; n <= GetCount(); ++n) {
         const LONG lockUser = GetCamera(n)->GetCachedRemoteLockUser();
         if (lockUser > 0)
-            CRecordWriter(writer.BeginRecord(kLockUserRecord, m_numbers.camera, n)).Number(m_numbers.user, lockUser);
+            CRecordAppender(writer.BeginRecord(kLockUserRecord, m_numbers.camera, n)).Number(m_numbers.user, lockUser);
     }
     const auto bits = [&](BYTE type, BOOL (CCamera::*flag)() const) {
         writer.AppendBits(type, m_numbers.camera, GetCount(), [&](LONG n) { return (GetCamera(n)->*flag)() != 0; });

@@ -1,6 +1,6 @@
 #include "corvhw/core/LiveStateWriter.h"
 
-#include "corvhw/core/RecordWriter.h"
+#include "corvhw/core/RecordAppender.h"
 
 namespace {
 
@@ -14,14 +14,14 @@ constexpr BYTE kBitRange = 0xF1;
 
 std::vector<std::uint8_t>& CLiveStateWriter::BeginRecord(BYTE type, const CNumberFormat& format, LONG n)
 {
-    CRecordWriter(m_bytes).Byte(kStatusRoute).Byte(type).Number(format, n);
+    CRecordAppender(m_bytes).Byte(kStatusRoute).Byte(type).Number(format, n);
     return m_bytes;
 }
 
 void CLiveStateWriter::AppendBits(BYTE type, const CNumberFormat& format, LONG count,
                                   const std::function<bool(LONG)>& set)
 {
-    CRecordWriter(m_bytes).Byte(kTableRoute).Byte(kBitRange).Byte(type).Number(format, 1).Number(format, count);
+    CRecordAppender(m_bytes).Byte(kTableRoute).Byte(kBitRange).Byte(type).Number(format, 1).Number(format, count);
     std::vector<std::uint8_t> bits(BitSetBytes(count));
     for (LONG n = 1; n <= count; ++n) {
         if (set(n))

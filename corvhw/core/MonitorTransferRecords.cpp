@@ -1,6 +1,6 @@
 #include "corvhw/core/MonitorTransferRecords.h"
 
-#include "corvhw/core/RecordWriter.h"
+#include "corvhw/core/RecordAppender.h"
 #include "corvhw/core/StatusRecordReader.h"
 #include "corvhw/link/console/SystemCapacityRecord.h"
 
@@ -78,7 +78,7 @@ std::size_t CMonitorTransferRecords::GetLargestRecord(BYTE code) const
 
 void CMonitorTransferRecords::Write(BYTE code, const CMonitorRecord& record, std::vector<std::uint8_t>& out) const
 {
-    CRecordWriter writer(out);
+    CRecordAppender writer(out);
     if (code == kLockout || code == kWhole) {
         writer.BytesReversed(record.lockedUsers, m_layout.userSetBytes);
         writer.BytesReversed(record.lockedKeyboards, m_layout.keyboardSetBytes);

@@ -2,7 +2,7 @@
 
 #include "corvhw/core/LiveStateWriter.h"
 #include "corvhw/core/PropertyFanOut.h"
-#include "corvhw/core/RecordWriter.h"
+#include "corvhw/core/RecordAppender.h"
 #include "corvhw/link/console/SystemCapacityRecord.h"
 
 #include "platform/mfc/DispatchMap.h"
@@ -39,7 +39,7 @@ void AppendMonitor(CLiveStateWriter& writer, CMonitor& monitor, const SDeviceNum
 {
     const LONG n = monitor.GetNumber();
     if (monitor.GetCachedDisplayingError() != 0) {
-        CRecordWriter(writer.BeginRecord(kUserErrorRecord, numbers.monitor, n))
+        CRecordAppender(writer.BeginRecord(kUserErrorRecord, numbers.monitor, n))
             .Byte(static_cast<BYTE>(monitor.GetCachedDisplayingError()))
             .WordBE(monitor.GetCachedErrorDisplay())
             .Byte(static_cast<BYTE>(monitor.GetCachedErrorCode()))
@@ -48,7 +48,7 @@ void AppendMonitor(CLiveStateWriter& writer, CMonitor& monitor, const SDeviceNum
     const BOOL responding = monitor.GetCachedRespondingToAlarm();
     const BYTE flags = (monitor.GetCachedCameraArmed() ? kCameraArmedFlag : 0) | (responding ? kAlarmVideoFlag : 0);
     auto& camera = writer.BeginRecord(kCameraRecord, numbers.monitor, n);
-    CRecordWriter(camera).Number(numbers.camera, monitor.GetCachedCamera()).Byte(flags);
+    CRecordAppender(camera).Number(numbers.camera, monitor.GetCachedCamera()).Byte(flags);
     if (responding) {
         const std::size_t start = camera.size();
         camera.resize(start + numbers.alarmVideo.GetFormat().GetWidth());
@@ -56,18 +56,18 @@ void AppendMonitor(CLiveStateWriter& writer, CMonitor& monitor, const SDeviceNum
                                  monitor.GetCachedAlarmVideoIndex());
     }
     if (monitor.GetCachedSequence() > 0) {
-        CRecordWriter(writer.BeginRecord(kSequenceRecord, numbers.monitor, n))
+        CRecordAppender(writer.BeginRecord(kSequenceRecord, numbers.monitor, n))
             .Number(numbers.sequence, monitor.GetCachedSequence())
             .Number(numbers.monitor, monitor.GetCachedSequenceFirstMonitor())
             .Number(numbers.user, monitor.GetCachedSequenceUser())
             .Number(numbers.keyboard, monitor.GetCachedSequenceKeyboard());
     }
     if (monitor.GetCachedLockUser() > 0) {
-        CRecordWriter(writer.BeginRecord(kLockUserRecord, numbers.monitor, n))
+        CRecordAppender(writer.BeginRecord(kLockUserRecord, numbers.monitor, n))
             .Number(numbers.user, monitor.GetCachedLockUser());
     }
     if (monitor.GetCachedMonitorArmed() != 0) {
-        CRecordWriter(writer.BeginRecord(kArmedRecord, numbers.monitor, n))
+        CRecordAppender(writer.BeginRecord(kArmedRecord, numbers.monitor, n))
             .Byte(static_cast<BYTE>(monitor.GetCachedMonitorArmed()));
     }
 }

@@ -13,12 +13,6 @@
 
 #include <deque>
 
-namespace session_test {
-
-IMPLEMENT_BLOCK_POOL(EchoRequest)
-
-}  // namespace session_test
-
 namespace {
 
 using namespace device_test;

@@ -1,4 +1,4 @@
-#include "corvhw/core/RecordWriter.h"
+#include "corvhw/core/RecordAppender.h"
 
 #include "corvhw/link/wire/BigEndian.h"
 #include "corvhw/link/wire/FieldCodecs.h"
@@ -12,32 +12,32 @@ constexpr std::size_t kLargestByteCharacterSet = 256;
 
 }  // namespace
 
-std::span<std::uint8_t> CRecordWriter::Grow(std::size_t count)
+std::span<std::uint8_t> CRecordAppender::Grow(std::size_t count)
 {
     const std::size_t start = m_out.size();
     m_out.resize(start + count);
     return std::span<std::uint8_t>(m_out).subspan(start, count);
 }
 
-CRecordWriter& CRecordWriter::Byte(BYTE value)
+CRecordAppender& CRecordAppender::Byte(BYTE value)
 {
     Grow(1)[0] = value;
     return *this;
 }
 
-CRecordWriter& CRecordWriter::WordBE(LONG value)
+CRecordAppender& CRecordAppender::WordBE(LONG value)
 {
     StoreBigEndian(Grow(2), static_cast<std::uint32_t>(value));
     return *this;
 }
 
-CRecordWriter& CRecordWriter::Number(const CNumberFormat& format, LONG n)
+CRecordAppender& CRecordAppender::Number(const CNumberFormat& format, LONG n)
 {
     format.Encode(Grow(format.GetWidth()), n);
     return *this;
 }
 
-CRecordWriter& CRecordWriter::BytesReversed(std::span<const std::uint8_t> set, std::size_t size)
+CRecordAppender& CRecordAppender::BytesReversed(std::span<const std::uint8_t> set, std::size_t size)
 {
     std::vector<std::uint8_t> exact(size);
     std::copy_n(set.begin(), std::min(size, set.size()), exact.begin());
@@ -45,7 +45,8 @@ CRecordWriter& CRecordWriter::BytesReversed(std::span<const std::uint8_t> set, s
     return *this;
 }
 
-CRecordWriter& CRecordWriter::Title(std::span<const std::uint16_t> characters, std::size_t slots, std::size_t setSize)
+CRecordAppender& CRecordAppender::Title(std::span<const std::uint16_t> characters, std::size_t slots,
+                                        std::size_t setSize)
 {
     (void)PutTitleCodes(Grow(TitleWireLength(slots, setSize)), characters, slots, setSize);
     return *this;

@@ -1,4 +1,4 @@
-// CRecordWriter: appends the fields of records for the switcher (table transfer records) to
+// CRecordAppender: appends the fields of records for the switcher (table transfer records) to
 // a byte string, in order: big-endian numbers, numbers in a table's number format, bit sets
 // last byte first and titles in the switcher's character set. Any thread; a writer is a
 // plain value over a string it does not own.
@@ -11,20 +11,20 @@
 #include <span>
 #include <vector>
 
-class CRecordWriter {
+class CRecordAppender {
 public:
-    explicit CRecordWriter(std::vector<std::uint8_t>& out) : m_out(out) {}
+    explicit CRecordAppender(std::vector<std::uint8_t>& out) : m_out(out) {}
 
-    CRecordWriter& Byte(BYTE value);
+    CRecordAppender& Byte(BYTE value);
     // The low 16 bits of value.
-    CRecordWriter& WordBE(LONG value);
-    CRecordWriter& Number(const CNumberFormat& format, LONG n);
+    CRecordAppender& WordBE(LONG value);
+    CRecordAppender& Number(const CNumberFormat& format, LONG n);
     // A bit set of exactly size bytes, last byte first: bytes set lacks are 0, bytes beyond
     // size are left out.
-    CRecordWriter& BytesReversed(std::span<const std::uint8_t> set, std::size_t size);
+    CRecordAppender& BytesReversed(std::span<const std::uint8_t> set, std::size_t size);
     // slots title slots in the character set of setSize characters; slots beyond the
     // characters are blanks.
-    CRecordWriter& Title(std::span<const std::uint16_t> characters, std::size_t slots, std::size_t setSize);
+    CRecordAppender& Title(std::span<const std::uint16_t> characters, std::size_t slots, std::size_t setSize);
 
 private:
     std::span<std::uint8_t> Grow(std::size_t count);
