@@ -32,8 +32,13 @@ public:
     virtual ~StoredTable() = default;
     // The table's digit T: its table codes are 0xT0 to 0xTF, its digest selector 0xT0.
     virtual std::uint8_t Digit() const = 0;
-    // Entries are numbered 1 to Count(); their numbers travel in NumberWidth(Count()) bytes.
+    // Entries are numbered 1 to Count(); their numbers travel in NumberBytes() bytes.
     virtual std::uint32_t Count() const = 0;
+    // NumberWidth(Count()) unless the table says otherwise; 0 for a table of one record,
+    // whose parts travel without numbers.
+    virtual std::size_t NumberBytes() const { return NumberWidth(Count()); }
+    // The host began a bracket of group.
+    virtual void OnBracketBegin(std::uint8_t) {}
     // The bracket group of the part `code` (kNoBracket: sent alone); none when the table
     // has no such part.
     virtual std::optional<std::uint8_t> GroupOf(std::uint8_t code) const = 0;

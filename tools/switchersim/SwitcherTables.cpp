@@ -6,8 +6,14 @@
 namespace switchersim {
 
 SwitcherTables::SwitcherTables(const SimulatorConfig& config)
-    : monitors_(LimitsOf(config)), cameras_(LimitsOf(config)), transfers_({&monitors_, &cameras_}, faults_),
-      commands_(monitors_, cameras_), digests_({&monitors_, &cameras_})
+    : monitors_(LimitsOf(config)), cameras_(LimitsOf(config)), communicationPorts_(LimitsOf(config)),
+      miscellaneousSetup_(LimitsOf(config)), audioGroups_(LimitsOf(config)), monitorGroups_(LimitsOf(config)),
+      users_(LimitsOf(config)), script_(LimitsOf(config)),
+      transfers_({&monitors_, &cameras_, &communicationPorts_, &miscellaneousSetup_, &audioGroups_, &monitorGroups_,
+                  &users_, &script_},
+                 faults_),
+      commands_(monitors_, cameras_), digests_({&monitors_, &cameras_, &communicationPorts_, &miscellaneousSetup_,
+                                                &audioGroups_, &monitorGroups_, &users_, &script_})
 {
 }
 

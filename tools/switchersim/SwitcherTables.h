@@ -1,16 +1,22 @@
 #pragma once
-// The tables a simulated switcher keeps (monitors and cameras) with everything that reads
-// or changes them: table transfers, device commands and digests. Each controller keeps
+// The tables a simulated switcher keeps (monitors, cameras, the set-ups, audio and monitor
+// groups, users and the script) with everything that reads or changes them: table transfers, device commands and digests. Each controller keeps
 // tables of its own, so a primary and its back-up can differ. Single-threaded: the
 // simulator's caller drives it.
 
+#include "tools/switchersim/AudioGroupTable.h"
 #include "tools/switchersim/CameraTable.h"
+#include "tools/switchersim/CommunicationPortTable.h"
 #include "tools/switchersim/DeviceCommands.h"
+#include "tools/switchersim/MiscellaneousSetupTable.h"
+#include "tools/switchersim/MonitorGroupTable.h"
 #include "tools/switchersim/MonitorTable.h"
 #include "tools/switchersim/SimulatorConfig.h"
+#include "tools/switchersim/StoredScript.h"
 #include "tools/switchersim/TableDigests.h"
 #include "tools/switchersim/TableFaults.h"
 #include "tools/switchersim/TableTransfers.h"
+#include "tools/switchersim/UserTable.h"
 
 #include <cstdint>
 #include <span>
@@ -44,6 +50,12 @@ public:
     const MonitorTable& Monitors() const { return monitors_; }
     CameraTable& Cameras() { return cameras_; }
     const CameraTable& Cameras() const { return cameras_; }
+    const CommunicationPortTable& CommunicationPorts() const { return communicationPorts_; }
+    const MiscellaneousSetupTable& MiscellaneousSetup() const { return miscellaneousSetup_; }
+    const AudioGroupTable& AudioGroups() const { return audioGroups_; }
+    const MonitorGroupTable& MonitorGroups() const { return monitorGroups_; }
+    const UserTable& Users() const { return users_; }
+    const StoredScript& Script() const { return script_; }
     const TableTransfers& Transfers() const { return transfers_; }
     const TableDigests& Digests() const { return digests_; }
     TableFaults& Faults() { return faults_; }
@@ -54,6 +66,12 @@ private:
     TableFaults faults_;
     MonitorTable monitors_;
     CameraTable cameras_;
+    CommunicationPortTable communicationPorts_;
+    MiscellaneousSetupTable miscellaneousSetup_;
+    AudioGroupTable audioGroups_;
+    MonitorGroupTable monitorGroups_;
+    UserTable users_;
+    StoredScript script_;
     TableTransfers transfers_;
     DeviceCommands commands_;
     TableDigests digests_;

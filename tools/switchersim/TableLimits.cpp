@@ -27,7 +27,13 @@ TableLimits LimitsOf(const SimulatorConfig& config)
     limits.monitorTitleLength = Limit(c, kMonitorTitleLength);
     limits.keyboardLimit = Limit(c, kKeyboardLimit);
     limits.userLimit = Limit(c, kUserLimit);
+    limits.userNameLength = Limit(c, kUserNameLength);
+    limits.userPasswordLength = Limit(c, kUserPasswordLength);
     limits.monitorGroupLimit = Limit(c, kMonitorGroupLimit);
+    limits.audioGroupLimit = Limit(c, kAudioGroupLimit);
+    limits.audioGroupTitleLength = Limit(c, kAudioGroupTitleLength);
+    limits.audioGroupCameraLimit = Limit(c, kAudioGroupCameraLimit);
+    limits.scriptLengthLimit = Limit(c, kScriptLengthLimit);
     limits.specificationVersion = config.specificationVersion;
     limits.systemVersion = config.revision;
     return limits;

@@ -23,6 +23,12 @@ enum CapacityIndex : std::size_t {
     kKeyboardLimit = 56,
     kUserLimit = 59,
     kMonitorGroupLimit = 64,
+    kScriptLengthLimit = 32,
+    kUserNameLength = 61,
+    kUserPasswordLength = 62,
+    kAudioGroupLimit = 76,
+    kAudioGroupTitleLength = 78,
+    kAudioGroupCameraLimit = 79,
 };
 
 struct TableLimits {
@@ -37,13 +43,21 @@ struct TableLimits {
     std::uint32_t monitorTitleLength = 0;
     std::uint32_t keyboardLimit = 0;
     std::uint32_t userLimit = 0;
+    std::uint32_t userNameLength = 0;
+    std::uint32_t userPasswordLength = 0;
     std::uint32_t monitorGroupLimit = 0;
+    std::uint32_t audioGroupLimit = 0;
+    std::uint32_t audioGroupTitleLength = 0;
+    std::uint32_t audioGroupCameraLimit = 0;
+    std::uint32_t scriptLengthLimit = 0;  // bytes of the command-language script
     std::uint16_t specificationVersion = 0;
     std::uint16_t systemVersion = 0;  // the software revision, major * 256 + minor
 
     // Bytes of a bit set of one bit per user or per keyboard.
     std::size_t UserSetSize() const { return (userLimit + 7) / 8; }
     std::size_t KeyboardSetSize() const { return (keyboardLimit + 7) / 8; }
+    // Bytes of an audio group's camera set, one bit per camera.
+    std::size_t AudioGroupSetSize() const { return (audioGroupCameraLimit + 7) / 8; }
 };
 
 // Negative capacity values count as 0.

@@ -46,8 +46,12 @@ struct EntryRange {
     std::uint32_t last = 0;
 };
 
+// A table of one record sends no numbers: its part is always entry 1.
 EntryRange ReadRange(std::span<const std::uint8_t> numbers, std::size_t width)
 {
+    if (width == 0) {
+        return {1, 1};
+    }
     EntryRange range;
     WireReader reader(numbers);
     reader.Number(range.first, width);
@@ -87,6 +91,9 @@ std::vector<std::uint8_t> TableTransfers::Bracket(std::span<const std::uint8_t> 
     const std::uint8_t group = message[2];
     if (message[1] == kBracketBegin) {
         openBracket_ = group;  // a host that lost its last transfer begins again
+        for (StoredTable* table : tables_) {
+            table->OnBracketBegin(group);
+        }
     } else if (message[1] == kBracketEnd && openBracket_ == group) {
         openBracket_.reset();
     } else {
@@ -99,7 +106,7 @@ std::vector<std::uint8_t> TableTransfers::Bracket(std::span<const std::uint8_t> 
 StoredTable* TableTransfers::TableOf(std::uint8_t tableCode) const
 {
     const auto hit = std::find_if(tables_.begin(), tables_.end(),
-                                  [&](const StoredTable* t) { return t->Digit() == tableCode >> 4; });
+                                  [&](const StoredTable* t) { return t->GroupOf(tableCode).has_value(); });
     return hit == tables_.end() ? nullptr : *hit;
 }
 
@@ -119,11 +126,14 @@ std::vector<std::uint8_t> TableTransfers::Download(std::span<const std::uint8_t>
     }
     const std::uint8_t code = message[1];
     StoredTable* table = TableOf(code);
-    const std::optional<std::uint8_t> group = table ? table->GroupOf(code) : std::nullopt;
-    if (!group || (*group != StoredTable::kNoBracket && openBracket_ != *group)) {
+    if (!table) {
         return ResultReply(kFailure);
     }
-    const std::size_t width = NumberWidth(table->Count());
+    const std::uint8_t group = *table->GroupOf(code);
+    if (group != StoredTable::kNoBracket && openBracket_ != group) {
+        return ResultReply(kFailure);
+    }
+    const std::size_t width = table->NumberBytes();
     if (message.size() < 2 + 2 * width) {
         return ResultReply(kPacketDataMissing);
     }
@@ -142,7 +152,7 @@ std::vector<std::uint8_t> TableTransfers::Upload(std::span<const std::uint8_t> m
         return ResultReply(kFailure);
     }
     const std::uint8_t code = message[header - 1];
-    const std::size_t width = NumberWidth(table->Count());
+    const std::size_t width = table->NumberBytes();
     if (message.size() != header + 2 * width) {
         return ResultReply(kFailure);
     }

@@ -2,8 +2,10 @@
 // The switcher's side of table transfers: bracket begin and end (0x01, 1 or 0, the group),
 // download blocks (0xF8, table code, first and last entry, the records) and upload
 // requests (0xF9, reply token, table code, first and last entry), answered with the
-// records and one 0x00 after the token. A block of a bracketed part is taken only inside
-// its bracket; a refused block leaves the bracket open for its end. Single-threaded.
+// records and one 0x00 after the token; a table of one record sends no entry numbers. A
+// block is for the table that has a part of its code. A block of a bracketed part is
+// taken only inside its bracket; a refused block leaves the bracket open for its end.
+// Single-threaded.
 
 #include "tools/switchersim/RecordTable.h"
 #include "tools/switchersim/TableFaults.h"
@@ -39,6 +41,7 @@ private:
     std::vector<std::uint8_t> Bracket(std::span<const std::uint8_t> message);
     std::vector<std::uint8_t> Download(std::span<const std::uint8_t> message);
     std::vector<std::uint8_t> Upload(std::span<const std::uint8_t> message);
+    // The table that has a part of that code; null for none.
     StoredTable* TableOf(std::uint8_t tableCode) const;
     // Whether this block is the one the faults refuse (counting it).
     bool RefuseThisBlock();

@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"group_without_bit_7", {}, {0x01, 0x01, 0x02}, kGeneralFailure},
         MalformedCase{"group_of_two_bits", {}, {0x01, 0x01, 0x83}, kGeneralFailure},
         MalformedCase{"bracket_too_long", {}, {0x01, 0x01, 0x80, 0x00}, kGeneralFailure},
-        MalformedCase{"table_not_kept", {0x01, 0x01, 0x88}, {0xF8, 0x77, 0x00, 0x00, 0x01}, kGeneralFailure},
+        MalformedCase{"table_not_kept", {0x01, 0x01, 0x80}, {0xF8, 0xD0, 0x00, 0x00, 0x01}, kGeneralFailure},
         MalformedCase{"code_not_kept", {0x01, 0x01, 0x80}, {0xF8, 0x4A, 0x00, 0x00, 0x01}, kGeneralFailure},
         MalformedCase{"numbers_cut_short", {0x01, 0x01, 0x82}, {0xF8, 0x44, 0x00}, Result(0x181)},
         MalformedCase{
@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Result(0x180)},
         MalformedCase{"upload_past_the_table", {}, {0xF9, 0, 0, 0, 1, 0x4D, 0x00, 0x0A}, kGeneralFailure},
         MalformedCase{"upload_cut_short", {}, {0xF9, 0, 0, 0, 1, 0x4D, 0x00}, kGeneralFailure},
-        MalformedCase{"upload_of_a_table_not_kept", {}, {0xF9, 0, 0, 0, 1, 0x77, 0x00, 0x00}, kGeneralFailure},
+        MalformedCase{"upload_of_a_table_not_kept", {}, {0xF9, 0, 0, 0, 1, 0xD0, 0x00, 0x00}, kGeneralFailure},
         MalformedCase{"upload_of_a_code_not_kept", {}, {0xF9, 0, 0, 0, 1, 0x4A, 0x00, 0x00}, kGeneralFailure}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -1,7 +1,9 @@
 #pragma once
 // A switcher with small tables, so that records are short enough to write out by hand:
 // 10 monitors with 4-character titles, 300 cameras (two-byte numbers) of which 4 local and
-// 2 titled with 3 characters, 16 users (two set bytes), 8 keyboards, 8 monitor groups.
+// 2 titled with 3 characters, 16 users (two set bytes) with names of 4 bytes and passwords
+// of 3, 8 keyboards, 8 monitor groups, 4 audio groups with 3-character titles and 12
+// cameras, a script of at most 16 bytes.
 
 #include "tools/switchersim/SimulatorConfig.h"
 #include "tools/switchersim/SwitcherTables.h"
@@ -29,6 +31,12 @@ inline SimulatorConfig SmallConfig()
     c[kUserLimit] = 16;
     c[kKeyboardLimit] = 8;
     c[kMonitorGroupLimit] = 8;
+    c[kUserNameLength] = 4;
+    c[kUserPasswordLength] = 3;
+    c[kAudioGroupLimit] = 4;
+    c[kAudioGroupTitleLength] = 3;
+    c[kAudioGroupCameraLimit] = 12;
+    c[kScriptLengthLimit] = 16;
     config.specificationVersion = 640;
     config.revision = 0x0680;
     return config;
