@@ -1,5 +1,6 @@
 #include "corvhw/core/RecordWire.h"
 
+#include "corvhw/link/wire/BigEndian.h"
 #include "corvhw/link/wire/FieldCodecs.h"
 #include "corvhw/link/wire/WireConstants.h"
 
@@ -11,14 +12,13 @@ constexpr std::size_t kByteBytes = 1;
 constexpr std::size_t kWordBytes = 2;
 constexpr std::size_t kLongBytes = 4;
 constexpr LONG kMissingByte = 0xFF;
+constexpr LONG kMissingWord = 0xFFFF;
+constexpr LONG kNoLogicalNumber = -1;
 
 std::vector<std::uint16_t> CodesOf(const std::u16string& title)
 {
     return {title.begin(), title.end()};
 }
-
-constexpr LONG kNoLogicalNumber = -1;
-constexpr LONG kMissingWord = 0xFFFF;
 
 }  // namespace
 
@@ -41,9 +41,7 @@ void CWireWriter::PutByte(LONG value)
 
 void CWireWriter::PutWord(LONG value)
 {
-    const std::span<std::uint8_t> field = Grow(kWordBytes);
-    field[0] = static_cast<std::uint8_t>(value >> 8);
-    field[1] = static_cast<std::uint8_t>(value);
+    StoreBigEndian(Grow(kWordBytes), static_cast<std::uint32_t>(value));
 }
 
 void CWireWriter::PutLong(LONG value)
@@ -89,23 +87,23 @@ bool CWireReader::Use(std::size_t count, bool whole)
 
 LONG CWireReader::GetByte()
 {
-    if (Remaining().empty()) {
+    if (GetRest().empty()) {
         Use(0, false);
         return kMissingByte;
     }
-    const LONG value = Remaining()[0];
+    const LONG value = GetRest()[0];
     Use(kByteBytes, true);
     return value;
 }
 
 LONG CWireReader::GetWord(LONG filler)
 {
-    const std::span<const std::uint8_t> rest = Remaining();
+    const std::span<const std::uint8_t> rest = GetRest();
     if (rest.size() < kWordBytes) {
         Use(rest.size(), false);
         return filler;
     }
-    const LONG value = (LONG{rest[0]} << 8) | rest[1];
+    const auto value = static_cast<LONG>(LoadBigEndian(rest.first(kWordBytes)));
     Use(kWordBytes, true);
     return value;
 }
@@ -113,7 +111,7 @@ LONG CWireReader::GetWord(LONG filler)
 LONG CWireReader::GetLong()
 {
     std::int32_t value = 0;
-    const FieldResult read = GetLongBE(Remaining(), value);
+    const FieldResult read = GetLongBE(GetRest(), value);
     Use(read.count, read.error == FieldError::None);
     return value;
 }
@@ -126,7 +124,7 @@ LONG CWireReader::GetLogicalNumber()
 
 LONG CWireReader::GetNumber(const CNumberFormat& format)
 {
-    const std::span<const std::uint8_t> rest = Remaining();
+    const std::span<const std::uint8_t> rest = GetRest();
     if (rest.size() < format.GetWidth()) {
         Use(rest.size(), false);
         return 0;
@@ -139,13 +137,13 @@ LONG CWireReader::GetNumber(const CNumberFormat& format)
 void CWireReader::GetSet(std::vector<std::uint8_t>& set, std::size_t size)
 {
     set.resize(size);
-    const FieldResult read = GetBytesReversed(Remaining(), set);
+    const FieldResult read = GetBytesReversed(GetRest(), set);
     Use(read.count, read.error == FieldError::None);
 }
 
 void CWireReader::GetText(std::string& text, std::size_t length)
 {
-    const FieldResult read = GetFixedText(Remaining(), text, length);
+    const FieldResult read = GetFixedText(GetRest(), text, length);
     Use(read.count, read.error == FieldError::None);
 }
 
@@ -153,7 +151,7 @@ void CWireReader::GetTitle(std::u16string& title, std::size_t slots, std::size_t
 {
     title.resize(slots, u' ');
     std::vector<std::uint16_t> codes = CodesOf(title);
-    const FieldResult read = GetTitleCodes(Remaining(), codes, setSize);
+    const FieldResult read = GetTitleCodes(GetRest(), codes, setSize);
     if (Use(read.count, read.error == FieldError::None))
         title.assign(codes.begin(), codes.end());
 }

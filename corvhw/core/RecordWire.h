@@ -77,7 +77,6 @@ public:
     std::span<const std::uint8_t> GetRest() const { return m_data.subspan(m_nUsed); }
 
 private:
-    std::span<const std::uint8_t> Remaining() const { return m_data.subspan(m_nUsed); }
     // Moves past count bytes and notes short data; returns whether the field was whole.
     bool Use(std::size_t count, bool whole);
 

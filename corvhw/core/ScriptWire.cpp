@@ -1,5 +1,6 @@
 #include "corvhw/core/ScriptWire.h"
 
+#include "corvhw/link/wire/BigEndian.h"
 #include "shared/StatusCodes.h"
 
 #include "platform/win32/Errors.h"
@@ -37,7 +38,7 @@ HRESULT CScriptWire::DecodeLength(std::span<const std::uint8_t> reply, LONG limi
     std::span<const std::uint8_t> data;
     if (!SplitReply(reply, kLengthBytes, data))
         return kIllegalData;
-    const LONG length = (LONG{data[0]} << 8) | data[1];
+    const auto length = static_cast<LONG>(LoadBigEndian(data));
     if (length > limit)
         return kIllegalData;
     script.text.assign(static_cast<std::size_t>(length), '\0');

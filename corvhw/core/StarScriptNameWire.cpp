@@ -1,5 +1,7 @@
 #include "corvhw/core/StarScriptNameWire.h"
 
+#include "corvhw/link/wire/BigEndian.h"
+
 #include <algorithm>
 
 namespace {
@@ -9,8 +11,9 @@ constexpr std::size_t kLargestCount = 0xFFFF;
 
 void AppendCount(std::vector<std::uint8_t>& out, std::size_t count)
 {
-    out.push_back(static_cast<std::uint8_t>(count >> 8));
-    out.push_back(static_cast<std::uint8_t>(count));
+    std::uint8_t field[kCountBytes];
+    StoreBigEndian(field, static_cast<std::uint32_t>(count));
+    out.insert(out.end(), std::begin(field), std::end(field));
 }
 
 }  // namespace
@@ -44,7 +47,7 @@ std::size_t CStarScriptNameWire::DecodeRecord(std::span<const std::uint8_t> reco
 {
     if (record.size() < kCountBytes)
         return record.size();
-    const std::size_t count = std::size_t{record[0]} << 8 | record[1];
+    const std::size_t count = LoadBigEndian(record.first(kCountBytes));
     if (count == 0) {
         name.reset();
         return kCountBytes;
