@@ -18,6 +18,7 @@
 #include "platform/mfc/OleLock.h"
 #include "platform/ole/Activation.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/Rect.h"
 
 #include <memory>
 
@@ -142,7 +143,7 @@ BOOL CCorvApp::UpdateRegistration(int shellCommand, BOOL registerOnly)
 BOOL CCorvApp::StartInteractive()
 {
     auto* frame = static_cast<CMainFrame*>(m_pMainWnd);
-    frame->ShowWindow(m_nCmdShow);
+    ShowMainWindow();
     frame->UpdateWindow();
     frame->SetStartingUp(FALSE);
 
@@ -204,9 +205,36 @@ LONG CCorvApp::MainWindowHandle() const
 
 void CCorvApp::HideApplication()
 {
-    if (m_pMainWnd != nullptr)
+    if (m_pMainWnd != nullptr) {
         m_pMainWnd->ShowWindow(SW_HIDE);
+        m_pMainWnd->HideOwnedPopups();
+    }
     AfxOleSetUserCtrl(FALSE);
+    if (m_pMainWnd != nullptr)
+        SetWindowPos(m_pMainWnd->m_hWnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void CCorvApp::ShowMainWindow()
+{
+    if (m_pMainWnd == nullptr)
+        return;
+    m_pMainWnd->ShowWindow(m_bMainWindowShown ? SW_RESTORE : m_nCmdShow);
+    m_bMainWindowShown = TRUE;
+}
+
+BOOL CCorvApp::SaveAllModified()
+{
+    POSITION templatePosition = GetFirstDocTemplatePosition();
+    while (templatePosition != nullptr) {
+        CDocTemplate* docTemplate = GetNextDocTemplate(templatePosition);
+        POSITION position = docTemplate->GetFirstDocPosition();
+        while (position != nullptr) {
+            auto* document = dynamic_cast<CCorvDoc*>(docTemplate->GetNextDoc(position));
+            if (document != nullptr && !document->IsClosing() && !document->SaveModified())
+                return FALSE;
+        }
+    }
+    return TRUE;
 }
 
 void CCorvApp::CloseAllDocuments()

@@ -46,9 +46,16 @@ public:
     // TRUE (and the document) when a document of any template has that path open.
     BOOL FindOpenDocument(LPCTSTR path, CCorvDoc*& document);
 
-    // Hands the process back to COM: the main window is hidden and the application ends with
-    // its last automation object.
-    void HideApplication();
+    // Hands the process back to COM: the main window and its pop-ups are hidden, the main
+    // window goes below every other window, and the application ends with its last
+    // automation object.
+    void HideApplication() override;
+    // Shows the main window: the first time as the start-up asked (m_nCmdShow), later
+    // restored.
+    void ShowMainWindow();
+    // Asks every document of every template that is not being closed to save its changes;
+    // FALSE as soon as one refuses.
+    BOOL SaveAllModified() override;
     // Closes every document without asking, then HideApplication.
     void CloseAllDocuments();
     using CWinApp::CloseAllDocuments;
@@ -89,5 +96,6 @@ private:
     LONG MainWindowHandle() const;
 
     BOOL m_bOleInitialized = FALSE;
+    BOOL m_bMainWindowShown = FALSE;
     BOOL m_bLoggedIn = FALSE;
 };

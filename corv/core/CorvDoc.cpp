@@ -98,6 +98,7 @@ CCorvDoc::CCorvDoc()
     m_backUpController.Reset(new CBackUpController(this));
     EnableAutomation();
     EnableCompoundFile();
+    GetDeviceControlClipboardFormat();
     ReplaceCapacity();
     m_modelCapacity.Reset(new CCapacity(this));
     m_modelCapacity->ApplyModelLimits(GetSystemModel());
@@ -215,33 +216,6 @@ BOOL CCorvDoc::ParseTime(LPCTSTR text, CTime& time) const
                          time);
 }
 
-BOOL CCorvDoc::GetVisible() const
-{
-    POSITION position = GetFirstViewPosition();
-    while (position != nullptr) {
-        if (GetNextView(position)->IsWindowVisible())
-            return TRUE;
-    }
-    return FALSE;
-}
-
-void CCorvDoc::Activate()
-{
-    POSITION position = GetFirstViewPosition();
-    if (position == nullptr)
-        return;
-    if (CFrameWnd* frame = GetNextView(position)->GetParentFrame())
-        frame->ActivateFrame();
-}
-
-void CCorvDoc::OnFileClose()
-{
-    // A document made for automation clients ends with their last reference.
-    if (m_bEmbedded && m_dwRef > 0)
-        return;
-    COleDocument::OnFileClose();
-}
-
 void CCorvDoc::OnFinalRelease()
 {
     m_bAutoDelete = TRUE;
@@ -261,15 +235,6 @@ BOOL CCorvDoc::SaveModified()
         return FALSE;
     ClearAllModified();
     return TRUE;
-}
-
-void CCorvDoc::SetPathName(LPCTSTR path, BOOL addToMRU)
-{
-    if (m_strPathName == path)
-        return;
-    const BOOL embedded = m_bEmbedded;
-    COleDocument::SetPathName(path, addToMRU);
-    m_bEmbedded = embedded;
 }
 
 BOOL CCorvDoc::OnOpenDocument(LPCTSTR pathName)
@@ -496,15 +461,6 @@ void CCorvDoc::QueueAdviseRequest(CNoRawDataCorvaneObject* object, LPDISPATCH si
         object->Advise(sink, id);
     else
         object->Unadvise(sink, id);
-}
-
-void CCorvDoc::BeginViewBusy()
-{
-    POSITION position = GetFirstViewPosition();
-    if (position == nullptr)
-        return;
-    if (auto* view = dynamic_cast<CCorvView*>(GetNextView(position)))
-        view->BeginBusy();
 }
 
 void CCorvDoc::EndViewBusy()

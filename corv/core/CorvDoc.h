@@ -129,10 +129,51 @@ public:
     BOOL ParseDate(LPCTSTR text, CTime& time) const;
     BOOL ParseTime(LPCTSTR text, CTime& time) const;
 
+    // ---- Views, windows and the file commands (CorvDocViews.cpp) ----
+    // The first view; null, after message 63865, when the document has none.
+    CView* GetFirstView();
+    // TRUE, and one more transfer counted on it, when the first view is a CCorvView.
+    BOOL BeginViewBusy() override;
+    // TRUE when the on-line set-up's Host is empty or names this computer (case ignored);
+    // FALSE when the computer's name cannot be had.
+    BOOL IsControllerHostLocal() const;
     // TRUE when a view of the document is visible.
     BOOL GetVisible() const;
-    // Brings the frame of the document's first view to the front; nothing without views.
+    // Hiding destroys the view frames (HideViews), and the application hides itself when no
+    // document is visible any more. Showing makes a frame and view when there is none, shows
+    // the main window (the operator then controls the process) and every view, restored and
+    // active; while its views are visible the document holds itself (the visible lock). A
+    // document without a template (made by its class factory) first joins the application's
+    // template as an embedded document.
+    void ShowDocument(BOOL show);
+    // Destroys every frame of the document's views; the document stays, even when nothing
+    // else holds it until the call returns. Views that were shown give up the visible lock,
+    // and with the main window hidden the process goes back to COM.
+    void HideViews();
+    // Brings the document before the operator: with the main window shown, it comes to the
+    // front with the focus and the document is shown when no view of it is; with the main
+    // window hidden, the document is shown. The main window is restored unless maximised.
     void Activate();
+    // File Close: a document that is not embedded closes the class library's way (asking to
+    // save changes first); an embedded one that automation clients still reference only hides
+    // its views; one that nobody references closes.
+    void OnFileClose();
+    // The close of a view's frame: as File Close, but a document that is not embedded asks to
+    // save its changes first and closes only when it is still not embedded then.
+    void CloseFromFrame();
+    // Automation's Save: in place when the document's file exists, else under the document's
+    // path (asked for when empty). TRUE once saved.
+    BOOL Save();
+    // A path that differs byte-wise from the current one becomes the document's; an embedded
+    // document stays embedded and tells its sinks the new path (ChangeServerDocumentName).
+    void SetPathName(LPCTSTR path, BOOL addToMRU = TRUE) override;
+    // Marks the document as being closed for as long as it closes (IsClosing), then closes it.
+    void OnCloseDocument() override;
+    BOOL IsClosing() const { return m_bClosing; }
+    // The sinks advised on the document; the automation interface adds and removes them.
+    CAdviseList& GetAdviseList() { return m_adviseList; }
+    // The clipboard format of the document's device controls, registered by the first document.
+    static UINT GetDeviceControlClipboardFormat();
 
     // The modified flags of the document and of every table: all cleared (after a save or a
     // failed open), or all set (before Save As and after a failed save, so that the next save
@@ -150,16 +191,8 @@ public:
     // The save question of the class library after the flag is recomputed; when the document
     // may go, its flags are cleared.
     BOOL SaveModified() override;
-    // A path that differs byte-wise from the current one becomes the document's; an embedded
-    // document stays embedded.
-    void SetPathName(LPCTSTR path, BOOL addToMRU = TRUE) override;
     // A failed open leaves nothing marked modified.
     BOOL OnOpenDocument(LPCTSTR pathName) override;
-
-    // File Close: a document that is not embedded closes the class library's way (asking to
-    // save changes first); an embedded one that automation clients still reference stays open
-    // for them.
-    void OnFileClose();
     // File Save As: every table is written.
     void OnFileSaveAs();
 
@@ -197,7 +230,6 @@ public:
     // With a path: table alone is written into the file (message 63863 on failure); without
     // one: File Save As (message 63864 on failure). 0 on success, else the failure's code.
     LONG SaveTable(CCorvaneTable* table) override;
-    void BeginViewBusy() override;
     void EndViewBusy() override;
     // Each table's own transfer handler, made on first use.
     LPDISPATCH GetTransferSink(CCorvaneTable* table) override;
@@ -312,6 +344,21 @@ private:
     std::vector<CRowTable> RowTables();
     std::vector<CNoRawDataCorvaneObject*> ObjectsLoadedInPlace();
     CCommunicationPort& PortOf(CommunicationPortRole port);
+
+    // ---- Views and windows (CorvDocViews.cpp) ----
+    // Keeps the document while HideViews destroys its last view.
+    void OnChangedViewList() override;
+    // Shows view in its MDI child, active and restored; TRUE when it was hidden before.
+    BOOL ShowView(CView* view);
+    // The visible lock: the document holds itself while its views are visible.
+    void NoteViewsVisible();
+    void NoteViewsHidden();
+    // An embedded document that automation clients still reference: a reference besides the
+    // visible lock.
+    BOOL IsReferencedEmbedded() const { return m_bEmbedded && m_dwRef > (m_bViewsVisible ? 1 : 0); }
+    BOOL m_bViewsVisible = FALSE;
+    BOOL m_bHidingViews = FALSE;
+    BOOL m_bClosing = FALSE;
 
     CAppLock m_appLock;
     CAdviseList m_adviseList;

@@ -35,11 +35,13 @@ BOOL GetWindowRect(HWND window, LPRECT rect)
     return TRUE;
 }
 
-BOOL SetWindowPos(HWND window, HWND, int x, int y, int cx, int cy, UINT flags)
+BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags)
 {
     QWidget* widget = WidgetOf(window);
     if (widget == nullptr)
         return FALSE;
+    if (insertAfter == HWND_BOTTOM && (flags & SWP_NOZORDER) == 0)
+        widget->lower();
     // A top-level window's move places its frame; its size is that of its client area.
     if ((flags & SWP_NOMOVE) == 0)
         widget->move(x, y);

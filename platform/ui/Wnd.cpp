@@ -216,8 +216,23 @@ BOOL CWnd::ShowWindow(int cmdShow)
     if (m_pWidget == nullptr)
         return FALSE;
     const BOOL wasVisible = m_pWidget->isHidden() ? FALSE : TRUE;
-    m_pWidget->setVisible(cmdShow != SW_HIDE);
+    if (cmdShow == SW_RESTORE)
+        m_pWidget->showNormal();
+    else
+        m_pWidget->setVisible(cmdShow != SW_HIDE);
     return wasVisible;
+}
+
+void CWnd::HideOwnedPopups()
+{
+    if (m_pWidget == nullptr)
+        return;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        CWnd* popup = WindowOf(window);
+        if (popup != nullptr && popup != this && window->isVisible() && window->parentWidget() != nullptr &&
+            window->parentWidget()->window() == m_pWidget)
+            window->hide();
+    }
 }
 
 BOOL CWnd::IsWindowEnabled() const

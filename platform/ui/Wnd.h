@@ -15,6 +15,7 @@ class QWidget;
 inline constexpr int SW_HIDE = 0;
 inline constexpr int SW_SHOWNORMAL = 1;
 inline constexpr int SW_SHOW = 5;
+inline constexpr int SW_RESTORE = 9;
 
 class CWnd : public CCmdTarget {
     DECLARE_DYNAMIC(CWnd)
@@ -49,7 +50,7 @@ public:
 
     // Both answer the previous state: EnableWindow nonzero when the window was disabled,
     // ShowWindow nonzero when the window itself was shown (whatever its parent). ShowWindow
-    // takes SW_HIDE, SW_SHOW or SW_SHOWNORMAL. IsWindowVisible is TRUE only when the
+    // takes SW_HIDE, SW_SHOW, SW_SHOWNORMAL or SW_RESTORE. IsWindowVisible is TRUE only when the
     // window and all its parents are shown.
     BOOL EnableWindow(BOOL enable = TRUE);
     BOOL ShowWindow(int cmdShow);
@@ -58,6 +59,19 @@ public:
     // (a modal dialog of another process over it, a long call).
     void UpdateWindow();
     BOOL IsWindowVisible() const;
+
+    // Placement of a top-level window (a frame or a dialog; an MDI child has its own).
+    // ShowWindow(SW_RESTORE) shows the window neither minimised nor maximised. IsIconic and
+    // IsZoomed tell whether it is minimised or maximised. BringWindowToTop raises it above
+    // its siblings; SetForegroundWindow also makes it the active window, FALSE when it has
+    // no widget.
+    BOOL IsIconic() const;
+    BOOL IsZoomed() const;
+    void BringWindowToTop();
+    BOOL SetForegroundWindow();
+    // Hides the visible top-level windows of the layer that this window owns (its modeless
+    // dialogs and other windows made with it as their parent).
+    void HideOwnedPopups();
 
     // SetFocus answers the window that had the focus before, GetFocus the one that has it;
     // null when that is no window of the layer.

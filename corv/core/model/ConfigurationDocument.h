@@ -65,7 +65,8 @@ public:
     virtual LONG SaveTable(CCorvaneTable* table) = 0;
     // While a table's transfer runs, the configuration view (when it is the document's first
     // view) keeps its editors disabled; the transfer's end, or its failure to start, ends it.
-    virtual void BeginViewBusy() = 0;
+    // BeginViewBusy answers TRUE when there is such a view.
+    virtual BOOL BeginViewBusy() = 0;
     virtual void EndViewBusy() = 0;
     // The sink a transfer of table reports to when its caller named none; no reference
     // added, it lives as long as the table.

@@ -53,7 +53,11 @@ public:
         queued.push_back({object, sink, id, advise});
     }
     LONG SaveTable(CCorvaneTable*) override { return ++saves; }
-    void BeginViewBusy() override { ++busyBegun; }
+    BOOL BeginViewBusy() override
+    {
+        ++busyBegun;
+        return TRUE;
+    }
     void EndViewBusy() override { ++busyEnded; }
     LPDISPATCH GetTransferSink(CCorvaneTable*) override { return transferSink; }
     BOOL IsLoadingDocument() const override { return loading; }

@@ -1,0 +1,345 @@
+// A configuration document before the operator and before automation clients: shown and
+// hidden, made by a class factory and shown, closed while clients still hold it, saved by
+// automation, renamed, and its first view. Runs in the started application of
+// CorvAppTest.cpp.
+#include "corv/core/CorvApp.h"
+#include "corv/core/CorvDoc.h"
+#include "corv/core/CorvDocTemplate.h"
+#include "corv/core/CorvView.h"
+#include "corv/core/model/tests/RecordingSink.h"
+#include "corv/core/tests/support/ProcessSupport.h"
+#include "corv/res/resource.h"
+#include "shared/SinkDispids.h"
+
+#include "platform/mfc/OleLock.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/win32/Kernel.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QWidget>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using sink_test::Call;
+
+class CorvDocWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(App().m_pMainWnd, nullptr);
+        ASSERT_EQ(corv_test::RunProgram(corv_test::kHardwareServer, {"/RegServer"}), 0);
+        TakeShownMessageBoxes();
+        TakeShownFileDialogs();
+        m_folder = fs::temp_directory_path() / ("corv-doc-window-" + std::to_string(::getpid()));
+        fs::create_directories(m_folder);
+    }
+
+    void TearDown() override
+    {
+        App().CWinApp::CloseAllDocuments(TRUE);
+        AfxOleSetUserCtrl(TRUE);
+        MainWindow().ShowWindow(SW_SHOW);
+        fs::remove_all(m_folder);
+    }
+
+    static CCorvApp& App() { return *CCorvApp::GetApp(); }
+    static CWnd& MainWindow() { return *App().m_pMainWnd; }
+
+    // A new document in its own frame, as File New makes it.
+    static CCorvDoc& NewDocument() { return *dynamic_cast<CCorvDoc*>(App().m_pDocTemplate->OpenDocumentFile(nullptr)); }
+
+    // A document as its class factory makes it for a client, who holds the one reference.
+    static CCorvDoc* ClientDocument()
+    {
+        auto* document = new CCorvDoc;
+        document->m_bEmbedded = TRUE;
+        return document;
+    }
+
+    static bool IsOpen(const CCorvDoc* document)
+    {
+        POSITION position = App().m_pDocTemplate->GetFirstDocPosition();
+        while (position != nullptr) {
+            if (App().m_pDocTemplate->GetNextDoc(position) == document)
+                return true;
+        }
+        return false;
+    }
+
+    static int ViewCount(const CCorvDoc& document)
+    {
+        int count = 0;
+        for (POSITION position = document.GetFirstViewPosition(); position != nullptr; ++count)
+            document.GetNextView(position);
+        return count;
+    }
+
+    fs::path m_folder;
+};
+
+TEST_F(CorvDocWindowTest, HidingTheOnlyDocumentHandsTheProcessToComAndShowingItBringsAllBack)
+{
+    CCorvDoc& document = NewDocument();
+    const LONG references = document.m_dwRef;
+
+    document.ShowDocument(FALSE);
+
+    EXPECT_TRUE(IsOpen(&document));
+    EXPECT_EQ(ViewCount(document), 0);
+    EXPECT_FALSE(MainWindow().IsWindowVisible());
+    EXPECT_FALSE(AfxOleGetUserCtrl());
+
+    document.ShowDocument(TRUE);
+
+    ASSERT_EQ(ViewCount(document), 1);
+    EXPECT_TRUE(document.GetVisible());
+    EXPECT_TRUE(MainWindow().IsWindowVisible());
+    EXPECT_TRUE(AfxOleGetUserCtrl());
+    // While the operator sees it, the document holds itself.
+    EXPECT_EQ(document.m_dwRef, references + 1);
+
+    document.HideViews();
+
+    EXPECT_EQ(document.m_dwRef, references);
+    EXPECT_TRUE(IsOpen(&document));
+    // The main window still shows: the operator keeps the process.
+    EXPECT_TRUE(AfxOleGetUserCtrl());
+}
+
+TEST_F(CorvDocWindowTest, TheApplicationHidingItselfTakesItsPopUpsAlong)
+{
+    CDialog popup(IDD_OUT_OF_MEMORY, &MainWindow());
+    ASSERT_TRUE(popup.Create(IDD_OUT_OF_MEMORY, &MainWindow()));
+    popup.ShowWindow(SW_SHOW);
+    ASSERT_TRUE(popup.IsWindowVisible());
+
+    App().HideApplication();
+
+    EXPECT_FALSE(MainWindow().IsWindowVisible());
+    EXPECT_FALSE(popup.IsWindowVisible());
+    EXPECT_FALSE(AfxOleGetUserCtrl());
+    popup.DestroyWindow();
+}
+
+TEST_F(CorvDocWindowTest, AClientsDocumentShownJoinsTheTemplateAndOpensAFrameOnTheHiddenApplication)
+{
+    App().HideApplication();
+    CCorvDoc* document = ClientDocument();
+
+    document->Activate();
+
+    EXPECT_TRUE(IsOpen(document));
+    EXPECT_EQ(document->GetDocTemplate(), App().m_pDocTemplate);
+    EXPECT_TRUE(document->IsEmbeddedDocument());
+    EXPECT_TRUE(document->GetVisible());
+    EXPECT_TRUE(MainWindow().IsWindowVisible());
+    EXPECT_TRUE(AfxOleGetUserCtrl());
+    EXPECT_NE(document->GetFirstView(), nullptr);
+    EXPECT_TRUE(TakeShownMessageBoxes().empty());
+
+    // The client's reference goes: the visible lock keeps the document for the operator.
+    document->InternalRelease();
+    EXPECT_TRUE(IsOpen(document));
+}
+
+struct ClientCloseCase {
+    const char* name;
+    bool clientHolds;  // the client still has its reference when the document closes
+    bool fromFrame;    // the frame's close rather than File Close
+};
+
+class ClientDocumentCloseTest : public CorvDocWindowTest, public ::testing::WithParamInterface<ClientCloseCase> {};
+
+TEST_P(ClientDocumentCloseTest, ADocumentThatAClientHoldsOnlyHidesItsViews)
+{
+    const ClientCloseCase& c = GetParam();
+    CCorvDoc* document = ClientDocument();
+    document->ShowDocument(TRUE);
+    ASSERT_TRUE(document->GetVisible());
+    if (!c.clientHolds)
+        document->InternalRelease();
+
+    if (c.fromFrame)
+        document->CloseFromFrame();
+    else
+        document->OnFileClose();
+
+    EXPECT_EQ(IsOpen(document), c.clientHolds);
+    if (!c.clientHolds)
+        return;
+    EXPECT_EQ(ViewCount(*document), 0);
+    // The client's release ends it.
+    document->InternalRelease();
+    EXPECT_FALSE(IsOpen(document));
+}
+
+constexpr ClientCloseCase kClientCloseCases[] = {
+    {"FileCloseWhileHeld", true, false},
+    {"FileCloseOnceReleased", false, false},
+    {"FrameCloseWhileHeld", true, true},
+    {"FrameCloseOnceReleased", false, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Documents, ClientDocumentCloseTest, ::testing::ValuesIn(kClientCloseCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct FrameCloseCase {
+    const char* name;
+    int answer;  // to "Save changes?"
+    bool closes;
+};
+
+class FrameCloseTest : public CorvDocWindowTest, public ::testing::WithParamInterface<FrameCloseCase> {};
+
+TEST_P(FrameCloseTest, AnOperatorsChangedDocumentAsksBeforeItsFrameClosesIt)
+{
+    const FrameCloseCase& c = GetParam();
+    CCorvDoc& document = NewDocument();
+    document.MarkAllModified();
+    QueueMessageBoxAnswer(c.answer);
+
+    document.CloseFromFrame();
+
+    EXPECT_EQ(TakeShownMessageBoxes().size(), 1U);
+    EXPECT_EQ(IsOpen(&document), !c.closes);
+}
+
+constexpr FrameCloseCase kFrameCloseCases[] = {
+    {"No", IDNO, true},
+    {"Cancel", IDCANCEL, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Documents, FrameCloseTest, ::testing::ValuesIn(kFrameCloseCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CorvDocWindowTest, ADocumentWithoutViewsSaysSoWhenItsFirstViewIsAskedForButNotWhenATransferStarts)
+{
+    CCorvDoc* document = ClientDocument();
+    // One answer, for the one message that is due.
+    QueueMessageBoxAnswer(IDOK);
+
+    EXPECT_FALSE(document->BeginViewBusy());
+    EXPECT_TRUE(TakeShownMessageBoxes().empty());
+    EXPECT_EQ(document->GetFirstView(), nullptr);
+    const std::vector<ShownMessageBox> shown = TakeShownMessageBoxes();
+    ASSERT_EQ(shown.size(), 1U);
+    EXPECT_STREQ(shown[0].text, "CCorvDoc::GetFirstView -- no views!!");
+    document->InternalRelease();
+
+    CCorvDoc& shownDocument = NewDocument();
+    EXPECT_TRUE(shownDocument.BeginViewBusy());
+    EXPECT_TRUE(dynamic_cast<CCorvView&>(*shownDocument.GetFirstView()).IsBusy());
+}
+
+struct AutomationSaveCase {
+    const char* name;
+    bool hasPath;
+    bool fileExists;
+    bool asks;  // the file dialog comes up
+};
+
+class AutomationSaveTest : public CorvDocWindowTest, public ::testing::WithParamInterface<AutomationSaveCase> {};
+
+TEST_P(AutomationSaveTest, SaveWritesTheDocumentsFileAndAsksOnlyWhenItHasNoPath)
+{
+    const AutomationSaveCase& c = GetParam();
+    const fs::path path = m_folder / "site.cvn";
+    const fs::path asked = m_folder / "asked.cvn";
+    CCorvDoc& document = NewDocument();
+    if (c.hasPath) {
+        ASSERT_TRUE(document.DoSave(path.c_str()));
+        if (!c.fileExists)
+            fs::remove(path);
+    }
+    const auto before = c.fileExists ? fs::last_write_time(path) : fs::file_time_type{};
+    document.GetUsers()->SetModified(TRUE);
+    if (c.asks)
+        QueueFileDialogAnswer(asked.c_str());
+
+    EXPECT_TRUE(document.Save());
+
+    EXPECT_EQ(TakeShownFileDialogs().size(), c.asks ? 1U : 0U);
+    const fs::path expected = c.asks ? asked : path;
+    EXPECT_STREQ(document.GetPathName(), expected.c_str());
+    ASSERT_TRUE(fs::exists(expected));
+    if (c.fileExists) {
+        EXPECT_GE(fs::last_write_time(path), before);
+    }
+    EXPECT_FALSE(document.IsModified());
+}
+
+constexpr AutomationSaveCase kAutomationSaveCases[] = {
+    {"InPlace", true, true, false},
+    {"FileGone", true, false, false},
+    {"NoPath", false, false, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Documents, AutomationSaveTest, ::testing::ValuesIn(kAutomationSaveCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CorvDocWindowTest, OnlyAnEmbeddedDocumentTellsItsSinksOfANewPath)
+{
+    const fs::path path = m_folder / "renamed.cvn";
+    CCorvDoc& document = NewDocument();
+    CComPtr<sink_test::CRecordingSink> sink = sink_test::MakeSink();
+    ASSERT_TRUE(document.GetAdviseList().Add(sink, 7));
+
+    document.SetPathName(path.c_str(), FALSE);
+    EXPECT_TRUE(sink->Take().empty());
+
+    document.m_bEmbedded = TRUE;
+    document.SetPathName(path.c_str(), FALSE);
+    EXPECT_TRUE(sink->Take().empty()) << "the same path again is no change";
+    const fs::path other = m_folder / "other.cvn";
+    document.SetPathName(other.c_str(), FALSE);
+
+    EXPECT_TRUE(document.IsEmbeddedDocument());
+    const std::vector<Call> expected = {
+        {ConfigurationDocumentEventDispid::ChangeServerDocumentName, {"BSTR " + other.string()}}};
+    EXPECT_EQ(sink->Take(), expected);
+    document.GetAdviseList().RemoveAll();
+}
+
+TEST_F(CorvDocWindowTest, TheControllerHostIsLocalWhenItIsEmptyOrNamesThisComputer)
+{
+    char name[MAX_COMPUTERNAME_LENGTH + 1] = "";
+    DWORD size = sizeof name;
+    ASSERT_TRUE(GetComputerName(name, &size));
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    const struct {
+        std::string host;
+        BOOL local;
+    } cases[] = {{"", TRUE}, {name, TRUE}, {lower, TRUE}, {lower + "x", FALSE}};
+    CCorvDoc& document = NewDocument();
+
+    for (const auto& c : cases) {
+        document.GetOnLineSetup().SetHost(c.host.c_str());
+        EXPECT_EQ(document.IsControllerHostLocal(), c.local) << c.host;
+    }
+}
+
+TEST_F(CorvDocWindowTest, DocumentsShareTheDeviceControlClipboardFormat)
+{
+    NewDocument();
+
+    EXPECT_GE(CCorvDoc::GetDeviceControlClipboardFormat(), 0xC000U);
+    EXPECT_EQ(RegisterClipboardFormat("MIRETH DEVICE CONTROL 2"), CCorvDoc::GetDeviceControlClipboardFormat());
+    EXPECT_NE(RegisterClipboardFormat("Mireth device control 3"), CCorvDoc::GetDeviceControlClipboardFormat());
+}
+
+}  // namespace
