@@ -13,6 +13,11 @@
 #include "corv/core/RegistryValues.h"
 #include "corv/gridkit/GridWindowClass.h"
 #include "corv/res/resource.h"
+// Its static initialiser installs the translator before main: a hardware fault in the server's
+// own code (SIGSEGV, SIGFPE, ...) is thrown as CStructuredException, which the handlers that
+// swallow failures by design log like any other; one that nothing catches ends the program as
+// the fault itself would.
+#include "shared/StructuredException.h"
 
 #include "platform/mfc/ObjectFactory.h"
 #include "platform/mfc/OleLock.h"
@@ -21,6 +26,8 @@
 #include "platform/ui/Rect.h"
 
 #include <memory>
+
+const CString g_strCopyrightBanner = "Corvane configuration server. All rights reserved.";
 
 namespace {
 

@@ -99,3 +99,7 @@ private:
     BOOL m_bMainWindowShown = FALSE;
     BOOL m_bLoggedIn = FALSE;
 };
+
+// The rights line of the program, which the document's Copyright property answers. Built
+// before main, gone at exit.
+extern const CString g_strCopyrightBanner;

@@ -13,6 +13,7 @@
 #include "corv/core/tests/support/StandInStatusServer.h"
 #include "corv/editors/res/resource.h"
 #include "corv/res/resource.h"
+#include "shared/StructuredException.h"
 
 #include "platform/mfc/OleLock.h"
 #include "platform/mfc/RecentFileList.h"
@@ -312,6 +313,28 @@ TEST_F(CorvAppTest, StartUpMadeTheHeapLibraryReportToTheApplication)
     const VodErrorHandler installed = VodSetErrorHandler(nullptr);
     VodSetErrorHandler(installed);
     EXPECT_EQ(installed, &CorvHeapErrorHandler);
+}
+
+TEST_F(CorvAppTest, AHardwareFaultInTheServersOwnCodeIsThrownAsAStructuredException)
+{
+    volatile int* nowhere = nullptr;
+    volatile int zero = 0;
+    const struct {
+        std::function<void()> fault;
+        DWORD code;
+    } cases[] = {
+        {[&] { *nowhere = 1; }, EXCEPTION_ACCESS_VIOLATION},
+        {[&] { zero = 1 / zero; }, EXCEPTION_INT_DIVIDE_BY_ZERO},
+    };
+
+    for (const auto& c : cases) {
+        try {
+            c.fault();
+            ADD_FAILURE() << "no fault";
+        } catch (const CStructuredException& fault) {
+            EXPECT_EQ(fault.m_dwCode, c.code);
+        }
+    }
 }
 
 TEST_F(CorvAppTest, UserProfileAsksTheLoginServerAndSaysSoWhenThereIsNone)
