@@ -150,6 +150,7 @@ BOOL CCorvApp::UpdateRegistration(int shellCommand, BOOL registerOnly)
 BOOL CCorvApp::StartInteractive()
 {
     auto* frame = static_cast<CMainFrame*>(m_pMainWnd);
+    frame->DragAcceptFiles(TRUE);
     ShowMainWindow();
     frame->UpdateWindow();
     frame->SetStartingUp(FALSE);
@@ -165,7 +166,7 @@ BOOL CCorvApp::StartInteractive()
         return FALSE;
     frame->SetFocus();
     if (m_lpCmdLine != nullptr && *m_lpCmdLine != '\0')
-        OpenConfigurationFile(m_lpCmdLine);
+        OpenDocumentFile(m_lpCmdLine);
     return TRUE;
 }
 

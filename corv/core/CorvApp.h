@@ -62,6 +62,11 @@ public:
     // HideApplication when no document shows a view.
     void HideIfNoVisibleDocument();
 
+    // Opens the configuration file at path (a file given on the command line, chosen in File
+    // Open or the recent files, or dropped on the main window), telling the operator of memory,
+    // file and hardware-server failures; the document, or null after a failure.
+    CDocument* OpenDocumentFile(LPCTSTR path) override;
+
     // Commands.
     void OnFileNew();
     void OnFileOpen();
@@ -91,8 +96,6 @@ private:
     BOOL StartInteractive();
     // Creates the login server and logs in; FALSE ends start-up.
     BOOL LogInAtStart();
-    // Opens path, telling the operator of memory and file failures; the document or null.
-    CDocument* OpenConfigurationFile(LPCTSTR path);
     LONG MainWindowHandle() const;
 
     BOOL m_bOleInitialized = FALSE;

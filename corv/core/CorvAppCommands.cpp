@@ -99,7 +99,7 @@ void CCorvApp::OnFileOpen()
         document->Activate();
         return;
     }
-    OpenConfigurationFile(path);
+    OpenDocumentFile(path);
 }
 
 BOOL CCorvApp::OnOpenRecentFile(UINT id)
@@ -121,16 +121,17 @@ BOOL CCorvApp::OnOpenRecentFile(UINT id)
         document->Activate();
         return TRUE;
     }
-    m_nNewDocumentModel = 0;
-    if (OpenConfigurationFile(path) == nullptr)
+    if (OpenDocumentFile(path) == nullptr)
         m_pRecentFileList->Remove(index);
     return TRUE;
 }
 
-CDocument* CCorvApp::OpenConfigurationFile(LPCTSTR path)
+CDocument* CCorvApp::OpenDocumentFile(LPCTSTR path)
 {
+    // A file's document takes its model from the file, not from the last File New.
+    m_nNewDocumentModel = 0;
     try {
-        return OpenDocumentFile(path);
+        return CWinApp::OpenDocumentFile(path);
     } catch (const CQuendalMemoryException&) {
         ShowOutOfMemory();
     } catch (const CQuendalFileException&) {

@@ -285,6 +285,10 @@ BOOL CCorvDoc::DoSave(LPCTSTR pathName, BOOL replace)
         AfxMessageBox(IDS_SAVE_FAILED);
         return FALSE;
     }
+    // The tables write themselves only when they changed: that is enough for the document's own
+    // file, but any other file starts empty and needs every table.
+    if (!AfxComparePath(newName, m_strPathName))
+        MarkAllModified();
     if (!SaveUnderName(newName, asked)) {
         MarkAllModified();
         return FALSE;
@@ -400,19 +404,24 @@ std::vector<CCorvaneObject*> CCorvDoc::ModifiableTables() const
             m_miscellaneousSetup.get(),
             m_script.get(),
             m_cameras.get(),
+            m_monitors.get(),
             m_sequences.get(),
             m_keyboards.get(),
             m_users.get(),
+            m_monitorGroups.get(),
+            m_alarms.get(),
+            m_timeEvents.get(),
             m_audioGroups.get(),
-            m_serviceRequests.get(),
-            m_timeEvents.get()};
+            m_serviceRequests.get()};
 }
 
 BOOL CCorvDoc::AnyTableModified() const
 {
     return m_communicationPortSetup->IsModified() || m_miscellaneousSetup->IsModified() || m_script->IsModified() ||
-           m_cameras->IsModified() || m_sequences->IsModified() || m_keyboards->IsModified() || m_users->IsModified() ||
-           m_audioGroups->IsModified() || m_serviceRequests->IsModified() || m_timeEvents->IsModified();
+           m_cameras->IsModified() || m_monitors->IsModified() || m_sequences->IsModified() ||
+           m_keyboards->IsModified() || m_users->IsModified() || m_monitorGroups->IsModified() ||
+           m_alarms->IsModified() || m_timeEvents->IsModified() || m_audioGroups->IsModified() ||
+           m_serviceRequests->IsModified();
 }
 
 void CCorvDoc::SetAllModified(BOOL modified)

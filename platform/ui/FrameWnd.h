@@ -118,6 +118,9 @@ public:
     BOOL IsSystemCommandEnabled(UINT command) const;
     // The close box: OnInitMenu, then OnClose unless SC_CLOSE is greyed.
     void OnSystemClose();
+    // Files dropped on the frame (DragAcceptFiles): the frame comes to the front and the
+    // application opens each (CWinApp::OpenDocumentFile).
+    void OnDropFiles(const std::vector<CString>& paths) override;
 
     // Asked once, when the window is made: a ptMinTrackSize above 0 is the smallest size in
     // pixels the operator can give it. The base sets no limit.

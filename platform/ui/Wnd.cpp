@@ -114,6 +114,7 @@ void CWnd::Detach()
     m_pWidget = nullptr;
     m_nID = 0;
     m_timers.clear();
+    m_pDropFilter.reset();
 }
 
 void CWnd::UpdateWindow()

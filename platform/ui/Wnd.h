@@ -8,7 +8,9 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
+class QObject;
 class QTimer;
 class QWidget;
 
@@ -69,6 +71,12 @@ public:
     BOOL IsZoomed() const;
     void BringWindowToTop();
     BOOL SetForegroundWindow();
+    // With accept, files dragged from a file manager may be dropped on the window: each drop
+    // of local files calls OnDropFiles with their paths, in the order given. FALSE refuses
+    // drops again.
+    void DragAcceptFiles(BOOL accept = TRUE);
+    // Local files were dropped on a window that accepts them; the base does nothing.
+    virtual void OnDropFiles(const std::vector<CString>& paths);
     // Hides the visible top-level windows of the layer that this window owns (its modeless
     // dialogs and other windows made with it as their parent).
     void HideOwnedPopups();
@@ -110,6 +118,7 @@ private:
     QWidget* m_pWidget = nullptr;
     int m_nID = 0;
     std::map<UINT_PTR, std::unique_ptr<QTimer>> m_timers;
+    std::unique_ptr<QObject> m_pDropFilter;  // while files may be dropped
 };
 
 // Saves what the window shows (its widget rendered, children included) as a PNG file;

@@ -21,6 +21,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QWidget>
 
 #include <algorithm>
@@ -35,6 +38,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using sink_test::Call;
+
+constexpr LONG kZvt6100 = 7;
 
 class CorvDocWindowTest : public ::testing::Test {
 protected:
@@ -59,8 +64,26 @@ protected:
     static CCorvApp& App() { return *CCorvApp::GetApp(); }
     static CWnd& MainWindow() { return *App().m_pMainWnd; }
 
-    // A new document in its own frame, as File New makes it.
-    static CCorvDoc& NewDocument() { return *dynamic_cast<CCorvDoc*>(App().m_pDocTemplate->OpenDocumentFile(nullptr)); }
+    // A new ZVT 6100 document in its own frame, as File New makes it.
+    static CCorvDoc& NewDocument()
+    {
+        App().m_nNewDocumentModel = kZvt6100;
+        return *dynamic_cast<CCorvDoc*>(App().m_pDocTemplate->OpenDocumentFile(nullptr));
+    }
+
+    // The document of the file at path; null when it cannot be opened or the opening
+    // complained.
+    static CCorvDoc* OpenWithoutComplaint(const fs::path& path)
+    {
+        // An answer in case the file is refused; a good file leaves it to a box of our own.
+        QueueMessageBoxAnswer(IDOK);
+        auto* document = dynamic_cast<CCorvDoc*>(App().OpenDocumentFile(path.c_str()));
+        const bool complained = !TakeShownMessageBoxes().empty();
+        if (!complained)
+            AfxMessageBox("");
+        TakeShownMessageBoxes();
+        return complained ? nullptr : document;
+    }
 
     // A document as its class factory makes it for a client, who holds the one reference.
     static CCorvDoc* ClientDocument()
@@ -280,6 +303,12 @@ TEST_P(AutomationSaveTest, SaveWritesTheDocumentsFileAndAsksOnlyWhenItHasNoPath)
         EXPECT_GE(fs::last_write_time(path), before);
     }
     EXPECT_FALSE(document.IsModified());
+
+    // What was saved opens again, every table in it.
+    App().CWinApp::CloseAllDocuments(FALSE);
+    CCorvDoc* reopened = OpenWithoutComplaint(expected);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->GetSystemModel(), kZvt6100);
 }
 
 constexpr AutomationSaveCase kAutomationSaveCases[] = {
@@ -312,6 +341,44 @@ TEST_F(CorvDocWindowTest, OnlyAnEmbeddedDocumentTellsItsSinksOfANewPath)
         {ConfigurationDocumentEventDispid::ChangeServerDocumentName, {"BSTR " + other.string()}}};
     EXPECT_EQ(sink->Take(), expected);
     document.GetAdviseList().RemoveAll();
+}
+
+// Drags the files over the main window and drops them; whether the window took the drag.
+bool DropOnMainWindow(const std::vector<fs::path>& files)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const fs::path& file : files)
+        urls.append(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+    data.setUrls(urls);
+    QWidget* window = CCorvApp::GetApp()->m_pMainWnd->GetWidget();
+    const QPointF centre(window->width() / 2.0, window->height() / 2.0);
+    QDragEnterEvent enter(centre.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &drop);
+    return true;
+}
+
+TEST_F(CorvDocWindowTest, ConfigurationFilesDroppedOnTheMainWindowOpenAndOtherDragsAreRefused)
+{
+    std::vector<fs::path> files;
+    for (const char* name : {"first.cvn", "second.cvn"}) {
+        files.push_back(m_folder / name);
+        ASSERT_TRUE(NewDocument().DoSave(files.back().c_str()));
+    }
+    App().CWinApp::CloseAllDocuments(FALSE);
+
+    EXPECT_FALSE(DropOnMainWindow({})) << "a drag without files";
+    ASSERT_TRUE(DropOnMainWindow(files));
+
+    std::vector<std::string> opened;
+    POSITION position = App().m_pDocTemplate->GetFirstDocPosition();
+    while (position != nullptr)
+        opened.emplace_back(App().m_pDocTemplate->GetNextDoc(position)->GetPathName());
+    EXPECT_EQ(opened, (std::vector<std::string>{files[0].string(), files[1].string()}));
 }
 
 TEST_F(CorvDocWindowTest, TheControllerHostIsLocalWhenItIsEmptyOrNamesThisComputer)
