@@ -146,9 +146,10 @@ public:
     // document without a template (made by its class factory) first joins the application's
     // template as an embedded document.
     void ShowDocument(BOOL show);
-    // Destroys every frame of the document's views; the document stays, even when nothing
-    // else holds it until the call returns. Views that were shown give up the visible lock,
-    // and with the main window hidden the process goes back to COM.
+    // Destroys every frame of the document's views without closing the document with its last
+    // view. Views that were shown give up the visible lock, and with the main window hidden
+    // the process goes back to COM; a document that nothing else holds then ends as the call
+    // returns.
     void HideViews();
     // Brings the document before the operator: with the main window shown, it comes to the
     // front with the focus and the document is shown when no view of it is; with the main
