@@ -349,6 +349,9 @@ private:
     // ---- Views and windows (CorvDocViews.cpp) ----
     // Keeps the document while HideViews destroys its last view.
     void OnChangedViewList() override;
+    // A frame with a view of the document, from the template; the view, or null when there is
+    // no template or the frame cannot be made.
+    CView* MakeView();
     // Shows view in its MDI child, active and restored; TRUE when it was hidden before.
     BOOL ShowView(CView* view);
     // The visible lock: the document holds itself while its views are visible.

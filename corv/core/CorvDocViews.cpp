@@ -105,16 +105,9 @@ void CCorvDoc::ShowDocument(BOOL show)
             app->HideIfNoVisibleDocument();
         return;
     }
-    if (GetFirstViewPosition() == nullptr && m_pDocTemplate != nullptr) {
-        // A frame that fails half way must not take the document with its view.
-        const BOOL autoDelete = m_bAutoDelete;
-        m_bAutoDelete = FALSE;
-        CFrameWnd* frame = m_pDocTemplate->CreateNewFrame(this, nullptr);
-        m_bAutoDelete = autoDelete;
-        if (frame != nullptr)
-            m_pDocTemplate->InitialUpdateFrame(frame, this, FALSE);
-    }
-    CView* firstShown = nullptr;
+    // A frame made here may show at once, in the main window's MDI area: its view counts as
+    // shown by this call all the same.
+    CView* firstShown = GetFirstViewPosition() == nullptr ? MakeView() : nullptr;
     POSITION position = GetFirstViewPosition();
     while (position != nullptr) {
         CView* view = GetNextView(position);
@@ -132,6 +125,22 @@ void CCorvDoc::ShowDocument(BOOL show)
         frame->ActivateFrame();
     if (!m_bViewsVisible)
         NoteViewsVisible();
+}
+
+CView* CCorvDoc::MakeView()
+{
+    if (m_pDocTemplate == nullptr)
+        return nullptr;
+    // A frame that fails half way must not take the document with its view.
+    const BOOL autoDelete = m_bAutoDelete;
+    m_bAutoDelete = FALSE;
+    CFrameWnd* frame = m_pDocTemplate->CreateNewFrame(this, nullptr);
+    m_bAutoDelete = autoDelete;
+    if (frame == nullptr)
+        return nullptr;
+    m_pDocTemplate->InitialUpdateFrame(frame, this, FALSE);
+    POSITION position = GetFirstViewPosition();
+    return position != nullptr ? GetNextView(position) : nullptr;
 }
 
 BOOL CCorvDoc::ShowView(CView* view)

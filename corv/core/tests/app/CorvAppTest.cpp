@@ -41,6 +41,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -315,16 +316,28 @@ TEST_F(CorvAppTest, StartUpMadeTheHeapLibraryReportToTheApplication)
     EXPECT_EQ(installed, &CorvHeapErrorHandler);
 }
 
+// The faults are raised in assembly, so that the sanitizers see no undefined behaviour and the
+// processor itself traps; noipa keeps the callers from being proven not to throw.
+__attribute__((noipa)) void WriteToNowhere()
+{
+    asm volatile("movl $1, (%0)" : : "r"(std::uintptr_t{0}) : "memory");
+}
+
+__attribute__((noipa)) void DivideByZero()
+{
+    int quotient = 1;
+    int divisor = 0;
+    asm volatile("cltd\n\tidivl %1" : "+a"(quotient) : "r"(divisor) : "rdx", "cc");
+}
+
 TEST_F(CorvAppTest, AHardwareFaultInTheServersOwnCodeIsThrownAsAStructuredException)
 {
-    volatile int* nowhere = nullptr;
-    volatile int zero = 0;
     const struct {
-        std::function<void()> fault;
+        void (*fault)();
         DWORD code;
     } cases[] = {
-        {[&] { *nowhere = 1; }, EXCEPTION_ACCESS_VIOLATION},
-        {[&] { zero = 1 / zero; }, EXCEPTION_INT_DIVIDE_BY_ZERO},
+        {WriteToNowhere, EXCEPTION_ACCESS_VIOLATION},
+        {DivideByZero, EXCEPTION_INT_DIVIDE_BY_ZERO},
     };
 
     for (const auto& c : cases) {

@@ -193,6 +193,8 @@ TEST_P(ClientDocumentCloseTest, ADocumentThatAClientHoldsOnlyHidesItsViews)
     CCorvDoc* document = ClientDocument();
     document->ShowDocument(TRUE);
     ASSERT_TRUE(document->GetVisible());
+    // The client's reference and the visible lock.
+    ASSERT_EQ(document->m_dwRef, 2);
     if (!c.clientHolds)
         document->InternalRelease();
 
