@@ -4,6 +4,7 @@
 #include "corv/core/CorvExceptions.h"
 #include "corv/core/CorvView.h"
 #include "corv/core/DocumentDateTime.h"
+#include "corv/core/EventHandler.h"
 #include "corv/core/TableEventHandler.h"
 #include "corv/core/model/EventFiring.h"
 #include "corv/editors/SettingsChangedDlg.h"
@@ -57,6 +58,7 @@ IMPLEMENT_SERIAL(CCorvDoc, COleDocument, VERSIONABLE_SCHEMA | kDocumentSchema)
 BEGIN_MESSAGE_MAP(CCorvDoc, COleDocument)
     ON_COMMAND(ID_FILE_CLOSE, OnFileClose)
     ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAs)
+    ON_COMMAND(ID_ONLINE_GO_OFF_LINE, OnGoOffLine)
 END_MESSAGE_MAP()
 
 CCorvDoc::CAppLock::CAppLock()
@@ -119,6 +121,7 @@ CCorvDoc::~CCorvDoc()
     InternalAddRef();
     if (m_pStatus)
         m_pStatus->Shutdown();
+    LeaveHardwareForDestruction();
     // The tables' own ends must not reach back into a document that is going.
     m_cameras.Forget();
     m_alarms.Forget();
@@ -170,23 +173,6 @@ void CCorvDoc::CreateHardwareDocument()
         return;
     }
     throw CHardwareDocCreationException();
-}
-
-LONG CCorvDoc::AttachHardwareDocument(COleDispatchDriver& driver)
-{
-    LPDISPATCH dispatcher = nullptr;
-    driver.GetProperty(HardwareDocumentDispid::CentralizedDispatcher, VT_DISPATCH, &dispatcher);
-    LONG cookie = 0;
-    try {
-        driver.GetProperty(HardwareDocumentDispid::Cookie, VT_I4, &cookie);
-    } catch (CException*) {
-        if (dispatcher != nullptr)
-            dispatcher->Release();
-        throw;
-    }
-    m_hardwareDocument.GetHandle().Attach(dispatcher, TRUE);
-    m_hardwareDocument.GetHandle().SetCookie(cookie);
-    return cookie;
 }
 
 void CCorvDoc::GoOffLineAndResetSystem()
@@ -461,15 +447,6 @@ LPDISPATCH CCorvDoc::GetSystemCapacityDispatch()
 LPDISPATCH CCorvDoc::GetApplicationDispatch()
 {
     return nullptr;
-}
-
-void CCorvDoc::QueueAdviseRequest(CNoRawDataCorvaneObject* object, LPDISPATCH sink, LONG id, BOOL advise)
-{
-    // The document never batches while off line: a request is carried out at once.
-    if (advise)
-        object->Advise(sink, id);
-    else
-        object->Unadvise(sink, id);
 }
 
 void CCorvDoc::EndViewBusy()

@@ -14,8 +14,10 @@
 #include "corv/core/ClientDocument.h"
 #include "corv/core/DocumentObject.h"
 #include "corv/core/Status.h"
+#include "corv/core/SupervisorDriver.h"
 #include "corv/core/model/AdviseList.h"
 #include "corv/core/model/ConfigurationDocument.h"
+#include "corv/core/model/HardwareBindingTable.h"
 #include "corv/core/proxies/HardwareDocumentProxy.h"
 #include "corv/gridkit/GridSize.h"
 #include "corv/tables/Alarms.h"
@@ -40,11 +42,15 @@
 #include "platform/mfc/Time.h"
 #include "platform/ui/OleDocument.h"
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
+class CEventHandler;
 class CTableEventHandler;
 
 inline constexpr char kHardwareDocumentProgId[] = "CorvaneHardware.Document.1";
@@ -69,10 +75,6 @@ public:
     // CHardwareDocCreationException after the last failure, or when the new document does not
     // answer the members attaching reads.
     void CreateHardwareDocument();
-    // Binds the document's hardware handle to the centralized dispatcher of the hardware
-    // document behind driver and keeps its cookie, which it returns. The driver keeps its own
-    // reference. Throws the driver's exceptions when the hardware document does not answer.
-    LONG AttachHardwareDocument(COleDispatchDriver& driver);
     // The hardware document's cookie; 0 while none is attached.
     LONG GetHardwareDocumentCookie() { return m_hardwareDocument.GetHandle().GetCookie(); }
     // The hardware document's centralized dispatcher (no reference added); null while none is
@@ -275,6 +277,66 @@ public:
     void ShowAlarmGuidePage(SHORT page) override;
     void RefreshAlarmPage() override;
 
+    // ---- Going on line and off line (CorvDocOnLine.cpp) ----
+    // Asks the hardware document to go on line as the first level-1 user; returns at once and
+    // the outcome reaches sink (not add-referenced; it must outlive the answer) through the
+    // event handler. Nothing without a model, while on line or going on line, or without a
+    // hardware document. Without a level-1 user the operator is told and nothing is sent.
+    // The proxy's errors go to the caller.
+    void GoOnLine(LPDISPATCH sink, LONG id);
+    // Withdraws every recorded sink from the twins, unbinds every object and lets go of the
+    // hardware document; the document's sinks hear that Hardware is null. recreate (FALSE
+    // only from the destructor) then makes a fresh hardware document; when that fails the
+    // operator is told and the document stays without one until the next call.
+    void GoOffLine(BOOL recreate);
+    // Command ID_ONLINE_GO_OFF_LINE, posted when the switcher refused the configuration.
+    void OnGoOffLine();
+    BOOL IsGoingOnLine() const { return m_bGoingOnLine; }
+
+    // Binds the document's hardware handle to the centralized dispatcher of the hardware
+    // document behind driver, keeps its cookie, which it returns, advises the event handler on
+    // it and points the back-up controller at the hardware document's back-up controller. The
+    // driver keeps its own reference. Throws the driver's and the proxy's exceptions.
+    LONG AttachHardwareDocument(COleDispatchDriver& driver);
+    // Makes the binding table and points every object's twin proxy at its twin in the
+    // hardware document with cookie. The proxy's errors go to the caller.
+    void BindHardwareObjects(LONG cookie);
+    // Points table at its twin, which has no row twins, and enters it at index, which then
+    // advances.
+    void BindTable(CCorvaneTable& table, LONG twinCookie, UINT& index);
+    // Frees the binding table and forgets every twin, so that no object calls one any more.
+    void UnbindHardwareObjects();
+    // The binding table while bound; null otherwise.
+    CHardwareBindingTable* GetBindingTable() { return m_pBindingTable.get(); }
+    // Takes the switcher's larger table sizes, smaller overlay positions, limits, options and
+    // script length (hardware: the switcher's capacity); TRUE when the working capacity
+    // changed. The proxy's errors go to the caller.
+    BOOL AdoptHardwareCapacity(CHardwareCapacityProxy& hardware);
+    // Cuts the working capacity's camera and keyboard limits to the switcher's and every table
+    // that depends on them. TRUE.
+    BOOL ApplyHardwareCameraAndKeyboardLimits(CHardwareCapacityProxy& hardware);
+
+    // The supervisor client while one exists; null otherwise.
+    CSupervisorDriver* GetSupervisor() { return m_pSupervisor.get(); }
+    // Lets go of the supervisor client and stops the watcher.
+    void ReleaseSupervisor();
+    // Starts the watcher of the running supervisor, unless one runs, the supervisor is not
+    // running, or another document of any process watches it already.
+    void WatchSupervisor();
+    // TRUE while the watcher waits for the supervisor's end (any thread).
+    BOOL IsWatchingSupervisor();
+    // Joins the watcher thread once it has ended (after the supervisor ended or
+    // ReleaseSupervisor stopped it).
+    void WaitForWatcher();
+
+    // The advises and unadvises queued while the document binds, carried out in arrival order
+    // on the objects and, on line, on their twins.
+    void ProcessDeferredAdvises();
+    // The event handler the hardware document reports to; no reference added.
+    CEventHandler& GetEventHandler();
+    CHardwareDocumentProxy& GetHardwareDocument() { return m_hardwareDocument; }
+    CAdviseList& GetDocumentAdviseList() { return m_adviseList; }
+
 protected:
     // The last reference closes the document, which then ends.
     void OnFinalRelease() override;
@@ -363,6 +425,47 @@ private:
     BOOL m_bViewsVisible = FALSE;
     BOOL m_bHidingViews = FALSE;
     BOOL m_bClosing = FALSE;
+
+    // ---- Going on line and off line (CorvDocOnLine.cpp) ----
+    friend class CEventHandler;
+    struct CDeferredAdvise {
+        CNoRawDataCorvaneObject* object;
+        LPDISPATCH sink;
+        LONG id;
+        BOOL advise;
+    };
+    // The handles of the supervisor watcher: the running supervisor's instance semaphore, the
+    // semaphore that marks a watcher, and the stop event; null while no watcher waits. Guarded
+    // by m_watchLock on both threads.
+    struct CWatcherHandles {
+        HANDLE instance = nullptr;
+        HANDLE watch = nullptr;
+        HANDLE stop = nullptr;
+    };
+    // The destructor's part: the event handler withdrawn, off line, supervisor and watcher gone.
+    void LeaveHardwareForDestruction();
+    // The supervisor client is made when a model-5 document goes on line from this computer
+    // with two distinct controller ports.
+    void StartSupervisorIfWanted();
+    BOOL WantsSupervisor() const;
+    // The watcher thread's body.
+    void WatchUntilEnded(HANDLE instance, HANDLE stop);
+    // Closes the watcher's handles and clears them; inside m_watchLock.
+    void CloseWatcherHandles();
+    // Makes a fresh hardware document; the operator is told when that fails.
+    void RecreateHardwareDocument();
+    // Forgets the twins of every row of table and of the table itself.
+    static void UnbindRows(CCorvaneCollectionTable& table);
+
+    BOOL m_bGoingOnLine = FALSE;
+    LPDISPATCH m_pGoOnLineSink = nullptr;
+    std::unique_ptr<CHardwareBindingTable> m_pBindingTable;
+    std::deque<CDeferredAdvise> m_deferredAdvises;
+    std::unique_ptr<CSupervisorDriver> m_pSupervisor;
+    std::mutex m_watchLock;
+    CWatcherHandles m_watcher;
+    std::thread m_watcherThread;
+    COwnedTarget<CEventHandler> m_pEventHandler;
 
     CAppLock m_appLock;
     CAdviseList m_adviseList;

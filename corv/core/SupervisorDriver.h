@@ -8,6 +8,10 @@
 #include <memory>
 
 inline constexpr char kSupervisorProgId[] = "Super.Document";
+// The running supervisor holds this semaphore until it ends; the document that watches it
+// marks that with the second one, so that no other document of any process watches too.
+inline constexpr char kSupervisorInstanceSemaphore[] = "1B9649CC-AF86-4509-A462-1296523C25E6";
+inline constexpr char kSupervisorWatchSemaphore[] = "44FC0DCB-961C-4cd5-AF94-0814B7CF5BD2";
 // The supervisor is created this often, one attempt right after the other.
 inline constexpr int kSupervisorAttempts = 5;
 

@@ -179,6 +179,11 @@ public:
 
     // The script takes a longer length limit of the switcher's when it grows to it.
     void SetQSLScriptDataLengthLimit(LONG limit) { m_values[CapacityIndex::QSLScriptDataLengthLimit] = limit; }
+    // The document takes the switcher's table sizes and limits while it goes on line: the
+    // value at index (CapacityIndex) is stored without telling the sinks.
+    void SetValue(int index, LONG value) { m_values[static_cast<size_t>(index)] = value; }
+    // The value at index as the automation properties answer it.
+    LONG GetValue(int index) const { return Value(index); }
     // The proxy of the switcher's capacity object, through which the document's objects read
     // the switcher's values.
     CHardwareCapacityProxy& GetHardwareCapacity() { return m_proxy; }

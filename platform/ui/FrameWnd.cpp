@@ -11,6 +11,7 @@
 #include "platform/ui/View.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QIcon>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -376,6 +377,19 @@ LRESULT CFrameWnd::SendMessage(UINT message, WPARAM wParam, LPARAM)
     if (!state.m_bEnabled)
         return 0;
     return OnCmdMsg(id, CN_COMMAND, nullptr, nullptr) ? 1 : 0;
+}
+
+BOOL CFrameWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const HWND target = m_hWnd;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [target, message, wParam, lParam] {
+            if (auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandle(target)))
+                frame->SendMessage(message, wParam, lParam);
+        },
+        Qt::QueuedConnection);
+    return TRUE;
 }
 
 BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* extra, AFX_CMDHANDLERINFO* handlerInfo)

@@ -130,6 +130,9 @@ public:
     // its update does not disable it: answers 1 when it was handled, 0 otherwise. WM_CLOSE
     // calls OnClose. Other messages answer 0.
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    // SendMessage once the event loop runs again, so that the message may end what the
+    // caller is in the middle of; a frame gone by then gets nothing. TRUE.
+    BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 
     // Active view, own message map, application.
     BOOL OnCmdMsg(UINT nID, int nCode, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;

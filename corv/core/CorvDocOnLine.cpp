@@ -1,0 +1,422 @@
+// The configuration document's road on line and off line: the go-on-line request, the
+// binding of every object to its twin, the capacity take-over, the supervisor and its
+// watcher, and the queue of advises that arrive while the document binds.
+#include "corv/core/CorvDoc.h"
+
+#include "corv/core/CorvExceptions.h"
+#include "corv/core/EventHandler.h"
+#include "corv/core/model/AdviseBatch.h"
+#include "corv/core/model/EventFiring.h"
+#include "corv/core/model/ExternalHold.h"
+#include "corv/res/resource.h"
+#include "shared/HardwareDocumentDispids.h"
+#include "shared/SwallowedException.h"
+
+#include "platform/mfc/WinApp.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/win32/Errors.h"
+#include "platform/win32/Kernel.h"
+
+#include <system_error>
+
+namespace {
+
+// The model with a primary and a back-up controller, and a supervisor.
+constexpr LONG kDualControllerModel = 5;
+// The binding entries before the tables: the document and the four objects of one record.
+constexpr UINT kFixedBindings = 5;
+// The tables bound after the fixed entries: five with row twins, five without.
+constexpr UINT kTableBindings = 10;
+
+// Whether the switcher's capacity is read when going on line, rather than sent to it.
+bool ReadsSwitcherCapacity(LONG model)
+{
+    return model == 2 || model == 4 || model == kDualControllerModel;
+}
+
+void ShowStatusText(UINT stringId, bool onlyWhenVisible)
+{
+    auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+    if (frame == nullptr || (onlyWhenVisible && !frame->IsWindowVisible()))
+        return;
+    CString text;
+    text.LoadString(stringId);
+    frame->SetMessageText(text);
+}
+
+void PointAt(CHardwareDispatch& handle, const CHardwareDispatch& document, LONG cookie)
+{
+    handle = document;
+    handle.DetachDispatch();
+    handle.SetCookie(cookie);
+}
+
+}  // namespace
+
+void CCorvDoc::GoOnLine(LPDISPATCH sink, LONG id)
+{
+    if (m_nSystemModel == 0 || m_bOnLine || m_bGoingOnLine)
+        return;
+    // After a failed re-creation there is no hardware document to ask.
+    if (GetHardwareDispatcher() == nullptr)
+        AfxThrowOleException(CO_E_OBJNOTCONNECTED);
+    m_bGoingOnLine = TRUE;
+    ShowStatusText(IDS_ATTEMPTING_ONLINE, true);
+    CUser* user = m_users->FirstLevelOneUser();
+    if (user == nullptr) {
+        m_bGoingOnLine = FALSE;
+        ShowStatusText(IDS_CORVANE_IS_OFFLINE, false);
+        AfxMessageBox(IDS_NO_LEVEL_ONE_USER);
+        return;
+    }
+    const CString password = user->GetPasswordText().Left(m_capacity->GetUserPasswordLength());
+    m_pGoOnLineSink = sink;
+    CExternalHold hold(*this);
+    try {
+        StartSupervisorIfWanted();
+        m_onLineSetup->SendSettingsToHardware(m_hardwareDocument);
+        m_backUpController->SendSettingsToHardware();
+        LPDISPATCH capacity = ReadsSwitcherCapacity(m_nSystemModel) ? nullptr : m_modelCapacity->GetIDispatch(FALSE);
+        m_hardwareDocument.GoOnLine(user->GetLogicalNumber(), password, GetSystemModel(), capacity,
+                                    GetEventHandler().GetIDispatch(FALSE), id);
+    } catch (CException*) {
+        // No answer will come: the next request must not be taken for a repeat.
+        m_bGoingOnLine = FALSE;
+        throw;
+    }
+}
+
+void CCorvDoc::StartSupervisorIfWanted()
+{
+    if (!WantsSupervisor())
+        return;
+    m_pSupervisor = CSupervisorDriver::Create();
+    if (!m_pSupervisor)
+        ReleaseSupervisor();
+}
+
+BOOL CCorvDoc::WantsSupervisor() const
+{
+    const SHORT primary = m_onLineSetup->GetComPort();
+    const SHORT backUp = m_backUpController->GetComPort();
+    return m_nSystemModel == kDualControllerModel && IsControllerHostLocal() && primary != 0 && backUp != 0 &&
+           primary != backUp && !m_pSupervisor;
+}
+
+void CCorvDoc::GoOffLine(BOOL recreate)
+{
+    if (!m_bOnLine) {
+        m_hardwareDocument.GetHandle().Release();
+        if (recreate)
+            RecreateHardwareDocument();
+        return;
+    }
+    m_bOnLine = FALSE;
+    // The destructor calls without the re-create flag: the count it holds is not raised.
+    if (recreate)
+        InternalAddRef();
+    if (m_pBindingTable) {
+        const CHardwareDispatch handle = m_hardwareDocument.GetHandle();
+        AdviseHardwareSinks(m_pBindingTable->GetAdviseLists(), m_pBindingTable->GetCount(), handle,
+                            m_pBindingTable->GetCookies(), FALSE);
+    }
+    UnbindHardwareObjects();
+    m_hardwareDocument.GetHandle().Release();
+    FireHardwareChange(m_adviseList, nullptr);
+    if (!recreate)
+        return;
+    RecreateHardwareDocument();
+    InternalRelease();
+}
+
+void CCorvDoc::RecreateHardwareDocument()
+{
+    try {
+        CreateHardwareDocument();
+    } catch (const CHardwareDocCreationException&) {
+        AfxMessageBox(IDS_HARDWARE_DOCUMENT_CREATION_FAILED, MB_ICONEXCLAMATION);
+    }
+}
+
+void CCorvDoc::OnGoOffLine()
+{
+    GoOffLine(TRUE);
+}
+
+LONG CCorvDoc::AttachHardwareDocument(COleDispatchDriver& driver)
+{
+    CExternalHold hold(*this);
+    LPDISPATCH dispatcher = nullptr;
+    driver.GetProperty(HardwareDocumentDispid::CentralizedDispatcher, VT_DISPATCH, &dispatcher);
+    LONG cookie = 0;
+    try {
+        driver.GetProperty(HardwareDocumentDispid::Cookie, VT_I4, &cookie);
+    } catch (CException*) {
+        if (dispatcher != nullptr)
+            dispatcher->Release();
+        throw;
+    }
+    CHardwareDispatch& handle = m_hardwareDocument.GetHandle();
+    handle.Attach(dispatcher, TRUE);
+    handle.SetCookie(cookie);
+    m_hardwareDocument.Advise(GetEventHandler().GetIDispatch(FALSE), 0);
+    if (const LONG backUp = m_hardwareDocument.GetBackUpController(); backUp != 0)
+        PointAt(m_backUpController->GetTwinProxy()->GetHandle(), handle, backUp);
+    return cookie;
+}
+
+void CCorvDoc::BindHardwareObjects(LONG cookie)
+{
+    const LONG rows = m_cameras->GetCount() + m_monitors->GetCount() + m_alarms->GetCount() + m_keyboards->GetCount() +
+                      m_timeEvents->GetCount();
+    m_pBindingTable = std::make_unique<CHardwareBindingTable>(static_cast<UINT>(rows) + kFixedBindings +
+                                                              kTableBindings);
+    CHardwareBindingTable& binding = *m_pBindingTable;
+    binding.SetAt(0, &m_adviseList, cookie);
+    CExternalHold hold(*this);
+    m_communicationPortSetup->BindHardware(binding, m_hardwareDocument.GetCommunicationPortSetup());
+    m_miscellaneousSetup->BindHardware(binding, m_hardwareDocument.GetMiscellaneousSetup());
+    m_script->BindHardware(binding, m_hardwareDocument.GetQSLScript());
+    UINT index = kFixedBindings;
+    m_cameras->BindHardware(binding, m_hardwareDocument.GetCameras(), index);
+    m_monitors->BindHardware(binding, m_hardwareDocument.GetMonitors(), index);
+    m_alarms->BindHardware(binding, m_hardwareDocument.GetAlarms(), index);
+    m_keyboards->BindHardware(binding, m_hardwareDocument.GetKeyboards(), index);
+    m_timeEvents->BindHardware(binding, m_hardwareDocument.GetTimeEvents(), index);
+    BindTable(*m_monitorGroups, m_hardwareDocument.GetMonitorGroups(), index);
+    BindTable(*m_users, m_hardwareDocument.GetUsers(), index);
+    BindTable(*m_sequences, m_hardwareDocument.GetSequences(), index);
+    BindTable(*m_audioGroups, m_hardwareDocument.GetAudioGroups(), index);
+    BindTable(*m_serviceRequests, m_hardwareDocument.GetServiceRequests(), index);
+    m_backUpController->BindHardware(binding, m_hardwareDocument.GetBackUpController());
+}
+
+void CCorvDoc::BindTable(CCorvaneTable& table, LONG twinCookie, UINT& index)
+{
+    PointAt(table.GetTwinProxy()->GetHandle(), m_hardwareDocument.GetHandle(), twinCookie);
+    m_pBindingTable->SetAt(index++, &table.GetAdviseList(), twinCookie);
+}
+
+void CCorvDoc::UnbindRows(CCorvaneCollectionTable& table)
+{
+    for (LONG index = 1; index <= table.GetCount(); ++index) {
+        if (CHardwareObjectProxy* proxy = table.GetAt(index)->GetTwinProxy())
+            proxy->GetHandle().DetachDispatch();
+    }
+    table.GetTwinProxy()->GetHandle().DetachDispatch();
+}
+
+void CCorvDoc::UnbindHardwareObjects()
+{
+    m_pBindingTable.reset();
+    m_capacity->GetTwinProxy()->GetHandle().DetachDispatch();
+    UnbindRows(*m_cameras);
+    UnbindRows(*m_monitors);
+    UnbindRows(*m_alarms);
+    UnbindRows(*m_keyboards);
+    UnbindRows(*m_timeEvents);
+    for (CCorvaneTable* table : std::initializer_list<CCorvaneTable*>{
+             m_monitorGroups.get(), m_users.get(), m_sequences.get(), m_audioGroups.get(), m_serviceRequests.get(),
+             m_communicationPortSetup.get(), m_miscellaneousSetup.get(), m_script.get()})
+        table->GetTwinProxy()->GetHandle().DetachDispatch();
+    m_backUpController->GetTwinProxy()->GetHandle().DetachDispatch();
+}
+
+BOOL CCorvDoc::AdoptHardwareCapacity(CHardwareCapacityProxy& hardware)
+{
+    CCapacity& capacity = *m_capacity;
+    // Each table grows to the switcher's size when that is larger; the capacity takes the
+    // size the table has then.
+    const struct {
+        int index;
+        std::function<LONG(LONG)> grow;
+        LONG (CHardwareCapacityProxy::*limit)();
+    } tables[] = {
+        {CapacityIndex::CameraLimit, [this](LONG n) { return m_cameras->Grow(n); },
+         &CHardwareCapacityProxy::GetCameraLimit},
+        {CapacityIndex::MonitorLimit, [this](LONG n) { return m_monitors->Grow(n); },
+         &CHardwareCapacityProxy::GetMonitorLimit},
+        {CapacityIndex::SequenceLimit, [this](LONG n) { return m_sequences->Grow(n); },
+         &CHardwareCapacityProxy::GetSequenceLimit},
+        {CapacityIndex::KeyboardLimit, [this](LONG n) { return m_keyboards->Grow(n); },
+         &CHardwareCapacityProxy::GetKeyboardLimit},
+        {CapacityIndex::UserLimit, [this](LONG n) { return m_users->Grow(n); }, &CHardwareCapacityProxy::GetUserLimit},
+        {CapacityIndex::MonitorGroupLimit, [this](LONG n) { return m_monitorGroups->Grow(n); },
+         &CHardwareCapacityProxy::GetMonitorGroupLimit},
+        {CapacityIndex::AlarmLimit, [this](LONG n) { return m_alarms->Grow(n); },
+         &CHardwareCapacityProxy::GetAlarmLimit},
+        {CapacityIndex::TimeEventLimit, [this](LONG n) { return m_timeEvents->Grow(n); },
+         &CHardwareCapacityProxy::GetTimeEventLimit},
+        {CapacityIndex::AudioGroupLimit, [this](LONG n) { return m_audioGroups->Grow(n); },
+         &CHardwareCapacityProxy::GetAudioGroupLimit},
+        {CapacityIndex::ServiceRequestLimit, [this](LONG n) { return m_serviceRequests->Grow(n); },
+         &CHardwareCapacityProxy::GetServiceRequestLimit},
+    };
+    BOOL changed = FALSE;
+    BOOL keyboardsGrew = FALSE;
+    const LONG keyboardsBefore = capacity.GetKeyboardLimit();
+    for (const auto& table : tables) {
+        const LONG count = table.grow((hardware.*table.limit)());
+        if (count == capacity.GetValue(table.index))
+            continue;
+        capacity.SetValue(table.index, count);
+        changed = TRUE;
+        keyboardsGrew = keyboardsGrew || (table.index == CapacityIndex::KeyboardLimit && count > keyboardsBefore);
+    }
+    const SHORT yLimit = hardware.GetMonitorOverlayYPositionLimit();
+    if (yLimit < capacity.GetMonitorOverlayYPositionLimit()) {
+        const SHORT xLimit = hardware.GetMonitorOverlayXPositionLimit();
+        capacity.SetValue(CapacityIndex::MonitorOverlayXPositionLimit, xLimit);
+        capacity.SetValue(CapacityIndex::MonitorOverlayYPositionLimit, yLimit);
+        m_monitors->CheckOverlayPositions(xLimit, yLimit);
+    }
+    changed = capacity.UpdateFromHardware() || changed;
+    changed = m_script->GrowToHardwareLimit() || changed;
+    if (keyboardsGrew) {
+        m_cameras->ResizeKeyboardSets();
+        m_monitors->ResizeKeyboardSets();
+        m_monitorGroups->ResizeKeyboardSets();
+    }
+    return changed;
+}
+
+BOOL CCorvDoc::ApplyHardwareCameraAndKeyboardLimits(CHardwareCapacityProxy& hardware)
+{
+    const LONG cameras = hardware.GetCameraLimit();
+    const LONG keyboards = hardware.GetKeyboardLimit();
+    m_capacity->SetValue(CapacityIndex::CameraLimit, cameras);
+    m_capacity->SetValue(CapacityIndex::KeyboardLimit, keyboards);
+    m_cameras->SetCameraCount(static_cast<SHORT>(cameras));
+    m_keyboards->Resize(keyboards);
+    m_monitors->LimitToCapacity();
+    m_monitorGroups->LimitToCapacity();
+    m_alarms->LimitAlarmCameras();
+    m_users->ClampDefaultLogonCameras();
+    m_sequences->RemoveStepsAboveCameraLimit();
+    return TRUE;
+}
+
+void CCorvDoc::QueueAdviseRequest(CNoRawDataCorvaneObject* object, LPDISPATCH sink, LONG id, BOOL advise)
+{
+    // The request keeps the sink until it is carried out.
+    if (sink != nullptr)
+        sink->AddRef();
+    m_deferredAdvises.push_back({object, sink, id, advise});
+}
+
+void CCorvDoc::ProcessDeferredAdvises()
+{
+    while (!m_deferredAdvises.empty()) {
+        const CDeferredAdvise request = m_deferredAdvises.front();
+        m_deferredAdvises.pop_front();
+        const std::unique_ptr<IDispatch, void (*)(IDispatch*)> sink(request.sink, [](IDispatch* held) {
+            if (held != nullptr)
+                held->Release();
+        });
+        if (request.advise)
+            request.object->GetAdviseList().Add(request.sink, request.id);
+        else
+            request.object->GetAdviseList().Remove(request.sink, request.id);
+        CHardwareObjectProxy* twin = request.object->GetTwinProxy();
+        if (twin == nullptr || !m_bOnLine)
+            continue;
+        CExternalHold hold(*this);
+        if (request.advise)
+            twin->Advise(request.sink, request.id);
+        else
+            twin->Unadvise(request.sink, request.id);
+    }
+}
+
+CEventHandler& CCorvDoc::GetEventHandler()
+{
+    if (!m_pEventHandler)
+        m_pEventHandler.reset(new CEventHandler(this));
+    return *m_pEventHandler;
+}
+
+void CCorvDoc::ReleaseSupervisor()
+{
+    m_pSupervisor.reset();
+    std::lock_guard lock(m_watchLock);
+    if (m_watcher.stop != nullptr)
+        SetEvent(m_watcher.stop);
+}
+
+void CCorvDoc::WatchSupervisor()
+{
+    std::lock_guard lock(m_watchLock);
+    if (m_watcher.stop != nullptr)
+        return;
+    // A watcher that saw its supervisor end has cleared its handles and is finishing.
+    if (m_watcherThread.joinable())
+        m_watcherThread.join();
+    HANDLE instance = OpenSemaphore(SYNCHRONIZE, FALSE, kSupervisorInstanceSemaphore);
+    if (instance == nullptr)
+        return;
+    HANDLE watch = CreateSemaphore(nullptr, 0, 1, kSupervisorWatchSemaphore);
+    if (watch == nullptr || GetLastError() == ERROR_ALREADY_EXISTS) {
+        if (watch != nullptr)
+            CloseHandle(watch);
+        CloseHandle(instance);
+        return;
+    }
+    HANDLE stop = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    m_watcher = {instance, watch, stop};
+    if (stop == nullptr) {
+        CloseWatcherHandles();
+        return;
+    }
+    try {
+        m_watcherThread = std::thread(&CCorvDoc::WatchUntilEnded, this, instance, stop);
+    } catch (const std::system_error&) {
+        CloseWatcherHandles();
+    }
+}
+
+void CCorvDoc::WatchUntilEnded(HANDLE instance, HANDLE stop)
+{
+    const HANDLE handles[] = {instance, stop};
+    WaitForMultipleObjects(2, handles, FALSE, INFINITE);
+    std::lock_guard lock(m_watchLock);
+    CloseWatcherHandles();
+}
+
+void CCorvDoc::CloseWatcherHandles()
+{
+    for (HANDLE* handle : {&m_watcher.stop, &m_watcher.watch, &m_watcher.instance}) {
+        if (*handle != nullptr)
+            CloseHandle(*handle);
+        *handle = nullptr;
+    }
+}
+
+BOOL CCorvDoc::IsWatchingSupervisor()
+{
+    std::lock_guard lock(m_watchLock);
+    return m_watcher.stop != nullptr;
+}
+
+void CCorvDoc::WaitForWatcher()
+{
+    if (m_watcherThread.joinable())
+        m_watcherThread.join();
+}
+
+void CCorvDoc::LeaveHardwareForDestruction()
+{
+    if (GetHardwareDispatcher() != nullptr)
+        CallSwallowingExceptions(LogCategory::Automation, "withdrawing the event handler from the hardware document",
+                                 [this] { m_hardwareDocument.Unadvise(GetEventHandler().GetIDispatch(FALSE), 0); });
+    CallSwallowingExceptions(LogCategory::Automation, "going off line at the document's end",
+                             [this] { GoOffLine(FALSE); });
+    m_pBindingTable.reset();
+    ReleaseSupervisor();
+    WaitForWatcher();
+    for (const CDeferredAdvise& request : m_deferredAdvises) {
+        if (request.sink != nullptr)
+            request.sink->Release();
+    }
+    m_deferredAdvises.clear();
+}
