@@ -40,6 +40,7 @@
 #include "platform/mfc/DispatchDriver.h"
 #include "platform/mfc/MessageMap.h"
 #include "platform/mfc/Time.h"
+#include "platform/ole/Unknown.h"
 #include "platform/ui/OleDocument.h"
 
 #include <deque>
@@ -279,8 +280,7 @@ public:
 
     // ---- Going on line and off line (CorvDocOnLine.cpp) ----
     // Asks the hardware document to go on line as the first level-1 user; returns at once and
-    // the outcome reaches sink (not add-referenced; it must outlive the answer) through the
-    // event handler. Nothing without a model, while on line or going on line, or without a
+    // the outcome reaches sink, held until then, through the event handler. Nothing without a model, while on line or going on line, or without a
     // hardware document. Without a level-1 user the operator is told and nothing is sent.
     // The proxy's errors go to the caller.
     void GoOnLine(LPDISPATCH sink, LONG id);
@@ -458,7 +458,8 @@ private:
     static void UnbindRows(CCorvaneCollectionTable& table);
 
     BOOL m_bGoingOnLine = FALSE;
-    LPDISPATCH m_pGoOnLineSink = nullptr;
+    // The sink of the last GoOnLine, held until its answer.
+    CComPtr<IDispatch> m_pGoOnLineSink;
     std::unique_ptr<CHardwareBindingTable> m_pBindingTable;
     std::deque<CDeferredAdvise> m_deferredAdvises;
     std::unique_ptr<CSupervisorDriver> m_pSupervisor;

@@ -59,7 +59,7 @@ void CCorvDoc::GoOnLine(LPDISPATCH sink, LONG id)
     if (m_nSystemModel == 0 || m_bOnLine || m_bGoingOnLine)
         return;
     // After a failed re-creation there is no hardware document to ask.
-    if (GetHardwareDispatcher() == nullptr)
+    if (GetHardwareDocumentCookie() == 0)
         AfxThrowOleException(CO_E_OBJNOTCONNECTED);
     m_bGoingOnLine = TRUE;
     ShowStatusText(IDS_ATTEMPTING_ONLINE, true);
@@ -83,6 +83,7 @@ void CCorvDoc::GoOnLine(LPDISPATCH sink, LONG id)
     } catch (CException*) {
         // No answer will come: the next request must not be taken for a repeat.
         m_bGoingOnLine = FALSE;
+        m_pGoOnLineSink = nullptr;
         throw;
     }
 }
@@ -406,7 +407,7 @@ void CCorvDoc::WaitForWatcher()
 
 void CCorvDoc::LeaveHardwareForDestruction()
 {
-    if (GetHardwareDispatcher() != nullptr)
+    if (GetHardwareDocumentCookie() != 0)
         CallSwallowingExceptions(LogCategory::Automation, "withdrawing the event handler from the hardware document",
                                  [this] { m_hardwareDocument.Unadvise(GetEventHandler().GetIDispatch(FALSE), 0); });
     CallSwallowingExceptions(LogCategory::Automation, "going off line at the document's end",
@@ -419,4 +420,5 @@ void CCorvDoc::LeaveHardwareForDestruction()
             request.sink->Release();
     }
     m_deferredAdvises.clear();
+    m_pGoOnLineSink = nullptr;
 }

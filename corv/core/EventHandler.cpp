@@ -1,6 +1,7 @@
 #include "corv/core/EventHandler.h"
 
 #include "corv/core/CorvDoc.h"
+#include "corv/core/CorvExceptions.h"
 #include "corv/core/TransferTexts.h"
 #include "corv/core/model/AdviseBatch.h"
 #include "corv/core/model/EventFiring.h"
@@ -12,6 +13,7 @@
 #include "shared/StatusCodes.h"
 
 #include "platform/mfc/CommandIds.h"
+#include "platform/mfc/Exceptions.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/MessageBox.h"
@@ -202,9 +204,14 @@ void CEventHandler::LinkLost()
     if (document.m_bEmbedded)
         FireSameToAll(document.m_adviseList, ConfigurationDocumentEventDispid::WriteStatusLine,
                       reinterpret_cast<const BYTE*>(VTS_BSTR), static_cast<LPCTSTR>("Corvane is offline"));
-    // Last: when no hardware document can be made, the failure ends the call and the
-    // document stays off line without one.
-    document.CreateHardwareDocument();
+    // Last: when no hardware document can be made, the failure ends the call as an automation
+    // error (an exception of another kind must not leave the dispatch map) and the document
+    // stays off line without one.
+    try {
+        document.CreateHardwareDocument();
+    } catch (const CHardwareDocCreationException&) {
+        AfxThrowOleException(E_FAIL);
+    }
 }
 
 void CEventHandler::GoOnLine(LONG id, SCODE status)
@@ -212,17 +219,19 @@ void CEventHandler::GoOnLine(LONG id, SCODE status)
     CCorvDoc& document = *m_pDocument;
     if (status != S_OK || m_bRefused)
         document.ReleaseSupervisor();
+    const BOOL refused = m_bRefused;
     const CString text = AnswerText(status);
-    if (status != S_OK && ShouldBeep())
+    // The refusal is the document's own verdict: it goes to the status bar without a beep.
+    if (status != S_OK && !refused && ShouldBeep())
         MessageBeep(kSimpleBeep);
     ShowStatusText(text);
     document.m_bGoingOnLine = FALSE;
-    FirePropertyChangeTo(document.m_adviseList, document.m_pGoOnLineSink, id, HardwareDocumentDispid::GoOnLine,
-                         VT_EMPTY, status);
+    const CComPtr<IDispatch> caller = std::move(document.m_pGoOnLineSink);
+    FirePropertyChangeTo(document.m_adviseList, caller, id, HardwareDocumentDispid::GoOnLine, VT_EMPTY, status);
     if (document.m_bEmbedded)
         FireSameToAll(document.m_adviseList, ConfigurationDocumentEventDispid::WriteStatusLine,
                       reinterpret_cast<const BYTE*>(VTS_BSTR), text.GetString());
-    if (!m_bRefused)
+    if (!refused)
         return;
     m_bRefused = FALSE;
     if (CFrameWnd* frame = MainFrame())

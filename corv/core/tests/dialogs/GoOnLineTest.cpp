@@ -1,0 +1,887 @@
+// A configuration document going on line and off line against a scripted hardware server: the
+// hardware document is a fake class object of this process, and its centralized dispatcher
+// answers by cookie and member (table twins, row twins, the switcher's capacity, the settings
+// it was given). The test plays the hardware server's reports on the document's event
+// handler; message boxes are answered through the window layer's test hooks, the supervisor
+// is the stand-in server.
+#include "corv/core/CorvChildWnd.h"
+#include "corv/core/CorvDoc.h"
+#include "corv/core/CorvView.h"
+#include "corv/core/EventHandler.h"
+#include "corv/core/MainFrame.h"
+#include "corv/core/model/tests/RecordingSink.h"
+#include "corv/core/testhelper/StandInProtocol.h"
+#include "corv/core/tests/support/DialogTestSupport.h"
+#include "corv/core/tests/support/FakeHardwareDocument.h"
+#include "corv/core/tests/support/StandInStatusServer.h"
+#include "corv/res/resource.h"
+#include "shared/ControllerDispids.h"
+#include "shared/ErrorCodes.h"
+#include "shared/HardwareDocumentDispids.h"
+#include "shared/ObjectDispids.h"
+#include "shared/SinkDispids.h"
+#include "shared/StatusCodes.h"
+#include "shared/SystemCapacityDispids.h"
+#include "shared/TableDispids.h"
+#include "shared/automation/VariantArrayEnum.h"
+#include "shared/automation/tests/RecordingDispatch.h"
+
+#include "platform/mfc/WinApp.h"
+#include "platform/ole/Activation.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/MDIChildWnd.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Rect.h"
+#include "platform/win32/Errors.h"
+#include "platform/win32/Kernel.h"
+#include "platform/win32/Registry.h"
+#include "platform/win32/testsupport/ScopedCorvaneRoot.h"
+
+#include <QEventLoop>
+#include <QMainWindow>
+#include <QStatusBar>
+
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace D = SystemCapacityDispid;
+namespace H = HardwareDocumentDispid;
+using sink_test::CRecordingSink;
+
+constexpr LONG kDocumentCookie = corv_test::kFakeHardwareDocumentCookie;
+constexpr LONG kBackUpCookie = 50;
+constexpr LONG kCapacityCookie = 60;
+constexpr LONG kCamerasCookie = 70;
+// Row r of the table twin t has the cookie t * kRowCookies + r.
+constexpr LONG kRowCookies = 10000;
+constexpr UINT kSimpleBeep = 0xFFFFFFFF;
+
+// The twins the hardware document names, by its member.
+const std::map<DISPID, LONG> kTwins = {
+    {H::BackUpController, kBackUpCookie},
+    {ObjectDispid::SystemCapacity, kCapacityCookie},
+    {H::CommunicationPortSetup, 61},
+    {H::MiscellaneousSetup, 62},
+    {H::QSLScript, 63},
+    {H::Cameras, kCamerasCookie},
+    {H::Monitors, 71},
+    {H::Alarms, 72},
+    {H::Keyboards, 73},
+    {H::TimeEvents, 74},
+    {H::MonitorGroups, 75},
+    {H::Users, 76},
+    {H::Sequences, 77},
+    {H::AudioGroups, 78},
+    {H::ServiceRequests, 79},
+};
+
+RecordedVariant Long(LONG value)
+{
+    RecordedVariant v;
+    v.value.vt = VT_I4;
+    v.value.lVal = value;
+    return v;
+}
+
+// The hardware server's centralized dispatcher: gets of the hardware document's members answer
+// the twins' cookies, a table twin's _NewEnum its rows, the capacity twin the switcher's
+// values, and every other get the value last put on that target.
+class CFakeHardwareServer {
+public:
+    CFakeHardwareServer()
+    {
+        dispatcher.onInvoke = [this](DISPPARAMS&) { Answer(dispatcher.calls.back()); };
+    }
+
+    // The calls of dispid on target.
+    std::vector<RecordedCall> CallsOf(DISPID dispid, LONG target) const
+    {
+        std::vector<RecordedCall> found;
+        for (const RecordedCall& call : dispatcher.calls)
+            if (call.dispid == dispid && !call.args.empty() && call.args.front().value.vt == VT_I4 &&
+                call.args.front().value.lVal == target)
+                found.push_back(call);
+        return found;
+    }
+
+    RecordingDispatch dispatcher;
+    // The switcher's capacity; the rows of each table twin.
+    std::map<DISPID, RecordedVariant> capacity;
+    std::map<LONG, LONG> rows;
+    // Runs inside the next call of dispid, once.
+    std::map<DISPID, std::function<void()>> during;
+
+private:
+    void Answer(const RecordedCall& call)
+    {
+        dispatcher.answer = RecordedVariant();
+        if (auto found = during.find(call.dispid); found != during.end() && (call.flags & DISPATCH_PROPERTYGET)) {
+            const std::function<void()> action = found->second;
+            during.erase(found);
+            action();
+        }
+        if (call.args.empty())
+            return;
+        if (call.args.front().value.vt == VT_UNKNOWN) {
+            dispatcher.answer = VectorResults(call.args.front().value.punkVal);
+            return;
+        }
+        const LONG target = call.args.front().value.lVal;
+        if (call.flags & DISPATCH_PROPERTYPUT) {
+            m_values[{target, call.dispid}] = call.args.back();
+            return;
+        }
+        if (target == kDocumentCookie && kTwins.contains(call.dispid))
+            dispatcher.answer = Long(kTwins.at(call.dispid));
+        else if (target == kCapacityCookie && capacity.contains(call.dispid))
+            dispatcher.answer = capacity.at(call.dispid);
+        else if (call.dispid == TableDispid::NewEnum && rows.contains(target))
+            dispatcher.answer = RowEnumeration(target);
+        else if (auto value = m_values.find({target, call.dispid}); value != m_values.end())
+            dispatcher.answer = value->second;
+    }
+
+    // One empty result per element of a vector call's cookies.
+    static RecordedVariant VectorResults(LPUNKNOWN cookies)
+    {
+        IEnumVARIANT* elements = nullptr;
+        cookies->QueryInterface(IID_IEnumVARIANT, reinterpret_cast<void**>(&elements));
+        elements->Reset();
+        CVariantAccumulator accumulator;
+        VARIANT element;
+        VariantInit(&element);
+        while (elements->Next(1, &element, nullptr) == S_OK) {
+            VariantClear(&element);
+            VARIANT result;
+            VariantInit(&result);
+            accumulator.Append(result);
+        }
+        elements->Release();
+        RecordedVariant answer;
+        answer.value.vt = VT_UNKNOWN;
+        answer.value.punkVal = accumulator.Detach();
+        return answer;
+    }
+
+    RecordedVariant RowEnumeration(LONG table) const
+    {
+        CVariantAccumulator accumulator;
+        for (LONG row = 1; row <= rows.at(table); ++row) {
+            VARIANT cookie;
+            cookie.vt = VT_I4;
+            cookie.lVal = table * kRowCookies + row;
+            accumulator.Append(cookie);
+        }
+        RecordedVariant answer;
+        answer.value.vt = VT_UNKNOWN;
+        answer.value.punkVal = accumulator.Detach();
+        return answer;
+    }
+
+    std::map<std::pair<LONG, DISPID>, RecordedVariant> m_values;
+};
+
+// The configuration document, with its embedded mark open to the tests.
+class COnLineDocument : public CCorvDoc {
+    DECLARE_DYNCREATE(COnLineDocument)
+
+public:
+    void SetEmbedded(BOOL embedded) { m_bEmbedded = embedded; }
+};
+
+IMPLEMENT_DYNCREATE(COnLineDocument, CCorvDoc)
+
+class COnLineTestApp : public CWinApp {
+public:
+    COnLineTestApp() : CWinApp("OnLineTest") {}
+};
+
+// Runs the UI loop until done() holds or ten seconds passed; whether it holds.
+bool WaitUntil(const std::function<bool()>& done)
+{
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    poll.start(5);
+    if (!done())
+        loop.exec();
+    return done();
+}
+
+class GoOnLineTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        corv_test::StartUi();
+        s_root = std::make_unique<ScopedCorvaneRoot>("corv-online");
+        ASSERT_TRUE(corv_test::RegisterStandInStatusServer());
+        ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+        s_registration = corv_test::RegisterFakeHardwareDocument();
+        ASSERT_NE(s_registration, 0U);
+        RecordBeeps(TRUE);
+    }
+
+    static void TearDownTestSuite()
+    {
+        RecordBeeps(FALSE);
+        CoRevokeClassObject(s_registration);
+        CoUninitialize();
+        s_root.reset();
+    }
+
+    void SetUp() override
+    {
+        std::filesystem::remove(stand_in::AnswersPath());
+        corv_test::FakeHardwareDispatcher() = &m_server.dispatcher;
+        m_app = std::make_unique<COnLineTestApp>();
+        auto* documents = new CMultiDocTemplate(IDR_CORVTYPE, RUNTIME_CLASS(COnLineDocument),
+                                                RUNTIME_CLASS(CCorvChildWnd), RUNTIME_CLASS(CCorvView));
+        m_app->AddDocTemplate(documents);
+        m_pFrame = new CMainFrame;
+        ASSERT_TRUE(m_pFrame->LoadFrame(IDR_MAINFRAME));
+        m_app->m_pMainWnd = m_pFrame;
+        SetWindowPos(m_pFrame->m_hWnd, nullptr, 120, 90, 900, 640, SWP_NOZORDER | SWP_SHOWWINDOW);
+        ASSERT_NE(documents->OpenDocumentFile(nullptr), nullptr);
+        m_pDocument = dynamic_cast<COnLineDocument*>(m_pFrame->MDIGetActive()->GetActiveDocument());
+        ASSERT_NE(m_pDocument, nullptr);
+        QStatusBar* bar = static_cast<QMainWindow*>(m_pFrame->GetWidget())->statusBar();
+        QObject::connect(bar, &QStatusBar::messageChanged,
+                         [this](const QString& text) { m_messages.push_back(text.toStdString()); });
+        m_pCaller = new CRecordingSink;
+        m_pWatcher = new CRecordingSink;
+        m_pDocument->GetDocumentAdviseList().Add(m_pWatcher, 9);
+        TakeShownMessageBoxes();
+        TakeRecordedBeeps();
+    }
+
+    void TearDown() override
+    {
+        if (m_app->m_pMainWnd)
+            m_pFrame->DestroyWindow();
+        m_app.reset();
+        corv_test::FakeHardwareDispatcher() = nullptr;
+        m_pCaller->Release();
+        m_pWatcher->Release();
+        MSG left;
+        while (PeekMessage(&left, nullptr, 0, 0, PM_REMOVE)) {
+        }
+        TakeShownMessageBoxes();
+    }
+
+    // A document of model with a level-1 user whose password is "1234", and the switcher's
+    // capacity equal to the document's.
+    void UseModel(SHORT model)
+    {
+        m_pDocument->SetSystemModel(model);
+        m_pDocument->GetUsers()->GetAt(1)->SetPassword("1234");
+        CCapacity& capacity = *m_pDocument->GetCapacity();
+        for (DISPID dispid : D::Values) {
+            RecordedVariant value;
+            DISPPARAMS none{nullptr, nullptr, 0, 0};
+            capacity.GetIDispatch(FALSE)->Invoke(dispid, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &value.value,
+                                                 nullptr, nullptr);
+            m_server.capacity[dispid] = value;
+        }
+        m_server.rows = {{kCamerasCookie, m_pDocument->GetCameras()->GetCount()},
+                         {71, m_pDocument->GetMonitors()->GetCount()},
+                         {72, m_pDocument->GetAlarms()->GetCount()},
+                         {73, m_pDocument->GetKeyboards()->GetCount()},
+                         {74, m_pDocument->GetTimeEvents()->GetCount()}};
+        m_pWatcher->Take();
+    }
+
+    // The hardware server's reports, through the handler's IDispatch.
+    HRESULT ReportHardware(LPDISPATCH hardware)
+    {
+        VARIANT args[3];
+        args[0].vt = VT_DISPATCH;
+        args[0].pdispVal = hardware;
+        args[1].vt = VT_ERROR;
+        args[1].scode = S_OK;
+        args[2].vt = VT_I4;
+        args[2].lVal = 0;
+        return Invoke(ObjectDispid::Hardware, args, 3);
+    }
+    HRESULT ReportGoOnLine(LONG id, HRESULT status)
+    {
+        VARIANT args[2];
+        args[0].vt = VT_ERROR;
+        args[0].scode = status;
+        args[1].vt = VT_I4;
+        args[1].lVal = id;
+        return Invoke(H::GoOnLine, args, 2);
+    }
+    HRESULT Invoke(DISPID dispid, VARIANT* args, UINT count)
+    {
+        DISPPARAMS params{args, nullptr, count, 0};
+        return m_pDocument->GetEventHandler().GetIDispatch(FALSE)->Invoke(dispid, IID_NULL, 0, DISPATCH_METHOD, &params,
+                                                                          nullptr, nullptr, nullptr);
+    }
+
+    // GoOnLine by the caller with id 3, the link coming up, and the answer status.
+    void GoOnLineWith(HRESULT status)
+    {
+        m_pDocument->GoOnLine(m_pCaller, 3);
+        IDispatch* hardware = new corv_test::CFakeHardwareDocument;
+        ASSERT_EQ(ReportHardware(hardware), S_OK);
+        hardware->Release();
+        ASSERT_EQ(ReportGoOnLine(3, status), S_OK);
+    }
+
+    std::vector<std::string> TakeMessages() { return std::exchange(m_messages, {}); }
+
+    static std::vector<std::string> Shown()
+    {
+        std::vector<std::string> texts;
+        for (const ShownMessageBox& box : TakeShownMessageBoxes())
+            texts.emplace_back(box.text.GetString());
+        return texts;
+    }
+
+    static void RegisterSupervisor()
+    {
+        const std::string classId = GuidToString(stand_in::kSupervisor);
+        ASSERT_EQ(RegSetValue(HKEY_CLASSES_ROOT, (std::string(kSupervisorProgId) + "\\CLSID").c_str(), REG_SZ,
+                              classId.c_str(), 0),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(RegSetValue(HKEY_CLASSES_ROOT, ("CLSID\\" + classId + "\\InprocServer32").c_str(), REG_SZ,
+                              CORVANE_STAND_IN_SERVERS, 0),
+                  ERROR_SUCCESS);
+    }
+
+    // A model-5 document on two ports of this computer, which starts the supervisor.
+    void UseDualControllers()
+    {
+        UseModel(5);
+        m_pDocument->GetOnLineSetup().SetComPort(1);
+        m_pDocument->GetBackUpController().SetComPort(2);
+    }
+
+    static inline std::unique_ptr<ScopedCorvaneRoot> s_root;
+    static inline DWORD s_registration = 0;
+
+    CFakeHardwareServer m_server;
+    std::unique_ptr<COnLineTestApp> m_app;
+    CMainFrame* m_pFrame = nullptr;
+    COnLineDocument* m_pDocument = nullptr;
+    CRecordingSink* m_pCaller = nullptr;
+    CRecordingSink* m_pWatcher = nullptr;
+    std::vector<std::string> m_messages;
+};
+
+std::string GoOnLineAnswer(LONG id, HRESULT status)
+{
+    return sink_test::ToText({H::GoOnLine, {sink_test::Id(id), sink_test::Status(status)}});
+}
+
+std::vector<std::string> Texts(const std::vector<sink_test::Call>& calls)
+{
+    std::vector<std::string> texts;
+    for (const sink_test::Call& call : calls)
+        texts.push_back(sink_test::ToText(call));
+    return texts;
+}
+
+TEST_F(GoOnLineTest, TheRequestCarriesTheFirstLevelOneUserTheModelAndItsCapacity)
+{
+    struct Case {
+        SHORT model;
+        bool capacitySent;
+    };
+    for (const Case& c : {Case{1, true}, Case{2, false}, Case{5, false}, Case{6, true}}) {
+        SCOPED_TRACE(c.model);
+        UseModel(c.model);
+        m_server.dispatcher.calls.clear();
+        TakeMessages();
+        m_pDocument->GoOnLine(m_pCaller, 3);
+        EXPECT_TRUE(m_pDocument->IsGoingOnLine());
+        EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Attempting to go On-Line with Corvane"});
+        const std::vector<RecordedCall> requests = m_server.CallsOf(H::GoOnLine, kDocumentCookie);
+        ASSERT_EQ(requests.size(), 1u);
+        const std::vector<RecordedVariant>& args = requests.front().args;
+        ASSERT_EQ(args.size(), 7u);
+        EXPECT_EQ(args[1].value.lVal, m_pDocument->GetUsers()->FirstLevelOneUser()->GetLogicalNumber());
+        EXPECT_EQ(Utf8FromBstr(args[2].value.bstrVal), "1234");
+        EXPECT_EQ(args[3].value.iVal, c.model);
+        EXPECT_EQ(args[4].value.vt, VT_DISPATCH);
+        EXPECT_EQ(args[4].value.pdispVal != nullptr, c.capacitySent);
+        EXPECT_EQ(args[5].value.pdispVal, m_pDocument->GetEventHandler().GetIDispatch(FALSE));
+        EXPECT_EQ(args[6].value.lVal, 3);
+        // The settings went first, the primary's on the hardware document, the back-up's on
+        // its twin.
+        EXPECT_EQ(m_server.CallsOf(CommunicationProtocolDispid::Baud, kDocumentCookie).size(), 1u);
+        EXPECT_EQ(m_server.CallsOf(CommunicationProtocolDispid::Baud, kBackUpCookie).size(), 1u);
+        ASSERT_EQ(ReportGoOnLine(3, kLinkBadUser), S_OK);
+        EXPECT_FALSE(m_pDocument->IsGoingOnLine());
+    }
+}
+
+TEST_F(GoOnLineTest, NothingIsAskedWithoutAModelWhileGoingOnLineOrOnLine)
+{
+    m_pDocument->GoOnLine(m_pCaller, 3);
+    EXPECT_TRUE(m_server.CallsOf(H::GoOnLine, kDocumentCookie).empty()) << "model 0";
+
+    UseModel(1);
+    m_pDocument->GoOnLine(m_pCaller, 3);
+    m_pDocument->GoOnLine(m_pCaller, 4);
+    EXPECT_EQ(m_server.CallsOf(H::GoOnLine, kDocumentCookie).size(), 1u) << "a repeat while going on line";
+
+    IDispatch* hardware = new corv_test::CFakeHardwareDocument;
+    ASSERT_EQ(ReportHardware(hardware), S_OK);
+    hardware->Release();
+    ASSERT_TRUE(m_pDocument->IsOnLine());
+    m_pDocument->GoOnLine(m_pCaller, 5);
+    EXPECT_EQ(m_server.CallsOf(H::GoOnLine, kDocumentCookie).size(), 1u) << "on line";
+    EXPECT_TRUE(m_pCaller->Take().empty());
+}
+
+TEST_F(GoOnLineTest, WithoutALevelOneUserTheOperatorIsToldAndNothingIsSent)
+{
+    UseModel(1);
+    CUsers& users = *m_pDocument->GetUsers();
+    for (LONG index = 1; index <= users.GetCount(); ++index)
+        if (users.GetAt(index)->GetPriority() == 1)
+            users.GetAt(index)->SetPriority(2);
+    ASSERT_EQ(users.FirstLevelOneUser(), nullptr);
+    QueueMessageBoxAnswer(IDOK);
+    m_pDocument->GoOnLine(m_pCaller, 3);
+    EXPECT_FALSE(m_pDocument->IsGoingOnLine());
+    EXPECT_EQ(TakeMessages(),
+              (std::vector<std::string>{"Attempting to go On-Line with Corvane", "Corvane is Off-Line"}));
+    EXPECT_EQ(Shown(), std::vector<std::string>{
+                           "On-Line attempt failed - there must be at least 1 Level 1 User in the user table"});
+    EXPECT_TRUE(m_server.CallsOf(H::GoOnLine, kDocumentCookie).empty());
+    EXPECT_TRUE(m_server.CallsOf(CommunicationProtocolDispid::Baud, kDocumentCookie).empty());
+    EXPECT_TRUE(m_pCaller->Take().empty());
+}
+
+TEST_F(GoOnLineTest, TheLinkComingUpBindsEveryObjectAndTheAnswerReachesTheCaller)
+{
+    UseModel(1);
+    GoOnLineWith(S_OK);
+
+    EXPECT_TRUE(m_pDocument->IsOnLine());
+    EXPECT_FALSE(m_pDocument->IsGoingOnLine());
+    EXPECT_EQ(TakeMessages(), (std::vector<std::string>{"Attempting to go On-Line with Corvane", "Corvane is On-Line",
+                                                        "Corvane Online"}));
+    EXPECT_EQ(Texts(m_pCaller->Take()), std::vector<std::string>{GoOnLineAnswer(3, S_OK)});
+    // The document's other sinks heard the hardware document arrive.
+    const std::vector<sink_test::Call> heard = m_pWatcher->Take();
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.front().dispid, ObjectDispid::Hardware);
+
+    // Every row and table of the binding table names its own twin; the fixed entries first.
+    const CHardwareBindingTable* binding = m_pDocument->GetBindingTable();
+    ASSERT_NE(binding, nullptr);
+    CCameras& cameras = *m_pDocument->GetCameras();
+    EXPECT_EQ(binding->GetCount(),
+              static_cast<UINT>(cameras.GetCount() + m_pDocument->GetMonitors()->GetCount() +
+                                m_pDocument->GetAlarms()->GetCount() + m_pDocument->GetKeyboards()->GetCount() +
+                                m_pDocument->GetTimeEvents()->GetCount() + 15));
+    const std::vector<LONG> fixed(binding->GetCookies(), binding->GetCookies() + 7);
+    EXPECT_EQ(fixed, (std::vector<LONG>{kDocumentCookie, 61, 62, 63, kBackUpCookie, kCamerasCookie,
+                                        kCamerasCookie * kRowCookies + 1}));
+    EXPECT_EQ(binding->GetAdviseLists()[5], &cameras.GetAdviseList());
+    EXPECT_EQ(cameras.GetAt(2)->GetTwinProxy()->GetHandle().GetCookie(), kCamerasCookie * kRowCookies + 2);
+    EXPECT_EQ(m_pDocument->GetUsers()->GetTwinProxy()->GetHandle().GetCookie(), 76);
+    EXPECT_EQ(m_pDocument->GetCapacity()->GetTwinProxy()->GetHandle().GetCookie(), kCapacityCookie);
+    // The handler was withdrawn from the hardware document and advised on the reported one.
+    EXPECT_EQ(m_server.CallsOf(ObjectDispid::Unadvise, kDocumentCookie).size(), 1u);
+    EXPECT_EQ(m_server.CallsOf(ObjectDispid::Advise, kDocumentCookie).size(), 2u);
+}
+
+TEST_F(GoOnLineTest, TheCallersSinkIsHeldUntilTheAnswer)
+{
+    UseModel(1);
+    auto* caller = new CRecordingSink;
+    bool answered = false;
+    caller->whileCalled = [&answered] { answered = true; };
+    m_pDocument->GoOnLine(caller, 3);
+    caller->Release();
+    ASSERT_EQ(ReportGoOnLine(3, S_OK), S_OK);
+    EXPECT_TRUE(answered);
+}
+
+TEST_F(GoOnLineTest, OnLineTheStatusServerStartsWhenTheSavedWishesAskForIt)
+{
+    UseModel(1);
+    std::filesystem::remove(stand_in::CallsPath());
+    m_pDocument->GetStatus()->SetSavedDisplayWish(TRUE);
+    GoOnLineWith(S_OK);
+    std::ifstream calls(stand_in::CallsPath());
+    bool started = false;
+    for (std::string line; std::getline(calls, line);)
+        started = started || line.starts_with("Stat.Initialize");
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(m_pDocument->GetStatus()->GetDisplayWish());
+}
+
+TEST_F(GoOnLineTest, AnAdviseWhileTheDocumentBindsWaitsUntilTheTwinsAreBound)
+{
+    UseModel(1);
+    CCamera& camera = *m_pDocument->GetCameras()->GetAt(1);
+    CRecordingSink* client = new CRecordingSink;
+    // The settings report runs after the binding, before the queue is processed.
+    m_server.during[CommunicationProtocolDispid::DataBits] = [&] {
+        camera.Advise(client, 7);
+        EXPECT_TRUE(camera.GetAdviseList().IsEmpty()) << "queued, not yet recorded";
+    };
+    GoOnLineWith(S_OK);
+
+    EXPECT_FALSE(camera.GetAdviseList().IsEmpty());
+    const std::vector<RecordedCall> advised = m_server.CallsOf(ObjectDispid::Advise, kCamerasCookie * kRowCookies + 1);
+    ASSERT_EQ(advised.size(), 1u);
+    EXPECT_EQ(advised.front().args[2].value.lVal, 7);
+    EXPECT_FALSE(m_pDocument->IsBatchingAdvises());
+    // Off line again, the recorded sink is withdrawn from the twins in one call.
+    m_server.dispatcher.calls.clear();
+    m_pDocument->GoOffLine(TRUE);
+    bool withdrawn = false;
+    for (const RecordedCall& call : m_server.dispatcher.calls)
+        withdrawn = withdrawn || (call.dispid == ObjectDispid::Unadvise && call.args.front().value.vt == VT_UNKNOWN);
+    EXPECT_TRUE(withdrawn);
+    camera.Unadvise(client, 7);
+    client->Release();
+}
+
+struct AnswerCase {
+    const char* label;
+    HRESULT status;
+    const char* text;
+};
+
+class AnswerTextTest : public GoOnLineTest, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(AnswerTextTest, TheAnswerGoesToTheStatusBarTheCallerAndAnEmbeddedDocumentsSinks)
+{
+    const AnswerCase& c = GetParam();
+    UseModel(1);
+    m_pDocument->SetEmbedded(TRUE);
+    m_pDocument->GoOnLine(m_pCaller, 3);
+    TakeMessages();
+    m_pWatcher->Take();
+    ASSERT_EQ(ReportGoOnLine(3, c.status), S_OK);
+
+    EXPECT_EQ(TakeMessages(), std::vector<std::string>{c.text});
+    EXPECT_EQ(Texts(m_pCaller->Take()), std::vector<std::string>{GoOnLineAnswer(3, c.status)});
+    const std::string echo = sink_test::ToText(
+        {ConfigurationDocumentEventDispid::WriteStatusLine, {std::string("BSTR ") + c.text}});
+    EXPECT_EQ(Texts(m_pWatcher->Take()), std::vector<std::string>{echo});
+    // Embedded, the focus elsewhere: no beep even for a failure.
+    EXPECT_TRUE(TakeRecordedBeeps().empty());
+    EXPECT_FALSE(m_pDocument->IsGoingOnLine());
+    m_pDocument->SetEmbedded(FALSE);
+}
+
+#define FAILED_TEXT "Corvane online attempt failed --"
+
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, AnswerTextTest,
+    ::testing::Values(
+        AnswerCase{"Online", S_OK, "Corvane Online"},
+        AnswerCase{"HostNotFound", kFileNotFound,
+                   "Remote host not found, running old CORVHW.EXE, or wrong Comm Port specified"},
+        AnswerCase{"WentOffline", kGoOnLineLinkDocumentDisabled, "Corvane went offline"},
+        AnswerCase{"BadPassword", kLinkBadPassword, FAILED_TEXT "Invalid user password"},
+        AnswerCase{"IrqBusy", HResultFromWin32(0x045F), "Offline - IRQ Busy - check other applications for conflicts"},
+        AnswerCase{"UnknownCorvaneError", static_cast<HRESULT>(0x82000001), FAILED_TEXT "Unknown Corvane error"},
+        AnswerCase{"NoClass", static_cast<HRESULT>(0x40000001), FAILED_TEXT}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(GoOnLineTest, AFailureBeepsForADocumentThatIsNotEmbedded)
+{
+    UseModel(1);
+    m_pDocument->GoOnLine(m_pCaller, 3);
+    ASSERT_EQ(ReportGoOnLine(3, kLinkNoReply), S_OK);
+    EXPECT_EQ(TakeRecordedBeeps(), std::vector<UINT>{kSimpleBeep});
+    EXPECT_TRUE(m_pWatcher->Take().empty()) << "no echo for a document that is not embedded";
+}
+
+struct CapacityCase {
+    const char* label;
+    SHORT model;
+    // The switcher has half the document's value of each.
+    std::vector<DISPID> halved;
+    std::optional<int> answer;  // of the question, when one is asked
+    bool onLine;
+};
+
+class CapacityCheckTest : public GoOnLineTest, public ::testing::WithParamInterface<CapacityCase> {};
+
+TEST_P(CapacityCheckTest, ASmallerSwitcherIsAdoptedQuestionedOrRefused)
+{
+    const CapacityCase& c = GetParam();
+    UseModel(c.model);
+    for (DISPID dispid : c.halved)
+        m_server.capacity[dispid] = Long(m_server.capacity.at(dispid).value.lVal / 2);
+    const LONG cameras = m_pDocument->GetCapacity()->GetCameraLimit();
+    const LONG keyboards = m_pDocument->GetCapacity()->GetKeyboardLimit();
+    if (c.answer)
+        QueueMessageBoxAnswer(*c.answer);
+    GoOnLineWith(S_OK);
+
+    const std::vector<ShownMessageBox> boxes = TakeShownMessageBoxes();
+    ASSERT_EQ(boxes.size(), c.answer ? 1u : 0u);
+    if (c.answer) {
+        const std::string expected =
+            "The Zandrel Software has detected an earlier version of hardware.\n\nTo go on-line, the following tables "
+            "must be adjusted:\n\n          Delete rows " +
+            std::to_string(cameras / 2 + 1) + " - " + std::to_string(cameras) +
+            " of the Camera table.\n\n          Delete rows " + std::to_string(keyboards / 2 + 1) + " - " +
+            std::to_string(keyboards) +
+            " of the Keyboard table.\n\nDo you wish to make the automatic adjustments?\n\n(Clicking NO will allow "
+            "you to adjust the tables manually.)";
+        EXPECT_EQ(boxes.front().text.GetString(), expected);
+        EXPECT_EQ(boxes.front().type, MB_YESNO | MB_ICONQUESTION);
+    }
+    const HRESULT answered = c.onLine ? S_OK : kLinkCapacityDiffers;
+    EXPECT_EQ(Texts(m_pCaller->Take()), std::vector<std::string>{GoOnLineAnswer(3, answered)});
+    if (c.onLine) {
+        EXPECT_TRUE(m_pDocument->IsOnLine());
+        if (c.answer) {
+            EXPECT_EQ(m_pDocument->GetCameras()->GetCount(), cameras / 2);
+            EXPECT_EQ(m_pDocument->GetKeyboards()->GetCount(), keyboards / 2);
+        }
+        return;
+    }
+    EXPECT_EQ(TakeMessages().back(),
+              FAILED_TEXT "Corvane firmware incompatible.  Refer to manual for upgrade information");
+    EXPECT_TRUE(TakeRecordedBeeps().empty());
+    // The refused document goes off line by the posted command, with a fresh hardware document.
+    EXPECT_TRUE(WaitUntil([this] { return !m_pDocument->IsOnLine(); }));
+    EXPECT_EQ(m_pDocument->GetBindingTable(), nullptr);
+    EXPECT_NE(m_pDocument->GetHardwareDispatcher(), nullptr);
+    EXPECT_EQ(m_pDocument->GetCameras()->GetCount(), cameras);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Switchers, CapacityCheckTest,
+    ::testing::Values(CapacityCase{"EqualIsOnLine", 5, {}, std::nullopt, true},
+                      CapacityCase{"FewerCamerasYes", 5, {D::CameraLimit, D::KeyboardLimit}, IDYES, true},
+                      CapacityCase{"FewerCamerasNo", 5, {D::CameraLimit, D::KeyboardLimit}, IDNO, false},
+                      CapacityCase{"FewerMonitorsRefused", 5, {D::MonitorLimit}, std::nullopt, false},
+                      CapacityCase{"FewerMonitorsOnModelTwoRefused", 2, {D::MonitorLimit}, std::nullopt, false},
+                      CapacityCase{"FewerCamerasOnModelTwoAccepted", 2, {D::CameraLimit}, std::nullopt, true},
+                      CapacityCase{"ModelOneIsNotCompared", 1, {D::MonitorLimit}, std::nullopt, true}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(GoOnLineTest, ALostLinkUnbindsAndGivesTheDocumentAFreshHardwareDocument)
+{
+    UseModel(1);
+    m_pDocument->SetEmbedded(TRUE);
+    GoOnLineWith(S_OK);
+    TakeMessages();
+    m_pWatcher->Take();
+    m_server.dispatcher.calls.clear();
+
+    ASSERT_EQ(ReportHardware(nullptr), S_OK);
+    EXPECT_FALSE(m_pDocument->IsOnLine());
+    EXPECT_EQ(m_pDocument->GetBindingTable(), nullptr);
+    EXPECT_EQ(m_pDocument->GetCameras()->GetAt(1)->GetTwinProxy()->GetHandle().GetCookie(), 0);
+    EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Corvane is Off-Line"});
+    EXPECT_EQ(Texts(m_pWatcher->Take()),
+              std::vector<std::string>{
+                  sink_test::ToText({ConfigurationDocumentEventDispid::WriteStatusLine, {"BSTR Corvane is offline"}})});
+    // The fresh hardware document had the handler advised on it.
+    EXPECT_EQ(m_server.CallsOf(ObjectDispid::Advise, kDocumentCookie).size(), 1u);
+    m_pDocument->SetEmbedded(FALSE);
+}
+
+TEST_F(GoOnLineTest, GoingOffLineTellsTheSinksAndPreparesTheNextGoOnLine)
+{
+    UseModel(1);
+    GoOnLineWith(S_OK);
+    m_pWatcher->Take();
+    m_pDocument->GoOffLine(TRUE);
+    EXPECT_FALSE(m_pDocument->IsOnLine());
+    const std::vector<sink_test::Call> heard = m_pWatcher->Take();
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard.front().dispid, ObjectDispid::Hardware);
+    EXPECT_EQ(heard.front().args.back(), "DISPATCH 0x0");
+
+    m_server.dispatcher.calls.clear();
+    m_pDocument->GoOffLine(TRUE);
+    EXPECT_NE(m_pDocument->GetHardwareDispatcher(), nullptr) << "off line: a fresh hardware document";
+    GoOnLineWith(S_OK);
+    EXPECT_TRUE(m_pDocument->IsOnLine());
+}
+
+TEST_F(GoOnLineTest, WithoutAHardwareDocumentCallsFailUntilOneCanBeMadeAgain)
+{
+    UseModel(1);
+    GoOnLineWith(S_OK);
+    CoRevokeClassObject(s_registration);
+    s_registration = 0;
+    // The link is lost and no hardware document can be made: the report fails.
+    EXPECT_NE(ReportHardware(nullptr), S_OK);
+    EXPECT_FALSE(m_pDocument->IsOnLine());
+    EXPECT_EQ(m_pDocument->GetHardwareDocumentCookie(), 0);
+
+    HRESULT refused = S_OK;
+    try {
+        m_pDocument->GoOnLine(m_pCaller, 3);
+    } catch (COleException* e) {
+        refused = e->m_sc;
+        e->Delete();
+    }
+    EXPECT_EQ(refused, CO_E_OBJNOTCONNECTED);
+    EXPECT_FALSE(m_pDocument->IsGoingOnLine());
+    QueueMessageBoxAnswer(IDOK);
+    m_pDocument->GoOffLine(TRUE);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"Hardware Document Creation Failed"});
+
+    s_registration = corv_test::RegisterFakeHardwareDocument();
+    ASSERT_NE(s_registration, 0U);
+    m_pDocument->GoOffLine(TRUE);
+    EXPECT_EQ(m_pDocument->GetHardwareDocumentCookie(), kDocumentCookie);
+    GoOnLineWith(S_OK);
+    EXPECT_TRUE(m_pDocument->IsOnLine());
+}
+
+TEST_F(GoOnLineTest, TheSupervisorStartsOnlyForTwoDistinctLocalPorts)
+{
+    RegisterSupervisor();
+    struct Case {
+        const char* label;
+        SHORT primary;
+        SHORT backUp;
+        const char* host;
+        bool started;
+    };
+    char name[256] = {};
+    DWORD size = sizeof name;
+    ASSERT_TRUE(GetComputerName(name, &size));
+    const std::string shouted = QString(name).toUpper().toStdString();
+    for (const Case& c :
+         {Case{"SamePorts", 1, 1, "", false}, Case{"NoBackUpPort", 1, 0, "", false},
+          Case{"RemoteHost", 1, 2, "elsewhere", false}, Case{"ThisComputerInAnyCase", 1, 2, shouted.c_str(), true},
+          Case{"TwoPorts", 1, 2, "", true}}) {
+        SCOPED_TRACE(c.label);
+        UseModel(5);
+        m_pDocument->GetOnLineSetup().SetComPort(c.primary);
+        m_pDocument->GetBackUpController().SetComPort(c.backUp);
+        m_pDocument->GetOnLineSetup().SetHost(c.host);
+        m_pDocument->GoOnLine(m_pCaller, 3);
+        EXPECT_EQ(m_pDocument->GetSupervisor() != nullptr, c.started);
+        ASSERT_EQ(ReportGoOnLine(3, kLinkBadUser), S_OK);
+        EXPECT_EQ(m_pDocument->GetSupervisor(), nullptr) << "a failed attempt lets it go";
+    }
+}
+
+TEST_F(GoOnLineTest, ASupervisorThatCannotStartLeavesTheDocumentGoingOnLine)
+{
+    RegSetValue(HKEY_CLASSES_ROOT, (std::string(kSupervisorProgId) + "\\CLSID").c_str(), REG_SZ,
+                "{00000000-0000-0000-0000-000000000001}", 0);
+    UseDualControllers();
+    QueueMessageBoxAnswer(IDOK);
+    m_pDocument->GoOnLine(m_pCaller, 3);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"ZVT 6900 System Supervisor process could not be started.  The "
+                                                "System Supervisor may not be properly installed.  System Supervisor "
+                                                "functions will not be available."});
+    EXPECT_EQ(m_server.CallsOf(H::GoOnLine, kDocumentCookie).size(), 1u);
+}
+
+struct SupervisorCase {
+    const char* label;
+    HRESULT answer;
+    const char* message;  // null: accepted
+};
+
+class SupervisorAnswerTest : public GoOnLineTest, public ::testing::WithParamInterface<SupervisorCase> {};
+
+TEST_P(SupervisorAnswerTest, TheSupervisorIsGivenBothDocumentsOnceOnLine)
+{
+    const SupervisorCase& c = GetParam();
+    RegisterSupervisor();
+    std::ofstream(stand_in::AnswersPath()) << "Super.Initialize " << c.answer << '\n';
+    UseDualControllers();
+    // The supervisor's own reference on the document, which it takes when it accepts.
+    if (c.message == nullptr)
+        m_pDocument->ExternalAddRef();
+    else
+        QueueMessageBoxAnswer(IDOK);
+    GoOnLineWith(S_OK);
+
+    EXPECT_TRUE(m_pDocument->IsOnLine());
+    if (c.message == nullptr) {
+        EXPECT_TRUE(Shown().empty());
+        EXPECT_NE(m_pDocument->GetSupervisor(), nullptr);
+        EXPECT_TRUE(m_pDocument->IsEmbeddedDocument());
+        m_pDocument->SetEmbedded(FALSE);
+        m_pDocument->ReleaseSupervisor();
+        return;
+    }
+    EXPECT_EQ(Shown(), std::vector<std::string>{c.message});
+    EXPECT_EQ(m_pDocument->GetSupervisor(), nullptr);
+    EXPECT_FALSE(m_pDocument->IsWatchingSupervisor());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, SupervisorAnswerTest,
+    ::testing::Values(
+        SupervisorCase{"Accepted", S_OK, nullptr},
+        SupervisorCase{"AnotherRuns", kSupervisorAlreadyRunning,
+                       "An ZVT 6900 Corvane document is already on-line.  Although multiple documents can be on-line "
+                       "with the same Corvane CPU simultaneously, only one System Supervisor can run.  An indicator "
+                       "will appear in the Status Bar when the current document is associated with the Supervisor."},
+        SupervisorCase{"Refused", kServerAttachFailed,
+                       "ZVT 6900 System Supervisor could not be initialized properly.  The System Supervisor may not "
+                       "be properly installed.  System Supervisor functions will not be available."}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(GoOnLineTest, TheWatcherWaitsForTheSupervisorsEndAndIsJoined)
+{
+    EXPECT_FALSE(m_pDocument->IsWatchingSupervisor());
+    m_pDocument->WatchSupervisor();
+    EXPECT_FALSE(m_pDocument->IsWatchingSupervisor()) << "no supervisor runs";
+
+    // The running supervisor's semaphore, held until it ends.
+    HANDLE instance = CreateSemaphore(nullptr, 0, 1, kSupervisorInstanceSemaphore);
+    ASSERT_NE(instance, nullptr);
+    m_pDocument->WatchSupervisor();
+    ASSERT_TRUE(m_pDocument->IsWatchingSupervisor());
+    // Another document finds the watch taken.
+    HANDLE watch = OpenSemaphore(SYNCHRONIZE, FALSE, kSupervisorWatchSemaphore);
+    EXPECT_NE(watch, nullptr);
+    CloseHandle(watch);
+
+    ReleaseSemaphore(instance, 1, nullptr);
+    EXPECT_TRUE(WaitUntil([this] { return !m_pDocument->IsWatchingSupervisor(); }));
+    EXPECT_EQ(OpenSemaphore(SYNCHRONIZE, FALSE, kSupervisorWatchSemaphore), nullptr) << "the watch is given back";
+
+    // A second watcher while another watches is refused; a released supervisor stops its own.
+    HANDLE other = CreateSemaphore(nullptr, 0, 1, kSupervisorWatchSemaphore);
+    m_pDocument->WatchSupervisor();
+    EXPECT_FALSE(m_pDocument->IsWatchingSupervisor());
+    CloseHandle(other);
+    m_pDocument->WatchSupervisor();
+    ASSERT_TRUE(m_pDocument->IsWatchingSupervisor());
+    m_pDocument->ReleaseSupervisor();
+    EXPECT_TRUE(WaitUntil([this] { return !m_pDocument->IsWatchingSupervisor(); }));
+    CloseHandle(instance);
+}
+
+TEST_F(GoOnLineTest, TheDocumentsEndStopsAndJoinsARunningWatcher)
+{
+    HANDLE instance = CreateSemaphore(nullptr, 0, 1, kSupervisorInstanceSemaphore);
+    ASSERT_NE(instance, nullptr);
+    m_pDocument->WatchSupervisor();
+    ASSERT_TRUE(m_pDocument->IsWatchingSupervisor());
+    m_pFrame->DestroyWindow();
+    m_app->m_pMainWnd = nullptr;
+    EXPECT_EQ(OpenSemaphore(SYNCHRONIZE, FALSE, kSupervisorWatchSemaphore), nullptr);
+    CloseHandle(instance);
+}
+
+}  // namespace
