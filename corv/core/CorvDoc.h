@@ -53,6 +53,7 @@
 
 class CEventHandler;
 class CTableEventHandler;
+struct CControllerSetupFields;
 
 inline constexpr char kHardwareDocumentProgId[] = "CorvaneHardware.Document.1";
 // CreateHardwareDocument tries this often before it gives up.
@@ -289,6 +290,11 @@ public:
     // only from the destructor) then makes a fresh hardware document; when that fails the
     // operator is told and the document stays without one until the next call.
     void GoOffLine(BOOL recreate);
+    // The Communication Setup dialog over window (nothing unless it is a window of this
+    // program), with the back-up controller's settings for the model with two controllers. OK
+    // stores what the operator set through the objects' setters ("Local" as the host stores
+    // an empty one) and goes on line, without a sink, when the operator asked for it.
+    void SetupCommPort(HWND window);
     // Command ID_ONLINE_GO_OFF_LINE, posted when the switcher refused the configuration.
     void OnGoOffLine();
     BOOL IsGoingOnLine() const { return m_bGoingOnLine; }
@@ -454,6 +460,9 @@ private:
     void CloseWatcherHandles();
     // Makes a fresh hardware document; the operator is told when that fails.
     void RecreateHardwareDocument();
+    // The Communication Setup fields of controller, and the setters they go through.
+    static CControllerSetupFields SetupFieldsOf(const CSystemControllerInterface& controller);
+    static void ApplySetupFields(const CControllerSetupFields& fields, CSystemControllerInterface& controller);
     // Forgets the twins of every row of table and of the table itself.
     static void UnbindRows(CCorvaneCollectionTable& table);
 

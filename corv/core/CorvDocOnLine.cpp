@@ -8,6 +8,7 @@
 #include "corv/core/model/AdviseBatch.h"
 #include "corv/core/model/EventFiring.h"
 #include "corv/core/model/ExternalHold.h"
+#include "corv/editors/CommunicationSetupDlg.h"
 #include "corv/res/resource.h"
 #include "shared/HardwareDocumentDispids.h"
 #include "shared/SwallowedException.h"
@@ -28,6 +29,41 @@ constexpr LONG kDualControllerModel = 5;
 constexpr UINT kFixedBindings = 5;
 // The tables bound after the fixed entries: five with row twins, five without.
 constexpr UINT kTableBindings = 10;
+
+// What the Communication Setup dialog takes: these rates, data bits, stop bits and parities
+// (by their codes 0 to 2), each by its text; the host text that stands for this computer.
+constexpr LONG kBaudRates[] = {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
+constexpr SHORT kDataBits[] = {7, 8};
+constexpr SHORT kStopBits[] = {1, 2};
+constexpr LPCTSTR kParityTexts[] = {"None", "Odd", "Even"};
+constexpr LPCTSTR kLocalHost = "Local";
+
+CString NumberText(LONG value)
+{
+    CString text;
+    text.Format("%ld", static_cast<long>(value));
+    return text;
+}
+
+// The text of value when it is one of choices; empty otherwise.
+template <class T, size_t N>
+CString ChoiceText(T value, const T (&choices)[N])
+{
+    for (T choice : choices)
+        if (choice == value)
+            return NumberText(choice);
+    return CString();
+}
+
+// The choice whose text is text; null when there is none.
+template <class T, size_t N>
+const T* ChoiceOf(const CString& text, const T (&choices)[N])
+{
+    for (const T& choice : choices)
+        if (text == NumberText(choice))
+            return &choice;
+    return nullptr;
+}
 
 // Whether the switcher's capacity is read when going on line, rather than sent to it.
 bool ReadsSwitcherCapacity(LONG model)
@@ -138,6 +174,57 @@ void CCorvDoc::RecreateHardwareDocument()
     } catch (const CHardwareDocCreationException&) {
         AfxMessageBox(IDS_HARDWARE_DOCUMENT_CREATION_FAILED, MB_ICONEXCLAMATION);
     }
+}
+
+void CCorvDoc::SetupCommPort(HWND window)
+{
+    CWnd* parent = CWnd::FromHandle(window);
+    if (parent == nullptr)
+        return;
+    const BOOL dual = m_nSystemModel == kDualControllerModel;
+    CCommunicationSetupDlg dialog(dual, parent);
+    dialog.m_primary = SetupFieldsOf(*m_onLineSetup);
+    dialog.m_backUp = SetupFieldsOf(*m_backUpController);
+    dialog.m_strHost = m_onLineSetup->GetHost();
+    if (dialog.DoModal() != IDOK)
+        return;
+    ApplySetupFields(dialog.m_primary, *m_onLineSetup);
+    if (dual)
+        ApplySetupFields(dialog.m_backUp, *m_backUpController);
+    m_onLineSetup->SetHost(dialog.m_strHost == kLocalHost ? "" : dialog.m_strHost.GetString());
+    if (dialog.m_bGoOnLine)
+        GoOnLine(nullptr, 0);
+}
+
+CControllerSetupFields CCorvDoc::SetupFieldsOf(const CSystemControllerInterface& controller)
+{
+    CControllerSetupFields fields;
+    fields.baud = NumberText(controller.GetBaud());
+    fields.dataBits = ChoiceText(controller.GetDataBits(), kDataBits);
+    fields.stopBits = ChoiceText(controller.GetStopBits(), kStopBits);
+    const LONG parity = controller.GetParity();
+    if (parity >= 0 && parity < static_cast<LONG>(std::size(kParityTexts)))
+        fields.parity = kParityTexts[parity];
+    fields.handshaking = controller.GetHandshaking();
+    fields.autoBaud = controller.GetAutoBaud();
+    fields.comPort = controller.GetComPort();
+    return fields;
+}
+
+void CCorvDoc::ApplySetupFields(const CControllerSetupFields& fields, CSystemControllerInterface& controller)
+{
+    if (const LONG* baud = ChoiceOf(fields.baud, kBaudRates))
+        controller.SetBaud(*baud);
+    if (const SHORT* dataBits = ChoiceOf(fields.dataBits, kDataBits))
+        controller.SetDataBits(*dataBits);
+    if (const SHORT* stopBits = ChoiceOf(fields.stopBits, kStopBits))
+        controller.SetStopBits(*stopBits);
+    for (SHORT parity = 0; parity < static_cast<SHORT>(std::size(kParityTexts)); ++parity)
+        if (fields.parity == kParityTexts[parity])
+            controller.SetParity(parity);
+    controller.SetHandshaking(fields.handshaking);
+    controller.SetAutoBaud(fields.autoBaud);
+    controller.SetComPort(fields.comPort);
 }
 
 void CCorvDoc::OnGoOffLine()

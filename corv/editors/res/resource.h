@@ -19,3 +19,25 @@
 #define IDD_SETTINGS_CHANGED 202
 
 #define IDC_SETTINGS_CHANGED_TEXT 1359
+
+#define IDD_COMMUNICATION_SETUP_HOST 158
+#define IDD_COMMUNICATION_SETUP_DUAL 206
+
+// The fields of the Communication Setup dialogs: the primary controller's, the back-up
+// controller's in the same order, the host and the go-on-line box.
+#define IDC_PRIMARY_BAUD 1401
+#define IDC_PRIMARY_DATA_BITS 1402
+#define IDC_PRIMARY_STOP_BITS 1403
+#define IDC_PRIMARY_PARITY 1404
+#define IDC_PRIMARY_HANDSHAKING 1405
+#define IDC_PRIMARY_AUTO_BAUD 1406
+#define IDC_PRIMARY_COM_PORT 1407
+#define IDC_BACK_UP_BAUD 1411
+#define IDC_BACK_UP_DATA_BITS 1412
+#define IDC_BACK_UP_STOP_BITS 1413
+#define IDC_BACK_UP_PARITY 1414
+#define IDC_BACK_UP_HANDSHAKING 1415
+#define IDC_BACK_UP_AUTO_BAUD 1416
+#define IDC_BACK_UP_COM_PORT 1417
+#define IDC_HOST 1420
+#define IDC_GO_ON_LINE 1421

@@ -14,6 +14,7 @@
 #include "corv/core/tests/support/DialogTestSupport.h"
 #include "corv/core/tests/support/FakeHardwareDocument.h"
 #include "corv/core/tests/support/StandInStatusServer.h"
+#include "corv/editors/res/resource.h"
 #include "corv/res/resource.h"
 #include "shared/ControllerDispids.h"
 #include "shared/ErrorCodes.h"
@@ -37,6 +38,7 @@
 #include "platform/win32/Registry.h"
 #include "platform/win32/testsupport/ScopedCorvaneRoot.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QMainWindow>
 #include <QStatusBar>
@@ -882,6 +884,142 @@ TEST_F(GoOnLineTest, TheDocumentsEndStopsAndJoinsARunningWatcher)
     m_app->m_pMainWnd = nullptr;
     EXPECT_EQ(OpenSemaphore(SYNCHRONIZE, FALSE, kSupervisorWatchSemaphore), nullptr);
     CloseHandle(instance);
+}
+
+}  // namespace
+
+namespace {
+
+// What the operator types into the Communication Setup dialog, and what the document then
+// holds.
+struct SetupCase {
+    const char* label;
+    SHORT model;
+    const char* baud;
+    const char* dataBits;
+    const char* stopBits;
+    const char* parity;
+    const char* host;
+    int button;
+    LONG baudAfter;
+    SHORT dataBitsAfter;
+    SHORT stopBitsAfter;
+    LONG parityAfter;
+    const char* hostAfter;
+};
+
+std::ostream& operator<<(std::ostream& out, const SetupCase& c)
+{
+    return out << c.label;
+}
+
+class CommunicationSetupTest : public GoOnLineTest, public ::testing::WithParamInterface<SetupCase> {
+protected:
+    // Runs SetupCommPort over the main frame with action done in its dialog.
+    void RunSetup(const std::function<void(CDialog&)>& action)
+    {
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&poll, &action] {
+            CDialog* dialog = dynamic_cast<CDialog*>(DialogOf(QApplication::activeModalWidget()));
+            if (dialog == nullptr)
+                return;
+            poll.stop();
+            action(*dialog);
+        });
+        poll.start(10);
+        m_pDocument->SetupCommPort(m_pFrame->m_hWnd);
+    }
+
+    static CWnd* DialogOf(QWidget* widget)
+    {
+        for (QWidget* each = widget; each != nullptr; each = each->parentWidget()) {
+            const QVariant handle = each->property("corvaneHwnd");
+            if (handle.isValid())
+                return CWnd::FromHandle(reinterpret_cast<HWND>(handle.value<quintptr>()));
+        }
+        return nullptr;
+    }
+};
+
+TEST_P(CommunicationSetupTest, KnownTextsAreStoredThroughTheSetters)
+{
+    const SetupCase& c = GetParam();
+    UseModel(c.model);
+    COnLineSetup& primary = m_pDocument->GetOnLineSetup();
+    primary.SetHost("elsewhere");
+    primary.SetBaud(19200);
+    const std::string shownBaud = std::to_string(primary.GetBaud());
+    std::string shown;
+    RunSetup([&](CDialog& dialog) {
+        CString text;
+        dialog.GetDlgItemText(IDC_PRIMARY_BAUD, text);
+        shown = text.GetString();
+        dialog.SetDlgItemText(IDC_PRIMARY_BAUD, c.baud);
+        dialog.SetDlgItemText(IDC_PRIMARY_DATA_BITS, c.dataBits);
+        dialog.SetDlgItemText(IDC_PRIMARY_STOP_BITS, c.stopBits);
+        dialog.SetDlgItemText(IDC_PRIMARY_PARITY, c.parity);
+        dialog.SetDlgItemText(IDC_HOST, c.host);
+        corv_test::Click(dialog, c.button);
+    });
+    EXPECT_EQ(shown, shownBaud);
+    EXPECT_EQ(primary.GetBaud(), c.baudAfter);
+    EXPECT_EQ(primary.GetDataBits(), c.dataBitsAfter);
+    EXPECT_EQ(primary.GetStopBits(), c.stopBitsAfter);
+    EXPECT_EQ(primary.GetParity(), c.parityAfter);
+    EXPECT_STREQ(primary.GetHost(), c.hostAfter);
+    EXPECT_TRUE(m_server.CallsOf(H::GoOnLine, kDocumentCookie).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Typed, CommunicationSetupTest,
+    ::testing::Values(
+        SetupCase{"KnownTexts", 1, "9600", "7", "2", "Odd", "pc-7", IDOK, 9600, 7, 2, 1, "pc-7"},
+        SetupCase{"UnknownTexts", 1, "9601", "6", "3", "Mark", "elsewhere", IDOK, 19200, 8, 1, 0, "elsewhere"},
+        SetupCase{"LocalIsThisComputer", 5, "115200", "8", "1", "Even", "Local", IDOK, 115200, 8, 1, 2, ""},
+        SetupCase{"Cancel", 1, "9600", "7", "2", "Odd", "pc-7", IDCANCEL, 19200, 8, 1, 0, "elsewhere"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(CommunicationSetupTest, TheDualDialogSetsTheBackUpControllerAndGoesOnLineWhenAsked)
+{
+    UseModel(5);
+    std::string shownParity;
+    RunSetup([&](CDialog& dialog) {
+        CString text;
+        dialog.GetDlgItemText(IDC_BACK_UP_PARITY, text);
+        shownParity = text.GetString();
+        dialog.SetDlgItemText(IDC_PRIMARY_COM_PORT, "4");
+        // The same port: no supervisor to start.
+        dialog.SetDlgItemText(IDC_BACK_UP_BAUD, "38400");
+        dialog.SetDlgItemText(IDC_BACK_UP_COM_PORT, "4");
+        dialog.CheckDlgButton(IDC_BACK_UP_AUTO_BAUD, BST_UNCHECKED);
+        dialog.CheckDlgButton(IDC_GO_ON_LINE, BST_CHECKED);
+        corv_test::Click(dialog, IDOK);
+    });
+    EXPECT_EQ(shownParity, "None");
+    CBackUpController& backUp = m_pDocument->GetBackUpController();
+    EXPECT_EQ(backUp.GetBaud(), 38400);
+    EXPECT_EQ(backUp.GetComPort(), 4);
+    EXPECT_FALSE(backUp.GetAutoBaud());
+    EXPECT_EQ(m_pDocument->GetOnLineSetup().GetComPort(), 4);
+    const std::vector<RecordedCall> requests = m_server.CallsOf(H::GoOnLine, kDocumentCookie);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests.front().args[5].value.pdispVal, m_pDocument->GetEventHandler().GetIDispatch(FALSE));
+    EXPECT_EQ(requests.front().args[6].value.lVal, 0);
+}
+
+TEST_F(CommunicationSetupTest, NoDialogWithoutAWindow)
+{
+    bool shown = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&shown] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            shown = true;
+            modal->close();
+        }
+    });
+    poll.start(10);
+    m_pDocument->SetupCommPort(nullptr);
+    EXPECT_FALSE(shown);
 }
 
 }  // namespace
