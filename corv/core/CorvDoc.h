@@ -281,9 +281,11 @@ public:
 
     // ---- Going on line and off line (CorvDocOnLine.cpp) ----
     // Asks the hardware document to go on line as the first level-1 user; returns at once and
-    // the outcome reaches sink, held until then, through the event handler. Nothing without a model, while on line or going on line, or without a
-    // hardware document. Without a level-1 user the operator is told and nothing is sent.
-    // The proxy's errors go to the caller.
+    // the outcome reaches sink, held until then, through the event handler. Nothing without a
+    // model, while on line or while going on line; without a level-1 user the operator is told
+    // and nothing is sent. Without a hardware document (its re-creation failed) throws
+    // COleException* CO_E_OBJNOTCONNECTED; the proxy's errors go to the caller, and the
+    // document is then not going on line.
     void GoOnLine(LPDISPATCH sink, LONG id);
     // Withdraws every recorded sink from the twins, unbinds every object and lets go of the
     // hardware document; the document's sinks hear that Hardware is null. recreate (FALSE
@@ -434,6 +436,7 @@ private:
 
     // ---- Going on line and off line (CorvDocOnLine.cpp) ----
     friend class CEventHandler;
+    // An advise or unadvise that waits while the document binds; it holds a reference on sink.
     struct CDeferredAdvise {
         CNoRawDataCorvaneObject* object;
         LPDISPATCH sink;

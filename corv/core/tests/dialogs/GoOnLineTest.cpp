@@ -678,6 +678,23 @@ INSTANTIATE_TEST_SUITE_P(
                       CapacityCase{"ModelOneIsNotCompared", 1, {D::MonitorLimit}, std::nullopt, true}),
     [](const auto& info) { return std::string(info.param.label); });
 
+TEST_F(GoOnLineTest, ALargerSwitcherGrowsTheTablesAndTheSinksHearTheNewCapacity)
+{
+    UseModel(1);
+    const LONG cameras = m_pDocument->GetCameras()->GetCount();
+    const LONG alarms = m_pDocument->GetAlarms()->GetCount();
+    m_server.capacity[D::CameraLimit] = Long(cameras * 2);
+    GoOnLineWith(S_OK);
+
+    EXPECT_EQ(m_pDocument->GetCameras()->GetCount(), cameras * 2);
+    EXPECT_EQ(m_pDocument->GetCapacity()->GetCameraLimit(), cameras * 2);
+    EXPECT_EQ(m_pDocument->GetAlarms()->GetCount(), alarms) << "tables the switcher does not enlarge stay";
+    std::vector<DISPID> heard;
+    for (const sink_test::Call& call : m_pWatcher->Take())
+        heard.push_back(call.dispid);
+    EXPECT_EQ(heard, (std::vector<DISPID>{ObjectDispid::Hardware, ObjectDispid::SystemCapacity}));
+}
+
 TEST_F(GoOnLineTest, ALostLinkUnbindsAndGivesTheDocumentAFreshHardwareDocument)
 {
     UseModel(1);
