@@ -211,8 +211,7 @@ void CMainFrame::OnUpdateSupervisorPane(CCmdUI*)
         m_wndStatusBar.SetPanePictures(index, {});
         return;
     }
-    // The document keeps no supervisor association of its own yet: never associated.
-    const StatusPicture choice = SupervisorPictureOf(document->GetSystemModel(), false);
+    const StatusPicture choice = SupervisorPictureOf(document->GetSystemModel(), document->IsWatchingSupervisor());
     m_wndStatusBar.SetPanePictures(index, {PictureIn(m_supervisorPictures, choice, kSupervisorAt)});
 }
 
