@@ -2,10 +2,16 @@
 
 #include "corvhw/core/CookieDispatch.h"
 #include "corvhw/core/CorvHWApp.h"
+#include "corvhw/core/PropertyFanOut.h"
+#include "corvhw/link/requests/OperationQueue.h"
+#include "corvhw/link/requests/RequestKinds.h"
+#include "corvhw/link/session/ControllerLink.h"
 
 #include "shared/ErrorCodes.h"
 #include "shared/HardwareDocumentDispids.h"
 #include "shared/ObjectTypes.h"
+#include "shared/SwallowedException.h"
+#include "shared/SystemCapacityDispids.h"
 
 #include "platform/mfc/Exceptions.h"
 #include "platform/mfc/ObjectFactory.h"
@@ -13,6 +19,9 @@
 #include "platform/win32/Kernel.h"
 
 #include <strings.h>
+
+#include <algorithm>
+#include <new>
 
 namespace D = HardwareDocumentDispid;
 
@@ -49,29 +58,145 @@ BOOL IsThisComputer(const CString& host)
     return strcasecmp(static_cast<LPCTSTR>(host), name) == 0 ? TRUE : FALSE;
 }
 
+// Work for the main thread, queued behind the status messages before it; it runs also while
+// the document is off line.
+class CMainThreadWork final : public CStatusNode {
+public:
+    explicit CMainThreadWork(std::function<void()> work) : m_work(std::move(work)) {}
+    BOOL DeliverWhenOffLine() override { return TRUE; }
+    void Process() override { m_work(); }
+
+private:
+    std::function<void()> m_work;
+};
+
+LONG CapacityValue(const CSystemCapacity* capacity, DISPID dispid)
+{
+    return capacity ? capacity->GetValue(dispid) : 0;
+}
+
+void ReleaseLink(CControllerLink*& link)
+{
+    if (link)
+        link->Release();
+    link = nullptr;
+}
+
 }  // namespace
+
+// Memory for an on-line document, taken before the link builds anything.
+class CCorvaneHardwareDocument::CReservation final : public ILinkDocumentReservation {
+public:
+    explicit CReservation(CCorvaneHardwareDocument& owner) : m_owner(owner), m_pMemory(Allocate()) {}
+    ~CReservation() override { ::operator delete(m_pMemory); }
+
+    ILinkDocument* Construct(CControllerLink& link) override
+    {
+        auto* document = new (m_pMemory) CCorvaneHardwareDocument(m_owner, link);
+        // The document's own final release frees the memory from now on.
+        m_pMemory = nullptr;
+        return document;
+    }
+
+private:
+    static void* Allocate()
+    {
+        void* memory = ::operator new(sizeof(CCorvaneHardwareDocument), std::nothrow);
+        if (memory == nullptr)
+            AfxThrowMemoryException();
+        return memory;
+    }
+
+    CCorvaneHardwareDocument& m_owner;
+    void* m_pMemory;
+};
 
 IMPLEMENT_DYNCREATE(CCorvaneHardwareDocument, CCorvaneObject)
 
-CCorvaneHardwareDocument::CCorvaneHardwareDocument() : CSystemController(this, nullptr, nullptr, nullptr, TRUE)
+CCorvaneHardwareDocument::CCorvaneHardwareDocument()
+    : CSystemController(this, nullptr, nullptr, nullptr, TRUE), m_bCreatedByClient(TRUE)
+{
+    Construct();
+    MakeBackUpController(nullptr);
+}
+
+CCorvaneHardwareDocument::CCorvaneHardwareDocument(CCorvaneHardwareDocument& owner, CControllerLink& link)
+    : CSystemController(this, nullptr, this, &link, TRUE), m_nOperatorUser(owner.m_nOperatorUser),
+      m_strOperatorPassword(owner.m_strOperatorPassword), m_bCreatedByClient(FALSE),
+      m_bDual(link.GetKind() != CControllerLink::kSingleController),
+      m_nSystemModel(static_cast<SHORT>(link.GetModelCode())),
+      m_pCapacity(std::make_unique<CSystemCapacity>(this, *link.GetCapacity())), m_strHost(owner.m_strHost),
+      m_strCorvaneID(owner.m_strCorvaneID),
+      m_broadcastText(static_cast<std::size_t>(m_pCapacity->GetValue(SystemCapacityDispid::BroadcastMessageLength))),
+      m_sequenceFormat(CNumberFormat::FromCount(static_cast<DWORD>(GetSequenceLimit()))),
+      m_userFormat(CNumberFormat::FromCount(static_cast<DWORD>(m_pCapacity->GetValue(SystemCapacityDispid::UserLimit))))
+{
+    TakeLink(link);
+    Construct();
+    if (m_bDual)
+        MakeBackUpController(&link);
+    m_handlers[1] = &m_documentStatus;
+    if (!m_bDual) {
+        m_bInList = COnLineDocuments::Instance().Add(*this);
+        return;
+    }
+    CCorvHWApp::RaisePriorityClass();
+}
+
+void CCorvaneHardwareDocument::Construct()
 {
     CCorvHWApp::LockServer();
     m_pDispatcher = new CCookieDispatch(GetIDispatch(FALSE));
     m_hNotificationsReleased = CreateEvent(nullptr, TRUE, FALSE, nullptr);
     if (m_hNotificationsReleased == nullptr) {
+        const DWORD error = GetLastError();
         m_pDispatcher->Release();
         CCorvHWApp::UnlockServer();
+        ReleaseLink(m_pPrimaryLink);
+        ReleaseLink(m_pBackUpLink);
+        SetLastError(error);
         ThrowLastError();
     }
-    m_pBackUpController = std::make_unique<CSystemController>(this, this, nullptr, nullptr, FALSE);
+    // The document's own use of its links, given back by its final release.
+    m_linkUsers.AddLinkReference();
+}
+
+void CCorvaneHardwareDocument::TakeLink(CControllerLink& link)
+{
+    const LONG kind = link.GetKind();
+    if (kind == CControllerLink::kSingleController)
+        m_pActiveLink = &link;
+    CControllerLink*& slot = kind == CControllerLink::kBackUpController ? m_pBackUpLink : m_pPrimaryLink;
+    link.AddRef();
+    slot = &link;
+}
+
+void CCorvaneHardwareDocument::MakeBackUpController(CControllerLink* link)
+{
+    IControllerSite* site = link ? this : nullptr;
+    m_pBackUpController = std::make_unique<CSystemController>(this, this, site, link, FALSE);
+    m_pBackUpSettings = std::make_unique<CControllerSettings>(*m_pBackUpController);
 }
 
 CCorvaneHardwareDocument::~CCorvaneHardwareDocument()
 {
+    m_documentCounter.OnDestroying();
+    if (m_bDual)
+        CCorvHWApp::LowerPriorityClass();
+    m_pBackUpSettings.reset();
     m_pBackUpController.reset();
+    m_pCapacity.reset();
     CloseHandle(m_hNotificationsReleased);
+    ReleaseLink(m_pPrimaryLink);
+    ReleaseLink(m_pBackUpLink);
     m_pDispatcher->Release();
     CCorvHWApp::UnlockServer();
+}
+
+void CCorvaneHardwareDocument::OnFinalRelease()
+{
+    m_bFinalReleased = TRUE;
+    m_links.OnFinalRelease();
 }
 
 CString CCorvaneHardwareDocument::NormalizeHostName(const CString& host)
@@ -95,8 +220,7 @@ BOOL CCorvaneHardwareDocument::MatchesConnection(CCorvaneHardwareDocument& other
     const CString host = NormalizeHostName(m_strHost);
     const CString otherHost = NormalizeHostName(other.m_strHost);
     return strcasecmp(static_cast<LPCTSTR>(host), static_cast<LPCTSTR>(otherHost)) == 0 &&
-           GetComPortValue() == other.GetComPortValue() &&
-           m_pBackUpController->GetComPortValue() == other.m_pBackUpController->GetComPortValue();
+           GetComPortValue() == other.GetComPortValue() && GetBackUpComPort() == other.GetBackUpComPort();
 }
 
 BOOL CCorvaneHardwareDocument::ControllerPortsInUse()
@@ -104,9 +228,23 @@ BOOL CCorvaneHardwareDocument::ControllerPortsInUse()
     return IsLocalHost() && COnLineDocuments::Instance().HasPortConflict(*this);
 }
 
+SHORT CCorvaneHardwareDocument::GetSpecificationVersion()
+{
+    // Each controller takes its versions from the link of its role, so the back-up link
+    // speaks for the back-up controller.
+    if (m_pActiveLink && m_pActiveLink == m_pBackUpLink)
+        return static_cast<SHORT>(m_pBackUpLink->GetSpecificationVersion());
+    return GetSystemSpecificationVersion();
+}
+
 std::string CCorvaneHardwareDocument::GetRemoteHost()
 {
     return static_cast<LPCTSTR>(NormalizeHostName(m_strHost));
+}
+
+short CCorvaneHardwareDocument::GetBackUpComPort()
+{
+    return m_pBackUpController ? m_pBackUpController->GetComPortValue() : 0;
 }
 
 LPDISPATCH CCorvaneHardwareDocument::GetCentralizedDispatcher()
@@ -122,7 +260,29 @@ LONG CCorvaneHardwareDocument::GetObjectType()
 
 CCorvaneObject* CCorvaneHardwareDocument::GetSystemCapacity()
 {
-    return nullptr;
+    return IsEnabled() ? m_pCapacity.get() : nullptr;
+}
+
+void CCorvaneHardwareDocument::Detach(LPDISPATCH replacement)
+{
+    StopRetryHandlers();
+    if (!IsEnabled() || !AddLinkReference())
+        return;
+    CallSwallowingExceptions(LogCategory::Automation, "hardware document: going off line", [&] {
+        CSystemController::Detach(replacement);
+        SetEvent(m_hNotificationsReleased);
+        if (m_pBackUpController)
+            m_pBackUpController->Detach(replacement);
+        FinalNotifyAll(GetSinkList(), ObjectDispid::Hardware, VT_DISPATCH, replacement);
+        m_links.CloseLinks();
+    });
+    ReleaseLinkReference();
+}
+
+void CCorvaneHardwareDocument::SetOffLineState()
+{
+    if (IsEnabled())
+        CSystemController::Detach(nullptr);
 }
 
 void CCorvaneHardwareDocument::HoldNotifications()
@@ -130,21 +290,156 @@ void CCorvaneHardwareDocument::HoldNotifications()
     if (!ResetEvent(m_hNotificationsReleased))
         ThrowLastError();
     CSystemController::HoldNotifications();
-    m_pBackUpController->HoldNotifications();
+    if (m_pBackUpController)
+        m_pBackUpController->HoldNotifications();
 }
 
 void CCorvaneHardwareDocument::ReleaseNotifications()
 {
     CSystemController::ReleaseNotifications();
-    m_pBackUpController->ReleaseNotifications();
+    if (m_pBackUpController)
+        m_pBackUpController->ReleaseNotifications();
     if (!SetEvent(m_hNotificationsReleased))
         ThrowLastError();
 }
 
-std::size_t CCorvaneHardwareDocument::ReadUserNumber(std::span<const std::uint8_t>, LONG& number)
+std::size_t CCorvaneHardwareDocument::ReadUserNumber(std::span<const std::uint8_t> data, LONG& number)
 {
-    number = 0;
-    return 0;
+    return m_userFormat.Decode(data, number);
+}
+
+void CCorvaneHardwareDocument::MirroringUpdateLock(BOOL lock)
+{
+    m_nMirroringUpdates += lock ? 1 : -1;
+}
+
+std::size_t CCorvaneHardwareDocument::WriteSequenceNumber(LONG number, std::span<std::uint8_t> out)
+{
+    return m_sequenceFormat.Encode(out, number);
+}
+
+BOOL CCorvaneHardwareDocument::IsOnLine()
+{
+    return IsEnabled() && m_pActiveLink != nullptr;
+}
+
+HRESULT CCorvaneHardwareDocument::AttachLink(CControllerLink& link)
+{
+    const CSystemCapacityRecord* capacity = link.GetCapacity();
+    if (link.GetModelCode() != m_nSystemModel || !capacity || !m_pCapacity || !m_pCapacity->IsEqual(*capacity))
+        return kAttachRefused;
+    if (link.GetKind() == CControllerLink::kBackUpController) {
+        ReplaceLink(m_pBackUpLink, link);
+        if (m_pBackUpController)
+            m_pBackUpController->AttachLink(link);
+        return S_OK;
+    }
+    ReplaceLink(m_pPrimaryLink, link);
+    CSystemController::AttachLink(link);
+    return S_OK;
+}
+
+void CCorvaneHardwareDocument::ReplaceLink(CControllerLink*& slot, CControllerLink& link)
+{
+    if (slot && m_pActiveLink == slot) {
+        slot->Close();
+        m_pActiveLink = nullptr;
+    }
+    link.AddRef();
+    ReleaseLink(slot);
+    slot = &link;
+}
+
+std::unique_ptr<ILinkDocumentReservation> CCorvaneHardwareDocument::ReserveDocument()
+{
+    return std::make_unique<CReservation>(*this);
+}
+
+void CCorvaneHardwareDocument::SignalOperationQueue(COperationQueue& queue)
+{
+    m_statusQueue.Post(new CMainThreadWork([&queue] { queue.OnSignalled(); }));
+}
+
+CControllerLink* CCorvaneHardwareDocument::LinkOfChannel(const CLinkChannel& channel)
+{
+    for (CControllerLink* link : {m_pPrimaryLink, m_pBackUpLink})
+        if (link && link->UsesChannel(channel))
+            return link;
+    return nullptr;
+}
+
+void CCorvaneHardwareDocument::OnLinkFailed(CControllerLink* link, HRESULT status)
+{
+    if (!link || (link != m_pPrimaryLink && link != m_pBackUpLink))
+        return;
+    ExternalAddRef();
+    CallSwallowingExceptions(LogCategory::Automation, "hardware document: a link failed", [&] {
+        CSystemController* controller = link == m_pBackUpLink ? m_pBackUpController.get() : this;
+        if (controller && controller->GetDiagnostics())
+            controller->GetDiagnostics()->SetControllerGoOnLineResult(status);
+        Detach(nullptr);
+    });
+    ExternalRelease();
+}
+
+IMessageHandler* CCorvaneHardwareDocument::GetHandler(unsigned nibble)
+{
+    return nibble < m_handlers.size() ? m_handlers[nibble] : nullptr;
+}
+
+IDiagnosticInformation* CCorvaneHardwareDocument::GetDiagnosticInformation(BOOL backUp)
+{
+    CSystemController* controller = backUp ? m_pBackUpController.get() : this;
+    return controller ? controller->GetDiagnostics() : nullptr;
+}
+
+void CCorvaneHardwareDocument::SetVideoBaysAndCardsStatus(std::span<const std::uint8_t> status)
+{
+    m_videoBaysStatus.assign(status.begin(), status.end());
+}
+
+void CCorvaneHardwareDocument::SetMonitorBroadcastCodes(std::span<const std::uint16_t> codes)
+{
+    const std::size_t count = std::min(codes.size(), m_broadcastText.size());
+    std::copy_n(codes.begin(), count, m_broadcastText.begin());
+}
+
+LONG CCorvaneHardwareDocument::GetSequenceLimit()
+{
+    return CapacityValue(m_pCapacity.get(), SystemCapacityDispid::SequenceLimit);
+}
+
+void CCorvaneHardwareDocument::NotifyPropertyChange(IDispatch* sink, LONG id, DISPID dispid, HRESULT status,
+                                                    const VARIANT& value)
+{
+    const VARTYPE type = value.vt == VT_EMPTY ? VT_EMPTY : VT_VARIANT;
+    ::NotifyPropertyChange(GetSinkList(), sink, id, dispid, type, status, &value);
+}
+
+SLineSettings CCorvaneHardwareDocument::GetLineSettings()
+{
+    SLineSettings settings;
+    settings.baud = static_cast<DWORD>(GetBaudRate());
+    settings.dataBits = static_cast<DWORD>(GetDataBitsValue());
+    settings.stopBits = static_cast<DWORD>(GetStopBitsValue());
+    settings.parity = GetParityValue() != 0;
+    return settings;
+}
+
+BOOL CCorvaneHardwareDocument::IsMainThread()
+{
+    return GetCurrentThreadId() == CCorvHWApp::GetMainThreadId();
+}
+
+void CCorvaneHardwareDocument::RunOnMainThread(std::function<void()> work, DWORD timeoutMs)
+{
+    CComPtr<CCountedEvent> done;
+    done.Attach(new CCountedEvent);
+    m_statusQueue.Post(new CMainThreadWork([work = std::move(work), done] {
+        work();
+        done->Set();
+    }));
+    WaitForSingleObject(done->GetHandle(), timeoutMs);
 }
 
 BSTR CCorvaneHardwareDocument::GetHost()
@@ -176,13 +471,21 @@ BSTR CCorvaneHardwareDocument::GetCopyright()
 
 SHORT CCorvaneHardwareDocument::GetSystemModel()
 {
-    return 0;
+    return m_nSystemModel;
 }
 
-LPDISPATCH CCorvaneHardwareDocument::GetBackUpController()
+LPDISPATCH CCorvaneHardwareDocument::GetBackUpControllerDispatch()
 {
-    return IsEnabled() ? m_pBackUpController->GetIDispatch(TRUE) : nullptr;
+    return IsEnabled() && m_pBackUpController ? m_pBackUpController->GetIDispatch(TRUE) : nullptr;
 }
+
+LPDISPATCH CCorvaneHardwareDocument::GetTable()
+{
+    return nullptr;
+}
+
+#define TABLE_PROPERTY(name)                                                                                           \
+    DISP_PROPERTY_EX_ID(CCorvaneHardwareDocument, #name, D::name, GetTable, SetNotSupported, VT_DISPATCH)
 
 BEGIN_DISPATCH_MAP(CCorvaneHardwareDocument, CSystemController)
     DISP_PROPERTY_EX_ID(CCorvaneHardwareDocument, "Host", D::Host, GetHost, SetHost, VT_BSTR)
@@ -191,6 +494,19 @@ BEGIN_DISPATCH_MAP(CCorvaneHardwareDocument, CSystemController)
                         GetCentralizedDispatcher, SetNotSupported, VT_DISPATCH)
     DISP_PROPERTY_EX_ID(CCorvaneHardwareDocument, "Copyright", D::Copyright, GetCopyright, SetNotSupported, VT_BSTR)
     DISP_PROPERTY_EX_ID(CCorvaneHardwareDocument, "SystemModel", D::SystemModel, GetSystemModel, SetNotSupported, VT_I2)
-    DISP_PROPERTY_EX_ID(CCorvaneHardwareDocument, "BackUpController", D::BackUpController, GetBackUpController,
+    DISP_PROPERTY_EX_ID(CCorvaneHardwareDocument, "BackUpController", D::BackUpController, GetBackUpControllerDispatch,
                         SetNotSupported, VT_DISPATCH)
+    TABLE_PROPERTY(CommunicationPortSetup)
+    TABLE_PROPERTY(MiscellaneousSetup)
+    TABLE_PROPERTY(QSLScript)
+    TABLE_PROPERTY(Cameras)
+    TABLE_PROPERTY(Monitors)
+    TABLE_PROPERTY(Sequences)
+    TABLE_PROPERTY(Keyboards)
+    TABLE_PROPERTY(Users)
+    TABLE_PROPERTY(MonitorGroups)
+    TABLE_PROPERTY(Alarms)
+    TABLE_PROPERTY(TimeEvents)
+    TABLE_PROPERTY(AudioGroups)
+    TABLE_PROPERTY(ServiceRequests)
 END_DISPATCH_MAP()

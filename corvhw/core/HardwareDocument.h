@@ -1,36 +1,65 @@
-// CCorvaneHardwareDocument: the hardware server's automation root, which clients create
-// through "CorvaneHardware.Document.1" (one server process serves every client). This is
-// the client document: it carries the connection settings (its own primary controller's, as
-// the CSystemController it is, its back-up controller's, Host and CorvaneID) and no
-// capacity, table or link; it is off line. It answers its CentralizedDispatcher (a
-// CCookieDispatch, made with the document and ended with it). Being its own document, it
-// counts the references of all its objects.
+// CCorvaneHardwareDocument: the hardware server's automation root, in two roles that its
+// construction decides.
 //
-// Listed among the on-line documents (COnLineDocuments), it answers what going on line
-// compares: its host, its two controller ports and its notifications-released event.
+// The client document is created through "CorvaneHardware.Document.1" (one server process
+// serves every client). It carries the connection settings (its own primary controller's, as
+// the CSystemController it is, its back-up controller's, Host and CorvaneID) and no capacity,
+// table or link; it is off line.
 //
-// It keeps the server running (CCorvHWApp::LockServer) from construction to destruction.
-// Main thread only, as every automation call.
+// The on-line document is built by a controller link once the switcher was reached and its
+// capacity read (the client document reserves it, ILinkDocument::ReserveDocument). It takes
+// the capacity, model, connection settings and operator login from the link and the link's
+// owning document, holds its links (active, primary, back-up; one reference each) and its
+// status queue, whose routing hands the switcher's messages to the document's handlers on
+// the main thread. It is on line until Detach, for good.
+//
+// Both answer their CentralizedDispatcher (a CCookieDispatch, made with the document and
+// ended with it). Being its own document, it counts the references of all its objects. The
+// last client reference closes the document's links and gives back its own use of them; the
+// document is destroyed on the main thread once no link uses it any more
+// (CDocumentLinkUsers). It keeps the server running (CCorvHWApp::LockServer) from
+// construction to destruction.
+//
+// Main thread only, as every automation call, except where an interface says otherwise.
 #pragma once
 
+#include "corvhw/core/ControllerSettings.h"
+#include "corvhw/core/ControllerSite.h"
+#include "corvhw/core/NumberFormat.h"
 #include "corvhw/core/ObjectDocument.h"
+#include "corvhw/core/SystemCapacity.h"
 #include "corvhw/core/SystemController.h"
-#include "corvhw/link/document/OnLineDocuments.h"
+#include "corvhw/link/base/DocumentCounter.h"
+#include "corvhw/link/document/DocumentLinkUsers.h"
+#include "corvhw/link/document/DocumentLinks.h"
+#include "corvhw/link/document/DocumentStatus.h"
+#include "corvhw/link/document/StatusQueue.h"
+#include "corvhw/link/requests/RequestOwner.h"
+#include "corvhw/link/session/LinkDocument.h"
 
 #include "platform/mfc/String.h"
 
+#include <array>
+#include <atomic>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CCookieDispatch;
 
-class CCorvaneHardwareDocument : public IObjectDocument, public IOnLineDocument, public CSystemController {
+class CCorvaneHardwareDocument : public IObjectDocument,
+                                 public IControllerSite,
+                                 public ILinkDocument,
+                                 public ILinkServicesDocument,
+                                 public IRequestOwner,
+                                 private IDocumentLifetime,
+                                 public CSystemController {
     DECLARE_DYNCREATE(CCorvaneHardwareDocument)
 
 public:
-    // Throws the last error (HRESULT) when its event cannot be made.
+    // The client document. Throws the last error (HRESULT) when its events cannot be made.
     CCorvaneHardwareDocument();
-    // Gives back its reference on the dispatcher, which ends with it.
+    // Gives back its references on the dispatcher and its links.
     ~CCorvaneHardwareDocument() override;
 
     // The host as the link uses it: without leading backslashes; empty for this PC (nothing
@@ -44,46 +73,167 @@ public:
     // The host is this PC and a listed on-line document of this PC uses one of this
     // document's controller ports (a port above 0, primary or back-up, on either side).
     BOOL ControllerPortsInUse();
+    // SystemSpecificationVersion of the controller whose link is in use: the back-up's when
+    // the active link is the back-up link, else the document's own.
+    SHORT GetSpecificationVersion();
 
     // The document's dispatcher with a reference for the caller.
     LPDISPATCH GetCentralizedDispatcher();
 
     LONG GetObjectType() override;
-    // No capacity: the client document is not sized by a switcher.
+    // The capacity while the document is valid; null for the client document.
     CCorvaneObject* GetSystemCapacity() override;
+    // Takes the document off line for good: its sinks hear Hardware = replacement (null when
+    // there is none) and lose their advises; a document a link built leaves the on-line list
+    // and closes its links.
+    void Detach(LPDISPATCH replacement) override;
     // Reset the notifications-released event, then hold the controller part and the back-up
     // controller; release them in the same order, then set the event. Throw the last error
     // (HRESULT) when the event cannot be changed.
     void HoldNotifications() override;
     void ReleaseNotifications() override;
 
+    // IObjectDocument
     CCmdTarget& GetDocumentTarget() override { return *this; }
     BOOL IsDocumentEnabled() override { return IsEnabled(); }
     // The client document is off line: no link serves it.
-    BOOL IsDocumentOffLine() override { return TRUE; }
-    // No back-up is brought into step and no digest check runs without a link.
+    BOOL IsDocumentOffLine() override { return m_bCreatedByClient; }
+    // No back-up is brought into step and no digest check runs yet.
     BOOL IsRetainingState() override { return FALSE; }
     CCorvaneObject* GetDocumentCapacity() override { return GetSystemCapacity(); }
-    // Without a user table no number is read: none of data is used and number is 0.
+    // Reads a user number in the user number format of the capacity (none for the client
+    // document: nothing is used and number is 0).
     std::size_t ReadUserNumber(std::span<const std::uint8_t> data, LONG& number) override;
-    // The client document mirrors nothing and has no tables whose changes could hold it.
-    void MirroringUpdateLock(BOOL) override {}
+    // Takes or gives back one lock on the mirroring updates (IRequestOwner too).
+    void MirroringUpdateLock(BOOL lock) override;
+
+    // IControllerSite
+    CControllerLink* GetControllerLink(BOOL backUp) override { return backUp ? m_pBackUpLink : m_pPrimaryLink; }
+    IRequestOwner& GetRequestOwner() override { return *this; }
+    std::size_t WriteSequenceNumber(LONG number, std::span<std::uint8_t> out) override;
 
     // Set while no notification is held; the go-on-line waits for it. Owned by the document.
     HANDLE GetNotificationsReleasedEvent() const { return m_hNotificationsReleased; }
-    CSystemController& GetBackUpControllerObject() { return *m_pBackUpController; }
+    // The back-up controller of the client document and of a dual on-line document; null
+    // for a single on-line document.
+    CSystemController* GetBackUpControllerObject() { return m_pBackUpController.get(); }
+    // The operator login of the last GoOnLine, which an on-line document takes over.
+    LONG GetOperatorUser() const { return m_nOperatorUser; }
+    const std::string& GetOperatorPassword() const { return m_strOperatorPassword; }
 
-    // IOnLineDocument. The references are the document's external ones; the initialized
-    // event is the notifications-released event.
+    // Shared by several interfaces: the document's external references (any thread), its
+    // valid flag and its primary ComPort (0 when the stored value is negative).
     void ExternalAddRef() override { CCmdTarget::ExternalAddRef(); }
     void ExternalRelease() override { CCmdTarget::ExternalRelease(); }
+    BOOL IsEnabled() override { return CSystemController::IsEnabled(); }
+    short GetComPort() override { return GetComPortValue(); }
+    // Valid with an active link.
+    BOOL IsOnLine() override;
+    void ReleaseLinkReference() override { m_linkUsers.ReleaseLinkReference(); }
+    // No peer hardware server is connected: nothing is relayed.
+    void BroadcastUnsolicited(std::span<const std::uint8_t>) override {}
+
+    // ILinkSettings: the primary controller's settings, which are the document's own.
+    long GetBaud() override { return m_settings.GetBaud(); }
+    short GetDataBits() override { return m_settings.GetDataBits(); }
+    short GetParity() override { return m_settings.GetParity(); }
+    short GetStopBits() override { return m_settings.GetStopBits(); }
+    BOOL GetHandshaking() override { return m_settings.GetHandshaking(); }
+    BOOL GetAutoBaud() override { return m_settings.GetAutoBaud(); }
+    void SetBaud(long baud) override { m_settings.SetBaud(baud); }
+
+    // ILinkDocument. AddRef and Release are the document's external references.
+    LONG AddRef() override { return static_cast<LONG>(CCmdTarget::ExternalAddRef()); }
+    LONG Release() override { return static_cast<LONG>(CCmdTarget::ExternalRelease()); }
+    // Null when the document has no back-up controller.
+    ILinkSettings* GetBackUpController() override { return m_pBackUpSettings.get(); }
+    CSystemCapacityRecord* GetCapacity() override { return m_pCapacity.get(); }
+    // Refuses (kAttachRefused) a link of another model or capacity; otherwise the link
+    // becomes the primary or back-up link (a back-up link that was active is stopped first)
+    // and the controller of that role takes it.
+    HRESULT AttachLink(CControllerLink& link) override;
+    std::unique_ptr<ILinkDocumentReservation> ReserveDocument() override;
+    ILinkMessageSink& GetStatusQueue() override { return m_statusQueue; }
+    void PostLinkFailed(CControllerLink& link, HRESULT status) override { m_statusQueue.PostLinkFailed(&link, status); }
+    // Nothing is mirrored to a partner controller yet.
+    BOOL IsMirroring() override { return FALSE; }
+    BOOL IsInOnLineList() override { return m_bInList; }
+    LONG AddLinkReference() override { return m_linkUsers.AddLinkReference(); }
+    // Not asked for while the document has no operation queue of its own.
+    void SendStatusRequest() override {}
+    void SignalOperationQueue(COperationQueue& queue) override;
+
+    // IStatusDocument
+    CControllerLink* GetActiveLink() override { return m_pActiveLink; }
+    CControllerLink* GetPrimaryLink() override { return m_pPrimaryLink; }
+    CControllerLink* GetBackUpLink() override { return m_pBackUpLink; }
+    // No mirroring and no change of the controller in use run yet.
+    CControllerLink* GetMirrorLink() override { return nullptr; }
+    CControllerLink* GetMirrorSourceLink() override { return nullptr; }
+    CControllerLink* GetChangingAwayLink() override { return nullptr; }
+    BOOL IsChangingControllerInUse() override { return FALSE; }
+    CControllerLink* LinkOfChannel(const CLinkChannel& channel) override;
+    // A lost link of a single document takes it off line with no replacement; its reason
+    // becomes ControllerGoOnLineResult.
+    void OnLinkFailed(CControllerLink* link, HRESULT status) override;
+    BOOL IsBusy() override { return m_nMirroringUpdates > 0; }
+    void SetMirroringUpdateDue() override { m_bCheckWanted = TRUE; }
+    IMessageHandler* GetHandler(unsigned nibble) override;
+    // No object of the document takes messages by cookie: the whole body is used.
+    std::size_t RouteObjectMessage(LONG, std::span<const std::uint8_t> body, IDispatch*, LONG) override
+    {
+        return body.size();
+    }
+    void SetObjectBits(LONG, std::span<const std::uint8_t>) override {}
+    // The switcher's live state is reset: every object holds its notifications until the
+    // second status operation releases them.
+    void ResetStatus() override { HoldNotifications(); }
+    void SecondStatus() override { ReleaseNotifications(); }
+    IDiagnosticInformation* GetDiagnosticInformation(BOOL backUp) override;
+    void SetVideoBaysAndCardsStatus(std::span<const std::uint8_t> status) override;
+    std::size_t GetBroadcastMessageLength() override { return m_broadcastText.size(); }
+    void SetMonitorBroadcastCodes(std::span<const std::uint16_t> codes) override;
+    // No monitor table exists yet whose flags it could set.
+    void SetMonitorsShowMessage(BOOL) override {}
+    void SetSystemTime(DATE time) override { m_dtSystemTime = time; }
+    LONG GetSequenceLimit() override;
+    std::size_t GetSequenceNumberWidth() override { return m_sequenceFormat.GetWidth(); }
+    void NotifyPropertyChange(IDispatch* sink, LONG id, DISPID dispid, HRESULT status, const VARIANT& value) override;
+
+    // IOnLineDocument. The initialized event is the notifications-released event.
     std::string GetRemoteHost() override;
     short GetPrimaryComPort() override { return GetComPortValue(); }
-    short GetBackUpComPort() override { return m_pBackUpController->GetComPortValue(); }
+    short GetBackUpComPort() override;
     HANDLE GetRealTimeInitializedEvent() override { return m_hNotificationsReleased; }
     IDispatch* GetDispatch() override { return GetIDispatch(FALSE); }
 
+    // ILinkServicesDocument
+    BOOL IsClientCreated() override { return m_bCreatedByClient; }
+    // No retry handler runs yet.
+    void StopRetryHandlers() override {}
+    void SetOffLineState() override;
+    void SetInOnLineList(BOOL listed) override { m_bInList = listed; }
+    void SetLinksClosed() override { m_bEnded = TRUE; }
+
+    // IRequestOwner
+    void AddPendingRequest() override { ++m_nPendingRequests; }
+    void RemovePendingRequest() override { --m_nPendingRequests; }
+    void SendRequest(CRequestNode* node) override { m_links.SendRequest(node); }
+    SLineSettings GetLineSettings() override;
+    // Every request of the document reports under its own DISPID; a bare status has none.
+    void NotifySink(IDispatch*, LONG, HRESULT) override {}
+    void PostStatus(CRequestNode* node) override { m_statusQueue.PostRequest(node); }
+    void PostReply(CRequestNode* request, CLinkChannel* link, std::span<const std::uint8_t> payload) override
+    {
+        m_statusQueue.PostReply(request, link, payload);
+    }
+    BOOL IsMainThread() override;
+    void RunOnMainThread(std::function<void()> work, DWORD timeoutMs) override;
+
 protected:
+    // The last client reference closes the links and gives back the document's own use.
+    void OnFinalRelease() override;
+
     BSTR GetHost();
     void SetHost(LPCTSTR host);
     BSTR GetCorvaneID();
@@ -91,14 +241,65 @@ protected:
     BSTR GetCopyright();
     SHORT GetSystemModel();
     // With a reference; null once the document is no longer valid.
-    LPDISPATCH GetBackUpController();
+    LPDISPATCH GetBackUpControllerDispatch();
+    // No table exists yet: each answers null.
+    LPDISPATCH GetTable();
 
     DECLARE_DISPATCH_MAP()
 
 private:
-    CCookieDispatch* m_pDispatcher;  // the document's own reference
+    class CReservation;
+
+    // The on-line document that link serves for owner, the document that link was made for
+    // (link's capacity must be known). Throws as the client document's constructor.
+    CCorvaneHardwareDocument(CCorvaneHardwareDocument& owner, CControllerLink& link);
+
+    // IDocumentLifetime: nothing keeps a destruction waiting; the document is destroyed on
+    // the main thread.
+    BOOL IsBusyFlagSet(unsigned) override { return FALSE; }
+    BOOL HasAutomationReferences() override { return !m_bFinalReleased; }
+    void DestroyDocument() override { delete this; }
+
+    // The steps both constructors share; throws the last error when an event cannot be made.
+    void Construct();
+    // Stores link in its slots (active only for a single link) and takes the references.
+    void TakeLink(CControllerLink& link);
+    // Replaces the link of slot (one reference held) by link; the old one is closed first
+    // when it is the active link.
+    void ReplaceLink(CControllerLink*& slot, CControllerLink& link);
+    void MakeBackUpController(CControllerLink* link);
+
+    CDocumentCounter m_documentCounter;
+    CCookieDispatch* m_pDispatcher = nullptr;  // the document's own reference
+    LONG m_nOperatorUser = 0;
+    std::string m_strOperatorPassword;
+    BOOL m_bCreatedByClient;
+    BOOL m_bDual = FALSE;
+    CControllerLink* m_pActiveLink = nullptr;
+    CControllerLink* m_pPrimaryLink = nullptr;  // one reference held
+    CControllerLink* m_pBackUpLink = nullptr;   // one reference held
+    HANDLE m_hNotificationsReleased = nullptr;  // manual-reset
+    BOOL m_bCheckWanted = FALSE;
+    LONG m_nMirroringUpdates = 0;
+    BOOL m_bInList = FALSE;
+    BOOL m_bEnded = FALSE;
+    SHORT m_nSystemModel = 0;
+    std::unique_ptr<CSystemCapacity> m_pCapacity;
     CString m_strHost;
     CString m_strCorvaneID;
-    HANDLE m_hNotificationsReleased;  // manual-reset
+    DATE m_dtSystemTime = 0;
+    std::vector<WORD> m_broadcastText;
+    std::vector<BYTE> m_videoBaysStatus;
     std::unique_ptr<CSystemController> m_pBackUpController;
+    std::unique_ptr<CControllerSettings> m_pBackUpSettings;
+    CControllerSettings m_settings{*this};
+    CNumberFormat m_sequenceFormat;
+    CNumberFormat m_userFormat;
+    std::atomic<LONG> m_nPendingRequests{0};
+    std::atomic<BOOL> m_bFinalReleased{FALSE};
+    CDocumentStatus m_documentStatus{*this};
+    std::array<IMessageHandler*, kMessageHandlerCount> m_handlers{};
+    CDocumentLinks m_links{*this};
+    CDocumentLinkUsers m_linkUsers{*this};
+    CStatusQueue m_statusQueue{*this};
 };

@@ -2,6 +2,7 @@
 // server lock it holds.
 #include "corvhw/core/HardwareDocument.h"
 #include "corvhw/core/tests/RecordingSink.h"
+#include "corvhw/core/tests/ServerFixture.h"
 
 #include "corvhw/core/CorvHWApp.h"
 
@@ -32,7 +33,7 @@ VARIANT Long(LONG value)
     return arg;
 }
 
-class CookieDispatchTest : public ::testing::Test {
+class CookieDispatchTest : public ServerFixture {
 protected:
     CookieDispatchTest()
     {
@@ -40,6 +41,11 @@ protected:
         m_dispatcher.AttachDispatch(m_pDocument->GetCentralizedDispatcher());
         m_pDocument->GetIDispatch(FALSE)->Release();
         m_nCookie = CCookieTable::Process().Find(m_pDocument->GetIDispatch(FALSE));
+    }
+    ~CookieDispatchTest() override
+    {
+        m_dispatcher.ReleaseDispatch();
+        EXPECT_TRUE(ServeUntilReleased());
     }
 
     // args in call order; the answer, the result described, and the exception's scode.
@@ -109,10 +115,12 @@ TEST_F(CookieDispatchTest, CallsReachTheObjectNamedByTheCookie)
 
 TEST_F(CookieDispatchTest, TheCookieOfAnEndedDocumentAnswersAFailure)
 {
+    const LONG locks = CCorvHWApp::GetLockCount();
     auto* other = new CCorvaneHardwareDocument;
     const LONG stale = CCookieTable::Process().Find(other->GetIDispatch(FALSE));
     ASSERT_NE(stale, 0);
     other->GetIDispatch(FALSE)->Release();
+    ASSERT_TRUE(ServeUntil([&] { return CCorvHWApp::GetLockCount() == locks; }));
     EXPECT_EQ(Invoke(ObjectDispid::ObjectType, DISPATCH_PROPERTYGET, {Long(stale)}), "exception " + Hex(E_FAIL));
 }
 
@@ -129,12 +137,15 @@ TEST_F(CookieDispatchTest, TheDispatcherHoldsTheServerAndItsDocument)
 {
     const LONG locks = CCorvHWApp::GetLockCount();
     auto* other = new CCorvaneHardwareDocument;
-    EXPECT_EQ(CCorvHWApp::GetLockCount(), locks + 2) << "the document and its dispatcher";
+    const LONG held = locks + 2;
+    EXPECT_EQ(CCorvHWApp::GetLockCount(), held) << "the document and its dispatcher";
     COleDispatchDriver dispatcher(other->GetCentralizedDispatcher());
     other->GetIDispatch(FALSE)->Release();
-    EXPECT_EQ(CCorvHWApp::GetLockCount(), locks + 2) << "the dispatcher keeps its document";
+    for (int pass = 0; pass < 3; ++pass)
+        Dispatcher().WaitWithDispatch(0);
+    EXPECT_EQ(CCorvHWApp::GetLockCount(), held) << "the dispatcher keeps its document";
     dispatcher.ReleaseDispatch();
-    EXPECT_EQ(CCorvHWApp::GetLockCount(), locks);
+    EXPECT_TRUE(ServeUntil([&] { return CCorvHWApp::GetLockCount() == locks; }));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "corvhw/core/HardwareDocument.h"
 #include "corvhw/core/tests/ObjectFixture.h"
 #include "corvhw/core/tests/RecordingSink.h"
+#include "corvhw/core/tests/ServerFixture.h"
 
 #include "shared/HardwareDocumentDispids.h"
 #include "shared/ObjectTypes.h"
@@ -61,7 +62,13 @@ HRESULT PutShort(CCmdTarget& target, DISPID dispid, SHORT number)
     return Put(target, dispid, value);
 }
 
-class HardwareDocumentTest : public ::testing::Test {
+// Documents end on the main thread once released: the fixture serves until they are gone.
+class DocumentFixture : public ServerFixture {
+protected:
+    ~DocumentFixture() override { EXPECT_TRUE(ServeUntilReleased()); }
+};
+
+class HardwareDocumentTest : public DocumentFixture {
 protected:
     HardwareDocumentTest() : m_document(*new CCorvaneHardwareDocument) {}
     ~HardwareDocumentTest() override { m_document.GetIDispatch(FALSE)->Release(); }
@@ -146,7 +153,7 @@ TEST(HardwareDocumentHost, NamesOfThisPcNormalizeToEmpty)
         EXPECT_EQ(static_cast<LPCTSTR>(CCorvaneHardwareDocument::NormalizeHostName(host.c_str())), normalized) << host;
 }
 
-TEST(HardwareDocumentConnection, MatchesOnHostAndBothPorts)
+TEST_F(DocumentFixture, ConnectionsMatchOnHostAndBothPorts)
 {
     struct SSide {
         const char* host;
@@ -167,7 +174,7 @@ TEST(HardwareDocumentConnection, MatchesOnHostAndBothPorts)
         auto* document = new CCorvaneHardwareDocument;
         EXPECT_EQ(PutText(*document, D::Host, side.host), S_OK);
         EXPECT_EQ(PutShort(*document, D::ComPort, side.port), S_OK);
-        EXPECT_EQ(PutShort(document->GetBackUpControllerObject(), D::ComPort, side.backUpPort), S_OK);
+        EXPECT_EQ(PutShort(*document->GetBackUpControllerObject(), D::ComPort, side.backUpPort), S_OK);
         return document;
     };
     for (const SCase& c : cases) {
@@ -179,7 +186,7 @@ TEST(HardwareDocumentConnection, MatchesOnHostAndBothPorts)
     }
 }
 
-TEST(HardwareDocumentConnection, PortsOfThisPcInUseByAListedDocument)
+TEST_F(DocumentFixture, PortsOfThisPcInUseByAListedDocument)
 {
     struct SCase {
         const char* host;
@@ -193,13 +200,13 @@ TEST(HardwareDocumentConnection, PortsOfThisPcInUseByAListedDocument)
     };
     CCorvaneHardwareDocument& listed = *new CCorvaneHardwareDocument;
     ASSERT_EQ(PutShort(listed, D::ComPort, 2), S_OK);
-    ASSERT_EQ(PutShort(listed.GetBackUpControllerObject(), D::ComPort, 5), S_OK);
+    ASSERT_EQ(PutShort(*listed.GetBackUpControllerObject(), D::ComPort, 5), S_OK);
     ASSERT_TRUE(COnLineDocuments::Instance().Add(listed));
     for (const SCase& c : cases) {
         CCorvaneHardwareDocument& asked = *new CCorvaneHardwareDocument;
         EXPECT_EQ(PutText(asked, D::Host, c.host), S_OK);
         EXPECT_EQ(PutShort(asked, D::ComPort, c.port), S_OK);
-        EXPECT_EQ(PutShort(asked.GetBackUpControllerObject(), D::ComPort, c.backUpPort), S_OK);
+        EXPECT_EQ(PutShort(*asked.GetBackUpControllerObject(), D::ComPort, c.backUpPort), S_OK);
         EXPECT_EQ(asked.ControllerPortsInUse(), c.inUse) << c.host << " " << c.port << " " << c.backUpPort;
         asked.GetIDispatch(FALSE)->Release();
     }
@@ -213,10 +220,10 @@ TEST_F(HardwareDocumentTest, TheReleasedEventIsClearWhileNotificationsAreHeld)
     const HANDLE released = m_document.GetNotificationsReleasedEvent();
     m_document.HoldNotifications();
     EXPECT_EQ(WaitForSingleObject(released, 0), WAIT_TIMEOUT);
-    EXPECT_TRUE(m_document.GetBackUpControllerObject().GetSinkList().IsHeld());
+    EXPECT_TRUE(m_document.GetBackUpControllerObject()->GetSinkList().IsHeld());
     m_document.ReleaseNotifications();
     EXPECT_EQ(WaitForSingleObject(released, 0), WAIT_OBJECT_0);
-    EXPECT_FALSE(m_document.GetBackUpControllerObject().GetSinkList().IsHeld());
+    EXPECT_FALSE(m_document.GetBackUpControllerObject()->GetSinkList().IsHeld());
     EXPECT_FALSE(m_document.GetSinkList().IsHeld());
 }
 

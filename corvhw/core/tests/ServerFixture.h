@@ -39,7 +39,15 @@ protected:
         return true;
     }
 
+    // Serves until the objects that hold the server are those that held it when the test
+    // began: hardware documents end on the main thread once released.
+    bool ServeUntilReleased()
+    {
+        return ServeUntil([&] { return CCorvHWApp::GetLockCount() == m_nInitialLocks; });
+    }
+
     CCorvHWApp m_app;
+    LONG m_nInitialLocks = CCorvHWApp::GetLockCount();
 };
 
 class CTestEvent : public CDispatcherEvent {

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+class CLinkChannel;
 class CRequestNode;
 class CTransferOperation;
 
@@ -55,6 +56,12 @@ public:
     virtual void EndSequentialOperations() = 0;
     // Signalled while the link's line is closed. Owned by the link.
     virtual HANDLE GetWaitHandle() = 0;
+    // The link talks to its switcher over channel. Any thread.
+    virtual BOOL UsesChannel(const CLinkChannel& channel) const
+    {
+        (void)channel;
+        return FALSE;
+    }
 
     ILinkDocument& GetOwningDocument() const { return m_owningDocument; }
     LONG GetKind() const { return m_nKind; }

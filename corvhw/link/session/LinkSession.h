@@ -40,6 +40,7 @@ public:
     void OperationDone() override;
     void EndSequentialOperations() override;
     HANDLE GetWaitHandle() override { return m_channel.GetClosedEvent(); }
+    BOOL UsesChannel(const CLinkChannel& channel) const override { return &channel == &m_channel; }
 
     // The rate the switcher answered at in the last successful GoOnLine; 0 before.
     DWORD GetBaud() const { return m_dwBaud; }

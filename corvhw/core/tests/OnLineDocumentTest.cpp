@@ -1,0 +1,302 @@
+// The on-line document as a link builds it: what it takes from the link and from the client
+// document the link was made for, the links it holds, the switcher's messages it routes to
+// itself, a link that joins it later, and its end by a lost link or by its last release.
+#include "corvhw/core/HardwareDocument.h"
+#include "corvhw/core/tests/ObjectFixture.h"
+#include "corvhw/core/tests/RecordingSink.h"
+#include "corvhw/core/tests/ServerFixture.h"
+#include "corvhw/link/session/ControllerLink.h"
+
+#include "shared/HardwareDocumentDispids.h"
+#include "shared/ObjectTypes.h"
+#include "shared/SystemCapacityDispids.h"
+
+#include "platform/ole/Bstr.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using object_test::Call;
+using object_test::Describe;
+using object_test::Hex;
+using object_test::RecordingSink;
+namespace D = HardwareDocumentDispid;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr long kModel = 3;
+constexpr WORD kRevision = 0x0680;
+constexpr WORD kSpecification = 640;
+constexpr LONG kOwnSink = 7;
+
+// Offsets of values in a version 640 capacity block.
+constexpr std::size_t kBroadcastLengthOffset = 11;
+constexpr std::size_t kSequenceLimitOffset = 94;
+constexpr std::size_t kUserLimitOffset = 120;
+
+// Broadcast messages of two characters, 256 sequences (two-byte numbers), 100 users (one
+// byte); cameras as given.
+std::unique_ptr<CSystemCapacityRecord> Capacity(std::uint8_t cameras = 0)
+{
+    Bytes block(CSystemCapacityRecord::GetDataLength(kSpecification));
+    block[kBroadcastLengthOffset + 1] = 2;
+    block[kSequenceLimitOffset + 2] = 1;
+    block[kUserLimitOffset + 3] = 100;
+    block[44] = cameras;  // the low byte of CameraLimit
+    auto record = CSystemCapacityRecord::Parse(block, kModel, kSpecification);
+    EXPECT_TRUE(record);
+    return std::make_unique<CSystemCapacityRecord>(*record);
+}
+
+HRESULT Put(CCmdTarget& target, DISPID dispid, VARIANT value)
+{
+    DISPID named = DISPID_PROPERTYPUT;
+    DISPPARAMS params{&value, &named, 1, 1};
+    const HRESULT hr = target.GetIDispatch(FALSE)->Invoke(dispid, IID_NULL, 0, DISPATCH_PROPERTYPUT, &params, nullptr,
+                                                          nullptr, nullptr);
+    VariantClear(&value);
+    return hr;
+}
+
+VARIANT Text(const char* text)
+{
+    VARIANT value;
+    value.vt = VT_BSTR;
+    value.bstrVal = BstrFromUtf8(text);
+    return value;
+}
+
+VARIANT Short(SHORT number)
+{
+    VARIANT value;
+    value.vt = VT_I2;
+    value.iVal = number;
+    return value;
+}
+
+// A link that went on line to a switcher of kModel with Capacity(); counts its closes.
+class COnLineLink final : public CControllerLink {
+public:
+    COnLineLink(ILinkDocument& document, LONG kind, std::unique_ptr<CSystemCapacityRecord> capacity = Capacity(),
+                long model = kModel)
+        : CControllerLink(document, kind, nullptr)
+    {
+        m_nModelCode = model;
+        m_pCapacity = std::move(capacity);
+        m_wRevision = kRevision;
+        m_wSpecificationVersion = kSpecification;
+    }
+
+    HRESULT GoOnLine(LONG, const std::string&, LONG, const CSystemCapacityRecord*) override { return S_OK; }
+    HRESULT Attach(ILinkDocument*& document) override
+    {
+        document = nullptr;
+        return E_FAIL;
+    }
+    void Send(CRequestNode*) override {}
+    void Close() override { ++closes; }
+    void SetResetOnClose() override {}
+    void Flush() override {}
+    void SubmitOperation(CTransferOperation*) override {}
+    void OperationDone() override {}
+    void EndSequentialOperations() override {}
+    HANDLE GetWaitHandle() override { return nullptr; }
+
+    int closes = 0;
+};
+
+class OnLineDocumentTest : public ServerFixture {
+protected:
+    OnLineDocumentTest()
+    {
+        EXPECT_EQ(Put(m_client, D::Host, Text("\\\\switchroom")), S_OK);
+        EXPECT_EQ(Put(m_client, D::CorvaneID, Text("Site 7")), S_OK);
+        EXPECT_EQ(Put(m_client, D::ComPort, Short(3)), S_OK);
+        EXPECT_EQ(Put(*m_client.GetBackUpControllerObject(), D::ComPort, Short(4)), S_OK);
+    }
+    ~OnLineDocumentTest() override
+    {
+        for (COnLineLink* link : m_links)
+            link->Release();
+        m_client.GetIDispatch(FALSE)->Release();
+        EXPECT_TRUE(ServeUntilReleased());
+    }
+
+    COnLineLink& NewLink(LONG kind, std::unique_ptr<CSystemCapacityRecord> capacity = Capacity(), long model = kModel)
+    {
+        m_links.push_back(new COnLineLink(m_client, kind, std::move(capacity), model));
+        return *m_links.back();
+    }
+    // The document that link serves, with the creator's reference.
+    CCorvaneHardwareDocument& Build(COnLineLink& link)
+    {
+        ILinkDocument* document = m_client.ReserveDocument()->Construct(link);
+        return static_cast<CCorvaneHardwareDocument&>(*document);
+    }
+    static std::string Get(CCmdTarget& target, DISPID dispid)
+    {
+        VARIANT result;
+        const HRESULT hr = Call(target, dispid, DISPATCH_PROPERTYGET, {}, result);
+        if (hr != S_OK)
+            return "failed " + Hex(static_cast<std::uint32_t>(hr));
+        std::string text = Describe(result);
+        VariantClear(&result);
+        return text;
+    }
+    static void Advise(CCorvaneHardwareDocument& document, RecordingSink& sink)
+    {
+        VARIANT result;
+        ASSERT_EQ(Call(document, D::Advise, DISPATCH_METHOD,
+                       {object_test::Dispatch(&sink), object_test::Long(kOwnSink)}, result),
+                  S_OK);
+    }
+    // The switcher's message as the link's receive thread hands it to the document.
+    static void Receive(CCorvaneHardwareDocument& document, CControllerLink& link, Bytes message)
+    {
+        auto& queue = static_cast<CStatusQueue&>(document.GetStatusQueue());
+        queue.Post(new CMessageNode(queue.GetRouter(), &link, std::move(message)));
+        queue.ProcessQueued();
+    }
+
+    CCorvaneHardwareDocument& m_client = *new CCorvaneHardwareDocument;
+    std::vector<COnLineLink*> m_links;
+};
+
+TEST_F(OnLineDocumentTest, ASingleLinksDocumentTakesTheSwitcherAndTheClientsConnection)
+{
+    COnLineLink& link = NewLink(CControllerLink::kSingleController);
+    CCorvaneHardwareDocument& document = Build(link);
+
+    const std::pair<DISPID, std::string> values[] = {
+        {D::ObjectType, "I4 " + std::to_string(ObjectTypeCode::HardwareDocument)},
+        {D::SystemModel, "I2 " + std::to_string(kModel)},
+        {D::OnLine, "BOOL -1"},
+        {D::Host, "BSTR \\\\switchroom"},
+        {D::CorvaneID, "BSTR Site 7"},
+        {D::ComPort, "I2 3"},
+        {D::SystemVersion, "I2 " + std::to_string(kRevision)},
+        {D::SystemSpecificationVersion, "I2 " + std::to_string(kSpecification)},
+        {D::SystemCapacity, "DISPATCH set"},
+        {D::BackUpController, "DISPATCH null"},
+        {D::Cameras, "DISPATCH null"},
+        {D::ServiceRequests, "DISPATCH null"},
+    };
+    for (const auto& [dispid, value] : values)
+        EXPECT_EQ(Get(document, dispid), value) << Hex(dispid);
+    EXPECT_EQ(document.GetActiveLink(), &link);
+    EXPECT_EQ(document.GetPrimaryLink(), &link);
+    EXPECT_EQ(document.GetBackUpLink(), nullptr);
+    EXPECT_TRUE(document.IsInOnLineList());
+    EXPECT_FALSE(document.IsClientCreated());
+
+    std::uint8_t number[4] = {};
+    EXPECT_EQ(document.WriteSequenceNumber(256, number), 2U);
+    EXPECT_EQ(number[0], 0x00);
+    EXPECT_EQ(number[1], 0xFF);
+    const std::uint8_t user[] = {0x09};
+    LONG read = 0;
+    EXPECT_EQ(document.ReadUserNumber(user, read), 1U);
+    EXPECT_EQ(read, 10);
+    document.GetIDispatch(FALSE)->Release();
+}
+
+TEST_F(OnLineDocumentTest, ADualDocumentHoldsItsSideAndABackUpController)
+{
+    struct SCase {
+        LONG kind;
+        bool primary;
+    };
+    for (const SCase c :
+         {SCase{CControllerLink::kPrimaryController, true}, SCase{CControllerLink::kBackUpController, false}}) {
+        COnLineLink& link = NewLink(c.kind);
+        CCorvaneHardwareDocument& document = Build(link);
+        EXPECT_EQ(document.GetActiveLink(), nullptr) << c.kind;
+        EXPECT_EQ(document.GetPrimaryLink(), c.primary ? &link : nullptr) << c.kind;
+        EXPECT_EQ(document.GetBackUpLink(), c.primary ? nullptr : &link) << c.kind;
+        EXPECT_FALSE(document.IsInOnLineList()) << c.kind;
+        EXPECT_EQ(Get(document, D::BackUpController), "DISPATCH set") << c.kind;
+        EXPECT_EQ(Get(*document.GetBackUpControllerObject(), D::ComPort), "I2 4") << c.kind;
+        EXPECT_EQ(document.GetBackUpComPort(), 4) << c.kind;
+        document.GetIDispatch(FALSE)->Release();
+    }
+}
+
+TEST_F(OnLineDocumentTest, ALinkJoinsOnlyWithTheSameModelAndCapacity)
+{
+    CCorvaneHardwareDocument& document = Build(NewLink(CControllerLink::kPrimaryController));
+    COnLineLink& otherModel = NewLink(CControllerLink::kBackUpController, Capacity(), kModel + 1);
+    COnLineLink& otherCapacity = NewLink(CControllerLink::kBackUpController, Capacity(1));
+    EXPECT_EQ(document.AttachLink(otherModel), kAttachRefused);
+    EXPECT_EQ(document.AttachLink(otherCapacity), kAttachRefused);
+    EXPECT_EQ(document.GetBackUpLink(), nullptr);
+
+    COnLineLink& backUp = NewLink(CControllerLink::kBackUpController);
+    ASSERT_EQ(document.AttachLink(backUp), S_OK);
+    EXPECT_EQ(document.GetBackUpLink(), &backUp);
+    EXPECT_EQ(Get(*document.GetBackUpControllerObject(), D::SystemVersion), "I2 " + std::to_string(kRevision));
+    document.GetIDispatch(FALSE)->Release();
+}
+
+TEST_F(OnLineDocumentTest, TheSwitchersStatusMessagesReachTheDocument)
+{
+    COnLineLink& link = NewLink(CControllerLink::kSingleController);
+    CCorvaneHardwareDocument& document = Build(link);
+    RecordingSink sink;
+    Advise(document, sink);
+    const HANDLE released = document.GetNotificationsReleasedEvent();
+
+    Receive(document, link, {14});
+    EXPECT_EQ(WaitForSingleObject(released, 0), WAIT_TIMEOUT) << "a reset holds the notifications";
+    Receive(document, link, {15});
+    EXPECT_EQ(WaitForSingleObject(released, 0), WAIT_OBJECT_0);
+
+    Receive(document, link, {7, 0x12, 0x00, 'H', 0x00, 'I'});
+    ASSERT_FALSE(sink.calls.empty());
+    EXPECT_EQ(sink.calls.back(), Hex(D::MonitorBroadcastMessage) + "(I4 7, ERROR 0x20000000, BSTR HI)");
+    document.GetIDispatch(FALSE)->Release();
+}
+
+TEST_F(OnLineDocumentTest, ALostLinkTakesASingleDocumentOffLineForGood)
+{
+    COnLineLink& link = NewLink(CControllerLink::kSingleController);
+    CCorvaneHardwareDocument& document = Build(link);
+    RecordingSink sink;
+    Advise(document, sink);
+    LPDISPATCH diagnostics = nullptr;
+    VARIANT result;
+    ASSERT_EQ(Call(document, D::DiagnosticInformation, DISPATCH_PROPERTYGET, {}, result), S_OK);
+    diagnostics = result.pdispVal;
+
+    document.PostLinkFailed(link, kLinkNoReply);
+    ASSERT_TRUE(ServeUntil([&] { return !document.IsEnabled(); }));
+
+    EXPECT_EQ(Get(document, D::OnLine), "BOOL 0");
+    EXPECT_EQ(Get(document, D::SystemCapacity), "DISPATCH null");
+    EXPECT_FALSE(document.IsInOnLineList());
+    EXPECT_EQ(link.closes, 1);
+    ASSERT_FALSE(sink.calls.empty());
+    EXPECT_EQ(sink.calls.back(), Hex(D::Hardware) + "(I4 7, ERROR 0x20000000, DISPATCH null)");
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    VariantInit(&result);
+    ASSERT_EQ(diagnostics->Invoke(DiagnosticInformationDispid::ControllerGoOnLineResult, IID_NULL, 0,
+                                  DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr),
+              S_OK);
+    EXPECT_EQ(Describe(result), "ERROR " + Hex(static_cast<std::uint32_t>(kLinkNoReply)));
+    diagnostics->Release();
+    document.GetIDispatch(FALSE)->Release();
+}
+
+TEST_F(OnLineDocumentTest, TheLastReleaseClosesTheLinksAndEndsTheDocument)
+{
+    COnLineLink& link = NewLink(CControllerLink::kSingleController);
+    const LONG before = CCorvHWApp::GetLockCount();
+    CCorvaneHardwareDocument& document = Build(link);
+    EXPECT_GT(CCorvHWApp::GetLockCount(), before);
+    document.GetIDispatch(FALSE)->Release();
+    EXPECT_EQ(link.closes, 1);
+    EXPECT_TRUE(ServeUntil([&] { return CCorvHWApp::GetLockCount() == before; }));
+}
+
+}  // namespace
