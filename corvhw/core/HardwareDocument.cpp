@@ -6,12 +6,16 @@
 #include "corvhw/link/requests/OperationQueue.h"
 #include "corvhw/link/requests/RequestKinds.h"
 #include "corvhw/link/session/ControllerLink.h"
+#include "corvhw/link/session/LinkSession.h"
+#include "corvhw/link/wire/WireConstants.h"
 
 #include "shared/ErrorCodes.h"
 #include "shared/HardwareDocumentDispids.h"
 #include "shared/ObjectTypes.h"
+#include "shared/SinkDispids.h"
 #include "shared/SwallowedException.h"
 #include "shared/SystemCapacityDispids.h"
+#include "shared/ThreadExitCode.h"
 
 #include "platform/mfc/Exceptions.h"
 #include "platform/mfc/ObjectFactory.h"
@@ -73,6 +77,20 @@ private:
 LONG CapacityValue(const CSystemCapacity* capacity, DISPID dispid)
 {
     return capacity ? capacity->GetValue(dispid) : 0;
+}
+
+// Messages of the document's own.
+constexpr BYTE kPerformQSLCode = 0x11;
+constexpr BYTE kRefreshExternalBaysCode = 0x04;
+constexpr BYTE kStatusRequestCode = 0x02;
+// A script travels after four zero bytes and ends with a zero byte.
+constexpr std::size_t kScriptLeadLength = 4;
+
+VARIANT NoValue()
+{
+    VARIANT value;
+    VariantInit(&value);
+    return value;
 }
 
 void ReleaseLink(CControllerLink*& link)
@@ -137,7 +155,7 @@ CCorvaneHardwareDocument::CCorvaneHardwareDocument(CCorvaneHardwareDocument& own
         MakeBackUpController(&link);
     m_handlers[1] = &m_documentStatus;
     if (!m_bDual) {
-        m_bInList = COnLineDocuments::Instance().Add(*this);
+        m_bInList = COnLineDocuments::Instance().Add(OnLineView());
         return;
     }
     CCorvHWApp::RaisePriorityClass();
@@ -225,7 +243,7 @@ BOOL CCorvaneHardwareDocument::MatchesConnection(CCorvaneHardwareDocument& other
 
 BOOL CCorvaneHardwareDocument::ControllerPortsInUse()
 {
-    return IsLocalHost() && COnLineDocuments::Instance().HasPortConflict(*this);
+    return IsLocalHost() && COnLineDocuments::Instance().HasPortConflict(OnLineView());
 }
 
 SHORT CCorvaneHardwareDocument::GetSpecificationVersion()
@@ -311,6 +329,8 @@ std::size_t CCorvaneHardwareDocument::ReadUserNumber(std::span<const std::uint8_
 void CCorvaneHardwareDocument::MirroringUpdateLock(BOOL lock)
 {
     m_nMirroringUpdates += lock ? 1 : -1;
+    if (m_nMirroringUpdates == 0 && m_bDeferredReset)
+        ResetSystem();
 }
 
 std::size_t CCorvaneHardwareDocument::WriteSequenceNumber(LONG number, std::span<std::uint8_t> out)
@@ -442,6 +462,141 @@ void CCorvaneHardwareDocument::RunOnMainThread(std::function<void()> work, DWORD
     WaitForSingleObject(done->GetHandle(), timeoutMs);
 }
 
+void CCorvaneHardwareDocument::GoOnLine(LONG user, LPCTSTR password, SHORT model, LPDISPATCH capacity, LPDISPATCH sink,
+                                        LONG id)
+{
+    m_nOperatorUser = user;
+    m_strOperatorPassword = password;
+    if (!m_links.CheckGoOnLine(model, sink, id, FALSE))
+        return;
+    // No link reaches a partner hardware server yet.
+    if (!IsLocalHost()) {
+        NotifySink(sink, id, GoOnLineSinkDispid::GoOnLine, E_NOTIMPL, NoValue());
+        return;
+    }
+    CGoOnLineWorker::SRequest request;
+    request.user = user;
+    request.password = password;
+    request.model = model;
+    request.sink = sink;
+    request.id = id;
+    if (capacity) {
+        request.capacity = CSystemCapacityRecord::FromDispatch(capacity, model);
+        if (!request.capacity) {
+            NotifySink(sink, id, GoOnLineSinkDispid::GoOnLine, kGoOnLineInvalidCapacity, NoValue());
+            return;
+        }
+    }
+    StartGoOnLine(std::move(request));
+}
+
+void CCorvaneHardwareDocument::StartGoOnLine(CGoOnLineWorker::SRequest request)
+{
+    IDispatch* sink = request.sink;
+    const LONG id = request.id;
+    HRESULT status = S_OK;
+    try {
+        CComPtr<CControllerLink> link;
+        link.Attach(new CLinkSession(*this, CControllerLink::kSingleController, nullptr));
+        auto* worker = new CGoOnLineWorker(*this, *link, std::move(request));
+        status = worker->Start(0);
+        if (SUCCEEDED(status))
+            return;
+        worker->Release();
+    } catch (HRESULT thrown) {
+        status = thrown;
+    } catch (const CThreadExitCode&) {
+        throw;
+    } catch (...) {
+        SwallowCurrentException(LogCategory::Automation, "hardware document: starting to go on line");
+        status = E_FAIL;
+    }
+    CallSwallowingExceptions(LogCategory::Automation, "hardware document: reporting a go-on-line",
+                             [&] { NotifySink(sink, id, GoOnLineSinkDispid::GoOnLine, status, NoValue()); });
+}
+
+void CCorvaneHardwareDocument::PerformQSL(LPCTSTR script, LPDISPATCH sink, LONG id)
+{
+    const std::string_view text(script);
+    std::vector<std::uint8_t> body(kScriptLeadLength + text.size() + 1);
+    std::copy(text.begin(), text.end(), body.begin() + kScriptLeadLength);
+    if (1 + body.size() > kMaxPayload) {
+        VARIANT empty;
+        empty.vt = VT_BSTR;
+        empty.bstrVal = nullptr;
+        NotifySink(sink, id, D::PerformQSL, E_INVALIDARG, empty);
+        return;
+    }
+    SendDocumentRequest(sink, id, D::PerformQSL, CDocumentRequest::Answer::StatusAndText, kPerformQSLCode, body);
+}
+
+void CCorvaneHardwareDocument::RefreshExternalBays(LPDISPATCH sink, LONG id)
+{
+    SendDocumentRequest(sink, id, D::RefreshExternalBays, CDocumentRequest::Answer::Status, kRefreshExternalBaysCode,
+                        {});
+}
+
+void CCorvaneHardwareDocument::SendStatusRequest()
+{
+    SendDocumentRequest(nullptr, 0, DISPID_UNKNOWN, CDocumentRequest::Answer::Nothing, kStatusRequestCode, {});
+}
+
+void CCorvaneHardwareDocument::SendDocumentRequest(IDispatch* sink, LONG id, DISPID dispid,
+                                                   CDocumentRequest::Answer answer, BYTE code,
+                                                   std::span<const std::uint8_t> body)
+{
+    SendRequest(new CDocumentRequest(sink, id, *this, *this, dispid, answer, code, body));
+}
+
+void CCorvaneHardwareDocument::GoOffLineAndResetSystem()
+{
+    if (!IsOnLine() && !m_bDual)
+        return;
+    if (m_nMirroringUpdates > 0) {
+        m_bDeferredReset = TRUE;
+        return;
+    }
+    ResetSystem();
+}
+
+void CCorvaneHardwareDocument::ResetSystem()
+{
+    m_bDeferredReset = FALSE;
+    if (!IsOnLine() && !m_bDual)
+        return;
+    for (CControllerLink* link : {m_pPrimaryLink, m_pBackUpLink})
+        if (link)
+            link->SetResetOnClose();
+    Detach(nullptr);
+}
+
+void CCorvaneHardwareDocument::NotifySink(IDispatch* sink, LONG id, DISPID dispid, HRESULT status, const VARIANT& value)
+{
+    if (value.vt == VT_EMPTY) {
+        ::NotifySink(GetSinkList(), sink, id, dispid, reinterpret_cast<const BYTE*>(VTS_SCODE), status);
+        return;
+    }
+    ::NotifySink(GetSinkList(), sink, id, dispid, reinterpret_cast<const BYTE*>(VTS_SCODE VTS_VARIANT), status, &value);
+}
+
+HRESULT CCorvaneHardwareDocument::IsCompatibleOnLineDocument(IOnLineDocument& onLine, LONG model,
+                                                             const CSystemCapacityRecord* capacity)
+{
+    auto* other = dynamic_cast<CCorvaneHardwareDocument*>(&onLine);
+    if (!other || other->m_strCorvaneID != m_strCorvaneID || (model != -1 && model != other->m_nSystemModel))
+        return kPortInUse;
+    if (capacity && (!other->m_pCapacity || !other->m_pCapacity->IsEqual(*capacity)))
+        return kPortInUse;
+    if (!other->IsEnabled() || other->IsClientCreated())
+        return kGoOnLineClientDocumentDisabled;
+    return S_OK;
+}
+
+IOnLineDocument& CCorvaneHardwareDocument::AsOnLineDocument(ILinkDocument& document)
+{
+    return dynamic_cast<CCorvaneHardwareDocument&>(document).OnLineView();
+}
+
 BSTR CCorvaneHardwareDocument::GetHost()
 {
     return NewBstr(m_strHost);
@@ -496,6 +651,14 @@ BEGIN_DISPATCH_MAP(CCorvaneHardwareDocument, CSystemController)
     DISP_PROPERTY_EX_ID(CCorvaneHardwareDocument, "SystemModel", D::SystemModel, GetSystemModel, SetNotSupported, VT_I2)
     DISP_PROPERTY_EX_ID(CCorvaneHardwareDocument, "BackUpController", D::BackUpController, GetBackUpControllerDispatch,
                         SetNotSupported, VT_DISPATCH)
+    DISP_FUNCTION_ID(CCorvaneHardwareDocument, "GoOnLine", D::GoOnLine, GoOnLine, VT_EMPTY,
+                     VTS_I4 VTS_BSTR VTS_I2 VTS_DISPATCH VTS_DISPATCH VTS_I4)
+    DISP_FUNCTION_ID(CCorvaneHardwareDocument, "PerformQSL", D::PerformQSL, PerformQSL, VT_EMPTY,
+                     VTS_BSTR VTS_DISPATCH VTS_I4)
+    DISP_FUNCTION_ID(CCorvaneHardwareDocument, "GoOffLineAndResetSystem", D::GoOffLineAndResetSystem,
+                     GoOffLineAndResetSystem, VT_EMPTY, VTS_NONE)
+    DISP_FUNCTION_ID(CCorvaneHardwareDocument, "RefreshExternalBays", D::RefreshExternalBays, RefreshExternalBays,
+                     VT_EMPTY, VTS_DISPATCH VTS_I4)
     TABLE_PROPERTY(CommunicationPortSetup)
     TABLE_PROPERTY(MiscellaneousSetup)
     TABLE_PROPERTY(QSLScript)

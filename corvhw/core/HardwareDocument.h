@@ -25,6 +25,7 @@
 
 #include "corvhw/core/ControllerSettings.h"
 #include "corvhw/core/ControllerSite.h"
+#include "corvhw/core/DocumentRequest.h"
 #include "corvhw/core/NumberFormat.h"
 #include "corvhw/core/ObjectDocument.h"
 #include "corvhw/core/SystemCapacity.h"
@@ -33,6 +34,7 @@
 #include "corvhw/link/document/DocumentLinkUsers.h"
 #include "corvhw/link/document/DocumentLinks.h"
 #include "corvhw/link/document/DocumentStatus.h"
+#include "corvhw/link/document/GoOnLineWorker.h"
 #include "corvhw/link/document/StatusQueue.h"
 #include "corvhw/link/requests/RequestOwner.h"
 #include "corvhw/link/session/LinkDocument.h"
@@ -51,6 +53,7 @@ class CCorvaneHardwareDocument : public IObjectDocument,
                                  public IControllerSite,
                                  public ILinkDocument,
                                  public ILinkServicesDocument,
+                                 public IGoOnLineDocument,
                                  public IRequestOwner,
                                  private IDocumentLifetime,
                                  public CSystemController {
@@ -73,12 +76,29 @@ public:
     // The host is this PC and a listed on-line document of this PC uses one of this
     // document's controller ports (a port above 0, primary or back-up, on either side).
     BOOL ControllerPortsInUse();
+    // The document as the on-line list knows it.
+    IOnLineDocument& OnLineView() { return static_cast<ILinkServicesDocument&>(*this); }
     // SystemSpecificationVersion of the controller whose link is in use: the back-up's when
     // the active link is the back-up link, else the document's own.
     SHORT GetSpecificationVersion();
 
     // The document's dispatcher with a reference for the caller.
     LPDISPATCH GetCentralizedDispatcher();
+
+    // Starts going on line with the operator's login, the model expected (not 0) and the
+    // client's capacity object (may be null): returns at once; sink hears the new on-line
+    // document under Hardware, then the result under GoOnLine (every refusal too). A host
+    // other than this PC is refused with E_NOTIMPL: no link reaches a partner server yet.
+    void GoOnLine(LONG user, LPCTSTR password, SHORT model, LPDISPATCH capacity, LPDISPATCH sink, LONG id);
+    // Has the switcher run script; sink alone hears (id, status, "") under PerformQSL. A
+    // script longer than one message can carry is refused with E_INVALIDARG.
+    void PerformQSL(LPCTSTR script, LPDISPATCH sink, LONG id);
+    // Takes an on-line document off line and has the switcher reset; while a mirroring
+    // update runs, once the last one ended. Nothing is reported.
+    void GoOffLineAndResetSystem();
+    // Has the switcher refresh its external bays; sink alone hears (id, status) under
+    // RefreshExternalBays.
+    void RefreshExternalBays(LPDISPATCH sink, LONG id);
 
     LONG GetObjectType() override;
     // The capacity while the document is valid; null for the client document.
@@ -159,8 +179,8 @@ public:
     BOOL IsMirroring() override { return FALSE; }
     BOOL IsInOnLineList() override { return m_bInList; }
     LONG AddLinkReference() override { return m_linkUsers.AddLinkReference(); }
-    // Not asked for while the document has no operation queue of its own.
-    void SendStatusRequest() override {}
+    // Asks the switcher on the active link for its complete status (0x02).
+    void SendStatusRequest() override;
     void SignalOperationQueue(COperationQueue& queue) override;
 
     // IStatusDocument
@@ -207,6 +227,17 @@ public:
     HANDLE GetRealTimeInitializedEvent() override { return m_hNotificationsReleased; }
     IDispatch* GetDispatch() override { return GetIDispatch(FALSE); }
 
+    // IGoOnLineDocument
+    void NotifySink(IDispatch* sink, LONG id, DISPID dispid, HRESULT status, const VARIANT& value) override;
+    // The go-on-line's new document replaces this client document.
+    void SetHardwareDocument(IDispatch* hardware) override { Detach(hardware); }
+    // kPortInUse unless onLine has this document's CorvaneID (compared exactly), model
+    // (unless -1) and capacity (when given); then kGoOnLineClientDocumentDisabled when it is
+    // no longer valid or is a client document; else 0.
+    HRESULT IsCompatibleOnLineDocument(IOnLineDocument& onLine, LONG model,
+                                       const CSystemCapacityRecord* capacity) override;
+    IOnLineDocument& AsOnLineDocument(ILinkDocument& document) override;
+
     // ILinkServicesDocument
     BOOL IsClientCreated() override { return m_bCreatedByClient; }
     // No retry handler runs yet.
@@ -222,6 +253,7 @@ public:
     SLineSettings GetLineSettings() override;
     // Every request of the document reports under its own DISPID; a bare status has none.
     void NotifySink(IDispatch*, LONG, HRESULT) override {}
+    using IGoOnLineDocument::NotifySink;
     void PostStatus(CRequestNode* node) override { m_statusQueue.PostRequest(node); }
     void PostReply(CRequestNode* request, CLinkChannel* link, std::span<const std::uint8_t> payload) override
     {
@@ -268,6 +300,13 @@ private:
     // when it is the active link.
     void ReplaceLink(CControllerLink*& slot, CControllerLink& link);
     void MakeBackUpController(CControllerLink* link);
+    // The go-on-line of one controller link; a failure to start is reported to sink.
+    void StartGoOnLine(CGoOnLineWorker::SRequest request);
+    // Sends a request of the document's own on the active link.
+    void SendDocumentRequest(IDispatch* sink, LONG id, DISPID dispid, CDocumentRequest::Answer answer, BYTE code,
+                             std::span<const std::uint8_t> body);
+    // Resets the switcher and goes off line now.
+    void ResetSystem();
 
     CDocumentCounter m_documentCounter;
     CCookieDispatch* m_pDispatcher = nullptr;  // the document's own reference
@@ -283,6 +322,7 @@ private:
     LONG m_nMirroringUpdates = 0;
     BOOL m_bInList = FALSE;
     BOOL m_bEnded = FALSE;
+    BOOL m_bDeferredReset = FALSE;
     SHORT m_nSystemModel = 0;
     std::unique_ptr<CSystemCapacity> m_pCapacity;
     CString m_strHost;

@@ -97,7 +97,7 @@ TEST_F(CookieDispatchTest, CallsReachTheObjectNamedByTheCookie)
          DISPATCH_PROPERTYPUT,
          {Long(m_nCookie)},
          "failed " + Hex(static_cast<std::uint32_t>(DISP_E_MEMBERNOTFOUND))},
-        {HardwareDocumentDispid::GoOnLine,
+        {HardwareDocumentDispid::DirectAccessInterface,
          DISPATCH_METHOD,
          {Long(m_nCookie)},
          "failed " + Hex(static_cast<std::uint32_t>(DISP_E_MEMBERNOTFOUND))},

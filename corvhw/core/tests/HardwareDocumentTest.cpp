@@ -201,7 +201,7 @@ TEST_F(DocumentFixture, PortsOfThisPcInUseByAListedDocument)
     CCorvaneHardwareDocument& listed = *new CCorvaneHardwareDocument;
     ASSERT_EQ(PutShort(listed, D::ComPort, 2), S_OK);
     ASSERT_EQ(PutShort(*listed.GetBackUpControllerObject(), D::ComPort, 5), S_OK);
-    ASSERT_TRUE(COnLineDocuments::Instance().Add(listed));
+    ASSERT_TRUE(COnLineDocuments::Instance().Add(listed.OnLineView()));
     for (const SCase& c : cases) {
         CCorvaneHardwareDocument& asked = *new CCorvaneHardwareDocument;
         EXPECT_EQ(PutText(asked, D::Host, c.host), S_OK);
@@ -211,7 +211,7 @@ TEST_F(DocumentFixture, PortsOfThisPcInUseByAListedDocument)
         asked.GetIDispatch(FALSE)->Release();
     }
     EXPECT_FALSE(listed.ControllerPortsInUse());
-    COnLineDocuments::Instance().Remove(listed);
+    COnLineDocuments::Instance().Remove(listed.OnLineView());
     listed.GetIDispatch(FALSE)->Release();
 }
 

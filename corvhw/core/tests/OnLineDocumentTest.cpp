@@ -11,6 +11,9 @@
 #include "shared/ObjectTypes.h"
 #include "shared/SystemCapacityDispids.h"
 
+#include "corvhw/link/requests/RequestNode.h"
+#include "corvhw/link/wire/WireConstants.h"
+
 #include "platform/ole/Bstr.h"
 
 #include <algorithm>
@@ -30,6 +33,7 @@ constexpr long kModel = 3;
 constexpr WORD kRevision = 0x0680;
 constexpr WORD kSpecification = 640;
 constexpr LONG kOwnSink = 7;
+constexpr LONG kRequester = 9;
 
 // Offsets of values in a version 640 capacity block.
 constexpr std::size_t kBroadcastLengthOffset = 11;
@@ -95,7 +99,13 @@ public:
         document = nullptr;
         return E_FAIL;
     }
-    void Send(CRequestNode*) override {}
+    ~COnLineLink() override
+    {
+        for (CRequestNode* request : sent)
+            request->Dispose();
+    }
+
+    void Send(CRequestNode* request) override { sent.push_back(request); }
     void Close() override { ++closes; }
     void SetResetOnClose() override {}
     void Flush() override {}
@@ -104,7 +114,14 @@ public:
     void EndSequentialOperations() override {}
     HANDLE GetWaitHandle() override { return nullptr; }
 
+    Bytes Message(std::size_t index) const
+    {
+        const auto message = sent.at(index)->GetMessage();
+        return {message.begin(), message.end()};
+    }
+
     int closes = 0;
+    std::vector<CRequestNode*> sent;
 };
 
 class OnLineDocumentTest : public ServerFixture {
@@ -151,6 +168,24 @@ protected:
         ASSERT_EQ(Call(document, D::Advise, DISPATCH_METHOD,
                        {object_test::Dispatch(&sink), object_test::Long(kOwnSink)}, result),
                   S_OK);
+    }
+    static void GoOnLine(CCorvaneHardwareDocument& document, SHORT model, LPDISPATCH capacity, RecordingSink& sink)
+    {
+        VARIANT result;
+        ASSERT_EQ(Call(document, D::GoOnLine, DISPATCH_METHOD,
+                       {object_test::Long(1), Text(""), Short(model), object_test::Dispatch(capacity),
+                        object_test::Dispatch(&sink), object_test::Long(kRequester)},
+                       result),
+                  S_OK);
+    }
+    static void PerformQSL(CCorvaneHardwareDocument& document, const std::string& script, RecordingSink& sink)
+    {
+        VARIANT result;
+        VARIANT text = Text(script.c_str());
+        ASSERT_EQ(Call(document, D::PerformQSL, DISPATCH_METHOD,
+                       {text, object_test::Dispatch(&sink), object_test::Long(kRequester)}, result),
+                  S_OK);
+        VariantClear(&text);
     }
     // The switcher's message as the link's receive thread hands it to the document.
     static void Receive(CCorvaneHardwareDocument& document, CControllerLink& link, Bytes message)
@@ -297,6 +332,103 @@ TEST_F(OnLineDocumentTest, TheLastReleaseClosesTheLinksAndEndsTheDocument)
     document.GetIDispatch(FALSE)->Release();
     EXPECT_EQ(link.closes, 1);
     EXPECT_TRUE(ServeUntil([&] { return CCorvHWApp::GetLockCount() == before; }));
+}
+
+TEST_F(OnLineDocumentTest, GoOnLineRefusesWhatCannotGoOnLine)
+{
+    COnLineLink& link = NewLink(CControllerLink::kSingleController);
+    CCorvaneHardwareDocument& onLine = Build(link);
+    // The fixture's client document is on a partner server's switcher.
+    CCorvaneHardwareDocument& local = *new CCorvaneHardwareDocument;
+    EXPECT_EQ(Put(local, D::ComPort, Short(3)), S_OK);
+    CCorvaneHardwareDocument& ended = *new CCorvaneHardwareDocument;
+    ended.Detach(nullptr);
+    CCorvaneHardwareDocument& endedOnLine = Build(NewLink(CControllerLink::kSingleController));
+    endedOnLine.Detach(nullptr);
+    RecordingSink notACapacity;
+
+    struct SCase {
+        const char* name;
+        CCorvaneHardwareDocument& document;
+        SHORT model;
+        LPDISPATCH capacity;
+        HRESULT result;
+    };
+    const SCase cases[] = {
+        {"an on-line document", onLine, -1, nullptr, kGoOnLineLinkDocument},
+        {"model 0", local, 0, nullptr, kLinkBadSettings},
+        {"an object that is no capacity", local, -1, &notACapacity, kGoOnLineInvalidCapacity},
+        {"an ended client document", ended, -1, nullptr, kGoOnLineClientDocumentDisabled},
+        {"an ended on-line document", endedOnLine, -1, nullptr, kGoOnLineLinkDocumentDisabled},
+        {"a partner server's switcher", m_client, -1, nullptr, E_NOTIMPL},
+    };
+    for (const SCase& c : cases) {
+        RecordingSink sink;
+        GoOnLine(c.document, c.model, c.capacity, sink);
+        const std::vector<std::string> expected = {Hex(D::GoOnLine) + "(I4 9, ERROR " +
+                                                   Hex(static_cast<std::uint32_t>(c.result)) + ")"};
+        EXPECT_EQ(sink.calls, expected) << c.name;
+    }
+    EXPECT_NE(Get(local, D::Cookie), "I4 0") << "a refused document stays valid";
+    EXPECT_EQ(link.closes, 0);
+    for (CCorvaneHardwareDocument* document : {&onLine, &local, &ended, &endedOnLine})
+        document->GetIDispatch(FALSE)->Release();
+}
+
+TEST_F(OnLineDocumentTest, ScriptsAndRefreshesGoToTheSwitcherAndAnswerTheRequester)
+{
+    COnLineLink& link = NewLink(CControllerLink::kSingleController);
+    CCorvaneHardwareDocument& document = Build(link);
+    // A message carries the code, four zero bytes, the script and its zero byte.
+    const std::size_t longest = kMaxPayload - 6;
+    RecordingSink sink;
+    PerformQSL(document, "AB", sink);
+    PerformQSL(document, "", sink);
+    PerformQSL(document, std::string(longest, 'x'), sink);
+    PerformQSL(document, std::string(longest + 1, 'x'), sink);
+    VARIANT result;
+    ASSERT_EQ(Call(document, D::RefreshExternalBays, DISPATCH_METHOD,
+                   {object_test::Dispatch(&sink), object_test::Long(kRequester)}, result),
+              S_OK);
+
+    ASSERT_EQ(link.sent.size(), 4U);
+    EXPECT_EQ(link.Message(0), (Bytes{0x11, 0, 0, 0, 0, 'A', 'B', 0}));
+    EXPECT_EQ(link.Message(1), (Bytes{0x11, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(link.Message(2).size(), kMaxPayload);
+    EXPECT_EQ(link.Message(3), Bytes{0x04});
+    const std::vector<std::string> refused = {Hex(D::PerformQSL) + "(I4 9, ERROR " +
+                                              Hex(static_cast<std::uint32_t>(E_INVALIDARG)) + ", BSTR )"};
+    EXPECT_EQ(sink.calls, refused) << "too long for one message";
+
+    sink.calls.clear();
+    link.sent[0]->Complete(S_OK);
+    link.sent[3]->Complete(kSwitcherErrorBase | 5);
+    const std::vector<std::string> answers = {
+        Hex(D::PerformQSL) + "(I4 9, ERROR 0x0, BSTR )",
+        Hex(D::RefreshExternalBays) + "(I4 9, ERROR " + Hex(static_cast<std::uint32_t>(kSwitcherErrorBase | 5)) + ")",
+    };
+    EXPECT_EQ(sink.calls, answers);
+    // The requests hold the sink.
+    for (CRequestNode* request : link.sent)
+        request->Dispose();
+    link.sent.clear();
+    document.GetIDispatch(FALSE)->Release();
+}
+
+TEST_F(OnLineDocumentTest, AResetWaitsForTheLastMirroringUpdate)
+{
+    COnLineLink& link = NewLink(CControllerLink::kSingleController);
+    CCorvaneHardwareDocument& document = Build(link);
+    document.MirroringUpdateLock(TRUE);
+    document.MirroringUpdateLock(TRUE);
+    VARIANT result;
+    ASSERT_EQ(Call(document, D::GoOffLineAndResetSystem, DISPATCH_METHOD, {}, result), S_OK);
+    document.MirroringUpdateLock(FALSE);
+    EXPECT_TRUE(document.IsOnLine());
+    document.MirroringUpdateLock(FALSE);
+    EXPECT_FALSE(document.IsOnLine());
+    EXPECT_EQ(link.closes, 1);
+    document.GetIDispatch(FALSE)->Release();
 }
 
 }  // namespace

@@ -25,9 +25,10 @@ CBackoffSemaphore& GoOnLineToken()
 }
 
 CGoOnLineWorker::CGoOnLineWorker(IGoOnLineDocument& document, CControllerLink& link, SRequest request,
-                                 RealTimeWait wait)
+                                 RealTimeWait wait, DWORD attachWaitMs)
     : m_document(document), m_link(link), m_request(std::move(request)), m_sink(m_request.sink),
-      m_wait(wait ? std::move(wait) : RealTimeWait(&WaitOnEvent)), m_completion(TRUE, FALSE)
+      m_wait(wait ? std::move(wait) : RealTimeWait(&WaitOnEvent)), m_dwAttachWaitMs(attachWaitMs),
+      m_completion(TRUE, FALSE)
 {
     m_bStoppable = TRUE;
     m_document.ExternalAddRef();
@@ -92,8 +93,14 @@ HANDLE CGoOnLineWorker::AwaitAttachedDocument()
 {
     Set();
     HANDLE handles[] = {m_hStopEvent, m_completion.Get()};
-    WaitForMultipleObjects(2, handles, FALSE, INFINITE);
+    const DWORD waited = WaitForMultipleObjects(2, handles, FALSE, m_dwAttachWaitMs);
     ThrowIfExitRequested();
+    if (waited == WAIT_TIMEOUT) {
+        // A main thread that never attaches must not keep the requester waiting for ever.
+        m_hrResult = kRealTimeNotInitialized;
+        Set();
+        return nullptr;
+    }
     if (m_hrResult != S_OK)
         return nullptr;
     return m_document.AsOnLineDocument(*m_pAttached).GetRealTimeInitializedEvent();
@@ -131,6 +138,9 @@ BOOL CGoOnLineWorker::Attach()
     if (m_pAttached)
         m_pAttached->Release();
     m_pAttached = attached;
+    // The document's notifications are released once the switcher's complete status came.
+    if (hr == S_OK)
+        attached->SendStatusRequest();
     SetEvent(m_completion.Get());
     return hr == S_OK;
 }

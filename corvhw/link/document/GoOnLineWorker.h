@@ -55,6 +55,8 @@ public:
     static constexpr LONG kBackUpMode = 2;
 
     static constexpr DWORD kRealTimeWaitMs = 45000;
+    // How long the thread waits for the main thread to attach the link it brought on line.
+    static constexpr DWORD kAttachWaitMs = 45000;
 
     struct SRequest {
         LONG user = 0;
@@ -72,10 +74,12 @@ public:
     // wait's result.
     using RealTimeWait = std::function<DWORD(HANDLE, DWORD)>;
 
-    // Holds references on document, link, the existing document and the sink. wait serves
-    // tests; by default a plain wait on the event. Throws the last error when its events
-    // cannot be made.
-    CGoOnLineWorker(IGoOnLineDocument& document, CControllerLink& link, SRequest request, RealTimeWait wait = {});
+    // Holds references on document, link, the existing document and the sink. wait and
+    // attachWaitMs serve tests; by default a plain wait on the event. When the main thread
+    // has not attached the link within attachWaitMs the result is kRealTimeNotInitialized.
+    // Throws the last error when its events cannot be made.
+    CGoOnLineWorker(IGoOnLineDocument& document, CControllerLink& link, SRequest request, RealTimeWait wait = {},
+                    DWORD attachWaitMs = kAttachWaitMs);
 
     // E_FAIL until the worker has a result.
     HRESULT GetResult() const { return m_hrResult; }
@@ -88,7 +92,8 @@ private:
     BOOL Joins() const;
     HRESULT GoOnLineOrJoin();
     // The real-time-initialisation event to wait for; null when the go-on-line ended
-    // meanwhile.
+    // meanwhile or the main thread did not attach the link in time (then the requester is
+    // told).
     HANDLE AwaitAttachedDocument();
     // Main thread: the first signal after a successful GoOnLine attaches the link.
     BOOL Attach();
@@ -101,6 +106,7 @@ private:
     SRequest m_request;
     CComPtr<IDispatch> m_sink;
     RealTimeWait m_wait;
+    DWORD m_dwAttachWaitMs;
     std::optional<CTokenHold> m_token;
     std::atomic<HRESULT> m_hrResult{E_FAIL};
     IOnLineDocument* m_pOnLineDocument = nullptr;  // one reference held

@@ -1,6 +1,7 @@
 #include "SimHarness.h"
 
 #include "tools/switchersim/CapacityBlock.h"
+#include "tools/switchersim/StatusTable.h"
 
 #include <gmock/gmock.h>
 
@@ -188,7 +189,8 @@ TEST_F(ConsoleTest, BytesAfterTheBinarySwitchBelongToTheDataLink)
     const SimActions actions = Host(chunk);
     ASSERT_FALSE(actions.empty());
     EXPECT_EQ(actions.front().bytes, Bytes{0x06});
-    EXPECT_EQ(SentFrames({actions.begin() + 1, actions.end()}), std::vector<WireFrame>{Ack(1, {0, 0, 0, 0, 0})});
+    EXPECT_EQ(SentFrames({actions.begin() + 1, actions.end()}),
+              std::vector<WireFrame>{Ack(1, switchersim::StatusTable::CompleteStatus())});
 }
 
 TEST_F(ConsoleTest, OffLineMessageGivesTheConsoleBackLoggedIn)

@@ -1,5 +1,7 @@
 #include "SimHarness.h"
 
+#include "tools/switchersim/StatusTable.h"
+
 #include <gmock/gmock.h>
 
 #include <algorithm>
@@ -9,7 +11,8 @@ namespace {
 
 using Frames = std::vector<WireFrame>;
 
-const Bytes kSuccess = {0, 0, 0, 0, 0};
+// What the status request every case sends is answered with.
+const Bytes kStatus = switchersim::StatusTable::CompleteStatus();
 const Bytes kFailure = {0, 0xFF, 0xFF, 0xFF, 0xFF};
 
 // Answers code 0x30 with the message turned round, and counts what it was asked.
@@ -51,7 +54,7 @@ TEST_F(DataLinkTest, AcknowledgesInOrderWithTheTablesReplies)
         Bytes reply;
     } cases[] = {
         {{}, {}},                      // keep-alive
-        {{0x02}, kSuccess},            // status request
+        {{0x02}, kStatus},             // status request
         {{0x30, 1, 2}, {2, 1, 0x30}},  // a registered table
         {{0x55, 9}, kFailure},         // a code no table claims
     };
@@ -66,7 +69,7 @@ TEST_F(DataLinkTest, SequenceWrapsAfterSeven)
 {
     for (int i = 0; i < 10; ++i) {
         const auto n = static_cast<std::uint8_t>((1 + i) & 7);
-        ASSERT_EQ(Send(Data(n, {0x02})), Frames{Ack(n, kSuccess)}) << i;
+        ASSERT_EQ(Send(Data(n, {0x02})), Frames{Ack(n, kStatus)}) << i;
     }
 }
 
@@ -93,7 +96,7 @@ TEST_F(DataLinkTest, OutOfSequenceFrameIsRejectedOnceUntilTheExpectedOneComes)
 {
     EXPECT_EQ(Send(Data(3, {0x02})), Frames{Reject(1)});
     EXPECT_EQ(Send(Data(4, {0x02})), Frames{});
-    EXPECT_EQ(Send(Data(1, {0x02})), Frames{Ack(1, kSuccess)});
+    EXPECT_EQ(Send(Data(1, {0x02})), Frames{Ack(1, kStatus)});
     EXPECT_EQ(Send(Data(5, {0x02})), Frames{Reject(2)});
 }
 
@@ -105,7 +108,7 @@ TEST_F(DataLinkTest, BadCrcIsRejectedAndTheFrameTakenWhenItComesAgain)
         frame[corrupt] ^= 0x01;
         EXPECT_EQ(SentFrames(Host(frame)), Frames{Reject(n)}) << corrupt;
         sim_->ReceiveBreak();  // the host's answer to a reject
-        EXPECT_EQ(Send(Data(n, {0x02})), Frames{Ack(n, kSuccess)}) << corrupt;
+        EXPECT_EQ(Send(Data(n, {0x02})), Frames{Ack(n, kStatus)}) << corrupt;
         ++n;
     }
 }
@@ -125,7 +128,7 @@ TEST_F(DataLinkTest, BreakFromTheHostDropsAPartialFrame)
     const Bytes frame = EncodeFrame(Data(1, {0x02}));
     EXPECT_EQ(SentFrames(Host({frame.begin(), frame.begin() + 3})), Frames{});
     sim_->ReceiveBreak();
-    EXPECT_EQ(Send(Data(1, {0x02})), Frames{Ack(1, kSuccess)});
+    EXPECT_EQ(Send(Data(1, {0x02})), Frames{Ack(1, kStatus)});
 }
 
 TEST_F(DataLinkTest, UnsolicitedMessagesKeepAWindowOfFour)

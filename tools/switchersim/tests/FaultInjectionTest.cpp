@@ -1,12 +1,15 @@
 #include "SimHarness.h"
 
+#include "tools/switchersim/StatusTable.h"
+
 namespace switchersim {
 namespace {
 
 using Frames = std::vector<WireFrame>;
 using std::chrono::milliseconds;
 
-const Bytes kSuccess = {0, 0, 0, 0, 0};
+// What the status request every case sends is answered with.
+const Bytes kStatus = switchersim::StatusTable::CompleteStatus();
 const WireFrame kCorrupt{FrameClass::Data, 0xFF, {}};  // how SentFrames shows a bad frame
 
 class FaultTest : public SimHarness {
@@ -38,7 +41,7 @@ TEST_P(FrameFaultTest, HitsTheFramesItNamesAndNoMore)
     sim_->GetFrameFaults().Add(c.fault);
     EXPECT_EQ(Request(1), c.first);
     EXPECT_EQ(Request(1), c.second);
-    EXPECT_EQ(Request(2), Frames{Ack(2, kSuccess)}) << "the fault is used up";
+    EXPECT_EQ(Request(2), Frames{Ack(2, kStatus)}) << "the fault is used up";
 }
 
 const FrameFault kDrop{FrameFaultKind::Drop, 1, {}, {}};
@@ -48,9 +51,9 @@ const FrameFault kDropTwoAcks{FrameFaultKind::Drop, 2, FrameClass::Acknowledgeme
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, FrameFaultTest,
-    ::testing::Values(FrameFaultCase{"drop", kDrop, {}, {Ack(1, kSuccess)}},
-                      FrameFaultCase{"corrupt", kCorruptOne, {kCorrupt}, {Ack(1, kSuccess)}},
-                      FrameFaultCase{"duplicate", kDuplicate, {Ack(1, kSuccess), Ack(1, kSuccess)}, {Ack(1, kSuccess)}},
+    ::testing::Values(FrameFaultCase{"drop", kDrop, {}, {Ack(1, kStatus)}},
+                      FrameFaultCase{"corrupt", kCorruptOne, {kCorrupt}, {Ack(1, kStatus)}},
+                      FrameFaultCase{"duplicate", kDuplicate, {Ack(1, kStatus), Ack(1, kStatus)}, {Ack(1, kStatus)}},
                       FrameFaultCase{"drop_two_acks", kDropTwoAcks, {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -58,15 +61,15 @@ TEST_F(FaultTest, DelayedFrameGoesOutWhenItsTimeComes)
 {
     sim_->GetFrameFaults().Add({FrameFaultKind::Delay, 1, {}, milliseconds(500)});
     EXPECT_EQ(Request(1, milliseconds(499)), Frames{});
-    EXPECT_EQ(Request(2), Frames{Ack(2, kSuccess)}) << "later frames overtake it";
+    EXPECT_EQ(Request(2), Frames{Ack(2, kStatus)}) << "later frames overtake it";
     clock_.Advance(milliseconds(1));
-    EXPECT_EQ(SentFrames(sim_->Tick()), Frames{Ack(1, kSuccess)});
+    EXPECT_EQ(SentFrames(sim_->Tick()), Frames{Ack(1, kStatus)});
 }
 
 TEST_F(FaultTest, ClassFilterSparesOtherFrames)
 {
     sim_->GetFrameFaults().Add({FrameFaultKind::Drop, 1, FrameClass::Data, {}});
-    EXPECT_EQ(Request(1), Frames{Ack(1, kSuccess)});
+    EXPECT_EQ(Request(1), Frames{Ack(1, kStatus)});
     EXPECT_EQ(SentFrames(sim_->SendUnsolicited({0x70})), Frames{});
     EXPECT_EQ(SentFrames(sim_->SendUnsolicited({0x71})), Frames{Data(2, {0x71})});
 }
@@ -85,7 +88,7 @@ TEST_F(FaultTest, StoppedLinkIgnoresFramesButStillSendsItsOwn)
     EXPECT_EQ(SentFrames(HostFrame(Enquiry(1))), Frames{});
     EXPECT_EQ(SentFrames(sim_->SendUnsolicited({0x70})), Frames{Data(1, {0x70})});
     sim_->StopAnswering(false);
-    EXPECT_EQ(Request(1), Frames{Ack(1, kSuccess)}) << "frame 1 was never taken";
+    EXPECT_EQ(Request(1), Frames{Ack(1, kStatus)}) << "frame 1 was never taken";
 }
 
 TEST_F(FaultTest, SilentLinkSendsNothingAtAll)
@@ -98,7 +101,7 @@ TEST_F(FaultTest, SilentLinkSendsNothingAtAll)
     EXPECT_TRUE(sim_->SendReject().empty());
     EXPECT_TRUE(HostFrame(Reject(1)).empty()) << "not even the break";
     sim_->FallSilent(false);
-    EXPECT_EQ(Request(1), Frames{Ack(1, kSuccess)});
+    EXPECT_EQ(Request(1), Frames{Ack(1, kStatus)});
 }
 
 }  // namespace

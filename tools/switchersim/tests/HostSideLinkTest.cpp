@@ -2,6 +2,8 @@
 // the simulator's own frame code, so that a mistake shared by both cannot hide.
 #include "SimHarness.h"
 
+#include "tools/switchersim/StatusTable.h"
+
 namespace switchersim {
 namespace {
 
@@ -12,7 +14,8 @@ constexpr std::uint8_t kReject = 0xC0;
 
 constexpr std::uint8_t kStatusRequest = 0x02;
 constexpr std::uint8_t kOffLine = 0x0F;
-const Bytes kSuccess = {0, 0, 0, 0, 0};
+// What the status request every case sends is answered with.
+const Bytes kStatus = switchersim::StatusTable::CompleteStatus();
 
 // CRC-8 of polynomial 0x25, most significant bit first, bit by bit.
 std::uint8_t HostCrc(const Bytes& bytes, std::uint8_t crc)
@@ -100,7 +103,7 @@ TEST_F(HostSideLinkTest, EveryEnquiryForTheFrameExpectedNextIsRejected)
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(Sent(Frame(kEnquiry | 1)), Frame(kReject | 1)) << c.name << ", enquiry " << i;
         }
-        EXPECT_EQ(Sent(Frame(kData | 1, {kStatusRequest})), Frame(kAcknowledgement | 1, kSuccess)) << c.name;
+        EXPECT_EQ(Sent(Frame(kData | 1, {kStatusRequest})), Frame(kAcknowledgement | 1, kStatus)) << c.name;
     }
 }
 
@@ -134,7 +137,7 @@ TEST_F(HostSideLinkTest, CrcErrorDropsTheInputUntilTheLineIsClear)
             } else {
                 clock_.Advance(DataLink::kResyncQuiet);
             }
-            EXPECT_EQ(Sent(good), Frame(kAcknowledgement | 1, kSuccess)) << d.name << ", " << c.name;
+            EXPECT_EQ(Sent(good), Frame(kAcknowledgement | 1, kStatus)) << d.name << ", " << c.name;
         }
     }
 }

@@ -183,7 +183,7 @@ TEST_F(ClientTest, DocumentsAnswerTheirCreationMembersAndTheLastReleaseEndsTheSe
     dispatcher->Release();
 
     VARIANT result;
-    EXPECT_EQ(Get(first, HardwareDocumentDispid::GoOnLine, result), DISP_E_MEMBERNOTFOUND);
+    EXPECT_EQ(Get(first, HardwareDocumentDispid::DirectAccessInterface, result), DISP_E_MEMBERNOTFOUND);
     LPDISPATCH backUp = nullptr;
     first.GetProperty(HardwareDocumentDispid::BackUpController, VT_DISPATCH, &backUp);
     ASSERT_NE(backUp, nullptr);

@@ -271,4 +271,25 @@ INSTANTIATE_TEST_SUITE_P(
                                  0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The main thread never came to attach the link the thread brought on line.
+TEST(GoOnLineWorkerAttach, AMainThreadThatDoesNotAttachInTimeEndsTheGoOnLine)
+{
+    CDispatchingServices services;
+    CGoOnLineDocument document(Marker(0x50), 1, 0);
+    CStubLinkDocument stub;
+    CFakeLink link(stub);
+    CGoOnLineWorker::SRequest request;
+    request.id = kId;
+    auto* worker = new CGoOnLineWorker(document, link, std::move(request), {}, 0);
+    ASSERT_EQ(worker->Start(0), S_OK);
+    worker->Join();
+    ASSERT_TRUE(services.ServeUntil([&] { return document.references == 0 && !document.calls.empty(); }));
+
+    EXPECT_EQ(link.attachCalls, 0);
+    const std::vector<SSinkCall> expected = {{kId, GoOnLineSinkDispid::GoOnLine, kRealTimeNotInitialized, nullptr}};
+    EXPECT_EQ(document.calls, expected);
+    ASSERT_TRUE(GoOnLineToken().TryAcquire());
+    GoOnLineToken().Release();
+}
+
 }  // namespace
