@@ -3,6 +3,7 @@
 #include "corvhw/core/CookieDispatch.h"
 #include "corvhw/core/CorvHWApp.h"
 #include "corvhw/core/PropertyFanOut.h"
+#include "corvhw/core/SystemTimeSink.h"
 #include "corvhw/link/requests/OperationQueue.h"
 #include "corvhw/link/requests/RequestKinds.h"
 #include "corvhw/link/session/ControllerLink.h"
@@ -83,6 +84,7 @@ LONG CapacityValue(const CSystemCapacity* capacity, DISPID dispid)
 constexpr BYTE kPerformQSLCode = 0x11;
 constexpr BYTE kRefreshExternalBaysCode = 0x04;
 constexpr BYTE kStatusRequestCode = 0x02;
+constexpr BYTE kSystemTimeCode = 0x13;
 // A script travels after four zero bytes and ends with a zero byte.
 constexpr std::size_t kScriptLeadLength = 4;
 
@@ -90,6 +92,15 @@ VARIANT NoValue()
 {
     VARIANT value;
     VariantInit(&value);
+    return value;
+}
+
+// An empty text (a null BSTR) as the answer of a request that answers a text.
+VARIANT EmptyText()
+{
+    VARIANT value;
+    value.vt = VT_BSTR;
+    value.bstrVal = nullptr;
     return value;
 }
 
@@ -521,31 +532,69 @@ void CCorvaneHardwareDocument::PerformQSL(LPCTSTR script, LPDISPATCH sink, LONG 
     std::vector<std::uint8_t> body(kScriptLeadLength + text.size() + 1);
     std::copy(text.begin(), text.end(), body.begin() + kScriptLeadLength);
     if (1 + body.size() > kMaxPayload) {
-        VARIANT empty;
-        empty.vt = VT_BSTR;
-        empty.bstrVal = nullptr;
-        NotifySink(sink, id, D::PerformQSL, E_INVALIDARG, empty);
+        NotifySink(sink, id, D::PerformQSL, E_INVALIDARG, EmptyText());
         return;
     }
-    SendDocumentRequest(sink, id, D::PerformQSL, CDocumentRequest::Answer::StatusAndText, kPerformQSLCode, body);
+    SendDocumentRequest(sink, id, D::PerformQSL, CDocumentRequest::Answer::StatusAndValue, kPerformQSLCode, body,
+                        EmptyText());
 }
 
 void CCorvaneHardwareDocument::RefreshExternalBays(LPDISPATCH sink, LONG id)
 {
     SendDocumentRequest(sink, id, D::RefreshExternalBays, CDocumentRequest::Answer::Status, kRefreshExternalBaysCode,
-                        {});
+                        {}, NoValue());
 }
 
 void CCorvaneHardwareDocument::SendStatusRequest()
 {
-    SendDocumentRequest(nullptr, 0, DISPID_UNKNOWN, CDocumentRequest::Answer::Nothing, kStatusRequestCode, {});
+    SendDocumentRequest(nullptr, 0, DISPID_UNKNOWN, CDocumentRequest::Answer::Nothing, kStatusRequestCode, {},
+                        NoValue());
 }
 
 void CCorvaneHardwareDocument::SendDocumentRequest(IDispatch* sink, LONG id, DISPID dispid,
                                                    CDocumentRequest::Answer answer, BYTE code,
-                                                   std::span<const std::uint8_t> body)
+                                                   std::span<const std::uint8_t> body, const VARIANT& value)
 {
-    SendRequest(new CDocumentRequest(sink, id, *this, *this, dispid, answer, code, body));
+    SendRequest(new CDocumentRequest(sink, id, *this, *this, dispid, answer, code, body, value));
+}
+
+DATE CCorvaneHardwareDocument::GetSystemTimeProperty(LPDISPATCH sink, LONG id)
+{
+    SendSystemTime(sink, id, SDateFields{});
+    return m_dtSystemTime;
+}
+
+void CCorvaneHardwareDocument::SetSystemTimeProperty(LPDISPATCH sink, LONG id, DATE time)
+{
+    SDateFields fields;
+    if (time == 0 || !SplitOleDate(time, fields)) {
+        NotifySink(sink, id, D::SystemTime, kSystemTimeOutOfRange, CachedSystemTime());
+        return;
+    }
+    CComPtr<IDispatch> answer;
+    answer.Attach(new CSystemTimeSink(*this, sink, id));
+    SendSystemTime(answer, id, fields);
+}
+
+void CCorvaneHardwareDocument::SendSystemTime(IDispatch* sink, LONG id, const SDateFields& fields)
+{
+    const std::uint8_t body[] = {static_cast<std::uint8_t>(fields.year >> 8),
+                                 static_cast<std::uint8_t>(fields.year),
+                                 fields.month,
+                                 fields.day,
+                                 fields.hour,
+                                 fields.minute,
+                                 fields.second};
+    SendDocumentRequest(sink, id, D::SystemTime, CDocumentRequest::Answer::FailureAndValue, kSystemTimeCode, body,
+                        CachedSystemTime());
+}
+
+VARIANT CCorvaneHardwareDocument::CachedSystemTime() const
+{
+    VARIANT value;
+    value.vt = VT_DATE;
+    value.date = m_dtSystemTime;
+    return value;
 }
 
 void CCorvaneHardwareDocument::GoOffLineAndResetSystem()
@@ -659,6 +708,8 @@ BEGIN_DISPATCH_MAP(CCorvaneHardwareDocument, CSystemController)
                      GoOffLineAndResetSystem, VT_EMPTY, VTS_NONE)
     DISP_FUNCTION_ID(CCorvaneHardwareDocument, "RefreshExternalBays", D::RefreshExternalBays, RefreshExternalBays,
                      VT_EMPTY, VTS_DISPATCH VTS_I4)
+    DISP_PROPERTY_PARAM_ID(CCorvaneHardwareDocument, "SystemTime", D::SystemTime, GetSystemTimeProperty,
+                           SetSystemTimeProperty, VT_DATE, VTS_DISPATCH VTS_I4)
     TABLE_PROPERTY(CommunicationPortSetup)
     TABLE_PROPERTY(MiscellaneousSetup)
     TABLE_PROPERTY(QSLScript)

@@ -31,6 +31,7 @@
 #include "corvhw/core/SystemCapacity.h"
 #include "corvhw/core/SystemController.h"
 #include "corvhw/link/base/DocumentCounter.h"
+#include "corvhw/link/base/TextConversions.h"
 #include "corvhw/link/document/DocumentLinkUsers.h"
 #include "corvhw/link/document/DocumentLinks.h"
 #include "corvhw/link/document/DocumentStatus.h"
@@ -99,6 +100,12 @@ public:
     // Has the switcher refresh its external bays; sink alone hears (id, status) under
     // RefreshExternalBays.
     void RefreshExternalBays(LPDISPATCH sink, LONG id);
+    // SystemTime. The get asks the switcher for its clock (sink alone hears the time) and
+    // answers the time last read or set. The put sets the switcher's clock: sink hears the
+    // result, every other sink the change. A date of 0, which the switcher would take as a
+    // read, and a date outside years 100 to 9999 are refused with kSystemTimeOutOfRange.
+    DATE GetSystemTimeProperty(LPDISPATCH sink, LONG id);
+    void SetSystemTimeProperty(LPDISPATCH sink, LONG id, DATE time);
 
     LONG GetObjectType() override;
     // The capacity while the document is valid; null for the client document.
@@ -304,7 +311,11 @@ private:
     void StartGoOnLine(CGoOnLineWorker::SRequest request);
     // Sends a request of the document's own on the active link.
     void SendDocumentRequest(IDispatch* sink, LONG id, DISPID dispid, CDocumentRequest::Answer answer, BYTE code,
-                             std::span<const std::uint8_t> body);
+                             std::span<const std::uint8_t> body, const VARIANT& value);
+    // The clock message with fields (all 0 reads the clock); sink hears a failure with the
+    // cached time.
+    void SendSystemTime(IDispatch* sink, LONG id, const SDateFields& fields);
+    VARIANT CachedSystemTime() const;
     // Resets the switcher and goes off line now.
     void ResetSystem();
 

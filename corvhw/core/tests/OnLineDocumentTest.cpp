@@ -11,12 +11,14 @@
 #include "shared/ObjectTypes.h"
 #include "shared/SystemCapacityDispids.h"
 
+#include "corvhw/link/base/TextConversions.h"
 #include "corvhw/link/requests/RequestNode.h"
 #include "corvhw/link/wire/WireConstants.h"
 
 #include "platform/ole/Bstr.h"
 
 #include <algorithm>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -195,6 +197,10 @@ protected:
         queue.ProcessQueued();
     }
 
+    // Advised sinks stay with the documents until they end, after the test's body.
+    RecordingSink& NewSink() { return m_sinks.emplace_back(); }
+
+    std::deque<RecordingSink> m_sinks;
     CCorvaneHardwareDocument& m_client = *new CCorvaneHardwareDocument;
     std::vector<COnLineLink*> m_links;
 };
@@ -278,7 +284,7 @@ TEST_F(OnLineDocumentTest, TheSwitchersStatusMessagesReachTheDocument)
 {
     COnLineLink& link = NewLink(CControllerLink::kSingleController);
     CCorvaneHardwareDocument& document = Build(link);
-    RecordingSink sink;
+    RecordingSink& sink = NewSink();
     Advise(document, sink);
     const HANDLE released = document.GetNotificationsReleasedEvent();
 
@@ -297,7 +303,7 @@ TEST_F(OnLineDocumentTest, ALostLinkTakesASingleDocumentOffLineForGood)
 {
     COnLineLink& link = NewLink(CControllerLink::kSingleController);
     CCorvaneHardwareDocument& document = Build(link);
-    RecordingSink sink;
+    RecordingSink& sink = NewSink();
     Advise(document, sink);
     LPDISPATCH diagnostics = nullptr;
     VARIANT result;
@@ -345,7 +351,7 @@ TEST_F(OnLineDocumentTest, GoOnLineRefusesWhatCannotGoOnLine)
     ended.Detach(nullptr);
     CCorvaneHardwareDocument& endedOnLine = Build(NewLink(CControllerLink::kSingleController));
     endedOnLine.Detach(nullptr);
-    RecordingSink notACapacity;
+    RecordingSink& notACapacity = NewSink();
 
     struct SCase {
         const char* name;
@@ -363,7 +369,7 @@ TEST_F(OnLineDocumentTest, GoOnLineRefusesWhatCannotGoOnLine)
         {"a partner server's switcher", m_client, -1, nullptr, E_NOTIMPL},
     };
     for (const SCase& c : cases) {
-        RecordingSink sink;
+        RecordingSink& sink = NewSink();
         GoOnLine(c.document, c.model, c.capacity, sink);
         const std::vector<std::string> expected = {Hex(D::GoOnLine) + "(I4 9, ERROR " +
                                                    Hex(static_cast<std::uint32_t>(c.result)) + ")"};
@@ -381,7 +387,7 @@ TEST_F(OnLineDocumentTest, ScriptsAndRefreshesGoToTheSwitcherAndAnswerTheRequest
     CCorvaneHardwareDocument& document = Build(link);
     // A message carries the code, four zero bytes, the script and its zero byte.
     const std::size_t longest = kMaxPayload - 6;
-    RecordingSink sink;
+    RecordingSink& sink = NewSink();
     PerformQSL(document, "AB", sink);
     PerformQSL(document, "", sink);
     PerformQSL(document, std::string(longest, 'x'), sink);
@@ -428,6 +434,55 @@ TEST_F(OnLineDocumentTest, AResetWaitsForTheLastMirroringUpdate)
     document.MirroringUpdateLock(FALSE);
     EXPECT_FALSE(document.IsOnLine());
     EXPECT_EQ(link.closes, 1);
+    document.GetIDispatch(FALSE)->Release();
+}
+
+TEST_F(OnLineDocumentTest, TheSwitchersClockIsReadAndSet)
+{
+    COnLineLink& link = NewLink(CControllerLink::kSingleController);
+    CCorvaneHardwareDocument& document = Build(link);
+    RecordingSink& other = NewSink();
+    Advise(document, other);
+    RecordingSink& sink = NewSink();
+    const std::string refused = Hex(D::SystemTime) + "(I4 9, ERROR " +
+                                Hex(static_cast<std::uint32_t>(kSystemTimeOutOfRange)) + ", type 7)";
+    // 0 would read the clock; the others lie outside years 100 to 9999.
+    for (const DATE date : {0.0, 2958466.0, -657435.0}) {
+        sink.calls.clear();
+        document.SetSystemTimeProperty(&sink, kRequester, date);
+        EXPECT_EQ(sink.calls, std::vector<std::string>{refused}) << date;
+    }
+    EXPECT_TRUE(link.sent.empty());
+
+    EXPECT_EQ(document.GetSystemTimeProperty(&sink, kRequester), 0.0);
+    SDateFields fields{2026, 3, 4, 5, 6, 7};
+    DATE date = 0;
+    ASSERT_TRUE(MakeOleDate(fields, date));
+    sink.calls.clear();
+    document.SetSystemTimeProperty(&sink, kRequester, date);
+    ASSERT_EQ(link.sent.size(), 2U);
+    EXPECT_EQ(link.Message(0), (Bytes{0x13, 0, 0, 0, 0, 0, 0, 0})) << "a read";
+    EXPECT_EQ(link.Message(1), (Bytes{0x13, 0x07, 0xEA, 3, 4, 5, 6, 7}));
+
+    // The switcher answers the set clock with its time.
+    auto& queue = static_cast<CStatusQueue&>(document.GetStatusQueue());
+    CRequestNode* put = link.sent[1];
+    link.sent.pop_back();
+    queue.Post(new CMessageNode(queue.GetRouter(), &link, {7, 0x13, 0x07, 0xEA, 3, 4, 5, 6, 7}, put));
+    queue.ProcessQueued();
+    EXPECT_EQ(sink.calls, std::vector<std::string>{Hex(D::SystemTime) + "(I4 9, ERROR 0x0, type 7)"});
+    EXPECT_EQ(other.calls, std::vector<std::string>{Hex(D::SystemTime) + "(I4 7, ERROR 0x20000000, type 7)"});
+    EXPECT_EQ(document.GetSystemTimeProperty(&sink, kRequester), date);
+
+    // A clock request that the link gave up tells the requester alone.
+    sink.calls.clear();
+    other.calls.clear();
+    link.sent[0]->Complete(S_OK);
+    EXPECT_EQ(sink.calls, std::vector<std::string>{Hex(D::SystemTime) + "(I4 9, ERROR " + Hex(E_FAIL) + ", type 7)"});
+    EXPECT_TRUE(other.calls.empty());
+    for (CRequestNode* request : link.sent)
+        request->Dispose();
+    link.sent.clear();
     document.GetIDispatch(FALSE)->Release();
 }
 

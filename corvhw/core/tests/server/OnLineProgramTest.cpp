@@ -15,6 +15,8 @@ constexpr LONG kRequester = 9;
 constexpr LONG kAdvised = 5;
 // The simulator's model by default: the prompt digit 6.
 constexpr const char* kSimulatorModel = "I2 2";
+// The first of January 2026 as a date.
+constexpr DATE kFirstOf2026 = 46023;
 
 class OnLineProgramTest : public SwitcherClientTest {
 protected:
@@ -62,9 +64,26 @@ TEST_F(OnLineProgramTest, GoesOnLineReadsTheSwitcherAndGoesOffLine)
     EXPECT_EQ(Get(diagnostics, DiagnosticInformationDispid::ControllerGoOnLineResult), "ERROR 0x0");
     diagnostics->Release();
 
+    // The simulator's clock starts at the first of January 2026.
+    CSink& clock = NewSink();
+    EXPECT_EQ(Get(document, D::SystemTime, {Object(&clock), Long(kRequester)}), "DATE 0.000000") << "nothing read yet";
+    ASSERT_TRUE(ServeUntil([&] { return clock.Find(D::SystemTime) != nullptr; }));
+    EXPECT_EQ(clock.calls[0].status, S_OK);
+    EXPECT_GE(clock.calls[0].date, kFirstOf2026);
+    const DATE set = kFirstOf2026 + 3000;
+    VARIANT result;
+    VARIANT date;
+    date.vt = VT_DATE;
+    date.date = set;
+    ASSERT_EQ(Invoke(document, D::SystemTime, DISPATCH_PROPERTYPUT, {Object(&clock), Long(kRequester), date}, result),
+              S_OK);
+    ASSERT_TRUE(ServeUntil([&] { return clock.calls.size() == 2; }));
+    EXPECT_EQ(clock.calls[1].status, S_OK);
+    EXPECT_GE(clock.calls[1].date, set);
+    EXPECT_LT(clock.calls[1].date, set + 1) << "the switcher runs from the time it was set";
+
     CSink& listener = NewSink();
     Advise(document, listener, kAdvised);
-    VARIANT result;
     ASSERT_EQ(Invoke(document, D::GoOffLineAndResetSystem, DISPATCH_METHOD, {}, result), S_OK);
     ASSERT_TRUE(ServeUntil([&] { return listener.Find(D::Hardware) != nullptr; }));
     EXPECT_EQ(listener.Find(D::Hardware)->value, "DISPATCH null");

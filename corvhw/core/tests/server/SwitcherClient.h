@@ -57,6 +57,7 @@ struct SCall {
     HRESULT status = 0;
     std::string value;
     LPDISPATCH object = nullptr;
+    DATE date = 0;
 };
 
 // A sink whose calls the test reads; keeps a reference on every object it was given until
@@ -104,6 +105,8 @@ public:
         if (count > 2) {
             const VARIANT& value = params->rgvarg[0];
             call.value = object_test::Describe(value);
+            if (value.vt == VT_DATE)
+                call.date = value.date;
             if (value.vt == VT_DISPATCH && value.pdispVal) {
                 call.object = value.pdispVal;
                 call.object->AddRef();
