@@ -85,6 +85,10 @@ constexpr BYTE kPerformQSLCode = 0x11;
 constexpr BYTE kRefreshExternalBaysCode = 0x04;
 constexpr BYTE kStatusRequestCode = 0x02;
 constexpr BYTE kSystemTimeCode = 0x13;
+constexpr BYTE kBroadcastCode = 0x12;
+// A broadcast text is filled with blanks; its characters are bytes.
+constexpr char16_t kBlank = u' ';
+constexpr char16_t kLargestByte = 0xFF;
 // A script travels after four zero bytes and ends with a zero byte.
 constexpr std::size_t kScriptLeadLength = 4;
 
@@ -589,6 +593,50 @@ void CCorvaneHardwareDocument::SendSystemTime(IDispatch* sink, LONG id, const SD
                         CachedSystemTime());
 }
 
+BSTR CCorvaneHardwareDocument::GetMonitorBroadcastMessage(LPDISPATCH, LONG)
+{
+    return BroadcastText();
+}
+
+void CCorvaneHardwareDocument::SetMonitorBroadcastMessage(LPDISPATCH sink, LONG id, LPCTSTR text)
+{
+    VARIANT current;
+    current.vt = VT_BSTR;
+    current.bstrVal = BroadcastText();
+    BSTR wide = NewBstr(text);
+    const std::u16string_view characters(wide, SysStringLen(wide));
+    const bool fits = std::all_of(characters.begin(), characters.end(), [](char16_t c) { return c <= kLargestByte; });
+    std::vector<std::uint8_t> body;
+    for (std::size_t i = 0; i < m_broadcastText.size(); ++i) {
+        const char16_t c = i < characters.size() ? characters[i] : kBlank;
+        body.push_back(static_cast<std::uint8_t>(c >> 8));
+        body.push_back(static_cast<std::uint8_t>(c));
+    }
+    SysFreeString(wide);
+    try {
+        if (fits)
+            SendDocumentRequest(sink, id, D::MonitorBroadcastMessage, CDocumentRequest::Answer::StatusAndValue,
+                                kBroadcastCode, body, current);
+        else
+            NotifySink(sink, id, D::MonitorBroadcastMessage, E_INVALIDARG, current);
+    } catch (...) {
+        VariantClear(&current);
+        throw;
+    }
+    VariantClear(&current);
+}
+
+BSTR CCorvaneHardwareDocument::BroadcastText() const
+{
+    std::u16string characters;
+    for (const char byte : WordsToText(m_broadcastText))
+        characters.push_back(static_cast<unsigned char>(byte));
+    BSTR result = SysAllocStringLen(characters.data(), static_cast<UINT>(characters.size()));
+    if (result == nullptr)
+        AfxThrowMemoryException();
+    return result;
+}
+
 VARIANT CCorvaneHardwareDocument::CachedSystemTime() const
 {
     VARIANT value;
@@ -710,6 +758,8 @@ BEGIN_DISPATCH_MAP(CCorvaneHardwareDocument, CSystemController)
                      VT_EMPTY, VTS_DISPATCH VTS_I4)
     DISP_PROPERTY_PARAM_ID(CCorvaneHardwareDocument, "SystemTime", D::SystemTime, GetSystemTimeProperty,
                            SetSystemTimeProperty, VT_DATE, VTS_DISPATCH VTS_I4)
+    DISP_PROPERTY_PARAM_ID(CCorvaneHardwareDocument, "MonitorBroadcastMessage", D::MonitorBroadcastMessage,
+                           GetMonitorBroadcastMessage, SetMonitorBroadcastMessage, VT_BSTR, VTS_DISPATCH VTS_I4)
     TABLE_PROPERTY(CommunicationPortSetup)
     TABLE_PROPERTY(MiscellaneousSetup)
     TABLE_PROPERTY(QSLScript)

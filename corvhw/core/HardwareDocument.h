@@ -106,6 +106,13 @@ public:
     // read, and a date outside years 100 to 9999 are refused with kSystemTimeOutOfRange.
     DATE GetSystemTimeProperty(LPDISPATCH sink, LONG id);
     void SetSystemTimeProperty(LPDISPATCH sink, LONG id, DATE time);
+    // MonitorBroadcastMessage. The get answers the current text: empty when every character
+    // is 0, else one character each, printable Latin-1 as itself and any other as '.'. The
+    // put sends text cut or filled with blanks to BroadcastMessageLength characters; sink
+    // hears the text the switcher took, every other sink the change. A character that does
+    // not fit eight bits is refused with E_INVALIDARG rather than sent altered.
+    BSTR GetMonitorBroadcastMessage(LPDISPATCH sink, LONG id);
+    void SetMonitorBroadcastMessage(LPDISPATCH sink, LONG id, LPCTSTR text);
 
     LONG GetObjectType() override;
     // The capacity while the document is valid; null for the client document.
@@ -316,6 +323,8 @@ private:
     // cached time.
     void SendSystemTime(IDispatch* sink, LONG id, const SDateFields& fields);
     VARIANT CachedSystemTime() const;
+    // The current broadcast text as a BSTR, one character a byte of its printable form.
+    BSTR BroadcastText() const;
     // Resets the switcher and goes off line now.
     void ResetSystem();
 

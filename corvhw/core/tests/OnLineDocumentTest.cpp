@@ -154,10 +154,10 @@ protected:
         ILinkDocument* document = m_client.ReserveDocument()->Construct(link);
         return static_cast<CCorvaneHardwareDocument&>(*document);
     }
-    static std::string Get(CCmdTarget& target, DISPID dispid)
+    static std::string Get(CCmdTarget& target, DISPID dispid, std::vector<VARIANT> args = {})
     {
         VARIANT result;
-        const HRESULT hr = Call(target, dispid, DISPATCH_PROPERTYGET, {}, result);
+        const HRESULT hr = Call(target, dispid, DISPATCH_PROPERTYGET, std::move(args), result);
         if (hr != S_OK)
             return "failed " + Hex(static_cast<std::uint32_t>(hr));
         std::string text = Describe(result);
@@ -480,6 +480,48 @@ TEST_F(OnLineDocumentTest, TheSwitchersClockIsReadAndSet)
     link.sent[0]->Complete(S_OK);
     EXPECT_EQ(sink.calls, std::vector<std::string>{Hex(D::SystemTime) + "(I4 9, ERROR " + Hex(E_FAIL) + ", type 7)"});
     EXPECT_TRUE(other.calls.empty());
+    for (CRequestNode* request : link.sent)
+        request->Dispose();
+    link.sent.clear();
+    document.GetIDispatch(FALSE)->Release();
+}
+
+TEST_F(OnLineDocumentTest, ABroadcastMessageIsSentInTheSwitchersLengthAndOnlyInBytes)
+{
+    COnLineLink& link = NewLink(CControllerLink::kSingleController);
+    CCorvaneHardwareDocument& document = Build(link);
+    RecordingSink& sink = NewSink();
+    struct SCase {
+        const char* text;  // UTF-8
+        Bytes message;     // none when refused
+    };
+    // The test's switcher shows two characters.
+    const SCase cases[] = {
+        {"HI", {0x12, 0, 'H', 0, 'I'}},
+        {"ABC", {0x12, 0, 'A', 0, 'B'}},
+        {"A", {0x12, 0, 'A', 0, ' '}},
+        {"\xC3\xA9", {0x12, 0, 0xE9, 0, ' '}},
+        {"A\xC4\x80", {}},
+    };
+    for (const SCase& c : cases) {
+        sink.calls.clear();
+        const std::size_t sent = link.sent.size();
+        document.SetMonitorBroadcastMessage(&sink, kRequester, c.text);
+        if (c.message.empty()) {
+            EXPECT_EQ(link.sent.size(), sent) << c.text;
+            EXPECT_EQ(sink.calls, std::vector<std::string>{Hex(D::MonitorBroadcastMessage) + "(I4 9, ERROR " +
+                                                           Hex(static_cast<std::uint32_t>(E_INVALIDARG)) + ", BSTR )"})
+                << c.text;
+            continue;
+        }
+        ASSERT_EQ(link.sent.size(), sent + 1) << c.text;
+        EXPECT_EQ(link.Message(sent), c.message) << c.text;
+    }
+
+    EXPECT_EQ(Get(document, D::MonitorBroadcastMessage, {object_test::Dispatch(&sink), object_test::Long(1)}), "BSTR ");
+    Receive(document, link, {7, 0x12, 0x00, 'H', 0x01, 0x00});
+    EXPECT_EQ(Get(document, D::MonitorBroadcastMessage, {object_test::Dispatch(&sink), object_test::Long(1)}),
+              "BSTR H.");
     for (CRequestNode* request : link.sent)
         request->Dispose();
     link.sent.clear();
