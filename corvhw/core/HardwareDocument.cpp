@@ -21,6 +21,7 @@
 #include "platform/mfc/Exceptions.h"
 #include "platform/mfc/ObjectFactory.h"
 #include "platform/ole/Bstr.h"
+#include "platform/ole/SafeArray.h"
 #include "platform/win32/Kernel.h"
 
 #include <strings.h>
@@ -600,30 +601,118 @@ BSTR CCorvaneHardwareDocument::GetMonitorBroadcastMessage(LPDISPATCH, LONG)
 
 void CCorvaneHardwareDocument::SetMonitorBroadcastMessage(LPDISPATCH sink, LONG id, LPCTSTR text)
 {
-    VARIANT current;
-    current.vt = VT_BSTR;
-    current.bstrVal = BroadcastText();
     BSTR wide = NewBstr(text);
     const std::u16string_view characters(wide, SysStringLen(wide));
     const bool fits = std::all_of(characters.begin(), characters.end(), [](char16_t c) { return c <= kLargestByte; });
-    std::vector<std::uint8_t> body;
-    for (std::size_t i = 0; i < m_broadcastText.size(); ++i) {
-        const char16_t c = i < characters.size() ? characters[i] : kBlank;
-        body.push_back(static_cast<std::uint8_t>(c >> 8));
-        body.push_back(static_cast<std::uint8_t>(c));
-    }
+    std::vector<std::uint16_t> codes(m_broadcastText.size(), kBlank);
+    std::copy_n(characters.begin(), std::min(characters.size(), codes.size()), codes.begin());
     SysFreeString(wide);
+    if (fits) {
+        SendBroadcast(sink, id, codes);
+        return;
+    }
+    VARIANT current;
+    current.vt = VT_BSTR;
+    current.bstrVal = BroadcastText();
+    CallSwallowingExceptions(LogCategory::Automation, "hardware document: refusing a broadcast message",
+                             [&] { NotifySink(sink, id, D::MonitorBroadcastMessage, E_INVALIDARG, current); });
+    VariantClear(&current);
+}
+
+VARIANT CCorvaneHardwareDocument::GetWideMonitorBroadcastMessage(LPDISPATCH, LONG)
+{
+    SAFEARRAY* array = SafeArrayCreateVector(VT_I2, 0, static_cast<ULONG>(m_broadcastText.size()));
+    if (array == nullptr)
+        AfxThrowMemoryException();
+    void* data = nullptr;
+    SafeArrayAccessData(array, &data);
+    std::copy(m_broadcastText.begin(), m_broadcastText.end(), static_cast<std::uint16_t*>(data));
+    SafeArrayUnaccessData(array);
+    VARIANT value;
+    value.vt = VT_ARRAY | VT_I2;
+    value.parray = array;
+    return value;
+}
+
+void CCorvaneHardwareDocument::SetWideMonitorBroadcastMessage(LPDISPATCH sink, LONG id, const VARIANT& text)
+{
+    SAFEARRAY* array = text.vt == (VT_ARRAY | VT_I2) ? text.parray : nullptr;
+    LONG lower = 0;
+    LONG upper = -1;
+    if (array && SafeArrayGetDim(array) == 1) {
+        SafeArrayGetLBound(array, 1, &lower);
+        SafeArrayGetUBound(array, 1, &upper);
+    }
+    if (!array || static_cast<std::size_t>(upper - lower + 1) != m_broadcastText.size()) {
+        VARIANT current;
+        current.vt = VT_BSTR;
+        current.bstrVal = BroadcastText();
+        CallSwallowingExceptions(LogCategory::Automation, "hardware document: refusing a broadcast message",
+                                 [&] { NotifySink(sink, id, D::MonitorBroadcastMessage, E_FAIL, current); });
+        VariantClear(&current);
+        return;
+    }
+    void* data = nullptr;
+    SafeArrayAccessData(array, &data);
+    const std::vector<std::uint16_t> codes(static_cast<const std::uint16_t*>(data),
+                                           static_cast<const std::uint16_t*>(data) + m_broadcastText.size());
+    SafeArrayUnaccessData(array);
+    SendBroadcast(sink, id, codes);
+}
+
+void CCorvaneHardwareDocument::SendBroadcast(IDispatch* sink, LONG id, std::span<const std::uint16_t> codes)
+{
+    std::vector<std::uint8_t> body;
+    for (const std::uint16_t code : codes) {
+        body.push_back(static_cast<std::uint8_t>(code >> 8));
+        body.push_back(static_cast<std::uint8_t>(code));
+    }
+    VARIANT current;
+    current.vt = VT_BSTR;
+    current.bstrVal = BroadcastText();
     try {
-        if (fits)
-            SendDocumentRequest(sink, id, D::MonitorBroadcastMessage, CDocumentRequest::Answer::StatusAndValue,
-                                kBroadcastCode, body, current);
-        else
-            NotifySink(sink, id, D::MonitorBroadcastMessage, E_INVALIDARG, current);
+        SendDocumentRequest(sink, id, D::MonitorBroadcastMessage, CDocumentRequest::Answer::StatusAndValue,
+                            kBroadcastCode, body, current);
     } catch (...) {
         VariantClear(&current);
         throw;
     }
     VariantClear(&current);
+}
+
+VARIANT CCorvaneHardwareDocument::GetVideoBaysAndCardsStatus()
+{
+    SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(m_videoBaysStatus.size()));
+    if (array == nullptr)
+        AfxThrowMemoryException();
+    void* data = nullptr;
+    SafeArrayAccessData(array, &data);
+    std::copy(m_videoBaysStatus.begin(), m_videoBaysStatus.end(), static_cast<BYTE*>(data));
+    SafeArrayUnaccessData(array);
+    VARIANT value;
+    value.vt = VT_ARRAY | VT_UI1;
+    value.parray = array;
+    return value;
+}
+
+void CCorvaneHardwareDocument::SendAllHardwarePropertyChangeNotifications(LPDISPATCH sink, LONG id)
+{
+    CSystemController::SendAllHardwarePropertyChangeNotifications(sink, id);
+    VARIANT text;
+    text.vt = VT_BSTR;
+    text.bstrVal = BroadcastText();
+    VARIANT bays = GetVideoBaysAndCardsStatus();
+    try {
+        NotifyPropertyChange(sink, id, D::MonitorBroadcastMessage, kPropertyResent, text);
+        if (!m_videoBaysStatus.empty())
+            NotifyPropertyChange(sink, id, D::VideoBaysAndCardsStatus, kPropertyResent, bays);
+    } catch (...) {
+        VariantClear(&text);
+        VariantClear(&bays);
+        throw;
+    }
+    VariantClear(&text);
+    VariantClear(&bays);
 }
 
 BSTR CCorvaneHardwareDocument::BroadcastText() const
@@ -760,6 +849,11 @@ BEGIN_DISPATCH_MAP(CCorvaneHardwareDocument, CSystemController)
                            SetSystemTimeProperty, VT_DATE, VTS_DISPATCH VTS_I4)
     DISP_PROPERTY_PARAM_ID(CCorvaneHardwareDocument, "MonitorBroadcastMessage", D::MonitorBroadcastMessage,
                            GetMonitorBroadcastMessage, SetMonitorBroadcastMessage, VT_BSTR, VTS_DISPATCH VTS_I4)
+    DISP_PROPERTY_PARAM_ID(CCorvaneHardwareDocument, "WideMonitorBroadcastMessage", D::WideMonitorBroadcastMessage,
+                           GetWideMonitorBroadcastMessage, SetWideMonitorBroadcastMessage, VT_VARIANT,
+                           VTS_DISPATCH VTS_I4)
+    DISP_PROPERTY_EX_ID(CCorvaneHardwareDocument, "VideoBaysAndCardsStatus", D::VideoBaysAndCardsStatus,
+                        GetVideoBaysAndCardsStatus, SetNotSupported, VT_VARIANT)
     TABLE_PROPERTY(CommunicationPortSetup)
     TABLE_PROPERTY(MiscellaneousSetup)
     TABLE_PROPERTY(QSLScript)

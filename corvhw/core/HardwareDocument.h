@@ -113,6 +113,14 @@ public:
     // not fit eight bits is refused with E_INVALIDARG rather than sent altered.
     BSTR GetMonitorBroadcastMessage(LPDISPATCH sink, LONG id);
     void SetMonitorBroadcastMessage(LPDISPATCH sink, LONG id, LPCTSTR text);
+    // WideMonitorBroadcastMessage: the text as a one-dimensional array of 16-bit integers.
+    // The put takes only such an array of exactly BroadcastMessageLength elements and
+    // answers as MonitorBroadcastMessage's put; anything else is refused with E_FAIL under
+    // MonitorBroadcastMessage.
+    VARIANT GetWideMonitorBroadcastMessage(LPDISPATCH sink, LONG id);
+    void SetWideMonitorBroadcastMessage(LPDISPATCH sink, LONG id, const VARIANT& text);
+    // The last video bays and cards status as an array of bytes; empty when none came.
+    VARIANT GetVideoBaysAndCardsStatus();
 
     LONG GetObjectType() override;
     // The capacity while the document is valid; null for the client document.
@@ -126,6 +134,9 @@ public:
     // (HRESULT) when the event cannot be changed.
     void HoldNotifications() override;
     void ReleaseNotifications() override;
+    // To sink alone, as answers for it: the controller's, then MonitorBroadcastMessage and,
+    // when one came, VideoBaysAndCardsStatus.
+    void SendAllHardwarePropertyChangeNotifications(LPDISPATCH sink, LONG id) override;
 
     // IObjectDocument
     CCmdTarget& GetDocumentTarget() override { return *this; }
@@ -325,6 +336,9 @@ private:
     VARIANT CachedSystemTime() const;
     // The current broadcast text as a BSTR, one character a byte of its printable form.
     BSTR BroadcastText() const;
+    // Sends the broadcast text codes (BroadcastMessageLength of them); sink hears the result
+    // under MonitorBroadcastMessage.
+    void SendBroadcast(IDispatch* sink, LONG id, std::span<const std::uint16_t> codes);
     // Resets the switcher and goes off line now.
     void ResetSystem();
 

@@ -16,6 +16,7 @@
 #include "corvhw/link/wire/WireConstants.h"
 
 #include "platform/ole/Bstr.h"
+#include "platform/ole/SafeArray.h"
 
 #include <algorithm>
 #include <deque>
@@ -522,6 +523,82 @@ TEST_F(OnLineDocumentTest, ABroadcastMessageIsSentInTheSwitchersLengthAndOnlyInB
     Receive(document, link, {7, 0x12, 0x00, 'H', 0x01, 0x00});
     EXPECT_EQ(Get(document, D::MonitorBroadcastMessage, {object_test::Dispatch(&sink), object_test::Long(1)}),
               "BSTR H.");
+    for (CRequestNode* request : link.sent)
+        request->Dispose();
+    link.sent.clear();
+    document.GetIDispatch(FALSE)->Release();
+}
+
+VARIANT WideText(std::vector<SHORT> codes)
+{
+    VARIANT value;
+    value.vt = VT_ARRAY | VT_I2;
+    value.parray = SafeArrayCreateVector(VT_I2, 0, static_cast<ULONG>(codes.size()));
+    void* data = nullptr;
+    SafeArrayAccessData(value.parray, &data);
+    std::copy(codes.begin(), codes.end(), static_cast<SHORT*>(data));
+    SafeArrayUnaccessData(value.parray);
+    return value;
+}
+
+std::vector<SHORT> WideCodes(CCorvaneHardwareDocument& document)
+{
+    VARIANT value = document.GetWideMonitorBroadcastMessage(nullptr, 0);
+    std::vector<SHORT> codes;
+    if (value.vt == (VT_ARRAY | VT_I2)) {
+        void* data = nullptr;
+        SafeArrayAccessData(value.parray, &data);
+        LONG upper = -1;
+        SafeArrayGetUBound(value.parray, 1, &upper);
+        codes.assign(static_cast<SHORT*>(data), static_cast<SHORT*>(data) + upper + 1);
+        SafeArrayUnaccessData(value.parray);
+    }
+    VariantClear(&value);
+    return codes;
+}
+
+TEST_F(OnLineDocumentTest, AWideBroadcastMessageTakesExactlyTheSwitchersLength)
+{
+    COnLineLink& link = NewLink(CControllerLink::kSingleController);
+    CCorvaneHardwareDocument& document = Build(link);
+    RecordingSink& sink = NewSink();
+    struct SCase {
+        const char* name;
+        VARIANT text;
+        bool sent;
+    };
+    SCase cases[] = {
+        {"two codes", WideText({0x48, 0x100}), true},
+        {"one code short", WideText({0x48}), false},
+        {"one code more", WideText({0x48, 0x49, 0x4A}), false},
+        {"a text", Text("HI"), false},
+    };
+    const std::string refused = Hex(D::MonitorBroadcastMessage) + "(I4 9, ERROR " + Hex(E_FAIL) + ", BSTR )";
+    for (SCase& c : cases) {
+        sink.calls.clear();
+        const std::size_t sent = link.sent.size();
+        document.SetWideMonitorBroadcastMessage(&sink, kRequester, c.text);
+        EXPECT_EQ(link.sent.size(), sent + (c.sent ? 1 : 0)) << c.name;
+        EXPECT_EQ(sink.calls, c.sent ? std::vector<std::string>{} : std::vector<std::string>{refused}) << c.name;
+        VariantClear(&c.text);
+    }
+    EXPECT_EQ(link.Message(0), (Bytes{0x12, 0, 0x48, 0x01, 0x00}));
+
+    Receive(document, link, {7, 0x12, 0x00, 'H', 0x01, 0x00, 0xFB, 0x00, 0x03, 0x02, 0xAB, 0xCD});
+    EXPECT_EQ(WideCodes(document), (std::vector<SHORT>{0x48, 0x100}));
+    EXPECT_EQ(Get(document, D::VideoBaysAndCardsStatus), "type " + std::to_string(VT_ARRAY | VT_UI1));
+
+    RecordingSink& other = NewSink();
+    Advise(document, other);
+    other.calls.clear();
+    sink.calls.clear();
+    document.SendAllHardwarePropertyChangeNotifications(&sink, 1);
+    const std::vector<std::string> resent = {
+        Hex(D::MonitorBroadcastMessage) + "(I4 1, ERROR 0x0, BSTR H.)",
+        Hex(D::VideoBaysAndCardsStatus) + "(I4 1, ERROR 0x0, type " + std::to_string(VT_ARRAY | VT_UI1) + ")",
+    };
+    EXPECT_EQ(sink.calls, resent);
+    EXPECT_TRUE(other.calls.empty());
     for (CRequestNode* request : link.sent)
         request->Dispose();
     link.sent.clear();
