@@ -485,9 +485,9 @@ void CCorvaneHardwareDocument::GoOnLine(LONG user, LPCTSTR password, SHORT model
     m_strOperatorPassword = password;
     if (!m_links.CheckGoOnLine(model, sink, id, FALSE))
         return;
-    // No link reaches a partner hardware server yet.
-    if (!IsLocalHost()) {
-        NotifySink(sink, id, GoOnLineSinkDispid::GoOnLine, E_NOTIMPL, NoValue());
+    const HRESULT refusal = CheckConnection();
+    if (FAILED(refusal)) {
+        NotifySink(sink, id, GoOnLineSinkDispid::GoOnLine, refusal, NoValue());
         return;
     }
     CGoOnLineWorker::SRequest request;
@@ -504,6 +504,18 @@ void CCorvaneHardwareDocument::GoOnLine(LONG user, LPCTSTR password, SHORT model
         }
     }
     StartGoOnLine(std::move(request));
+}
+
+HRESULT CCorvaneHardwareDocument::CheckConnection()
+{
+    // No link reaches a partner hardware server yet, and no handler brings up a primary and
+    // back-up pair: both are refused rather than served by one controller alone.
+    if (!IsLocalHost())
+        return E_NOTIMPL;
+    const short backUp = GetBackUpComPort();
+    if (backUp == 0)
+        return S_OK;
+    return backUp == GetComPortValue() ? kLinkBadSettings : E_NOTIMPL;
 }
 
 void CCorvaneHardwareDocument::StartGoOnLine(CGoOnLineWorker::SRequest request)

@@ -88,8 +88,10 @@ public:
 
     // Starts going on line with the operator's login, the model expected (not 0) and the
     // client's capacity object (may be null): returns at once; sink hears the new on-line
-    // document under Hardware, then the result under GoOnLine (every refusal too). A host
-    // other than this PC is refused with E_NOTIMPL: no link reaches a partner server yet.
+    // document under Hardware, then the result under GoOnLine (every refusal too). A back-up
+    // controller on the primary's port is refused with kLinkBadSettings. A host other than
+    // this PC, and a pair of controllers, are refused with E_NOTIMPL: no link reaches a
+    // partner server yet, and nothing brings up a pair.
     void GoOnLine(LONG user, LPCTSTR password, SHORT model, LPDISPATCH capacity, LPDISPATCH sink, LONG id);
     // Has the switcher run script; sink alone hears (id, status, "") under PerformQSL. A
     // script longer than one message can carry is refused with E_INVALIDARG.
@@ -325,6 +327,9 @@ private:
     // when it is the active link.
     void ReplaceLink(CControllerLink*& slot, CControllerLink& link);
     void MakeBackUpController(CControllerLink* link);
+    // S_OK for a connection a go-on-line can serve; E_NOTIMPL for a partner server's switcher
+    // or a pair of controllers, kLinkBadSettings for a back-up on the primary's port.
+    HRESULT CheckConnection();
     // The go-on-line of one controller link; a failure to start is reported to sink.
     void StartGoOnLine(CGoOnLineWorker::SRequest request);
     // Sends a request of the document's own on the active link.
