@@ -175,11 +175,13 @@ protected:
     static void GoOnLine(CCorvaneHardwareDocument& document, SHORT model, LPDISPATCH capacity, RecordingSink& sink)
     {
         VARIANT result;
-        ASSERT_EQ(Call(document, D::GoOnLine, DISPATCH_METHOD,
-                       {object_test::Long(1), Text(""), Short(model), object_test::Dispatch(capacity),
+        VARIANT password = Text("");
+        EXPECT_EQ(Call(document, D::GoOnLine, DISPATCH_METHOD,
+                       {object_test::Long(1), password, Short(model), object_test::Dispatch(capacity),
                         object_test::Dispatch(&sink), object_test::Long(kRequester)},
                        result),
                   S_OK);
+        VariantClear(&password);
     }
     static void PerformQSL(CCorvaneHardwareDocument& document, const std::string& script, RecordingSink& sink)
     {
