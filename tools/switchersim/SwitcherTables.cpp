@@ -6,20 +6,22 @@
 namespace switchersim {
 
 SwitcherTables::SwitcherTables(const SimulatorConfig& config)
-    : monitors_(LimitsOf(config)), cameras_(LimitsOf(config)), communicationPorts_(LimitsOf(config)),
-      miscellaneousSetup_(LimitsOf(config)), audioGroups_(LimitsOf(config)), monitorGroups_(LimitsOf(config)),
-      users_(LimitsOf(config)), script_(LimitsOf(config)),
-      transfers_({&monitors_, &cameras_, &communicationPorts_, &miscellaneousSetup_, &audioGroups_, &monitorGroups_,
-                  &users_, &script_},
+    : monitors_(LimitsOf(config)), cameras_(LimitsOf(config)), keyboards_(LimitsOf(config)),
+      communicationPorts_(LimitsOf(config)), miscellaneousSetup_(LimitsOf(config)), audioGroups_(LimitsOf(config)),
+      monitorGroups_(LimitsOf(config)), users_(LimitsOf(config)), script_(LimitsOf(config)),
+      transfers_({&monitors_, &cameras_, &keyboards_, &communicationPorts_, &miscellaneousSetup_, &audioGroups_,
+                  &monitorGroups_, &users_, &script_},
                  faults_),
-      commands_(monitors_, cameras_), digests_({&monitors_, &cameras_, &communicationPorts_, &miscellaneousSetup_,
-                                                &audioGroups_, &monitorGroups_, &users_, &script_})
+      commands_(monitors_, cameras_), keyboardCommands_(keyboards_),
+      digests_({&monitors_, &cameras_, &keyboards_, &communicationPorts_, &miscellaneousSetup_, &audioGroups_,
+                &monitorGroups_, &users_, &script_})
 {
 }
 
 bool SwitcherTables::Handles(std::uint8_t messageCode) const
 {
-    return transfers_.Handles(messageCode) || commands_.Handles(messageCode) || digests_.Handles(messageCode);
+    return transfers_.Handles(messageCode) || commands_.Handles(messageCode) ||
+           keyboardCommands_.Handles(messageCode) || digests_.Handles(messageCode);
 }
 
 SwitcherTables::TableAnswer SwitcherTables::Answer(std::span<const std::uint8_t> message)
@@ -35,19 +37,28 @@ SwitcherTables::TableAnswer SwitcherTables::Answer(std::span<const std::uint8_t>
 
 SwitcherTables::TableAnswer SwitcherTables::AnswerCommand(std::span<const std::uint8_t> message)
 {
+    if (keyboardCommands_.Handles(message[0])) {
+        KeyboardCommands::Outcome outcome = keyboardCommands_.Apply(message);
+        return Place(outcome.result, std::move(outcome.status));
+    }
     DeviceCommands::Outcome outcome = commands_.Apply(message);
-    if (outcome.result != 0 || outcome.status.empty()) {
-        return {ResultReply(outcome.result), {}, {}};
+    return Place(outcome.result, std::move(outcome.status));
+}
+
+SwitcherTables::TableAnswer SwitcherTables::Place(std::int32_t result, std::vector<std::uint8_t> status) const
+{
+    if (result != 0 || status.empty()) {
+        return {ResultReply(result), {}, {}};
     }
     switch (faults_.commandStatus) {
     case StatusTiming::InReply:
         break;
     case StatusTiming::BeforeReply:
-        return {ResultReply(0), {std::move(outcome.status)}, {}};
+        return {ResultReply(0), {std::move(status)}, {}};
     case StatusTiming::AfterReply:
-        return {ResultReply(0), {}, {std::move(outcome.status)}};
+        return {ResultReply(0), {}, {std::move(status)}};
     }
-    return {std::move(outcome.status), {}, {}};
+    return {std::move(status), {}, {}};
 }
 
 std::vector<std::uint8_t> SwitcherTables::CommandFromOtherUser(std::span<const std::uint8_t> command)

@@ -1,6 +1,7 @@
 #pragma once
-// The tables a simulated switcher keeps (monitors, cameras, the set-ups, audio and monitor
-// groups, users and the script) with everything that reads or changes them: table transfers, device commands and digests. Each controller keeps
+// The tables a simulated switcher keeps (monitors, cameras, keyboards, the set-ups, audio
+// and monitor groups, users and the script) with everything that reads or changes them:
+// table transfers, device commands and digests. Each controller keeps
 // tables of its own, so a primary and its back-up can differ. Single-threaded: the
 // simulator's caller drives it.
 
@@ -8,6 +9,8 @@
 #include "tools/switchersim/CameraTable.h"
 #include "tools/switchersim/CommunicationPortTable.h"
 #include "tools/switchersim/DeviceCommands.h"
+#include "tools/switchersim/KeyboardCommands.h"
+#include "tools/switchersim/KeyboardTable.h"
 #include "tools/switchersim/MiscellaneousSetupTable.h"
 #include "tools/switchersim/MonitorGroupTable.h"
 #include "tools/switchersim/MonitorTable.h"
@@ -56,16 +59,21 @@ public:
     const MonitorGroupTable& MonitorGroups() const { return monitorGroups_; }
     const UserTable& Users() const { return users_; }
     const StoredScript& Script() const { return script_; }
+    KeyboardTable& Keyboards() { return keyboards_; }
+    const KeyboardTable& Keyboards() const { return keyboards_; }
     const TableTransfers& Transfers() const { return transfers_; }
     const TableDigests& Digests() const { return digests_; }
     TableFaults& Faults() { return faults_; }
 
 private:
     TableAnswer AnswerCommand(std::span<const std::uint8_t> message);
+    // A command's result, with its status where the faults say.
+    TableAnswer Place(std::int32_t result, std::vector<std::uint8_t> status) const;
 
     TableFaults faults_;
     MonitorTable monitors_;
     CameraTable cameras_;
+    KeyboardTable keyboards_;
     CommunicationPortTable communicationPorts_;
     MiscellaneousSetupTable miscellaneousSetup_;
     AudioGroupTable audioGroups_;
@@ -74,6 +82,7 @@ private:
     StoredScript script_;
     TableTransfers transfers_;
     DeviceCommands commands_;
+    KeyboardCommands keyboardCommands_;
     TableDigests digests_;
 };
 

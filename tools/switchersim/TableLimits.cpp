@@ -26,6 +26,7 @@ TableLimits LimitsOf(const SimulatorConfig& config)
     limits.monitorLimit = Limit(c, kMonitorLimit);
     limits.monitorTitleLength = Limit(c, kMonitorTitleLength);
     limits.keyboardLimit = Limit(c, kKeyboardLimit);
+    limits.keyboardTitleLength = Limit(c, kKeyboardTitleLength);
     limits.userLimit = Limit(c, kUserLimit);
     limits.userNameLength = Limit(c, kUserNameLength);
     limits.userPasswordLength = Limit(c, kUserPasswordLength);

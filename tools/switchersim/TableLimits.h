@@ -21,6 +21,7 @@ enum CapacityIndex : std::size_t {
     kMonitorLimit = 44,
     kMonitorTitleLength = 46,
     kKeyboardLimit = 56,
+    kKeyboardTitleLength = 58,
     kUserLimit = 59,
     kMonitorGroupLimit = 64,
     kScriptLengthLimit = 32,
@@ -42,6 +43,7 @@ struct TableLimits {
     std::uint32_t monitorLimit = 0;
     std::uint32_t monitorTitleLength = 0;
     std::uint32_t keyboardLimit = 0;
+    std::uint32_t keyboardTitleLength = 0;
     std::uint32_t userLimit = 0;
     std::uint32_t userNameLength = 0;
     std::uint32_t userPasswordLength = 0;
