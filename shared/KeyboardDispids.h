@@ -11,6 +11,8 @@ inline constexpr DISPID PerformingRemoteFunction = 0x1968233;
 inline constexpr DISPID BeepingAcknowledge = 0x1968234;
 inline constexpr DISPID SoundBeep = 0x1968241;
 inline constexpr DISPID Acknowledge = 0x1968242;
+// A 32-bit value the switcher reports for a keyboard, passed on to the sinks as it came.
+inline constexpr DISPID ReportedValue = 0x1968281;
 
 // The configuration server's keyboard rows: what the keyboard table stores of each keyboard.
 inline constexpr DISPID Enabled = 0x1968822;

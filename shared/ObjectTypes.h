@@ -50,4 +50,6 @@ inline constexpr LONG HardwareCameras = 0x1931000;
 inline constexpr LONG HardwareCamera = 0x1939000;
 inline constexpr LONG HardwareMonitors = 0x1941000;
 inline constexpr LONG HardwareMonitor = 0x1949000;
+inline constexpr LONG HardwareKeyboards = 0x1961000;
+inline constexpr LONG HardwareKeyboard = 0x1969000;
 }  // namespace ObjectTypeCode

@@ -2,6 +2,9 @@
 // to (CCorvaneHardwareDocument implements it; tests give a fake). Main thread only.
 #pragma once
 
+#include "corvhw/link/requests/TransferOperation.h"
+
+#include "platform/ole/Dispatch.h"
 #include "platform/win32/Types.h"
 
 #include <cstddef>
@@ -10,6 +13,7 @@
 
 class CCmdTarget;
 class CCorvaneObject;
+class IRequestOwner;
 
 class IObjectDocument {
 public:
@@ -32,6 +36,27 @@ public:
     // Takes (TRUE) or gives back (FALSE) one lock on the document's mirroring updates: while
     // any is held, a mirroring update is in progress.
     virtual void MirroringUpdateLock(BOOL lock) = 0;
+
+    // What the tables and their entries need of an on-line document; a document without
+    // links keeps these answers.
+
+    // The owner of the requests the document's objects send; null without links, when every
+    // request fails at once.
+    virtual IRequestOwner* GetLinkRequestOwner() { return nullptr; }
+    // Takes operation (one reference) into the active link's queue. Without a link the
+    // operation reports E_FAIL to its sink.
+    virtual void SubmitOperation(CTransferOperation* operation)
+    {
+        operation->Abort();
+        operation->Release();
+    }
+    // The specification version of the active link's controller; 0 while none is known.
+    virtual LONG GetSpecificationVersion() { return 0; }
+    // Steps marked for the other controller reach the mirroring partner.
+    virtual BOOL IsMirroring() { return FALSE; }
+    // The diagnostic object of the controller in use (backUp FALSE) or of the mirroring
+    // partner, which answers the table digests; null when there is none. No reference.
+    virtual IDispatch* GetDigestSource(BOOL /*backUp*/) { return nullptr; }
 
 protected:
     ~IObjectDocument() = default;

@@ -1,0 +1,163 @@
+#include "corvhw/core/Keyboards.h"
+
+#include "corvhw/core/Keyboard.h"
+#include "corvhw/core/MirrorCopyOperation.h"
+#include "corvhw/core/MirroredDownloadOperation.h"
+
+#include "shared/ObjectTypes.h"
+#include "shared/SystemCapacityDispids.h"
+#include "shared/TableDispids.h"
+
+#include <algorithm>
+
+namespace {
+
+namespace C = SystemCapacityDispid;
+
+// Status record codes of the live state.
+constexpr BYTE kErrorRecord = 0x60;
+constexpr BYTE kUserRecord = 0x61;
+constexpr BYTE kMonitorRecord = 0x62;
+constexpr BYTE kRemoteFunctionRecord = 0x63;
+constexpr BYTE kBeepingRecord = 0x64;
+constexpr BYTE kBitRange = 0xF1;
+
+DWORD Limit(const CSystemCapacityRecord& capacity, DISPID dispid)
+{
+    return static_cast<DWORD>(std::max<LONG>(capacity.GetValue(dispid), 0));
+}
+
+}  // namespace
+
+CKeyboards::CKeyboards(IObjectDocument* document, const CSystemCapacityRecord& capacity)
+    : CCorvaneDeviceTable(document, Limit(capacity, C::KeyboardLimit)),
+      m_userFormat(CNumberFormat::FromCount(Limit(capacity, C::UserLimit))),
+      m_monitorFormat(CNumberFormat::FromCount(Limit(capacity, C::MonitorLimit))),
+      m_nLockedUsersSize((Limit(capacity, C::UserLimit) + 7) / 8),
+      m_nTitleLength(Limit(capacity, C::KeyboardTitleLength)),
+      m_nCharacterSetSize(static_cast<LONG>(Limit(capacity, C::CharacterSetSize))),
+      m_downloadSite(*this, GetCount(), TableDispid::Download), m_uploadSite(*this, GetCount(), TableDispid::Upload),
+      m_downloadOtherSite(*this, GetCount(), TableDispid::DownloadOther),
+      m_uploadOtherSite(*this, GetCount(), TableDispid::UploadOther),
+      m_downloadLockoutSite(*this, GetCount(), TableDispid::DownloadLockout),
+      m_uploadLockoutSite(*this, GetCount(), TableDispid::UploadLockout)
+{
+    CMessageBuffer& block = CreateItemBlock(sizeof(CKeyboard));
+    for (LONG number = 1; number <= GetCount(); ++number)
+        SetItem(number, new (block.Allocate(sizeof(CKeyboard))) CKeyboard(document, *this, number));
+}
+
+LONG CKeyboards::GetObjectType()
+{
+    return ObjectTypeCode::HardwareKeyboards;
+}
+
+LONG CKeyboards::GetSpecificationVersion()
+{
+    return GetDocument()->GetSpecificationVersion();
+}
+
+void CKeyboards::AppendNumber(std::vector<std::uint8_t>& out, const CNumberFormat& format, LONG number)
+{
+    std::uint8_t bytes[sizeof(DWORD)];
+    const std::size_t width = format.Encode(bytes, number);
+    out.insert(out.end(), bytes, bytes + width);
+}
+
+void CKeyboards::AppendFlags(std::vector<std::uint8_t>& out, BYTE type, LONG (CKeyboard::*flag)() const)
+{
+    out.push_back(kBitRange);
+    out.push_back(type);
+    AppendNumber(out, GetNumberFormat(), 1);
+    AppendNumber(out, GetNumberFormat(), GetCount());
+    const std::size_t first = out.size();
+    out.resize(first + (static_cast<std::size_t>(GetCount()) + 7) / 8);
+    for (LONG n = 1; n <= GetCount(); ++n) {
+        const auto& keyboard = static_cast<const CKeyboard&>(*GetItem(n));
+        if ((keyboard.*flag)() != 0)
+            out[first + static_cast<std::size_t>(n - 1) / 8] |= static_cast<std::uint8_t>(1u << ((n - 1) % 8));
+    }
+}
+
+void CKeyboards::AppendLiveState(std::vector<std::uint8_t>& out)
+{
+    for (LONG n = 1; n <= GetCount(); ++n) {
+        auto& keyboard = static_cast<CKeyboard&>(*GetItem(n));
+        if (keyboard.GetDisplayingError() != 0) {
+            out.push_back(kErrorRecord);
+            AppendNumber(out, GetNumberFormat(), n);
+            out.push_back(static_cast<std::uint8_t>(keyboard.GetDisplayingError()));
+            const auto display = static_cast<std::uint16_t>(keyboard.GetErrorDisplay());
+            out.push_back(static_cast<std::uint8_t>(display >> 8));
+            out.push_back(static_cast<std::uint8_t>(display));
+            out.push_back(static_cast<std::uint8_t>(keyboard.GetErrorCode()));
+            AppendNumber(out, m_userFormat, keyboard.GetLockingUser());
+        }
+        out.push_back(kUserRecord);
+        AppendNumber(out, GetNumberFormat(), n);
+        AppendNumber(out, m_userFormat, keyboard.GetUserValue());
+        out.push_back(kMonitorRecord);
+        AppendNumber(out, GetNumberFormat(), n);
+        AppendNumber(out, m_monitorFormat, keyboard.GetMonitorValue());
+    }
+    AppendFlags(out, kRemoteFunctionRecord, &CKeyboard::GetRemoteFunctionByte);
+    AppendFlags(out, kBeepingRecord, &CKeyboard::GetBeepingByte);
+}
+
+LONG CKeyboards::Download(CKeyboardTransferLayout& layout, CTableTransferSite& site, LPDISPATCH configurationTable,
+                          LPDISPATCH sink, LONG id)
+{
+    IObjectDocument& document = *GetDocument();
+    if (document.IsMirroring())
+        document.SubmitOperation(new CMirroredDownloadOperation(site, layout, configurationTable, sink, id));
+    else
+        document.SubmitOperation(new CTableDownloadOperation(site, layout, configurationTable, sink, id));
+    return 0;
+}
+
+LONG CKeyboards::Upload(CKeyboardTransferLayout& layout, CTableTransferSite& site, LPDISPATCH configurationTable,
+                        LPDISPATCH sink, LONG id)
+{
+    GetDocument()->SubmitOperation(new CTableUploadOperation(site, layout, configurationTable, sink, id));
+    return 0;
+}
+
+LONG CKeyboards::CreateDownloadOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
+{
+    return Download(m_wholeLayout, m_downloadSite, configurationTable, sink, id);
+}
+
+LONG CKeyboards::CreateUploadOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
+{
+    return Upload(m_wholeLayout, m_uploadSite, configurationTable, sink, id);
+}
+
+LONG CKeyboards::CreateDownloadOtherOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
+{
+    return Download(m_otherLayout, m_downloadOtherSite, configurationTable, sink, id);
+}
+
+LONG CKeyboards::CreateUploadOtherOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
+{
+    return Upload(m_otherLayout, m_uploadOtherSite, configurationTable, sink, id);
+}
+
+LONG CKeyboards::CreateDownloadLockoutOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
+{
+    return Download(m_lockoutLayout, m_downloadLockoutSite, configurationTable, sink, id);
+}
+
+LONG CKeyboards::CreateUploadLockoutOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
+{
+    return Upload(m_lockoutLayout, m_uploadLockoutSite, configurationTable, sink, id);
+}
+
+LONG CKeyboards::CreateMirrorCopyOperation(LONG)
+{
+    IObjectDocument& document = *GetDocument();
+    if (!document.IsMirroring())
+        return 0;
+    document.SubmitOperation(new CMirrorCopyOperation(m_downloadSite, m_wholeLayout, document.GetDigestSource(FALSE),
+                                                      document.GetDigestSource(TRUE)));
+    return 0;
+}
