@@ -8,20 +8,21 @@ namespace switchersim {
 SwitcherTables::SwitcherTables(const SimulatorConfig& config)
     : monitors_(LimitsOf(config)), cameras_(LimitsOf(config)), keyboards_(LimitsOf(config)),
       communicationPorts_(LimitsOf(config)), miscellaneousSetup_(LimitsOf(config)), audioGroups_(LimitsOf(config)),
-      monitorGroups_(LimitsOf(config)), users_(LimitsOf(config)), script_(LimitsOf(config)),
+      monitorGroups_(LimitsOf(config)), users_(LimitsOf(config)), script_(LimitsOf(config)), alarms_(LimitsOf(config)),
       transfers_({&monitors_, &cameras_, &keyboards_, &communicationPorts_, &miscellaneousSetup_, &audioGroups_,
-                  &monitorGroups_, &users_, &script_},
+                  &monitorGroups_, &users_, &script_, &alarms_},
                  faults_),
-      commands_(monitors_, cameras_), keyboardCommands_(keyboards_),
+      commands_(monitors_, cameras_), keyboardCommands_(keyboards_), alarmCommands_(alarms_),
       digests_({&monitors_, &cameras_, &keyboards_, &communicationPorts_, &miscellaneousSetup_, &audioGroups_,
-                &monitorGroups_, &users_, &script_})
+                &monitorGroups_, &users_, &script_, &alarms_})
 {
 }
 
 bool SwitcherTables::Handles(std::uint8_t messageCode) const
 {
     return transfers_.Handles(messageCode) || commands_.Handles(messageCode) ||
-           keyboardCommands_.Handles(messageCode) || digests_.Handles(messageCode);
+           keyboardCommands_.Handles(messageCode) || alarmCommands_.Handles(messageCode) ||
+           digests_.Handles(messageCode);
 }
 
 SwitcherTables::TableAnswer SwitcherTables::Answer(std::span<const std::uint8_t> message)
@@ -39,6 +40,10 @@ SwitcherTables::TableAnswer SwitcherTables::AnswerCommand(std::span<const std::u
 {
     if (keyboardCommands_.Handles(message[0])) {
         KeyboardCommands::Outcome outcome = keyboardCommands_.Apply(message);
+        return Place(outcome.result, std::move(outcome.status));
+    }
+    if (alarmCommands_.Handles(message[0])) {
+        AlarmCommands::Outcome outcome = alarmCommands_.Apply(message);
         return Place(outcome.result, std::move(outcome.status));
     }
     DeviceCommands::Outcome outcome = commands_.Apply(message);

@@ -1,10 +1,12 @@
 #pragma once
-// The tables a simulated switcher keeps (monitors, cameras, keyboards, the set-ups, audio
-// and monitor groups, users and the script) with everything that reads or changes them:
-// table transfers, device commands and digests. Each controller keeps
+// The tables a simulated switcher keeps (monitors, cameras, keyboards, alarms, the set-ups,
+// audio and monitor groups, users and the script) with everything that reads or changes
+// them: table transfers, device commands and digests. Each controller keeps
 // tables of its own, so a primary and its back-up can differ. Single-threaded: the
 // simulator's caller drives it.
 
+#include "tools/switchersim/AlarmCommands.h"
+#include "tools/switchersim/AlarmTable.h"
 #include "tools/switchersim/AudioGroupTable.h"
 #include "tools/switchersim/CameraTable.h"
 #include "tools/switchersim/CommunicationPortTable.h"
@@ -61,6 +63,8 @@ public:
     const StoredScript& Script() const { return script_; }
     KeyboardTable& Keyboards() { return keyboards_; }
     const KeyboardTable& Keyboards() const { return keyboards_; }
+    AlarmTable& Alarms() { return alarms_; }
+    const AlarmTable& Alarms() const { return alarms_; }
     const TableTransfers& Transfers() const { return transfers_; }
     const TableDigests& Digests() const { return digests_; }
     TableFaults& Faults() { return faults_; }
@@ -80,9 +84,11 @@ private:
     MonitorGroupTable monitorGroups_;
     UserTable users_;
     StoredScript script_;
+    AlarmTable alarms_;
     TableTransfers transfers_;
     DeviceCommands commands_;
     KeyboardCommands keyboardCommands_;
+    AlarmCommands alarmCommands_;
     TableDigests digests_;
 };
 

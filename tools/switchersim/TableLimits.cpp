@@ -35,6 +35,10 @@ TableLimits LimitsOf(const SimulatorConfig& config)
     limits.audioGroupTitleLength = Limit(c, kAudioGroupTitleLength);
     limits.audioGroupCameraLimit = Limit(c, kAudioGroupCameraLimit);
     limits.scriptLengthLimit = Limit(c, kScriptLengthLimit);
+    limits.alarmLimit = Limit(c, kAlarmLimit);
+    limits.alarmTitleLength = Limit(c, kAlarmTitleLength);
+    limits.alarmCameraLimit = Limit(c, kAlarmCameraLimit);
+    limits.alarmActionLength = Limit(c, kAlarmActionLength);
     limits.specificationVersion = config.specificationVersion;
     limits.systemVersion = config.revision;
     return limits;

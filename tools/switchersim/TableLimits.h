@@ -30,6 +30,10 @@ enum CapacityIndex : std::size_t {
     kAudioGroupLimit = 76,
     kAudioGroupTitleLength = 78,
     kAudioGroupCameraLimit = 79,
+    kAlarmLimit = 68,
+    kAlarmTitleLength = 70,
+    kAlarmCameraLimit = 71,
+    kAlarmActionLength = 72,
 };
 
 struct TableLimits {
@@ -52,12 +56,17 @@ struct TableLimits {
     std::uint32_t audioGroupTitleLength = 0;
     std::uint32_t audioGroupCameraLimit = 0;
     std::uint32_t scriptLengthLimit = 0;  // bytes of the command-language script
+    std::uint32_t alarmLimit = 0;
+    std::uint32_t alarmTitleLength = 0;
+    std::uint32_t alarmCameraLimit = 0;
+    std::uint32_t alarmActionLength = 0;  // the two action texts of a custom alarm together
     std::uint16_t specificationVersion = 0;
     std::uint16_t systemVersion = 0;  // the software revision, major * 256 + minor
 
-    // Bytes of a bit set of one bit per user or per keyboard.
+    // Bytes of a bit set of one bit per user, keyboard or monitor group.
     std::size_t UserSetSize() const { return (userLimit + 7) / 8; }
     std::size_t KeyboardSetSize() const { return (keyboardLimit + 7) / 8; }
+    std::size_t MonitorGroupSetSize() const { return (monitorGroupLimit + 7) / 8; }
     // Bytes of an audio group's camera set, one bit per camera.
     std::size_t AudioGroupSetSize() const { return (audioGroupCameraLimit + 7) / 8; }
 };
