@@ -52,4 +52,6 @@ inline constexpr LONG HardwareMonitors = 0x1941000;
 inline constexpr LONG HardwareMonitor = 0x1949000;
 inline constexpr LONG HardwareKeyboards = 0x1961000;
 inline constexpr LONG HardwareKeyboard = 0x1969000;
+inline constexpr LONG HardwareAlarms = 0x1991000;
+inline constexpr LONG HardwareAlarm = 0x1999000;
 }  // namespace ObjectTypeCode

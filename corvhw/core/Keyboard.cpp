@@ -1,8 +1,8 @@
 #include "corvhw/core/Keyboard.h"
 
+#include "corvhw/core/CommandRequest.h"
 #include "corvhw/core/Keyboards.h"
 #include "corvhw/core/PropertyFanOut.h"
-#include "corvhw/link/requests/RequestNode.h"
 #include "corvhw/link/wire/BigEndian.h"
 
 #include "shared/KeyboardDispids.h"
@@ -32,26 +32,6 @@ constexpr BYTE kAcknowledgeCode = 0x66;
 constexpr LONG kMissingByte = 0xFF;
 constexpr LONG kMissingValue = -1;
 constexpr std::size_t kValueSize = 4;
-
-// One command of a keyboard; its end goes back to the keyboard, which the node's document
-// keeps alive while the node lives.
-class CKeyboardRequest final : public CRequestNode {
-public:
-    DECLARE_BLOCK_POOL();
-
-    CKeyboardRequest(IDispatch* sink, LONG id, IRequestOwner& owner, CKeyboard& keyboard, DISPID dispid)
-        : CRequestNode(sink, id, owner, kInlineSize), m_keyboard(keyboard), m_dispid(dispid)
-    {
-    }
-
-    void Process() override { m_keyboard.OnCommandDone(m_dispid, GetSink(), GetId(), GetStatus()); }
-
-private:
-    CKeyboard& m_keyboard;
-    DISPID m_dispid;
-};
-
-IMPLEMENT_BLOCK_POOL(CKeyboardRequest)
 
 bool CarriesValue(DISPID dispid)
 {
@@ -143,29 +123,13 @@ void CKeyboard::OnCommandDone(DISPID dispid, IDispatch* sink, LONG id, HRESULT s
 void CKeyboard::SendCommand(BYTE code, DISPID dispid, LPDISPATCH sink, LONG id, const CNumberFormat* argumentFormat,
                             LONG argument)
 {
-    IObjectDocument* document = GetDocument();
-    IRequestOwner* owner = document != nullptr ? document->GetLinkRequestOwner() : nullptr;
-    if (owner == nullptr) {
-        OnCommandDone(dispid, sink, id, E_FAIL);
-        return;
-    }
-    auto* request = new CKeyboardRequest(sink, id, *owner, *this, dispid);
-    try {
-        const std::span<std::uint8_t> payload(request->GetPayload(), request->GetSize());
-        payload[0] = code;
-        std::size_t length = 1 + m_table.GetNumberFormat().Encode(payload.subspan(1), GetNumber());
-        if (argumentFormat != nullptr)
-            length += argumentFormat->Encode(payload.subspan(length), argument);
-        request->SetLength(static_cast<DWORD>(length));
-    } catch (...) {
-        delete request;
-        throw;
-    }
-    if (!IsEnabled()) {
-        request->Fail();
-        return;
-    }
-    owner->SendRequest(request);
+    std::uint8_t message[kLongestCommand];
+    std::size_t length = 1;
+    message[0] = code;
+    length += m_table.GetNumberFormat().Encode(std::span(message).subspan(length), GetNumber());
+    if (argumentFormat != nullptr)
+        length += argumentFormat->Encode(std::span(message).subspan(length), argument);
+    SendObjectCommand(*this, *this, dispid, sink, id, std::span(message, length));
 }
 
 LONG CKeyboard::GetUser(LPDISPATCH, LONG)

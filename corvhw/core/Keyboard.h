@@ -11,12 +11,13 @@
 // The keyboard table creates the keyboards and owns them (CKeyboards). Main thread only.
 #pragma once
 
+#include "corvhw/core/CommandRequest.h"
 #include "corvhw/core/UserError.h"
 
 class CKeyboards;
 class CNumberFormat;
 
-class CKeyboard final : public CCorvaneUserError {
+class CKeyboard final : public CCorvaneUserError, public ICommandTarget {
 public:
     // table is the parent and outlives the keyboard; number is 1-based.
     CKeyboard(IObjectDocument* document, CKeyboards& table, LONG number);
@@ -30,7 +31,7 @@ public:
 
     // A command ended with status: the caller hears it under dispid (with the cached value
     // for a put).
-    void OnCommandDone(DISPID dispid, IDispatch* sink, LONG id, HRESULT status);
+    void OnCommandDone(DISPID dispid, IDispatch* sink, LONG id, HRESULT status) override;
 
     // The cached state, as the table writes it for the partner server.
     using CCorvaneUserError::GetDisplayingError;

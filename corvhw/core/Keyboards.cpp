@@ -1,6 +1,7 @@
 #include "corvhw/core/Keyboards.h"
 
 #include "corvhw/core/Keyboard.h"
+#include "corvhw/core/LiveStateRecords.h"
 #include "corvhw/core/MirrorCopyOperation.h"
 #include "corvhw/core/MirroredDownloadOperation.h"
 
@@ -20,7 +21,6 @@ constexpr BYTE kUserRecord = 0x61;
 constexpr BYTE kMonitorRecord = 0x62;
 constexpr BYTE kRemoteFunctionRecord = 0x63;
 constexpr BYTE kBeepingRecord = 0x64;
-constexpr BYTE kBitRange = 0xF1;
 
 DWORD Limit(const CSystemCapacityRecord& capacity, DISPID dispid)
 {
@@ -57,26 +57,10 @@ LONG CKeyboards::GetSpecificationVersion()
     return GetDocument()->GetSpecificationVersion();
 }
 
-void CKeyboards::AppendNumber(std::vector<std::uint8_t>& out, const CNumberFormat& format, LONG number)
-{
-    std::uint8_t bytes[sizeof(DWORD)];
-    const std::size_t width = format.Encode(bytes, number);
-    out.insert(out.end(), bytes, bytes + width);
-}
-
 void CKeyboards::AppendFlags(std::vector<std::uint8_t>& out, BYTE type, LONG (CKeyboard::*flag)() const)
 {
-    out.push_back(kBitRange);
-    out.push_back(type);
-    AppendNumber(out, GetNumberFormat(), 1);
-    AppendNumber(out, GetNumberFormat(), GetCount());
-    const std::size_t first = out.size();
-    out.resize(first + (static_cast<std::size_t>(GetCount()) + 7) / 8);
-    for (LONG n = 1; n <= GetCount(); ++n) {
-        const auto& keyboard = static_cast<const CKeyboard&>(*GetItem(n));
-        if ((keyboard.*flag)() != 0)
-            out[first + static_cast<std::size_t>(n - 1) / 8] |= static_cast<std::uint8_t>(1u << ((n - 1) % 8));
-    }
+    AppendBitRange(out, type, GetNumberFormat(), GetCount(),
+                   [&](LONG n) { return (static_cast<const CKeyboard&>(*GetItem(n)).*flag)() != 0; });
 }
 
 void CKeyboards::AppendLiveState(std::vector<std::uint8_t>& out)

@@ -55,7 +55,6 @@ private:
     LONG Upload(CKeyboardTransferLayout& layout, CTableTransferSite& site, LPDISPATCH configurationTable,
                 LPDISPATCH sink, LONG id);
     void AppendFlags(std::vector<std::uint8_t>& out, BYTE type, LONG (CKeyboard::*flag)() const);
-    void AppendNumber(std::vector<std::uint8_t>& out, const CNumberFormat& format, LONG number);
 
     CNumberFormat m_userFormat;
     CNumberFormat m_monitorFormat;

@@ -2,7 +2,7 @@
 // (in the reply, before or after it): the one answer its requester hears and what the
 // other sinks hear; its status records; the replay of its state.
 #include "corvhw/core/Keyboard.h"
-#include "corvhw/core/tests/KeyboardFixture.h"
+#include "corvhw/core/tests/SimulatedDocumentFixture.h"
 
 #include "shared/KeyboardDispids.h"
 #include "shared/RowDispids.h"
@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace keyboard_test;
+using namespace simulated_document;
 using object_test::Call;
 using object_test::Dispatch;
 using object_test::Long;
@@ -54,7 +54,7 @@ protected:
         return Call(document.Keyboard(3), dispid, DISPATCH_METHOD, {Dispatch(sink), Long(kId)}, result);
     }
 
-    CSwitcherDocument document{KeyboardConfig()};
+    CSwitcherDocument document{SmallSwitcher()};
     RecordingSink requester;
     RecordingSink other;
 };

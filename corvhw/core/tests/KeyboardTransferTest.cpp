@@ -2,7 +2,7 @@
 // hand, by specification version and character set; each form downloaded to the simulated
 // switcher and uploaded back; the live state written for the partner server.
 #include "corvhw/core/Keyboard.h"
-#include "corvhw/core/tests/KeyboardFixture.h"
+#include "corvhw/core/tests/SimulatedDocumentFixture.h"
 
 #include "shared/TableDispids.h"
 
@@ -10,7 +10,7 @@
 
 namespace {
 
-using namespace keyboard_test;
+using namespace simulated_document;
 using transfer_test::CFakeConfigurationTable;
 using L = CKeyboardTransferLayout;
 
@@ -43,7 +43,7 @@ class KeyboardCodecTest : public ::testing::TestWithParam<CodecCase> {};
 TEST_P(KeyboardCodecTest, WritesTheLayoutAndReadsItBack)
 {
     const CodecCase& c = GetParam();
-    CSwitcherDocument document(KeyboardConfig(c.version, c.characterSetSize, c.titleLength));
+    CSwitcherDocument document(SmallSwitcher(c.version, c.characterSetSize, c.titleLength));
     CKeyboardTransferLayout layout(*document.keyboards, c.code);
     CKeyboardRecord record;
     Fill(record);
@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, KeyboardCodecTest,
 
 TEST(KeyboardCodec, FieldsCutShortTakeTheirFillers)
 {
-    CSwitcherDocument document(KeyboardConfig(640));
+    CSwitcherDocument document(SmallSwitcher(640));
     CKeyboardTransferLayout layout(*document.keyboards, L::kOtherCode);
     CKeyboardRecord read;
     Fill(read);
@@ -153,7 +153,7 @@ TEST(KeyboardCodec, FieldsCutShortTakeTheirFillers)
 
 TEST(KeyboardCodec, TheLargestRecordIsTheWholeOneAtTheNewestVersion)
 {
-    CSwitcherDocument document(KeyboardConfig(403, 300, 5));
+    CSwitcherDocument document(SmallSwitcher(403, 300, 5));
     const auto size = [&](BYTE code) {
         return CKeyboardTransferLayout(*document.keyboards, code).GetLargestRecordSize();
     };
@@ -200,7 +200,7 @@ class KeyboardRoundTripTest : public ::testing::TestWithParam<RoundTripCase> {};
 TEST_P(KeyboardRoundTripTest, ADownloadedTableUploadsBackEqual)
 {
     const RoundTripCase& c = GetParam();
-    CSwitcherDocument document(KeyboardConfig());
+    CSwitcherDocument document(SmallSwitcher());
     object_test::RecordingSink sink;
     auto configured = Configured();
     CFakeConfigurationTable source(RecordSet(configured), ObjectTypeCode::Keyboards);
@@ -253,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(KeyboardLiveState, ErrorsOnlyWhereShownThenUsersMonitorsAndFlagBits)
 {
-    switchersim::SimulatorConfig config = KeyboardConfig();
+    switchersim::SimulatorConfig config = SmallSwitcher();
     config.capacity[switchersim::kKeyboardLimit] = 2;
     CSwitcherDocument document(config);
     // Keyboard 2 shows error 0x0102 with code 3, locked by user 4; user 5 at monitor 6,

@@ -1,10 +1,13 @@
-// A keyboard table of an on-line document whose link is the simulated switcher: requests
-// are answered by the switcher's tables, replies and the switcher's own status records wait
-// in a queue that the test runs as the main thread would, and status records reach the
-// keyboards as the document's routing hands them on (with the requester's sink and id when
-// they answer a request). The capacity is small enough to write records out by hand.
+// The keyboard and alarm tables of an on-line document whose link is the simulated
+// switcher: requests are answered by the switcher's tables, replies and the switcher's own
+// status records wait in a queue that the test runs as the main thread would, and status
+// records reach the tables as the document's routing hands them on (with the requester's
+// sink and id when they answer a request). The capacity is small enough to write records
+// out by hand.
 #pragma once
 
+#include "corvhw/core/Alarms.h"
+#include "corvhw/core/Keyboard.h"
 #include "corvhw/core/Keyboards.h"
 #include "corvhw/core/TableRecords.h"
 #include "corvhw/core/tests/ObjectFixture.h"
@@ -21,13 +24,15 @@
 #include <functional>
 #include <memory>
 
-namespace keyboard_test {
+namespace simulated_document {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// 8 keyboards with 3-character titles, 16 users, 10 monitors.
-inline switchersim::SimulatorConfig KeyboardConfig(std::uint16_t version = 640, std::int32_t characterSetSize = 256,
-                                                   std::int32_t titleLength = 3)
+// 8 keyboards with 3-character titles, 16 users, 10 monitors; 4 alarms of 2 cameras (of
+// 300, two-byte numbers) with 3-character titles and 4 bytes of action texts, 8 monitor
+// groups.
+inline switchersim::SimulatorConfig SmallSwitcher(std::uint16_t version = 640, std::int32_t characterSetSize = 256,
+                                                  std::int32_t titleLength = 3)
 {
     switchersim::SimulatorConfig config;
     switchersim::CapacityValues& c = config.capacity;
@@ -36,6 +41,12 @@ inline switchersim::SimulatorConfig KeyboardConfig(std::uint16_t version = 640, 
     c[switchersim::kKeyboardTitleLength] = titleLength;
     c[switchersim::kUserLimit] = 16;
     c[switchersim::kMonitorLimit] = 10;
+    c[switchersim::kCameraLimit] = 300;
+    c[switchersim::kMonitorGroupLimit] = 8;
+    c[switchersim::kAlarmLimit] = 4;
+    c[switchersim::kAlarmTitleLength] = 3;
+    c[switchersim::kAlarmCameraLimit] = 2;
+    c[switchersim::kAlarmActionLength] = 4;
     config.specificationVersion = version;
     return config;
 }
@@ -46,14 +57,15 @@ inline CSystemCapacityRecord Capacity(const switchersim::SimulatorConfig& config
     return *CSystemCapacityRecord::Parse(switchersim::CapacityData(config.capacity, kVersion), 1, kVersion);
 }
 
-// The archive bytes of a keyboard record set of version 16.
-inline Bytes RecordSet(std::vector<CKeyboardRecord>& records)
+// The archive bytes of a record set of version 16.
+template <class Record>
+Bytes RecordSet(std::vector<Record>& records)
 {
     CMemFile file;
     {
         CArchive ar(&file, CArchive::store);
         ar << static_cast<DWORD>(records.size());
-        for (CKeyboardRecord& record : records)
+        for (Record& record : records)
             record.Serialize(ar, transfer_test::kRecordVersion);
         ar.Close();
     }
@@ -71,11 +83,13 @@ public:
     {
         EnableAutomation();
         keyboards = std::make_unique<CKeyboards>(this, Capacity(config));
+        alarms = std::make_unique<CAlarms>(this, Capacity(config));
     }
     ~CSwitcherDocument() override
     {
         Run();
         keyboards.reset();
+        alarms.reset();
     }
 
     // IObjectDocument
@@ -146,12 +160,19 @@ public:
             work();
         }
     }
-    // The keyboards' status records of a message, as the document's routing hands them on.
+    // The keyboards' and alarms' status records of a message, as the document's routing
+    // hands them on.
     void Route(std::span<const std::uint8_t> message, IDispatch* sink, LONG id)
     {
         constexpr BYTE kKeyboardDigit = 0x6;
-        while (!message.empty() && message[0] >> 4 == kKeyboardDigit) {
-            const std::size_t used = keyboards->OnEntryMessage(message[0] & 0x0F, message.subspan(1), sink, id);
+        constexpr BYTE kAlarmDigit = 0x9;
+        while (!message.empty()) {
+            CCorvaneTable* table = message[0] >> 4 == kKeyboardDigit ? static_cast<CCorvaneTable*>(keyboards.get())
+                                   : message[0] >> 4 == kAlarmDigit  ? static_cast<CCorvaneTable*>(alarms.get())
+                                                                     : nullptr;
+            if (table == nullptr)
+                return;
+            const std::size_t used = table->OnEntryMessage(message[0] & 0x0F, message.subspan(1), sink, id);
             message = message.subspan(1 + used);
         }
     }
@@ -159,6 +180,7 @@ public:
 
     switchersim::SwitcherTables tables;
     std::unique_ptr<CKeyboards> keyboards;
+    std::unique_ptr<CAlarms> alarms;
     BOOL onLine = TRUE;
     int pending = 0;
     std::vector<Bytes> sent;
@@ -171,4 +193,4 @@ private:
     std::deque<std::function<void()>> m_queue;
 };
 
-}  // namespace keyboard_test
+}  // namespace simulated_document

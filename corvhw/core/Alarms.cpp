@@ -1,0 +1,104 @@
+#include "corvhw/core/Alarms.h"
+
+#include "corvhw/core/Alarm.h"
+#include "corvhw/core/LiveStateRecords.h"
+#include "corvhw/core/MirrorCopyOperation.h"
+#include "corvhw/core/MirroredDownloadOperation.h"
+#include "corvhw/core/PropertyFanOut.h"
+
+#include "shared/AlarmDispids.h"
+#include "shared/ObjectTypes.h"
+#include "shared/SystemCapacityDispids.h"
+#include "shared/TableDispids.h"
+
+#include <algorithm>
+
+namespace {
+
+namespace C = SystemCapacityDispid;
+
+constexpr BYTE kResetAllCode = 0x90;
+// Status record codes of the live state.
+constexpr BYTE kActiveRecord = 0x91;
+constexpr BYTE kDisplayingVideoRecord = 0x92;
+
+DWORD Limit(const CSystemCapacityRecord& capacity, DISPID dispid)
+{
+    return static_cast<DWORD>(std::max<LONG>(capacity.GetValue(dispid), 0));
+}
+
+}  // namespace
+
+CAlarms::CAlarms(IObjectDocument* document, const CSystemCapacityRecord& capacity)
+    : CCorvaneTable(document, Limit(capacity, C::AlarmLimit)),
+      m_cameraFormat(CNumberFormat::FromCount(Limit(capacity, C::CameraLimit))),
+      m_nAlarmCameraLimit(Limit(capacity, C::AlarmCameraLimit)), m_nTitleLength(Limit(capacity, C::AlarmTitleLength)),
+      m_nCharacterSetSize(static_cast<LONG>(Limit(capacity, C::CharacterSetSize))),
+      m_nActionLength(Limit(capacity, C::AlarmCustomCommandCombinedLengthLimit)),
+      m_nArmSetSize((Limit(capacity, C::MonitorGroupLimit) + 7) / 8),
+      m_downloadSite(*this, GetCount(), TableDispid::Download), m_uploadSite(*this, GetCount(), TableDispid::Upload)
+{
+    CMessageBuffer& block = CreateItemBlock(sizeof(CAlarm));
+    for (LONG number = 1; number <= GetCount(); ++number)
+        SetItem(number, new (block.Allocate(sizeof(CAlarm))) CAlarm(document, *this, number));
+}
+
+LONG CAlarms::GetObjectType()
+{
+    return ObjectTypeCode::HardwareAlarms;
+}
+
+void CAlarms::AppendFlags(std::vector<std::uint8_t>& out, BYTE type, LONG (CAlarm::*flag)() const)
+{
+    AppendBitRange(out, type, GetNumberFormat(), GetCount(),
+                   [&](LONG n) { return (static_cast<const CAlarm&>(*GetItem(n)).*flag)() != 0; });
+}
+
+void CAlarms::AppendLiveState(std::vector<std::uint8_t>& out)
+{
+    AppendFlags(out, kActiveRecord, &CAlarm::GetActiveByte);
+    AppendFlags(out, kDisplayingVideoRecord, &CAlarm::GetDisplayingVideoByte);
+}
+
+LONG CAlarms::CreateDownloadOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
+{
+    IObjectDocument& document = *GetDocument();
+    if (document.IsMirroring())
+        document.SubmitOperation(
+            new CMirroredDownloadOperation(m_downloadSite, m_layout, configurationTable, sink, id));
+    else
+        document.SubmitOperation(new CTableDownloadOperation(m_downloadSite, m_layout, configurationTable, sink, id));
+    return 0;
+}
+
+LONG CAlarms::CreateUploadOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
+{
+    GetDocument()->SubmitOperation(new CTableUploadOperation(m_uploadSite, m_layout, configurationTable, sink, id));
+    return 0;
+}
+
+LONG CAlarms::CreateMirrorCopyOperation(LONG)
+{
+    IObjectDocument& document = *GetDocument();
+    if (!document.IsMirroring())
+        return 0;
+    document.SubmitOperation(new CMirrorCopyOperation(m_downloadSite, m_layout, document.GetDigestSource(FALSE),
+                                                      document.GetDigestSource(TRUE)));
+    return 0;
+}
+
+void CAlarms::OnCommandDone(DISPID dispid, IDispatch* sink, LONG id, HRESULT status)
+{
+    NotifyPropertyChange(GetSinkList(), sink, id, dispid, VT_EMPTY, status);
+}
+
+void CAlarms::ResetAllAlarms(LPDISPATCH sink, LONG id)
+{
+    const std::uint8_t message[] = {kResetAllCode};
+    SendObjectCommand(*this, *this, AlarmsDispid::ResetAllAlarms, sink, id, message);
+}
+
+BEGIN_DISPATCH_MAP(CAlarms, CCorvaneTable)
+    DISP_FUNCTION_ID(CAlarms, "ResetAllAlarms", AlarmsDispid::ResetAllAlarms, ResetAllAlarms, VT_EMPTY,
+                     VTS_DISPATCH VTS_I4)
+END_DISPATCH_MAP()
