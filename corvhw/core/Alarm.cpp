@@ -47,6 +47,7 @@ std::size_t CAlarm::OnEntryMessage(BYTE type, std::span<const std::uint8_t> data
     case kActiveRecord: {
         const bool changed = value != m_nActive;
         m_nActive = value;
+        m_replyWatch.Note(sink, A::Active);
         // An unchanged state answers its requester alone.
         NotifyPropertyChange(GetSinkList(), sink, id, A::Active, VT_BOOL, changed ? S_OK : kPropertyResent,
                              static_cast<BOOL>(value));
@@ -61,7 +62,7 @@ std::size_t CAlarm::OnEntryMessage(BYTE type, std::span<const std::uint8_t> data
     }
 }
 
-void CAlarm::OnCommandDone(DISPID dispid, IDispatch* sink, LONG id, HRESULT status)
+void CAlarm::ReportCompletion(LPDISPATCH sink, LONG id, DISPID dispid, HRESULT status)
 {
     if (dispid != A::Active) {
         NotifyPropertyChange(GetSinkList(), sink, id, dispid, VT_EMPTY, status);
@@ -79,11 +80,10 @@ BOOL CAlarm::GetActive(LPDISPATCH, LONG)
 
 void CAlarm::SetActive(LPDISPATCH sink, LONG id, BOOL active)
 {
-    std::uint8_t message[kLongestCommand];
-    message[0] = kSetActiveCode;
-    std::size_t length = 1 + m_table.GetNumberFormat().Encode(std::span(message).subspan(1), GetNumber());
-    message[length++] = static_cast<std::uint8_t>(active);
-    SendObjectCommand(*this, *this, A::Active, sink, id, std::span(message, length));
+    std::uint8_t buffer[CRequestNode::kInlineSize];
+    CCommandWriter message(buffer);
+    message.Byte(kSetActiveCode).Number(m_table.GetNumberFormat(), GetNumber()).Byte(static_cast<BYTE>(active));
+    Send(A::Active, message.Written(), sink, id);
 }
 
 BOOL CAlarm::GetDisplayingVideo()
@@ -93,10 +93,21 @@ BOOL CAlarm::GetDisplayingVideo()
 
 void CAlarm::ResetAlarm(LPDISPATCH sink, LONG id)
 {
-    std::uint8_t message[kLongestCommand];
-    message[0] = kResetCode;
-    const std::size_t length = 1 + m_table.GetNumberFormat().Encode(std::span(message).subspan(1), GetNumber());
-    SendObjectCommand(*this, *this, A::ResetAlarm, sink, id, std::span(message, length));
+    std::uint8_t buffer[CRequestNode::kInlineSize];
+    CCommandWriter message(buffer);
+    message.Byte(kResetCode).Number(m_table.GetNumberFormat(), GetNumber());
+    Send(A::ResetAlarm, message.Written(), sink, id);
+}
+
+void CAlarm::Send(DISPID dispid, std::span<const std::uint8_t> message, LPDISPATCH sink, LONG id)
+{
+    IRequestOwner& owner = m_table.GetSite().GetRequestOwner();
+    auto* request = new CDeviceRequest(sink, id, owner, *this, dispid, message);
+    if (!IsEnabled()) {
+        request->Fail();
+        return;
+    }
+    owner.SendRequest(request);
 }
 
 BEGIN_DISPATCH_MAP(CAlarm, CTableEntry)

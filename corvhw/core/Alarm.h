@@ -7,12 +7,12 @@
 // The alarm table creates the alarms and owns them (CAlarms). Main thread only.
 #pragma once
 
-#include "corvhw/core/CommandRequest.h"
+#include "corvhw/core/DeviceRequest.h"
 #include "corvhw/core/TableEntry.h"
 
 class CAlarms;
 
-class CAlarm final : public CTableEntry, public ICommandTarget {
+class CAlarm final : public CTableEntry, public IRequestDevice {
 public:
     // table is the parent and outlives the alarm; number is 1-based.
     CAlarm(IObjectDocument* document, CAlarms& table, LONG number);
@@ -22,7 +22,10 @@ public:
     void SendAllHardwarePropertyChangeNotifications(LPDISPATCH sink, LONG id) override;
     // Type 1: Active; type 2: DisplayingVideo; one byte each (0xFF when missing).
     std::size_t OnEntryMessage(BYTE type, std::span<const std::uint8_t> data, IDispatch* sink, LONG id) override;
-    void OnCommandDone(DISPID dispid, IDispatch* sink, LONG id, HRESULT status) override;
+    // A command ended with status: the requester alone hears it under dispid (with the
+    // cached Active for the put).
+    void ReportCompletion(LPDISPATCH requester, LONG id, DISPID dispid, HRESULT status) override;
+    CReplyWatch& GetReplyWatch() override { return m_replyWatch; }
 
     // The cached states as the switcher reported their bytes.
     LONG GetActiveByte() const { return m_nActive; }
@@ -40,7 +43,11 @@ protected:
     DECLARE_DISPATCH_MAP()
 
 private:
+    // Sends message for member dispid.
+    void Send(DISPID dispid, std::span<const std::uint8_t> message, LPDISPATCH sink, LONG id);
+
     CAlarms& m_table;
+    CReplyWatch m_replyWatch;
     LONG m_nActive = 0;
     LONG m_nDisplayingVideo = 0;
 };

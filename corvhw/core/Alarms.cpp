@@ -29,14 +29,15 @@ DWORD Limit(const CSystemCapacityRecord& capacity, DISPID dispid)
 
 }  // namespace
 
-CAlarms::CAlarms(IObjectDocument* document, const CSystemCapacityRecord& capacity)
-    : CCorvaneTable(document, Limit(capacity, C::AlarmLimit)),
+CAlarms::CAlarms(IObjectDocument* document, IDeviceSite& site, const CSystemCapacityRecord& capacity)
+    : CCorvaneTable(document, Limit(capacity, C::AlarmLimit)), m_site(site),
       m_cameraFormat(CNumberFormat::FromCount(Limit(capacity, C::CameraLimit))),
       m_nAlarmCameraLimit(Limit(capacity, C::AlarmCameraLimit)), m_nTitleLength(Limit(capacity, C::AlarmTitleLength)),
       m_nCharacterSetSize(static_cast<LONG>(Limit(capacity, C::CharacterSetSize))),
       m_nActionLength(Limit(capacity, C::AlarmCustomCommandCombinedLengthLimit)),
       m_nArmSetSize((Limit(capacity, C::MonitorGroupLimit) + 7) / 8),
-      m_downloadSite(*this, GetCount(), TableDispid::Download), m_uploadSite(*this, GetCount(), TableDispid::Upload)
+      m_downloadSite(*this, site, GetCount(), TableDispid::Download),
+      m_uploadSite(*this, site, GetCount(), TableDispid::Upload)
 {
     CMessageBuffer& block = CreateItemBlock(sizeof(CAlarm));
     for (LONG number = 1; number <= GetCount(); ++number)
@@ -87,7 +88,7 @@ LONG CAlarms::CreateMirrorCopyOperation(LONG)
     return 0;
 }
 
-void CAlarms::OnCommandDone(DISPID dispid, IDispatch* sink, LONG id, HRESULT status)
+void CAlarms::ReportCompletion(LPDISPATCH sink, LONG id, DISPID dispid, HRESULT status)
 {
     NotifyPropertyChange(GetSinkList(), sink, id, dispid, VT_EMPTY, status);
 }
@@ -95,7 +96,13 @@ void CAlarms::OnCommandDone(DISPID dispid, IDispatch* sink, LONG id, HRESULT sta
 void CAlarms::ResetAllAlarms(LPDISPATCH sink, LONG id)
 {
     const std::uint8_t message[] = {kResetAllCode};
-    SendObjectCommand(*this, *this, AlarmsDispid::ResetAllAlarms, sink, id, message);
+    IRequestOwner& owner = m_site.GetRequestOwner();
+    auto* request = new CDeviceRequest(sink, id, owner, *this, AlarmsDispid::ResetAllAlarms, message);
+    if (!IsEnabled()) {
+        request->Fail();
+        return;
+    }
+    owner.SendRequest(request);
 }
 
 BEGIN_DISPATCH_MAP(CAlarms, CCorvaneTable)

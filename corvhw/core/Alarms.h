@@ -8,8 +8,9 @@
 #pragma once
 
 #include "corvhw/core/AlarmTransferLayout.h"
-#include "corvhw/core/CommandRequest.h"
 #include "corvhw/core/CorvaneTable.h"
+#include "corvhw/core/DeviceRequest.h"
+#include "corvhw/core/DeviceSite.h"
 #include "corvhw/core/TableTransferSite.h"
 #include "corvhw/link/console/SystemCapacityRecord.h"
 
@@ -17,11 +18,11 @@
 
 class CAlarm;
 
-class CAlarms final : public CCorvaneTable, public ICommandTarget {
+class CAlarms final : public CCorvaneTable, public IRequestDevice {
 public:
-    // The alarms 1..AlarmLimit of capacity, which sizes the records. Throws the memory
-    // exception when the alarms cannot be had.
-    CAlarms(IObjectDocument* document, const CSystemCapacityRecord& capacity);
+    // The alarms 1..AlarmLimit of capacity, which sizes the records; site (the document's)
+    // outlives the table. Throws the memory exception when the alarms cannot be had.
+    CAlarms(IObjectDocument* document, IDeviceSite& site, const CSystemCapacityRecord& capacity);
 
     LONG GetObjectType() override;
     // The Active and DisplayingVideo states as bit ranges, in the form of the switcher's
@@ -33,7 +34,11 @@ public:
     // While the document mirrors: the records from the controller in use to the other one,
     // unless their digests are equal.
     LONG CreateMirrorCopyOperation(LONG entry) override;
-    void OnCommandDone(DISPID dispid, IDispatch* sink, LONG id, HRESULT status) override;
+    // ResetAllAlarms ended: its requester alone hears status.
+    void ReportCompletion(LPDISPATCH requester, LONG id, DISPID dispid, HRESULT status) override;
+    CReplyWatch& GetReplyWatch() override { return m_replyWatch; }
+
+    IDeviceSite& GetSite() const { return m_site; }
 
     // Sizes of the record layout.
     const CNumberFormat& GetCameraNumberFormat() const { return m_cameraFormat; }
@@ -53,6 +58,8 @@ protected:
 private:
     void AppendFlags(std::vector<std::uint8_t>& out, BYTE type, LONG (CAlarm::*flag)() const);
 
+    IDeviceSite& m_site;
+    CReplyWatch m_replyWatch;
     CNumberFormat m_cameraFormat;
     std::size_t m_nAlarmCameraLimit;
     std::size_t m_nTitleLength;

@@ -1,6 +1,5 @@
 #include "corvhw/core/Keyboard.h"
 
-#include "corvhw/core/CommandRequest.h"
 #include "corvhw/core/Keyboards.h"
 #include "corvhw/core/PropertyFanOut.h"
 #include "corvhw/link/wire/BigEndian.h"
@@ -104,11 +103,12 @@ void CKeyboard::ReportNumber(LONG& field, LONG value, DISPID dispid, IDispatch* 
 {
     const bool changed = field != value;
     field = value;
+    m_replyWatch.Note(sink, dispid);
     // An unchanged value answers its requester alone.
     NotifyPropertyChange(GetSinkList(), sink, id, dispid, VT_I4, changed ? S_OK : kPropertyResent, value);
 }
 
-void CKeyboard::OnCommandDone(DISPID dispid, IDispatch* sink, LONG id, HRESULT status)
+void CKeyboard::ReportCompletion(LPDISPATCH sink, LONG id, DISPID dispid, HRESULT status)
 {
     if (!CarriesValue(dispid)) {
         NotifyPropertyChange(GetSinkList(), sink, id, dispid, VT_EMPTY, status);
@@ -123,13 +123,18 @@ void CKeyboard::OnCommandDone(DISPID dispid, IDispatch* sink, LONG id, HRESULT s
 void CKeyboard::SendCommand(BYTE code, DISPID dispid, LPDISPATCH sink, LONG id, const CNumberFormat* argumentFormat,
                             LONG argument)
 {
-    std::uint8_t message[kLongestCommand];
-    std::size_t length = 1;
-    message[0] = code;
-    length += m_table.GetNumberFormat().Encode(std::span(message).subspan(length), GetNumber());
+    std::uint8_t buffer[CRequestNode::kInlineSize];
+    CCommandWriter message(buffer);
+    message.Byte(code).Number(m_table.GetNumberFormat(), GetNumber());
     if (argumentFormat != nullptr)
-        length += argumentFormat->Encode(std::span(message).subspan(length), argument);
-    SendObjectCommand(*this, *this, dispid, sink, id, std::span(message, length));
+        message.Number(*argumentFormat, argument);
+    IRequestOwner& owner = m_table.GetSite().GetRequestOwner();
+    auto* request = new CDeviceRequest(sink, id, owner, *this, dispid, message.Written());
+    if (!IsEnabled()) {
+        request->Fail();
+        return;
+    }
+    owner.SendRequest(request);
 }
 
 LONG CKeyboard::GetUser(LPDISPATCH, LONG)

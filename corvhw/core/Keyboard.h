@@ -11,13 +11,13 @@
 // The keyboard table creates the keyboards and owns them (CKeyboards). Main thread only.
 #pragma once
 
-#include "corvhw/core/CommandRequest.h"
+#include "corvhw/core/DeviceRequest.h"
 #include "corvhw/core/UserError.h"
 
 class CKeyboards;
 class CNumberFormat;
 
-class CKeyboard final : public CCorvaneUserError, public ICommandTarget {
+class CKeyboard final : public CCorvaneUserError, public IRequestDevice {
 public:
     // table is the parent and outlives the keyboard; number is 1-based.
     CKeyboard(IObjectDocument* document, CKeyboards& table, LONG number);
@@ -29,9 +29,10 @@ public:
     // One status record of the keyboard (type: the low nibble of 0x60 + type).
     std::size_t OnEntryMessage(BYTE type, std::span<const std::uint8_t> data, IDispatch* sink, LONG id) override;
 
-    // A command ended with status: the caller hears it under dispid (with the cached value
-    // for a put).
-    void OnCommandDone(DISPID dispid, IDispatch* sink, LONG id, HRESULT status) override;
+    // A command ended with status: the requester alone hears it under dispid (with the
+    // cached value for a put).
+    void ReportCompletion(LPDISPATCH requester, LONG id, DISPID dispid, HRESULT status) override;
+    CReplyWatch& GetReplyWatch() override { return m_replyWatch; }
 
     // The cached state, as the table writes it for the partner server.
     using CCorvaneUserError::GetDisplayingError;
@@ -67,6 +68,7 @@ private:
     void ReportNumber(LONG& field, LONG value, DISPID dispid, IDispatch* sink, LONG id);
 
     CKeyboards& m_table;
+    CReplyWatch m_replyWatch;
     LONG m_nUser = 0;
     LONG m_nMonitor = 0;
     LONG m_nPerformingRemoteFunction = 0;

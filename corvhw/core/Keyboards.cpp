@@ -29,18 +29,19 @@ DWORD Limit(const CSystemCapacityRecord& capacity, DISPID dispid)
 
 }  // namespace
 
-CKeyboards::CKeyboards(IObjectDocument* document, const CSystemCapacityRecord& capacity)
-    : CCorvaneDeviceTable(document, Limit(capacity, C::KeyboardLimit)),
+CKeyboards::CKeyboards(IObjectDocument* document, IDeviceSite& site, const CSystemCapacityRecord& capacity)
+    : CCorvaneDeviceTable(document, Limit(capacity, C::KeyboardLimit)), m_site(site),
       m_userFormat(CNumberFormat::FromCount(Limit(capacity, C::UserLimit))),
       m_monitorFormat(CNumberFormat::FromCount(Limit(capacity, C::MonitorLimit))),
       m_nLockedUsersSize((Limit(capacity, C::UserLimit) + 7) / 8),
       m_nTitleLength(Limit(capacity, C::KeyboardTitleLength)),
       m_nCharacterSetSize(static_cast<LONG>(Limit(capacity, C::CharacterSetSize))),
-      m_downloadSite(*this, GetCount(), TableDispid::Download), m_uploadSite(*this, GetCount(), TableDispid::Upload),
-      m_downloadOtherSite(*this, GetCount(), TableDispid::DownloadOther),
-      m_uploadOtherSite(*this, GetCount(), TableDispid::UploadOther),
-      m_downloadLockoutSite(*this, GetCount(), TableDispid::DownloadLockout),
-      m_uploadLockoutSite(*this, GetCount(), TableDispid::UploadLockout)
+      m_downloadSite(*this, site, GetCount(), TableDispid::Download),
+      m_uploadSite(*this, site, GetCount(), TableDispid::Upload),
+      m_downloadOtherSite(*this, site, GetCount(), TableDispid::DownloadOther),
+      m_uploadOtherSite(*this, site, GetCount(), TableDispid::UploadOther),
+      m_downloadLockoutSite(*this, site, GetCount(), TableDispid::DownloadLockout),
+      m_uploadLockoutSite(*this, site, GetCount(), TableDispid::UploadLockout)
 {
     CMessageBuffer& block = CreateItemBlock(sizeof(CKeyboard));
     for (LONG number = 1; number <= GetCount(); ++number)
@@ -50,11 +51,6 @@ CKeyboards::CKeyboards(IObjectDocument* document, const CSystemCapacityRecord& c
 LONG CKeyboards::GetObjectType()
 {
     return ObjectTypeCode::HardwareKeyboards;
-}
-
-LONG CKeyboards::GetSpecificationVersion()
-{
-    return GetDocument()->GetSpecificationVersion();
 }
 
 void CKeyboards::AppendFlags(std::vector<std::uint8_t>& out, BYTE type, LONG (CKeyboard::*flag)() const)

@@ -18,9 +18,10 @@ class CKeyboard;
 
 class CKeyboards final : public CCorvaneDeviceTable {
 public:
-    // The keyboards 1..KeyboardLimit of capacity, which sizes the records. Throws the
-    // memory exception when the keyboards cannot be had.
-    CKeyboards(IObjectDocument* document, const CSystemCapacityRecord& capacity);
+    // The keyboards 1..KeyboardLimit of capacity, which sizes the records; site (the
+    // document's) outlives the table. Throws the memory exception when the keyboards cannot
+    // be had.
+    CKeyboards(IObjectDocument* document, IDeviceSite& site, const CSystemCapacityRecord& capacity);
 
     LONG GetObjectType() override;
     // Each keyboard's error (when it shows one), user and monitor, then the remote-function
@@ -44,8 +45,9 @@ public:
     std::size_t GetLockedUsersSize() const { return m_nLockedUsersSize; }
     std::size_t GetTitleLength() const { return m_nTitleLength; }
     LONG GetCharacterSetSize() const { return m_nCharacterSetSize; }
+    IDeviceSite& GetSite() const { return m_site; }
     // The active controller's specification version.
-    LONG GetSpecificationVersion();
+    LONG GetSpecificationVersion() const { return m_site.GetSpecificationVersion(); }
 
 private:
     // Submits a download (mirrored while the document mirrors) or an upload of layout,
@@ -56,6 +58,7 @@ private:
                 LPDISPATCH sink, LONG id);
     void AppendFlags(std::vector<std::uint8_t>& out, BYTE type, LONG (CKeyboard::*flag)() const);
 
+    IDeviceSite& m_site;
     CNumberFormat m_userFormat;
     CNumberFormat m_monitorFormat;
     std::size_t m_nLockedUsersSize;

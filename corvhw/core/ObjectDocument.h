@@ -13,7 +13,6 @@
 
 class CCmdTarget;
 class CCorvaneObject;
-class IRequestOwner;
 
 class IObjectDocument {
 public:
@@ -37,12 +36,9 @@ public:
     // any is held, a mirroring update is in progress.
     virtual void MirroringUpdateLock(BOOL lock) = 0;
 
-    // What the tables and their entries need of an on-line document; a document without
+    // What the tables need of an on-line document for their transfers; a document without
     // links keeps these answers.
 
-    // The owner of the requests the document's objects send; null without links, when every
-    // request fails at once.
-    virtual IRequestOwner* GetLinkRequestOwner() { return nullptr; }
     // Takes operation (one reference) into the active link's queue. Without a link the
     // operation reports E_FAIL to its sink.
     virtual void SubmitOperation(CTransferOperation* operation)
@@ -50,8 +46,6 @@ public:
         operation->Abort();
         operation->Release();
     }
-    // The specification version of the active link's controller; 0 while none is known.
-    virtual LONG GetSpecificationVersion() { return 0; }
     // Steps marked for the other controller reach the mirroring partner.
     virtual BOOL IsMirroring() { return FALSE; }
     // The diagnostic object of the controller in use (backUp FALSE) or of the mirroring

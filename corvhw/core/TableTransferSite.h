@@ -6,13 +6,14 @@
 #pragma once
 
 #include "corvhw/core/CorvaneObject.h"
+#include "corvhw/core/DeviceSite.h"
 #include "corvhw/link/requests/RequestOwner.h"
 
 class CTableTransferSite final : public ITransferTable {
 public:
-    // table (with count entries) outlives the site; dispid: the member whose operations
-    // report through the site.
-    CTableTransferSite(CCorvaneObject& table, LONG count, DISPID dispid);
+    // table (with count entries) and site (the document's) outlive the site; dispid: the
+    // member whose operations report through the site.
+    CTableTransferSite(CCorvaneObject& table, IDeviceSite& site, LONG count, DISPID dispid);
 
     void ExternalAddRef() override;
     void ExternalRelease() override;
@@ -32,10 +33,10 @@ public:
     LONG GetCount() override { return m_nCount; }
 
 private:
-    // The document's link owner; null without a document or link.
-    IRequestOwner* GetLinkOwner();
+    IRequestOwner& GetLinkOwner() { return m_site.GetRequestOwner(); }
 
     CCorvaneObject& m_table;
+    IDeviceSite& m_site;
     LONG m_nCount;
     DISPID m_dispid;
 };

@@ -98,6 +98,15 @@ TEST_F(KeyboardTest, APutOfTheValueThatHoldsTellsNobodyElse)
     EXPECT_TRUE(other.calls.empty());
 }
 
+TEST_F(KeyboardTest, AReplyThatReportsOnlyAUserErrorStillEndsThePut)
+{
+    document.reply = [](std::span<const std::uint8_t>) { return Bytes{0x60, 0x02, 0x01, 0x00, 0x05, 0x07, 0x00}; };
+    ASSERT_EQ(Put(K::User, 16), S_OK);
+    document.Run();
+    EXPECT_EQ(requester.calls, Calls{"0x1968221(I4 5, ERROR 0x0, I4 0)"});
+    EXPECT_EQ(other.calls, Calls{"0x1000231(I4 8, ERROR 0x20000000, I2 1)"});
+}
+
 TEST_F(KeyboardTest, ARefusedOrUnsentCommandReachesItsRequesterAlone)
 {
     ASSERT_EQ(Put(K::User, 17), S_OK);

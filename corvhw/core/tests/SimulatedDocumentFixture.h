@@ -76,14 +76,14 @@ Bytes RecordSet(std::vector<Record>& records)
     return bytes;
 }
 
-class CSwitcherDocument final : public CCmdTarget, public IObjectDocument, public IRequestOwner {
+class CSwitcherDocument final : public CCmdTarget, public IObjectDocument, public IDeviceSite, public IRequestOwner {
 public:
     explicit CSwitcherDocument(const switchersim::SimulatorConfig& config)
         : tables(config), m_version(config.specificationVersion)
     {
         EnableAutomation();
-        keyboards = std::make_unique<CKeyboards>(this, Capacity(config));
-        alarms = std::make_unique<CAlarms>(this, Capacity(config));
+        keyboards = std::make_unique<CKeyboards>(this, *this, Capacity(config));
+        alarms = std::make_unique<CAlarms>(this, *this, Capacity(config));
     }
     ~CSwitcherDocument() override
     {
@@ -102,13 +102,15 @@ public:
     {
         return keyboards->GetUserNumberFormat().Decode(data, number);
     }
-    IRequestOwner* GetLinkRequestOwner() override { return onLine ? this : nullptr; }
     void SubmitOperation(CTransferOperation* operation) override
     {
         operation->Start();
         m_queue.push_back([operation] { operation->Release(); });
     }
-    LONG GetSpecificationVersion() override { return m_version; }
+
+    // IDeviceSite
+    IRequestOwner& GetRequestOwner() override { return *this; }
+    WORD GetSpecificationVersion() override { return m_version; }
 
     // IRequestOwner
     void ExternalAddRef() override { CCmdTarget::ExternalAddRef(); }
@@ -117,9 +119,14 @@ public:
     void RemovePendingRequest() override { --pending; }
     void SendRequest(CRequestNode* node) override
     {
+        if (!onLine) {
+            node->Fail();
+            return;
+        }
         const auto message = node->GetMessage();
         sent.emplace_back(message.begin(), message.end());
-        switchersim::SwitcherTables::TableAnswer answer = tables.Answer(message);
+        switchersim::SwitcherTables::TableAnswer answer =
+            reply ? switchersim::SwitcherTables::TableAnswer{reply(message), {}, {}} : tables.Answer(message);
         for (Bytes& own : answer.before)
             m_queue.push_back([this, own = std::move(own)] { Route(own, nullptr, 0); });
         // The switcher's own messages after the reply arrive after what the reply posts.
@@ -143,7 +150,7 @@ public:
     void PostReply(CRequestNode* request, CLinkChannel*, std::span<const std::uint8_t> payload) override
     {
         m_queue.push_back([this, request, message = Bytes(payload.begin(), payload.end())] {
-            Route(message, request->GetSink(), request->GetId());
+            request->OnReplyMessage([&] { Route(message, request->GetSink(), request->GetId()); });
             request->Dispose();
         });
     }
@@ -181,6 +188,8 @@ public:
     switchersim::SwitcherTables tables;
     std::unique_ptr<CKeyboards> keyboards;
     std::unique_ptr<CAlarms> alarms;
+    // Answers every request in place of the simulated switcher.
+    std::function<Bytes(std::span<const std::uint8_t>)> reply;
     BOOL onLine = TRUE;
     int pending = 0;
     std::vector<Bytes> sent;
@@ -189,7 +198,7 @@ protected:
     void OnFinalRelease() override {}
 
 private:
-    LONG m_version;
+    WORD m_version;
     std::deque<std::function<void()>> m_queue;
 };
 
