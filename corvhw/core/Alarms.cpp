@@ -1,7 +1,7 @@
 #include "corvhw/core/Alarms.h"
 
 #include "corvhw/core/Alarm.h"
-#include "corvhw/core/LiveStateRecords.h"
+#include "corvhw/core/LiveStateWriter.h"
 #include "corvhw/core/MirrorCopyOperation.h"
 #include "corvhw/core/MirroredDownloadOperation.h"
 #include "corvhw/core/PropertyFanOut.h"
@@ -49,16 +49,16 @@ LONG CAlarms::GetObjectType()
     return ObjectTypeCode::HardwareAlarms;
 }
 
-void CAlarms::AppendFlags(std::vector<std::uint8_t>& out, BYTE type, LONG (CAlarm::*flag)() const)
+void CAlarms::AppendLiveState(CString& block)
 {
-    AppendBitRange(out, type, GetNumberFormat(), GetCount(),
-                   [&](LONG n) { return (static_cast<const CAlarm&>(*GetItem(n)).*flag)() != 0; });
-}
-
-void CAlarms::AppendLiveState(std::vector<std::uint8_t>& out)
-{
-    AppendFlags(out, kActiveRecord, &CAlarm::GetActiveByte);
-    AppendFlags(out, kDisplayingVideoRecord, &CAlarm::GetDisplayingVideoByte);
+    CLiveStateWriter writer;
+    const auto bits = [&](BYTE type, LONG (CAlarm::*flag)() const) {
+        writer.AppendBits(type, GetNumberFormat(), GetCount(),
+                          [&](LONG n) { return (static_cast<const CAlarm&>(*GetItem(n)).*flag)() != 0; });
+    };
+    bits(kActiveRecord, &CAlarm::GetActiveByte);
+    bits(kDisplayingVideoRecord, &CAlarm::GetDisplayingVideoByte);
+    writer.AppendTo(block);
 }
 
 LONG CAlarms::CreateDownloadOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)

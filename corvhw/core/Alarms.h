@@ -14,7 +14,7 @@
 #include "corvhw/core/TableTransferSite.h"
 #include "corvhw/link/console/SystemCapacityRecord.h"
 
-#include <vector>
+#include "platform/mfc/String.h"
 
 class CAlarm;
 
@@ -25,9 +25,9 @@ public:
     CAlarms(IObjectDocument* document, IDeviceSite& site, const CSystemCapacityRecord& capacity);
 
     LONG GetObjectType() override;
-    // The Active and DisplayingVideo states as bit ranges, in the form of the switcher's
-    // own status records.
-    void AppendLiveState(std::vector<std::uint8_t>& out);
+    // Appends to block the Active and DisplayingVideo states as bit ranges, in the host's
+    // message form.
+    void AppendLiveState(CString& block);
 
     LONG CreateDownloadOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id) override;
     LONG CreateUploadOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id) override;
@@ -56,8 +56,6 @@ protected:
     DECLARE_DISPATCH_MAP()
 
 private:
-    void AppendFlags(std::vector<std::uint8_t>& out, BYTE type, LONG (CAlarm::*flag)() const);
-
     IDeviceSite& m_site;
     CReplyWatch m_replyWatch;
     CNumberFormat m_cameraFormat;

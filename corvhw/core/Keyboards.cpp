@@ -1,9 +1,10 @@
 #include "corvhw/core/Keyboards.h"
 
 #include "corvhw/core/Keyboard.h"
-#include "corvhw/core/LiveStateRecords.h"
+#include "corvhw/core/LiveStateWriter.h"
 #include "corvhw/core/MirrorCopyOperation.h"
 #include "corvhw/core/MirroredDownloadOperation.h"
+#include "corvhw/core/RecordAppender.h"
 
 #include "shared/ObjectTypes.h"
 #include "shared/SystemCapacityDispids.h"
@@ -53,35 +54,29 @@ LONG CKeyboards::GetObjectType()
     return ObjectTypeCode::HardwareKeyboards;
 }
 
-void CKeyboards::AppendFlags(std::vector<std::uint8_t>& out, BYTE type, LONG (CKeyboard::*flag)() const)
+void CKeyboards::AppendLiveState(CString& block)
 {
-    AppendBitRange(out, type, GetNumberFormat(), GetCount(),
-                   [&](LONG n) { return (static_cast<const CKeyboard&>(*GetItem(n)).*flag)() != 0; });
-}
-
-void CKeyboards::AppendLiveState(std::vector<std::uint8_t>& out)
-{
+    CLiveStateWriter writer;
     for (LONG n = 1; n <= GetCount(); ++n) {
         auto& keyboard = static_cast<CKeyboard&>(*GetItem(n));
-        if (keyboard.GetDisplayingError() != 0) {
-            out.push_back(kErrorRecord);
-            AppendNumber(out, GetNumberFormat(), n);
-            out.push_back(static_cast<std::uint8_t>(keyboard.GetDisplayingError()));
-            const auto display = static_cast<std::uint16_t>(keyboard.GetErrorDisplay());
-            out.push_back(static_cast<std::uint8_t>(display >> 8));
-            out.push_back(static_cast<std::uint8_t>(display));
-            out.push_back(static_cast<std::uint8_t>(keyboard.GetErrorCode()));
-            AppendNumber(out, m_userFormat, keyboard.GetLockingUser());
-        }
-        out.push_back(kUserRecord);
-        AppendNumber(out, GetNumberFormat(), n);
-        AppendNumber(out, m_userFormat, keyboard.GetUserValue());
-        out.push_back(kMonitorRecord);
-        AppendNumber(out, GetNumberFormat(), n);
-        AppendNumber(out, m_monitorFormat, keyboard.GetMonitorValue());
+        if (keyboard.GetDisplayingError() != 0)
+            CRecordAppender(writer.BeginRecord(kErrorRecord, GetNumberFormat(), n))
+                .Byte(static_cast<BYTE>(keyboard.GetDisplayingError()))
+                .WordBE(static_cast<std::uint16_t>(keyboard.GetErrorDisplay()))
+                .Byte(static_cast<BYTE>(keyboard.GetErrorCode()))
+                .Number(m_userFormat, keyboard.GetLockingUser());
+        CRecordAppender(writer.BeginRecord(kUserRecord, GetNumberFormat(), n))
+            .Number(m_userFormat, keyboard.GetUserValue());
+        CRecordAppender(writer.BeginRecord(kMonitorRecord, GetNumberFormat(), n))
+            .Number(m_monitorFormat, keyboard.GetMonitorValue());
     }
-    AppendFlags(out, kRemoteFunctionRecord, &CKeyboard::GetRemoteFunctionByte);
-    AppendFlags(out, kBeepingRecord, &CKeyboard::GetBeepingByte);
+    const auto bits = [&](BYTE type, LONG (CKeyboard::*flag)() const) {
+        writer.AppendBits(type, GetNumberFormat(), GetCount(),
+                          [&](LONG n) { return (static_cast<const CKeyboard&>(*GetItem(n)).*flag)() != 0; });
+    };
+    bits(kRemoteFunctionRecord, &CKeyboard::GetRemoteFunctionByte);
+    bits(kBeepingRecord, &CKeyboard::GetBeepingByte);
+    writer.AppendTo(block);
 }
 
 LONG CKeyboards::Download(CKeyboardTransferLayout& layout, CTableTransferSite& site, LPDISPATCH configurationTable,

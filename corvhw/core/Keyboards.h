@@ -12,7 +12,7 @@
 #include "corvhw/core/TableTransferSite.h"
 #include "corvhw/link/console/SystemCapacityRecord.h"
 
-#include <vector>
+#include "platform/mfc/String.h"
 
 class CKeyboard;
 
@@ -24,9 +24,9 @@ public:
     CKeyboards(IObjectDocument* document, IDeviceSite& site, const CSystemCapacityRecord& capacity);
 
     LONG GetObjectType() override;
-    // Each keyboard's error (when it shows one), user and monitor, then the remote-function
-    // and beeping flags as bit ranges, in the form of the switcher's own status records.
-    void AppendLiveState(std::vector<std::uint8_t>& out);
+    // Appends to block each keyboard's error (when it shows one), user and monitor, then the
+    // remote-function and beeping flags as bit ranges, in the host's message form.
+    void AppendLiveState(CString& block);
 
     LONG CreateDownloadOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id) override;
     LONG CreateUploadOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id) override;
@@ -56,7 +56,6 @@ private:
                   LPDISPATCH sink, LONG id);
     LONG Upload(CKeyboardTransferLayout& layout, CTableTransferSite& site, LPDISPATCH configurationTable,
                 LPDISPATCH sink, LONG id);
-    void AppendFlags(std::vector<std::uint8_t>& out, BYTE type, LONG (CKeyboard::*flag)() const);
 
     IDeviceSite& m_site;
     CNumberFormat m_userFormat;

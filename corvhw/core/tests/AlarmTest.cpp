@@ -107,9 +107,10 @@ TEST_F(AlarmTest, StatusRecordsAndTheReplay)
 TEST_F(AlarmTest, LiveStateIsTwoBitRanges)
 {
     document.Route(Bytes{0x91, 0x01, 0x01, 0x91, 0x03, 0x01, 0x92, 0x00, 0x01}, nullptr, 0);
-    Bytes state;
+    CString state;
     document.alarms->AppendLiveState(state);
-    EXPECT_EQ(state, (Bytes{0xF1, 0x91, 0x00, 0x03, 0x0A, 0xF1, 0x92, 0x00, 0x03, 0x01}));
+    const Bytes expected = {0x00, 0xF1, 0x91, 0x00, 0x03, 0x0A, 0x00, 0xF1, 0x92, 0x00, 0x03, 0x01};
+    EXPECT_EQ(Bytes(state.GetString(), state.GetString() + state.GetLength()), expected);
 }
 
 // Alarm camera 1 is camera 5 with command 0x01020304, camera 2 none; "AL "; groups 1 and 8;
