@@ -55,9 +55,10 @@ protected:
         ASSERT_EQ(Call(target, dispid, DISPATCH_METHOD, {Dispatch(&requester), Long(kId)}, result), S_OK);
     }
 
-    CSwitcherDocument document{SmallSwitcher()};
+    // The sinks outlive the document, whose objects hold them.
     RecordingSink requester;
     RecordingSink other;
+    CSwitcherDocument document{SmallSwitcher()};
 };
 
 TEST_F(AlarmTest, EachCommandAnswersOnceAndOnlyAChangeReachesTheOthers)
@@ -293,8 +294,8 @@ void KeepWhatTravels(CAlarmRecord& r)
 
 TEST(AlarmTransfer, ATableDownloadedUploadsBackEqualAndRefusedTextsFailTheDownload)
 {
-    CSwitcherDocument document(SmallSwitcher());
     RecordingSink sink;
+    CSwitcherDocument document(SmallSwitcher());
     // One alarm of each type.
     std::vector<CAlarmRecord> configured(4);
     for (LONG n = 0; n < 4; ++n) {

@@ -54,9 +54,10 @@ protected:
         return Call(document.Keyboard(3), dispid, DISPATCH_METHOD, {Dispatch(sink), Long(kId)}, result);
     }
 
-    CSwitcherDocument document{SmallSwitcher()};
+    // The sinks outlive the document, whose objects hold them.
     RecordingSink requester;
     RecordingSink other;
+    CSwitcherDocument document{SmallSwitcher()};
 };
 
 struct TimingCase {

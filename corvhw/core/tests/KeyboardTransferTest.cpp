@@ -200,8 +200,8 @@ class KeyboardRoundTripTest : public ::testing::TestWithParam<RoundTripCase> {};
 TEST_P(KeyboardRoundTripTest, ADownloadedTableUploadsBackEqual)
 {
     const RoundTripCase& c = GetParam();
-    CSwitcherDocument document(SmallSwitcher());
     object_test::RecordingSink sink;
+    CSwitcherDocument document(SmallSwitcher());
     auto configured = Configured();
     CFakeConfigurationTable source(RecordSet(configured), ObjectTypeCode::Keyboards);
     auto blank = Blank();
