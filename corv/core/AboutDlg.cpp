@@ -12,7 +12,7 @@ constexpr LONG kLinkTop = 49;
 
 }  // namespace
 
-CAboutDlg::CAboutDlg(CWnd* parent) : CDialog(IDD_ABOUTBOX, parent) {}
+CAboutDlg::CAboutDlg(CWnd* parent) : CFaceDialog(IDD_ABOUTBOX, parent) {}
 
 BOOL CAboutDlg::OnInitDialog()
 {

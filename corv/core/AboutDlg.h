@@ -3,14 +3,13 @@
 // thread.
 #pragma once
 
+#include "corv/core/FaceDialog.h"
 #include "corv/core/HyperlinkStatic.h"
-
-#include "platform/ui/Dialog.h"
 
 // The address behind the About dialog's link, which is also its text.
 inline constexpr char kAboutAddress[] = "https://corvane.example.org/";
 
-class CAboutDlg : public CDialog {
+class CAboutDlg : public CFaceDialog {
 public:
     explicit CAboutDlg(CWnd* parent = nullptr);
 

@@ -80,6 +80,8 @@ BOOL CCorvApp::InitInstance()
         return FALSE;
 
     m_nNewDocumentModel = 0;
+    m_brushFace.CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+    m_brushShadow.CreateSolidBrush(GetSysColor(COLOR_BTNSHADOW));
     SetDialogBkColor(kDialogBackground, kDialogText);
     LoadStdProfileSettings(kRecentFileCount);
     Enable3dControls();

@@ -9,6 +9,7 @@
 
 #include "platform/mfc/String.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/ui/Brush.h"
 
 class CCorvDoc;
 class CCorvDocTemplate;
@@ -81,6 +82,10 @@ public:
     CString m_strPassword;
     // The SYSTEM_MODEL code the next new document gets (0: none chosen).
     LONG m_nNewDocumentModel = 0;
+    // Solid brushes of COLOR_BTNFACE, the ground of the dialogs' static texts, and of
+    // COLOR_BTNSHADOW; made by InitInstance.
+    CBrush m_brushFace;
+    CBrush m_brushShadow;
     // The one document template; owned by the application's document manager.
     CCorvDocTemplate* m_pDocTemplate = nullptr;
 

@@ -1,5 +1,6 @@
 #include "corv/core/HyperlinkStatic.h"
 
+#include "platform/ui/DC.h"
 #include "platform/ui/WindowStyles.h"
 
 #include <cerrno>
@@ -12,11 +13,12 @@
 
 BOOL CHyperlinkStatic::s_bChecked = FALSE;
 BOOL CHyperlinkStatic::s_bLinkEnabled = FALSE;
+COLORREF CHyperlinkStatic::s_crFace = 0;
+CBrush CHyperlinkStatic::s_linkBrush;
 
 namespace {
 
 constexpr COLORREF kLinkText = RGB(0, 0, 255);
-constexpr COLORREF kLinkGround = RGB(192, 192, 192);
 
 }  // namespace
 
@@ -68,6 +70,10 @@ CHyperlinkStatic::CHyperlinkStatic()
     if (s_bChecked)
         return;
     s_bLinkEnabled = IsProgramOnPath(kAddressHandler, std::getenv("PATH"));
+    if (s_bLinkEnabled) {
+        s_linkBrush.CreateSolidBrush(GetSysColor(COLOR_SCROLLBAR));
+        s_crFace = GetSysColor(COLOR_BTNFACE);
+    }
     s_bChecked = TRUE;
 }
 
@@ -81,10 +87,8 @@ BOOL CHyperlinkStatic::Create(LPCTSTR text, DWORD style, const RECT& rect, CWnd*
     if (!CStatic::Create(text, style | SS_NOTIFY, rect, parent, id))
         return FALSE;
     SizeToText();
-    if (s_bLinkEnabled) {
-        SetColors(kLinkText, kLinkGround);
+    if (s_bLinkEnabled)
         SetHandCursor(TRUE);
-    }
     return TRUE;
 }
 
@@ -92,4 +96,13 @@ void CHyperlinkStatic::OnLButtonDown()
 {
     if (s_bLinkEnabled)
         CStatic::OnLButtonDown();
+}
+
+HBRUSH CHyperlinkStatic::CtlColor(CDC* pDC, UINT)
+{
+    if (!s_bLinkEnabled)
+        return nullptr;
+    pDC->SetBkColor(s_crFace);
+    pDC->SetTextColor(kLinkText);
+    return s_linkBrush;
 }

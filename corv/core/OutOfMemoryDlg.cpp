@@ -2,4 +2,4 @@
 
 #include "corv/res/resource.h"
 
-COutOfMemoryDlg::COutOfMemoryDlg(CWnd* parent) : CDialog(IDD_OUT_OF_MEMORY, parent) {}
+COutOfMemoryDlg::COutOfMemoryDlg(CWnd* parent) : CFaceDialog(IDD_OUT_OF_MEMORY, parent) {}

@@ -2,9 +2,9 @@
 // want of memory; OK closes it. UI thread.
 #pragma once
 
-#include "platform/ui/Dialog.h"
+#include "corv/core/FaceDialog.h"
 
-class COutOfMemoryDlg : public CDialog {
+class COutOfMemoryDlg : public CFaceDialog {
 public:
     explicit COutOfMemoryDlg(CWnd* parent = nullptr);
 };

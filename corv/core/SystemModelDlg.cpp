@@ -23,7 +23,7 @@ constexpr UINT kLastButtonId = IDC_MODEL_6100;
 }  // namespace
 
 CSystemModelDlg::CSystemModelDlg(LONG& newDocumentModel, CWnd* parent)
-    : CDialog(IDD_SYSTEM_MODEL, parent), m_rNewDocumentModel(newDocumentModel), m_nChosenModel(kInitialButton.model)
+    : CFaceDialog(IDD_SYSTEM_MODEL, parent), m_rNewDocumentModel(newDocumentModel), m_nChosenModel(kInitialButton.model)
 {
 }
 

@@ -4,9 +4,9 @@
 // UI thread.
 #pragma once
 
-#include "platform/ui/Dialog.h"
+#include "corv/core/FaceDialog.h"
 
-class CSystemModelDlg : public CDialog {
+class CSystemModelDlg : public CFaceDialog {
 public:
     // newDocumentModel must outlive the dialog.
     explicit CSystemModelDlg(LONG& newDocumentModel, CWnd* parent = nullptr);

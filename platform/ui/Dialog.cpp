@@ -1,5 +1,7 @@
 #include "platform/ui/Dialog.h"
 
+#include "platform/ui/Brush.h"
+#include "platform/ui/DC.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/UiApplication.h"
 #include "platform/ui/WindowStyles.h"
@@ -11,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPalette>
 #include <QProgressBar>
 #include <QPushButton>
@@ -31,6 +34,16 @@ constexpr DWORD kButtonTypeMask = 0x000F;
 constexpr DWORD kStaticTypeMask = 0x001F;
 // The face colour the program's dialogs are painted with.
 const QColor kDialogFace(192, 192, 192);
+
+COLORREF ColorRefOf(const QColor& colour)
+{
+    return RGB(BYTE(colour.red()), BYTE(colour.green()), BYTE(colour.blue()));
+}
+
+QColor ColorOf(COLORREF colour)
+{
+    return QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour));
+}
 
 std::string Upper(LPCTSTR name)
 {
@@ -218,6 +231,15 @@ public:
     ~DialogWidget() override { m_owner.WidgetGone(this); }
     void reject() override { m_owner.OnCommand(IDCANCEL); }
 
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QPalette& colours = palette();
+        CDC dc(&painter, ColorRefOf(colours.color(QPalette::WindowText)), ColorRefOf(colours.color(QPalette::Window)));
+        m_owner.OnEraseBkgnd(&dc);
+    }
+
 private:
     CDialog& m_owner;
 };
@@ -270,7 +292,9 @@ BOOL CDialog::Build(CWnd* parent, bool modal)
     }
     m_pDialog->setWindowFlags(WindowFlagsOf(dialog->style));
     m_pDialog->setWindowTitle(QString::fromLocal8Bit(dialog->caption));
-    if (OnInitDialog()) {
+    const BOOL focusFirst = OnInitDialog();
+    AskColors();
+    if (focusFirst) {
         for (const auto& control : m_controls)
             if ((control->source.style & WS_TABSTOP) != 0 && control->IsWindowEnabled()) {
                 control->GetWidget()->setFocus(Qt::TabFocusReason);
@@ -334,6 +358,36 @@ void CDialog::LinkMnemonics()
             }
         }
     }
+}
+
+void CDialog::AskColors()
+{
+    for (QWidget* child : m_pDialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        CWnd* control = CWnd::FromWidget(child);
+        if (control == nullptr || qobject_cast<QLabel*>(child) == nullptr)
+            continue;
+        const QPalette& colours = child->palette();
+        CDC dc(nullptr, ColorRefOf(colours.color(QPalette::WindowText)), ColorRefOf(colours.color(QPalette::Window)));
+        HBRUSH brush = control->CtlColor(&dc, CTLCOLOR_STATIC);
+        if (brush == nullptr)
+            brush = OnCtlColor(&dc, control, CTLCOLOR_STATIC);
+        ApplyColors(*child, brush, dc);
+    }
+    const QPalette& colours = m_pDialog->palette();
+    CDC dc(nullptr, ColorRefOf(colours.color(QPalette::WindowText)), ColorRefOf(colours.color(QPalette::Window)));
+    ApplyColors(*m_pDialog, OnCtlColor(&dc, this, CTLCOLOR_DLG), dc);
+}
+
+void CDialog::ApplyColors(QWidget& widget, HBRUSH brush, const CDC& dc)
+{
+    const COLORREF ground = GetBrushColor(brush);
+    if (ground == CLR_INVALID)
+        return;
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::Window, ColorOf(ground));
+    palette.setColor(QPalette::WindowText, ColorOf(dc.GetTextColor()));
+    widget.setPalette(palette);
+    widget.setAutoFillBackground(true);
 }
 
 void CDialog::Click(const Control& control)
@@ -402,6 +456,16 @@ void CDialog::EndDialog(int result)
 BOOL CDialog::OnInitDialog()
 {
     return TRUE;
+}
+
+HBRUSH CDialog::OnCtlColor(CDC*, CWnd*, UINT)
+{
+    return nullptr;
+}
+
+BOOL CDialog::OnEraseBkgnd(CDC*)
+{
+    return FALSE;
 }
 
 void CDialog::OnOK()

@@ -5,6 +5,12 @@
 // right text), LISTBOX, COMBOBOX, the progress bar "msctls_progress32" (range 0 to 100, at 0),
 // and any class registered with RegisterDialogControlClass.
 //
+// Colours: once OnInitDialog has run, each static text among the dialog's controls (those of
+// the template and those made in OnInitDialog) is asked its colours, first itself
+// (CWnd::CtlColor), then the dialog (OnCtlColor with CTLCOLOR_STATIC), and the dialog is asked
+// for its own ground (CTLCOLOR_DLG). Controls made later keep the dialog's look. Whenever the
+// dialog is painted, OnEraseBkgnd may paint over its ground before the controls are drawn.
+//
 // Commands: a click on a push button, check box or radio button calls OnCommand with the
 // control's id; Enter presses the default button, Escape and closing the window command
 // IDCANCEL. This is the whole of the command routing, in place of a message map.
@@ -81,6 +87,16 @@ protected:
     // After the controls exist. TRUE: the first control that takes the tab key gets the
     // focus; FALSE when the override has placed the focus itself.
     virtual BOOL OnInitDialog();
+    // The colours of pWnd, a static text (CTLCOLOR_STATIC), or of the dialog itself
+    // (CTLCOLOR_DLG): a brush whose colour becomes the window's ground, with pDC's text colour
+    // for its text. pDC starts with the window's present colours. The layer draws a text
+    // straight on its control's ground, so the text background colour pDC holds is not drawn
+    // apart from it. Null (the base) keeps the dialog's look.
+    virtual HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
+    // The client area is painted: the dialog's ground is there already, and the controls are
+    // drawn after. TRUE when the handler erased the area itself; the base paints nothing and
+    // answers FALSE.
+    virtual BOOL OnEraseBkgnd(CDC* pDC);
     // EndDialog(IDOK) and EndDialog(IDCANCEL).
     virtual void OnOK();
     virtual void OnCancel();
@@ -97,6 +113,10 @@ private:
     void Click(const Control& control);
     // Gives each static text with a mnemonic the control after it as the mnemonic's target.
     void LinkMnemonics();
+    // Asks the colours of the static texts and of the dialog.
+    void AskColors();
+    // Shows an answer on widget; nothing for a null or unknown brush.
+    static void ApplyColors(QWidget& widget, HBRUSH brush, const CDC& dc);
     void ChooseRadio(const Control& chosen);
     void Destroy();
     // The widget is being deleted by its parent.

@@ -85,18 +85,6 @@ void CStatic::SetHandCursor(BOOL hand)
     }
 }
 
-void CStatic::SetColors(COLORREF text, COLORREF ground)
-{
-    QWidget* label = GetWidget();
-    if (label == nullptr)
-        return;
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor(GetRValue(text), GetGValue(text), GetBValue(text)));
-    palette.setColor(QPalette::Window, QColor(GetRValue(ground), GetGValue(ground), GetBValue(ground)));
-    label->setPalette(palette);
-    label->setAutoFillBackground(true);
-}
-
 void CStatic::OnLButtonDown()
 {
     if (auto* dialog = dynamic_cast<CDialog*>(m_pParent))

@@ -23,8 +23,6 @@ public:
     void SizeToText();
     // The cursor over the control: a pointing hand, or the parent's.
     void SetHandCursor(BOOL hand);
-    // The text's colour on a ground of its own.
-    void SetColors(COLORREF text, COLORREF ground);
 
     // A left click on a control made with SS_NOTIFY. The base reports it to a parent dialog
     // as the command of the control's id (STN_CLICKED).

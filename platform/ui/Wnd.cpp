@@ -70,6 +70,16 @@ CWnd* CWnd::FromHandle(HWND hWnd)
     return found == windows.end() ? nullptr : found->second;
 }
 
+CWnd* CWnd::FromWidget(const QWidget* widget)
+{
+    return WindowOf(widget);
+}
+
+HBRUSH CWnd::CtlColor(CDC*, UINT)
+{
+    return nullptr;
+}
+
 void CWnd::DestroyWindow()
 {
     Detach();

@@ -5,11 +5,13 @@
 
 #include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/String.h"
+#include "platform/ui/StockObjects.h"
 
 #include <map>
 #include <memory>
 #include <vector>
 
+class CDC;
 class QObject;
 class QTimer;
 class QWidget;
@@ -30,6 +32,8 @@ public:
 
     // The window of a handle while it is attached to a widget; null for any other value.
     static CWnd* FromHandle(HWND hWnd);
+    // The window attached to widget; null when there is none.
+    static CWnd* FromWidget(const QWidget* widget);
 
     // Destroys the window. The base only forgets its widget, which belongs to a parent;
     // frames, views and dialogs destroy what they made (see theirs).
@@ -75,6 +79,10 @@ public:
     // of local files calls OnDropFiles with their paths, in the order given. FALSE refuses
     // drops again.
     void DragAcceptFiles(BOOL accept = TRUE);
+    // A control's own answer to its parent's colour question (see CDialog::OnCtlColor),
+    // asked before the parent: a brush decides, and the colours pDC then holds go with it;
+    // null (the base) leaves the question to the parent.
+    virtual HBRUSH CtlColor(CDC* pDC, UINT nCtlColor);
     // Local files were dropped on a window that accepts them; the base does nothing.
     virtual void OnDropFiles(const std::vector<CString>& paths);
     // Hides the visible top-level windows of the layer that this window owns (its modeless

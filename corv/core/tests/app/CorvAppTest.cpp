@@ -189,6 +189,12 @@ TEST_F(CorvAppTest, TheRememberedInstallerIsLoggedInAndTheMainWindowShown)
     EXPECT_FALSE(frame.IsRunAutomated());
 }
 
+TEST_F(CorvAppTest, StartUpMadeTheFaceAndShadowBrushesOfTheDesktopsColours)
+{
+    EXPECT_EQ(GetBrushColor(theApp.m_brushFace), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(GetBrushColor(theApp.m_brushShadow), GetSysColor(COLOR_BTNSHADOW));
+}
+
 TEST_F(CorvAppTest, FileNewWithZvt6900MakesAModel5DocumentWithItsOwnHardwareDocument)
 {
     FileNew(IDC_MODEL_6900);

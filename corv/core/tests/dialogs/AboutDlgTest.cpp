@@ -1,12 +1,16 @@
 // The About dialog and its link, with a stand-in for the desktop's address handler that
 // writes down the arguments it was given.
 #include "corv/core/AboutDlg.h"
+#include "corv/core/CorvApp.h"
 #include "corv/core/HyperlinkStatic.h"
 #include "corv/core/tests/support/DialogTestSupport.h"
 #include "corv/res/resource.h"
 
+#include "platform/ui/Brush.h"
+
 #include <QApplication>
 #include <QCursor>
+#include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 
@@ -15,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -82,12 +87,56 @@ TEST_F(AboutDlgTest, TheLinkClosesTheDialogAndOpensItsAddress)
         EXPECT_EQ(link->text(), kAboutAddress);
         EXPECT_EQ(link->size(), link->fontMetrics().size(Qt::TextSingleLine, link->text()));
         EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
-        EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(0, 0, 255));
         EXPECT_FALSE(corv_test::KeepPicture(dialog, "about-dialog.png").empty());
         PressLeft(*link);
     });
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(HandlerArguments(), std::string("1\n") + kAboutAddress + "\n");
+}
+
+COLORREF PixelAt(const QImage& picture, QPoint point)
+{
+    const QRgb pixel = picture.pixel(point);
+    return RGB(BYTE(qRed(pixel)), BYTE(qGreen(pixel)), BYTE(qBlue(pixel)));
+}
+
+struct AboutColoursCase {
+    const char* name;
+    bool application;
+};
+
+TEST_F(AboutDlgTest, TheTextsLieOnTheApplicationsFaceBrushAndTheLinkOnItsOwn)
+{
+    // A face brush unlike any desktop colour shows that the texts take the application's.
+    constexpr COLORREF kFaceBrush = RGB(10, 200, 120);
+    const AboutColoursCase cases[] = {{"with the application", true}, {"without one", false}};
+    for (const AboutColoursCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CCorvApp> app;
+        if (c.application) {
+            app = std::make_unique<CCorvApp>();
+            app->m_brushFace.CreateSolidBrush(kFaceBrush);
+        }
+        CAboutDlg dialog;
+        RunModal(dialog, [&] {
+            const QWidget* link = dialog.GetDlgItem(IDC_ABOUT_LINK)->GetWidget();
+            const QList<QLabel*> texts = dialog.GetWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+            const QImage picture = dialog.GetWidget()->grab().toImage();
+            dialog.EndDialog(IDOK);
+            ASSERT_EQ(texts.size(), 4);
+            const COLORREF face = GetSysColor(COLOR_BTNFACE);
+            for (const QLabel* text : texts) {
+                if (text == link)
+                    continue;
+                EXPECT_EQ(PixelAt(picture, text->geometry().bottomRight()), c.application ? kFaceBrush : face)
+                    << text->text().toStdString();
+            }
+            EXPECT_EQ(PixelAt(picture, QPoint(2, picture.height() - 3)), face);
+            // Below the baseline of the link's first letter.
+            EXPECT_EQ(PixelAt(picture, link->geometry().bottomLeft()), GetSysColor(COLOR_SCROLLBAR));
+            EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+        });
+    }
 }
 
 TEST_F(AboutDlgTest, TheCheckIsNotRepeatedForALaterLink)
