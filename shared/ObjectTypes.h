@@ -54,4 +54,6 @@ inline constexpr LONG HardwareKeyboards = 0x1961000;
 inline constexpr LONG HardwareKeyboard = 0x1969000;
 inline constexpr LONG HardwareAlarms = 0x1991000;
 inline constexpr LONG HardwareAlarm = 0x1999000;
+// The hardware server's sequence table, which has no entry objects.
+inline constexpr LONG HardwareSequences = 0x1951000;
 }  // namespace ObjectTypeCode

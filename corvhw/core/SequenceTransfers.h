@@ -23,6 +23,7 @@
 #include "corvhw/core/RecordArchive.h"
 #include "corvhw/core/SequenceWireFormat.h"
 #include "corvhw/link/requests/TransferOperation.h"
+#include "shared/ObjectTypes.h"
 
 #include <optional>
 #include <vector>
@@ -72,8 +73,8 @@ struct SSequenceStepOwnerHolder {
 
 class CSequenceTransferOperation : protected SSequenceStepOwnerHolder, public CTransferOperation {
 public:
-    static constexpr LONG kTableTransferCode = 0x1950000;
-    static constexpr LONG kSequenceTransferCode = 0x1958000;
+    static constexpr LONG kTableTransferCode = ObjectTypeCode::Sequences;
+    static constexpr LONG kSequenceTransferCode = ObjectTypeCode::Sequence;
 
     // format belongs to the table, which outlives the operation.
     CSequenceTransferOperation(ITransferTable& table, const CSequenceWireFormat& format, ESequenceTransfer kind,

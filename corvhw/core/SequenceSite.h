@@ -1,0 +1,27 @@
+// ISequenceSite: what the sequence table needs of the hardware document beyond what every
+// object needs (IObjectDocument): the owner of its requests, the queue of its transfer
+// operations, whether a back-up controller mirrors the one in use, and the primary
+// controller's system version. The on-line hardware document implements it. Main thread
+// only.
+#pragma once
+
+#include "platform/win32/Types.h"
+
+class CTransferOperation;
+class IRequestOwner;
+
+class ISequenceSite {
+public:
+    // While the document is on line its active link sends the request, otherwise the
+    // request fails at once.
+    virtual IRequestOwner& GetRequestOwner() = 0;
+    // Takes operation: the active link's operation queue starts it in turn; without a link
+    // the operation fails itself.
+    virtual void SubmitOperation(CTransferOperation* operation) = 0;
+    virtual BOOL IsMirroring() = 0;
+    // The primary controller's system version; 0 without a link.
+    virtual LONG GetSystemVersion() = 0;
+
+protected:
+    ~ISequenceSite() = default;
+};
