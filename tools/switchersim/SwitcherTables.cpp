@@ -9,6 +9,7 @@ SwitcherTables::SwitcherTables(const SimulatorConfig& config)
     : monitors_(LimitsOf(config)), cameras_(LimitsOf(config)), keyboards_(LimitsOf(config)),
       communicationPorts_(LimitsOf(config)), miscellaneousSetup_(LimitsOf(config)), audioGroups_(LimitsOf(config)),
       monitorGroups_(LimitsOf(config)), users_(LimitsOf(config)), script_(LimitsOf(config)), alarms_(LimitsOf(config)),
+      sequences_(LimitsOf(config)),
       transfers_({&monitors_, &cameras_, &keyboards_, &communicationPorts_, &miscellaneousSetup_, &audioGroups_,
                   &monitorGroups_, &users_, &script_, &alarms_},
                  faults_),
@@ -20,13 +21,17 @@ SwitcherTables::SwitcherTables(const SimulatorConfig& config)
 
 bool SwitcherTables::Handles(std::uint8_t messageCode) const
 {
-    return transfers_.Handles(messageCode) || commands_.Handles(messageCode) ||
+    return messageCode == SequenceTable::kDeleteOne || messageCode == SequenceTable::kDeleteAll ||
+           transfers_.Handles(messageCode) || commands_.Handles(messageCode) ||
            keyboardCommands_.Handles(messageCode) || alarmCommands_.Handles(messageCode) ||
            digests_.Handles(messageCode);
 }
 
 SwitcherTables::TableAnswer SwitcherTables::Answer(std::span<const std::uint8_t> message)
 {
+    if (SequenceTable::Handles(message)) {
+        return {sequences_.Answer(message), {}, {}};
+    }
     if (transfers_.Handles(message[0])) {
         return {transfers_.Answer(message), {}, {}};
     }

@@ -1,7 +1,7 @@
 #pragma once
 // The tables a simulated switcher keeps (monitors, cameras, keyboards, alarms, the set-ups,
-// audio and monitor groups, users and the script) with everything that reads or changes
-// them: table transfers, device commands and digests. Each controller keeps
+// audio and monitor groups, users, the script and sequences) with everything that reads or
+// changes them: table transfers, device commands and digests. Each controller keeps
 // tables of its own, so a primary and its back-up can differ. Single-threaded: the
 // simulator's caller drives it.
 
@@ -16,6 +16,7 @@
 #include "tools/switchersim/MiscellaneousSetupTable.h"
 #include "tools/switchersim/MonitorGroupTable.h"
 #include "tools/switchersim/MonitorTable.h"
+#include "tools/switchersim/SequenceTable.h"
 #include "tools/switchersim/SimulatorConfig.h"
 #include "tools/switchersim/StoredScript.h"
 #include "tools/switchersim/TableDigests.h"
@@ -65,6 +66,7 @@ public:
     const KeyboardTable& Keyboards() const { return keyboards_; }
     AlarmTable& Alarms() { return alarms_; }
     const AlarmTable& Alarms() const { return alarms_; }
+    const SequenceTable& Sequences() const { return sequences_; }
     const TableTransfers& Transfers() const { return transfers_; }
     const TableDigests& Digests() const { return digests_; }
     TableFaults& Faults() { return faults_; }
@@ -85,6 +87,7 @@ private:
     UserTable users_;
     StoredScript script_;
     AlarmTable alarms_;
+    SequenceTable sequences_;
     TableTransfers transfers_;
     DeviceCommands commands_;
     KeyboardCommands keyboardCommands_;

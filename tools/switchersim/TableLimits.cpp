@@ -25,6 +25,10 @@ TableLimits LimitsOf(const SimulatorConfig& config)
     limits.satelliteMaster = c[kSatelliteMaster] != 0;
     limits.monitorLimit = Limit(c, kMonitorLimit);
     limits.monitorTitleLength = Limit(c, kMonitorTitleLength);
+    limits.sequenceLimit = Limit(c, kSequenceLimit);
+    limits.sequenceTitleLength = Limit(c, kSequenceTitleLength);
+    limits.sequenceStepTotalLimit = Limit(c, kSequenceStepTotalLimit);
+    limits.sequenceStepDwellTimeLimit = Limit(c, kSequenceStepDwellTimeLimit);
     limits.keyboardLimit = Limit(c, kKeyboardLimit);
     limits.keyboardTitleLength = Limit(c, kKeyboardTitleLength);
     limits.userLimit = Limit(c, kUserLimit);

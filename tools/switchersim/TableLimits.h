@@ -20,6 +20,10 @@ enum CapacityIndex : std::size_t {
     kSatelliteMaster = 39,
     kMonitorLimit = 44,
     kMonitorTitleLength = 46,
+    kSequenceLimit = 51,
+    kSequenceTitleLength = 53,
+    kSequenceStepTotalLimit = 54,
+    kSequenceStepDwellTimeLimit = 55,
     kKeyboardLimit = 56,
     kKeyboardTitleLength = 58,
     kUserLimit = 59,
@@ -46,6 +50,10 @@ struct TableLimits {
     bool satelliteMaster = false;
     std::uint32_t monitorLimit = 0;
     std::uint32_t monitorTitleLength = 0;
+    std::uint32_t sequenceLimit = 0;
+    std::uint32_t sequenceTitleLength = 0;
+    std::uint32_t sequenceStepTotalLimit = 0;
+    std::uint32_t sequenceStepDwellTimeLimit = 0;
     std::uint32_t keyboardLimit = 0;
     std::uint32_t keyboardTitleLength = 0;
     std::uint32_t userLimit = 0;
