@@ -275,3 +275,66 @@ TEST_F(SequenceTransfersTest, TableUploadAsksForEachListedSequenceByNumber)
 }
 
 }  // namespace
+
+namespace {
+
+switchersim::SimulatorConfig SequenceConfig()
+{
+    switchersim::SimulatorConfig config;
+    config.capacity[switchersim::kSequenceLimit] = static_cast<std::int32_t>(kLimits.sequenceLimit);
+    config.capacity[switchersim::kMonitorLimit] = static_cast<std::int32_t>(kLimits.monitorLimit);
+    config.capacity[switchersim::kCameraLimit] = static_cast<std::int32_t>(kLimits.cameraLimit);
+    config.capacity[switchersim::kSequenceTitleLength] = static_cast<std::int32_t>(kLimits.titleLength);
+    config.capacity[switchersim::kSequenceStepDwellTimeLimit] = kLimits.dwellTimeLimit;
+    config.capacity[switchersim::kSequenceStepTotalLimit] = kLimits.stepTotalLimit;
+    return config;
+}
+
+class SequenceRoundTripTest : public SequenceTransfersTest {
+protected:
+    SequenceRoundTripTest() : simulated(SequenceConfig()) {}
+
+    template <class Operation, class... Arguments>
+    void Run(CFakeConfigurationTable& configuration, Arguments... arguments)
+    {
+        auto* operation = new Operation(simulated, format, arguments..., &configuration, nullptr, kId);
+        operation->Start();
+        simulated.Run();
+        operation->Release();
+    }
+
+    CSimulatedTable simulated;
+};
+
+TEST_F(SequenceRoundTripTest, SequencesDownloadedToTheSwitcherUploadEqual)
+{
+    // Steps over several messages each way.
+    simulated.settings.baud = 100;
+    const std::vector<SSequence> sent{
+        {1, "One", 0, {{1, 5, 0, 10}, {9, 6, 0x11223344, -2}, {16, 300, 0, 60}, {2, 2, 7, -67}}},
+        {2, "Two", 1, {}},
+        {3, "Thre", 1, {{2, 7, 0, 3}}},
+    };
+    CFakeConfigurationTable down(SequenceSet(sent), CSequenceTransferOperation::kTableTransferCode);
+    Run<CSequenceDownloadOperation>(down, ESequenceTransfer::AllSequences, 1650, FALSE);
+    CFakeConfigurationTable up(SequenceSet({{1, "", 0, {}}, {2, "", 0, {}}, {3, "", 0, {}}}),
+                               CSequenceTransferOperation::kTableTransferCode);
+    Run<CSequenceUploadOperation>(up, ESequenceTransfer::AllSequences);
+    // Titles come back padded; the sequence without steps was not sent.
+    const Bytes expected = SequenceSet(
+        {{1, "One ", 0, sent[0].steps}, {2, "    ", 0, {}}, {3, "Thre", 1, sent[2].steps}});
+    EXPECT_EQ(up.GetRecordSet(expected.size()), expected);
+    EXPECT_EQ(simulated.notifications.back().status, S_OK);
+}
+
+TEST_F(SequenceRoundTripTest, OneSequenceWithoutStepsIsStoredAndUploadsEqual)
+{
+    CFakeConfigurationTable down(SequenceSet({{2, "Two", 1, {}}}), CSequenceTransferOperation::kSequenceTransferCode);
+    Run<CSequenceDownloadOperation>(down, ESequenceTransfer::OneSequence, 1650, FALSE);
+    CFakeConfigurationTable up(SequenceSet({{2, "", 0, {}}}), CSequenceTransferOperation::kSequenceTransferCode);
+    Run<CSequenceUploadOperation>(up, ESequenceTransfer::OneSequence);
+    const Bytes expected = SequenceSet({{2, "Two ", 1, {}}});
+    EXPECT_EQ(up.GetRecordSet(expected.size()), expected);
+}
+
+}  // namespace
