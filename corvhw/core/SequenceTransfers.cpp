@@ -15,8 +15,6 @@ namespace {
 constexpr BYTE kBracketCode = 0x01;
 constexpr BYTE kBracketBegin = 0x01;
 constexpr BYTE kBracketEnd = 0x00;
-// Kept free in an upload reply for its closing 0x00.
-constexpr std::size_t kReplyEndSize = 1;
 
 std::unique_ptr<CArchiveRecord> CreateSequenceRecord()
 {
@@ -26,18 +24,6 @@ std::unique_ptr<CArchiveRecord> CreateSequenceRecord()
 BOOL IsProgress(HRESULT status)
 {
     return status > kPropertyChanged && status <= kProgressDone;
-}
-
-// How many steps from first on (of count) go into one message or reply with room bytes for
-// steps: at least one.
-std::size_t StepsThatFit(std::size_t first, std::size_t count, std::size_t room, std::size_t stepSize)
-{
-    return std::min(count - first + 1, std::max<std::size_t>(1, room / stepSize));
-}
-
-std::size_t RoomAfter(DWORD size, std::size_t used)
-{
-    return used < size ? size - used : 0;
 }
 
 }  // namespace
@@ -129,10 +115,9 @@ void CSequenceDownloadOperation::AddSequence(const CSequenceRecord& record, LONG
     const BOOL table = GetKind() != ESequenceTransfer::OneSequence;
     Add(format.HeaderMessage(record), units);
     const std::size_t count = record.steps.size();
-    const std::size_t room = RoomAfter(CTransferRequest::StepSize(GetTable().GetLineSettings()),
-                                       format.GetStepsHeaderSize());
+    const std::size_t size = CTransferRequest::StepSize(GetTable().GetLineSettings());
     for (std::size_t first = 1; first <= count;) {
-        const std::size_t last = first + StepsThatFit(first, count, room, format.GetLargestStepSize()) - 1;
+        const std::size_t last = format.LastStepOfMessage(first, count, size);
         if (!table)
             units = static_cast<LONG>(last);
         Add(format.StepsMessage(record, first, last), units);
@@ -227,12 +212,10 @@ std::unique_ptr<CTransferRequest> CSequenceUploadOperation::CreateNextRequest()
         const std::size_t count = record.steps.size();
         if (m_nNextStep == 0 || m_nNextStep <= count) {
             std::size_t last = 0;
-            if (m_nNextStep != 0) {
-                const std::size_t used = 1 + CSequenceWireFormat::kTokenSize + kReplyEndSize;
-                const std::size_t room = RoomAfter(CTransferRequest::StepSize(GetTable().GetLineSettings()), used);
-                last = m_nNextStep + StepsThatFit(m_nNextStep, count, room, format.GetLargestStepSize()) - 1;
-            }
-            auto request = std::make_unique<CSequenceUploadRequest>(*this, m_nSequence, m_nNextStep, last);
+            if (m_nNextStep != 0)
+                last = format.LastStepOfReply(m_nNextStep, count,
+                                              CTransferRequest::StepSize(GetTable().GetLineSettings()));
+            auto request = std::make_unique<CSequenceUploadRequest>(*this, *this, m_nSequence, m_nNextStep, last);
             const CSequenceWireFormat::Bytes message =
                 m_nNextStep == 0 ? format.HeaderRequest(request->GetToken(), record.number.number)
                                  : format.StepsRequest(request->GetToken(), record.number.number, m_nNextStep, last);
@@ -282,9 +265,9 @@ void CSequenceUploadOperation::GetProgress(LONG& done, LONG& total) const
     done = m_nNextStep == 0 ? 0 : static_cast<LONG>(m_nNextStep - 1);
 }
 
-CSequenceUploadRequest::CSequenceUploadRequest(CSequenceUploadOperation& operation, std::size_t sequence,
-                                               std::size_t first, std::size_t last)
-    : CTransferRequest(operation, operation.GetNextIndex()), m_upload(operation),
+CSequenceUploadRequest::CSequenceUploadRequest(CTransferOperation& operation, ISequenceReplyReader& reader,
+                                               std::size_t sequence, std::size_t first, std::size_t last)
+    : CTransferRequest(operation, operation.GetNextIndex()), m_reader(reader),
       m_nToken(CDigestRequest::NextReplyToken()), m_nSequence(sequence), m_nFirst(first), m_nLast(last)
 {
 }
@@ -309,7 +292,7 @@ void CSequenceUploadRequest::OnReply(CLinkChannel* link, std::span<const std::ui
 void CSequenceUploadRequest::Process()
 {
     if (m_data)
-        SetStatus(m_upload.ReceiveData(*this, *m_data));
+        SetStatus(m_reader.ReceiveData(*this, *m_data));
     else if (SUCCEEDED(GetStatus()))
         SetStatus(E_FAIL);
     CTransferRequest::Process();

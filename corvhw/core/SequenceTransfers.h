@@ -140,7 +140,17 @@ private:
 
 class CSequenceUploadRequest;
 
-class CSequenceUploadOperation final : public CSequenceTransferOperation {
+// An operation that asks for sequence data: it reads each reply of its upload requests.
+class ISequenceReplyReader {
+public:
+    // The reply data of request (after its token): the step's status.
+    virtual HRESULT ReceiveData(const CSequenceUploadRequest& request, std::span<const std::uint8_t> data) = 0;
+
+protected:
+    ~ISequenceReplyReader() = default;
+};
+
+class CSequenceUploadOperation final : public CSequenceTransferOperation, public ISequenceReplyReader {
 public:
     using CSequenceTransferOperation::CSequenceTransferOperation;
 
@@ -152,7 +162,7 @@ public:
     // The reply data of request: S_OK; E_FAIL when it is not the request the operation
     // waits for or the step count is above the limit; kIllegalData for a reply that runs
     // short or is not closed by exactly one 0x00.
-    HRESULT ReceiveData(const CSequenceUploadRequest& request, std::span<const std::uint8_t> data);
+    HRESULT ReceiveData(const CSequenceUploadRequest& request, std::span<const std::uint8_t> data) override;
 
 protected:
     void GetProgress(LONG& done, LONG& total) const override;
@@ -167,10 +177,11 @@ class CSequenceUploadRequest final : public CTransferRequest {
 public:
     DECLARE_BLOCK_POOL();
 
-    // A request of sequence (index into the record set) for steps first..last, or its header
-    // when first is 0, with a fresh reply token.
-    CSequenceUploadRequest(CSequenceUploadOperation& operation, std::size_t sequence, std::size_t first,
-                           std::size_t last);
+    // A step of operation, whose replies reader reads: a request of sequence (an index of
+    // the reader's) for steps first..last, or its header when first is 0, with a fresh reply
+    // token.
+    CSequenceUploadRequest(CTransferOperation& operation, ISequenceReplyReader& reader, std::size_t sequence,
+                           std::size_t first, std::size_t last);
 
     std::uint32_t GetToken() const { return m_nToken; }
     std::size_t GetSequence() const { return m_nSequence; }
@@ -180,11 +191,11 @@ public:
     // Receive thread: an upload reply carrying the request's token is kept as its data (one
     // carrying another token fails the step); other replies as for every request.
     void OnReply(CLinkChannel* link, std::span<const std::uint8_t> payload) override;
-    // Main thread: the operation reads the data; a step that ended without data fails.
+    // Main thread: the reader reads the data; a step that ended without data fails.
     void Process() override;
 
 private:
-    CSequenceUploadOperation& m_upload;
+    ISequenceReplyReader& m_reader;
     std::uint32_t m_nToken;
     std::size_t m_nSequence;
     std::size_t m_nFirst;

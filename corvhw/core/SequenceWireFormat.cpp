@@ -78,22 +78,40 @@ CSequenceWireFormat::Bytes CSequenceWireFormat::HeaderMessage(const CSequenceRec
     const std::size_t countAt = out.size();
     out.resize(countAt + kStepCountSize);
     StoreBigEndian(std::span(out).subspan(countAt), static_cast<std::uint32_t>(record.steps.size()));
-    PutMonitorSet(out, record);
+    const Bytes set = MonitorSet(record);
+    out.insert(out.end(), set.begin(), set.end());
     return out;
 }
 
-void CSequenceWireFormat::PutMonitorSet(Bytes& out, const CSequenceRecord& record) const
+CSequenceWireFormat::Bytes CSequenceWireFormat::MonitorSet(const CSequenceRecord& record) const
 {
     const std::size_t length = (m_limits.monitorLimit + 7) / 8;
-    const std::size_t start = out.size();
-    out.resize(start + length);
+    Bytes out(length);
     for (const SSequenceStep& step : record.steps) {
         const LONG monitor = step.target.first;
         if (monitor < 1 || static_cast<DWORD>(monitor) > m_limits.monitorLimit)
             continue;
         const std::size_t bit = static_cast<std::size_t>(monitor - 1);
-        out[start + length - 1 - bit / 8] |= static_cast<std::uint8_t>(1U << (bit % 8));
+        out[length - 1 - bit / 8] |= static_cast<std::uint8_t>(1U << (bit % 8));
     }
+    return out;
+}
+
+std::size_t CSequenceWireFormat::LastStepIn(std::size_t first, std::size_t count, std::size_t size,
+                                            std::size_t used) const
+{
+    const std::size_t room = used < size ? size - used : 0;
+    return first + std::min(count - first + 1, std::max<std::size_t>(1, room / GetLargestStepSize())) - 1;
+}
+
+std::size_t CSequenceWireFormat::LastStepOfMessage(std::size_t first, std::size_t count, std::size_t size) const
+{
+    return LastStepIn(first, count, size, GetStepsHeaderSize());
+}
+
+std::size_t CSequenceWireFormat::LastStepOfReply(std::size_t first, std::size_t count, std::size_t size) const
+{
+    return LastStepIn(first, count, size, 1 + kTokenSize + 1);
 }
 
 BYTE CSequenceWireFormat::EncodeDwellTime(SHORT dwellTime) const
