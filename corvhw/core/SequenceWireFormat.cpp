@@ -157,6 +157,29 @@ CSequenceWireFormat::Bytes CSequenceWireFormat::StepsMessage(const CSequenceReco
     return out;
 }
 
+CSequenceWireFormat::Bytes CSequenceWireFormat::CopiedHeaderMessage(const CSequenceRecord& record,
+                                                                    std::span<const std::uint8_t> header) const
+{
+    Bytes out{kDownloadCode, kHeaderCode};
+    PutNumber(out, m_sequenceFormat, record.number.number);
+    out.push_back(kHeaderBegin);
+    out.insert(out.end(), header.begin(), header.end());
+    const Bytes set = MonitorSet(record);
+    out.insert(out.end(), set.begin(), set.end());
+    return out;
+}
+
+CSequenceWireFormat::Bytes CSequenceWireFormat::CopiedStepsMessage(LONG sequence, std::size_t first, std::size_t last,
+                                                                   std::span<const std::uint8_t> steps) const
+{
+    Bytes out{kDownloadCode, kStepsCode};
+    PutNumber(out, m_sequenceFormat, sequence);
+    PutStepIndex(out, first);
+    PutStepIndex(out, last);
+    out.insert(out.end(), steps.begin(), steps.end());
+    return out;
+}
+
 CSequenceWireFormat::Bytes CSequenceWireFormat::EndMessage(LONG sequence) const
 {
     Bytes out{kDownloadCode, kHeaderCode};

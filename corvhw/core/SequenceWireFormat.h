@@ -56,6 +56,12 @@ public:
     // 0xF8, 0x52, n, first, last, the steps first..last (1-based, within the record). Throws
     // std::out_of_range for a dwell time that would not come back as itself.
     Bytes StepsMessage(const CSequenceRecord& record, std::size_t first, std::size_t last) const;
+    // The same messages of a sequence read from another controller: header (title, Relative
+    // and step count) and steps as that controller's replies carried them, without their
+    // closing 0x00; the monitor set from record's steps.
+    Bytes CopiedHeaderMessage(const CSequenceRecord& record, std::span<const std::uint8_t> header) const;
+    Bytes CopiedStepsMessage(LONG sequence, std::size_t first, std::size_t last,
+                             std::span<const std::uint8_t> steps) const;
     // 0xF8, 0x51, n, 0x00.
     Bytes EndMessage(LONG sequence) const;
     // 0xF9, token, 0x51, n.

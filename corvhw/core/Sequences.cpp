@@ -2,6 +2,7 @@
 
 #include "corvhw/core/PropertyFanOut.h"
 #include "corvhw/core/SequenceDelete.h"
+#include "corvhw/core/SequenceMirrorCopy.h"
 #include "corvhw/core/SequenceSite.h"
 #include "corvhw/link/console/SystemCapacityRecord.h"
 
@@ -55,8 +56,11 @@ LONG CSequences::CreateUploadOperation(LPDISPATCH configurationTable, LPDISPATCH
     return 0;
 }
 
-LONG CSequences::CreateMirrorCopyOperation(LONG)
+LONG CSequences::CreateMirrorCopyOperation(LONG entry)
 {
+    // The copy has no caller, so the owner's reports reach nobody.
+    if (entry != 0 && m_site.IsMirroring())
+        m_site.SubmitOperation(new CSequenceMirrorCopyOperation(m_downloadSequence, m_format, entry));
     return 0;
 }
 

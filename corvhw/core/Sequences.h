@@ -26,8 +26,8 @@ public:
     // The table download of all sequences.
     LONG CreateDownloadOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id) override;
     LONG CreateUploadOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id) override;
-    // Nothing is copied to a back-up controller: the sequence mirror copy is not part of the
-    // table yet.
+    // While mirroring, a changed sequence (entry) is copied to the back-up controller. The
+    // copy of the whole table (entry 0) is not part of the table yet: nothing is copied.
     LONG CreateMirrorCopyOperation(LONG entry) override;
 
     const CSequenceWireFormat& GetWireFormat() const { return m_format; }
