@@ -1,7 +1,8 @@
 // The sequence table's transfers, built on the link's transfer operation. A sequence's steps
 // are its records, so the operation's entries are the messages of the transfer, not the
 // table's sequences: CSequenceStepOwner stands in for the table as the operations' owner,
-// passing everything on to it but the count, which the operation sets.
+// passing everything on to it but the count, which the operation sets; it lives until the
+// operation and every request of it have ended.
 //
 // CSequenceDownloadOperation: one sequence (header, steps messages, end) or the table
 // (before the sequences: the bracket begin from system version 1650 on, else the lone delete
@@ -25,17 +26,30 @@
 #include "corvhw/link/requests/TransferOperation.h"
 #include "shared/ObjectTypes.h"
 
+#include <atomic>
 #include <optional>
 #include <vector>
 
 class CSequenceStepOwner final : public ITransferTable {
 public:
+    // One reference, the operation's (ReleaseOperation); every request of the operation holds
+    // one as its pending request, since a request ends after its operation may have.
     explicit CSequenceStepOwner(ITransferTable& table) : m_table(table) {}
+    CSequenceStepOwner(const CSequenceStepOwner&) = delete;
+    CSequenceStepOwner& operator=(const CSequenceStepOwner&) = delete;
 
     void ExternalAddRef() override { m_table.ExternalAddRef(); }
     void ExternalRelease() override { m_table.ExternalRelease(); }
-    void AddPendingRequest() override { m_table.AddPendingRequest(); }
-    void RemovePendingRequest() override { m_table.RemovePendingRequest(); }
+    void AddPendingRequest() override
+    {
+        ++m_nReferences;
+        m_table.AddPendingRequest();
+    }
+    void RemovePendingRequest() override
+    {
+        m_table.RemovePendingRequest();
+        Release();
+    }
     void SendRequest(CRequestNode* node) override { m_table.SendRequest(node); }
     BOOL IsOnLine() override { return m_table.IsOnLine(); }
     SLineSettings GetLineSettings() override { return m_table.GetLineSettings(); }
@@ -55,20 +69,35 @@ public:
     LONG GetCount() override { return m_nCount; }
 
     void SetCount(LONG count) { m_nCount = count; }
+    // The operation ends; the owner goes with the last of its requests.
+    void ReleaseOperation() { Release(); }
 
 private:
+    ~CSequenceStepOwner() = default;
+    void Release()
+    {
+        if (--m_nReferences == 0)
+            delete this;
+    }
+
     ITransferTable& m_table;
     LONG m_nCount = 0;
+    std::atomic<long> m_nReferences{1};
 };
 
 // What a transfer carries: the sequence of the configuration's sequence object, or the
 // sequences of its table.
 enum class ESequenceTransfer { OneSequence, AllSequences, ProgrammedSequences };
 
-// Holds the step owner ahead of the transfer operation that refers to it.
+// Makes the step owner ahead of the transfer operation that refers to it, and lets it go
+// after the operation.
 struct SSequenceStepOwnerHolder {
-    explicit SSequenceStepOwnerHolder(ITransferTable& table) : owner(table) {}
-    CSequenceStepOwner owner;
+    explicit SSequenceStepOwnerHolder(ITransferTable& table) : owner(*new CSequenceStepOwner(table)) {}
+    ~SSequenceStepOwnerHolder() { owner.ReleaseOperation(); }
+    SSequenceStepOwnerHolder(const SSequenceStepOwnerHolder&) = delete;
+    SSequenceStepOwnerHolder& operator=(const SSequenceStepOwnerHolder&) = delete;
+
+    CSequenceStepOwner& owner;
 };
 
 class CSequenceTransferOperation : protected SSequenceStepOwnerHolder, public CTransferOperation {
