@@ -10,7 +10,7 @@ namespace {
 
 // The record's sets and values, in the configuration server's order.
 enum SetIndex : std::size_t { kLockedUsers, kLockedKeyboards, kRemoteLockedKeyboards, kRemoteLockedUsers };
-enum ValueIndex : std::size_t { kCameraType, kRemoteID, kRemoteBay, kTrunkMonitor, kCameraGroup, kVideoLoss };
+enum ValueIndex : std::size_t { kCameraType, kRemoteID, kRemoteBay, kTrunkMonitor, kCameraGroup, kVideoLossValue };
 
 enum CameraType : LONG { kLocal = 0, kRemote = 1, kTrunk = 2 };
 
@@ -72,6 +72,11 @@ SCameraRecordLayout SCameraRecordLayout::Of(const CSystemCapacityRecord& capacit
     return layout;
 }
 
+LONG& CCameraTransferRecords::VideoLossFlag(CCameraRecord& record)
+{
+    return record.values[kVideoLossValue];
+}
+
 std::size_t CCameraTransferRecords::GetLargestRecord(BYTE code) const
 {
     const std::size_t lockSets = m_layout.userSetBytes + m_layout.keyboardSetBytes;
@@ -102,7 +107,7 @@ void CCameraTransferRecords::Write(BYTE code, LONG number, const CCameraRecord& 
         writer.BytesReversed(record.sets[kRemoteLockedKeyboards], m_layout.keyboardSetBytes);
     }
     if (code == kWhole && number <= m_layout.localCameraLimit)
-        writer.Byte(static_cast<BYTE>(record.values[kVideoLoss]));
+        writer.Byte(static_cast<BYTE>(record.values[kVideoLossValue]));
     if (code == kOther || code == kWhole)
         WriteOther(number, record, out);
 }
@@ -169,7 +174,7 @@ std::size_t CCameraTransferRecords::Read(BYTE code, LONG number, std::span<const
         ReadSet(reader, record.sets[kRemoteLockedKeyboards], m_layout.keyboardSetBytes);
     }
     if (code == kWhole && number <= m_layout.localCameraLimit)
-        record.values[kVideoLoss] = reader.Byte();
+        record.values[kVideoLossValue] = reader.Byte();
     if (code != kOther && code != kWhole) {
         illegal = reader.RanShort();
         return reader.GetUsed();

@@ -38,7 +38,7 @@ struct SCameraRecordLayout {
 
 class CCameraTransferRecords {
 public:
-    enum Code : BYTE { kLockout = 0x31, kRemoteLockout = 0x32, kOther = 0x38, kWhole = 0x3F };
+    enum Code : BYTE { kLockout = 0x31, kRemoteLockout = 0x32, kVideoLoss = 0x34, kOther = 0x38, kWhole = 0x3F };
 
     explicit CCameraTransferRecords(const SCameraRecordLayout& layout) : m_layout(layout) {}
 
@@ -54,6 +54,9 @@ public:
     std::size_t Read(BYTE code, LONG number, std::span<const std::uint8_t> data, CCameraRecord& record,
                      BOOL& illegal) const;
 
+    // A record's EnableVideoLossResponse.
+    static LONG& VideoLossFlag(CCameraRecord& record);
+
     // The video-loss response flags (code 0x34) of cameras 1..n, n the smaller of the flags
     // given and the local cameras: one bit a camera, camera k at bit (k - 1) mod 8 of byte
     // (k - 1) div 8, set for a flag that is not 0. Returns n.
@@ -62,9 +65,10 @@ public:
     // When the data ends before the last bit, flags is unchanged and cutShort is set.
     std::size_t ReadVideoLossBits(std::span<const std::uint8_t> data, std::span<LONG> flags, BOOL& cutShort) const;
 
-private:
     // The cameras of a video-loss block of count records.
     std::size_t VideoLossCameras(std::size_t count) const;
+
+private:
     void WriteOther(LONG number, const CCameraRecord& record, std::vector<std::uint8_t>& out) const;
 
     const SCameraRecordLayout m_layout;

@@ -4,6 +4,7 @@
 #include "corvhw/core/LiveStateWriter.h"
 #include "corvhw/core/PropertyFanOut.h"
 #include "corvhw/core/RecordAppender.h"
+#include "corvhw/core/VideoLossTransferOperations.h"
 #include "corvhw/link/console/SystemCapacityRecord.h"
 #include "corvhw/link/requests/RequestOwner.h"
 
@@ -25,6 +26,14 @@ enum RecordType : BYTE {
     kPositionDataAvailableRecord = 0x3A,
 };
 
+// The bracket groups of the whole record and the other data, and of the lock sets.
+constexpr BYTE kRecordGroup = 0x81;
+constexpr BYTE kLockGroup = 0x80;
+
+// A part is laid out for the controller in use and the document's SystemVersion each time
+// an operation is made: before that no version applies.
+constexpr WORD kNoVersion = 0;
+
 // Tells the switcher to apply its video-loss response configuration.
 constexpr BYTE kConfigureVideoLossCommand = 0x30;
 
@@ -40,7 +49,17 @@ DWORD CountOf(const CSystemCapacityRecord& capacity)
 }  // namespace
 
 CCameras::CCameras(IObjectDocument* document, IDeviceSite& site, const CSystemCapacityRecord& capacity)
-    : CCorvaneDeviceTable(document, CountOf(capacity)), m_site(site), m_numbers(SDeviceLimits::Of(capacity))
+    : CCorvaneDeviceTable(document, CountOf(capacity)), m_site(site), m_capacity(capacity),
+      m_numbers(SDeviceLimits::Of(capacity)),
+      m_whole(MakePart(CCameraTransferRecords::kWhole, kRecordGroup, TableDispid::Download, TableDispid::Upload)),
+      m_other(
+          MakePart(CCameraTransferRecords::kOther, kRecordGroup, TableDispid::DownloadOther, TableDispid::UploadOther)),
+      m_lockout(MakePart(CCameraTransferRecords::kLockout, kLockGroup, TableDispid::DownloadLockout,
+                         TableDispid::UploadLockout)),
+      m_remoteLockout(MakePart(CCameraTransferRecords::kRemoteLockout, kLockGroup, CamerasDispid::DownloadRemoteLockout,
+                               CamerasDispid::UploadRemoteLockout)),
+      m_videoLoss(MakePart(CCameraTransferRecords::kVideoLoss, ITableTransferLayout::kNoBracket,
+                           CamerasDispid::DownloadVideoLossResponse, CamerasDispid::UploadVideoLossResponse))
 {
     EnableAutomation();
     CMessageBuffer& block = CreateItemBlock(sizeof(CCamera));
@@ -99,65 +118,89 @@ void CCameras::ConfigureVideoLossResponse(LPDISPATCH sink, LONG id)
     owner.SendRequest(request);
 }
 
-LONG CCameras::RefuseTransfer(LPDISPATCH sink, LONG id, DISPID dispid)
+SCameraRecordLayout CCameras::RecordLayout()
 {
-    ReportCompletion(sink, id, dispid, E_FAIL);
-    return 0;
+    return SCameraRecordLayout::Of(m_capacity, m_site.GetSpecificationVersion(), m_site.GetSystemVersion());
 }
 
-LONG CCameras::CreateDownloadOperation(LPDISPATCH, LPDISPATCH sink, LONG id)
+CCameras::SPart CCameras::MakePart(CCameraTransferRecords::Code code, BYTE group, DISPID download, DISPID upload)
 {
-    return RefuseTransfer(sink, id, TableDispid::Download);
+    return {{code, group, m_numbers.camera, SCameraRecordLayout::Of(m_capacity, kNoVersion, kNoVersion)},
+            {*this, m_site, GetCount(), download},
+            {*this, m_site, GetCount(), upload}};
 }
 
-LONG CCameras::CreateUploadOperation(LPDISPATCH, LPDISPATCH sink, LONG id)
+CCameras::SPart& CCameras::Prepared(SPart& part)
 {
-    return RefuseTransfer(sink, id, TableDispid::Upload);
+    part.layout.SetRecordLayout(RecordLayout());
+    return part;
+}
+
+LONG CCameras::Download(SPart& part, LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
+{
+    return SubmitDownload<CTableDownloadOperation, CMirroredDownloadOperation>(*GetDocument(), Prepared(part),
+                                                                               configurationTable, sink, id);
+}
+
+LONG CCameras::Upload(SPart& part, LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
+{
+    return SubmitUpload<CTableUploadOperation>(*GetDocument(), Prepared(part), configurationTable, sink, id);
+}
+
+LONG CCameras::CreateDownloadOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
+{
+    return Download(m_whole, configurationTable, sink, id);
+}
+
+LONG CCameras::CreateUploadOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
+{
+    return Upload(m_whole, configurationTable, sink, id);
 }
 
 LONG CCameras::CreateMirrorCopyOperation(LONG)
 {
-    return 0;
+    return SubmitMirrorCopy(*GetDocument(), m_whole.download, Prepared(m_whole).layout);
 }
 
-LONG CCameras::CreateDownloadOtherOperation(LPDISPATCH, LPDISPATCH sink, LONG id)
+LONG CCameras::CreateDownloadOtherOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
 {
-    return RefuseTransfer(sink, id, TableDispid::DownloadOther);
+    return Download(m_other, configurationTable, sink, id);
 }
 
-LONG CCameras::CreateUploadOtherOperation(LPDISPATCH, LPDISPATCH sink, LONG id)
+LONG CCameras::CreateUploadOtherOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
 {
-    return RefuseTransfer(sink, id, TableDispid::UploadOther);
+    return Upload(m_other, configurationTable, sink, id);
 }
 
-LONG CCameras::CreateDownloadLockoutOperation(LPDISPATCH, LPDISPATCH sink, LONG id)
+LONG CCameras::CreateDownloadLockoutOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
 {
-    return RefuseTransfer(sink, id, TableDispid::DownloadLockout);
+    return Download(m_lockout, configurationTable, sink, id);
 }
 
-LONG CCameras::CreateUploadLockoutOperation(LPDISPATCH, LPDISPATCH sink, LONG id)
+LONG CCameras::CreateUploadLockoutOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
 {
-    return RefuseTransfer(sink, id, TableDispid::UploadLockout);
+    return Upload(m_lockout, configurationTable, sink, id);
 }
 
-void CCameras::DownloadVideoLossResponse(LPDISPATCH, LPDISPATCH sink, LONG id)
+void CCameras::DownloadVideoLossResponse(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
 {
-    RefuseTransfer(sink, id, CamerasDispid::DownloadVideoLossResponse);
+    SubmitDownload<CVideoLossDownloadOperation, CMirroredVideoLossDownloadOperation>(
+        *GetDocument(), Prepared(m_videoLoss), configurationTable, sink, id);
 }
 
-void CCameras::UploadVideoLossResponse(LPDISPATCH, LPDISPATCH sink, LONG id)
+void CCameras::UploadVideoLossResponse(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
 {
-    RefuseTransfer(sink, id, CamerasDispid::UploadVideoLossResponse);
+    SubmitUpload<CVideoLossUploadOperation>(*GetDocument(), Prepared(m_videoLoss), configurationTable, sink, id);
 }
 
-void CCameras::DownloadRemoteLockout(LPDISPATCH, LPDISPATCH sink, LONG id)
+void CCameras::DownloadRemoteLockout(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
 {
-    RefuseTransfer(sink, id, CamerasDispid::DownloadRemoteLockout);
+    Download(m_remoteLockout, configurationTable, sink, id);
 }
 
-void CCameras::UploadRemoteLockout(LPDISPATCH, LPDISPATCH sink, LONG id)
+void CCameras::UploadRemoteLockout(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
 {
-    RefuseTransfer(sink, id, CamerasDispid::UploadRemoteLockout);
+    Upload(m_remoteLockout, configurationTable, sink, id);
 }
 
 BEGIN_DISPATCH_MAP(CCameras, CCorvaneDeviceTable)

@@ -3,22 +3,23 @@
 // life; the device table base routes the switcher's camera records to them. It tells the
 // switcher to apply its video-loss response configuration (ConfigureVideoLossResponse),
 // writes the cameras' live state for the partner server (AppendLiveState), and its changes
-// settle for twice the usual time. Its transfer records are CCameraTransferRecords.
-//
-// The table transfer operations are not part of this table yet: every transfer member
-// answers its caller's sink with E_FAIL under its own DISPID, and sends nothing.
+// settle for twice the usual time. It moves its records to and from the switcher in five
+// forms: the whole record (0x3F), the other data (0x38), the lock sets (0x31), the
+// remote-function lock sets (0x32) and the video-loss response flags (0x34), each laid out
+// for the controller in use and the document's SystemVersion when its operation is made.
+// Each member reports under its own DISPID.
 //
 // The document creates it with its capacity and owns it; site outlives it. Main thread only.
 #pragma once
 
 #include "corvhw/core/Camera.h"
+#include "corvhw/core/CameraTransferLayout.h"
 #include "corvhw/core/DeviceNumbers.h"
 #include "corvhw/core/DeviceTable.h"
+#include "corvhw/core/DeviceTransfers.h"
+#include "corvhw/link/console/SystemCapacityRecord.h"
 
 #include "platform/mfc/String.h"
-
-class CSystemCapacityRecord;
-class IDeviceSite;
 
 class CCameras final : public CCorvaneDeviceTable, public IRequestDevice {
 public:
@@ -29,7 +30,7 @@ public:
     LONG GetChangeSettleTime() override;
     LONG CreateDownloadOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id) override;
     LONG CreateUploadOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id) override;
-    // Nothing to copy: no controller mirrors this table yet.
+    // The whole record from the controller in use to the other one, while mirroring.
     LONG CreateMirrorCopyOperation(LONG entry) override;
     LONG CreateDownloadOtherOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id) override;
     LONG CreateUploadOtherOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id) override;
@@ -59,9 +60,22 @@ protected:
     DECLARE_DISPATCH_MAP()
 
 private:
-    LONG RefuseTransfer(LPDISPATCH sink, LONG id, DISPID dispid);
+    using SPart = STransferPart<CCameraTransferLayout>;
+
+    // part laid out for the controller in use and the document's SystemVersion.
+    SPart& Prepared(SPart& part);
+    LONG Download(SPart& part, LPDISPATCH configurationTable, LPDISPATCH sink, LONG id);
+    LONG Upload(SPart& part, LPDISPATCH configurationTable, LPDISPATCH sink, LONG id);
+    SPart MakePart(CCameraTransferRecords::Code code, BYTE group, DISPID download, DISPID upload);
+    SCameraRecordLayout RecordLayout();
 
     IDeviceSite& m_site;
+    CSystemCapacityRecord m_capacity;
     SDeviceNumbers m_numbers;
     CReplyWatch m_replyWatch;
+    SPart m_whole;
+    SPart m_other;
+    SPart m_lockout;
+    SPart m_remoteLockout;
+    SPart m_videoLoss;
 };

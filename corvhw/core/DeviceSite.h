@@ -1,6 +1,6 @@
 // IDeviceSite: what the device tables (monitors, cameras) and their entries need of the
 // hardware document beyond what every object needs (IObjectDocument): the owner of the
-// requests they send and the specification version of the controller in use. The on-line
+// requests they send and the versions that their records are laid out for. The on-line
 // hardware document implements it. Main thread only.
 #pragma once
 
@@ -15,6 +15,8 @@ public:
     virtual IRequestOwner& GetRequestOwner() = 0;
     // The specification version of the controller in use; 0 without a link.
     virtual WORD GetSpecificationVersion() = 0;
+    // The document's SystemVersion (the switcher's software revision).
+    virtual WORD GetSystemVersion() = 0;
 
 protected:
     ~IDeviceSite() = default;

@@ -8,7 +8,7 @@
 
 #include "corvhw/core/TableTransferOperations.h"
 
-class CMirroredDownloadOperation final : public CTableDownloadOperation {
+class CMirroredDownloadOperation : public CTableDownloadOperation {
 public:
     using CTableDownloadOperation::CTableDownloadOperation;
 

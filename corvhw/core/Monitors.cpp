@@ -1,7 +1,7 @@
 #include "corvhw/core/Monitors.h"
 
 #include "corvhw/core/LiveStateWriter.h"
-#include "corvhw/core/PropertyFanOut.h"
+#include "corvhw/core/MirroredDownloadOperation.h"
 #include "corvhw/core/RecordAppender.h"
 #include "corvhw/link/console/SystemCapacityRecord.h"
 
@@ -27,6 +27,14 @@ enum RecordType : BYTE {
 };
 
 constexpr BYTE kCameraArmedFlag = 0x01;
+
+// The bracket groups of the whole record and the alarm part, and of the lock and general parts.
+constexpr BYTE kWholeAndAlarmGroup = 0x82;
+constexpr BYTE kPartGroup = 0x80;
+
+// A part is laid out for the controller in use each time an operation is made: before
+// that no version applies.
+constexpr WORD kNoVersion = 0;
 constexpr BYTE kAlarmVideoFlag = 0x80;
 
 DWORD CountOf(const CSystemCapacityRecord& capacity)
@@ -75,7 +83,15 @@ void AppendMonitor(CLiveStateWriter& writer, CMonitor& monitor, const SDeviceNum
 }  // namespace
 
 CMonitors::CMonitors(IObjectDocument* document, IDeviceSite& site, const CSystemCapacityRecord& capacity)
-    : CCorvaneDeviceTable(document, CountOf(capacity)), m_numbers(SDeviceLimits::Of(capacity))
+    : CCorvaneDeviceTable(document, CountOf(capacity)), m_site(site), m_capacity(capacity),
+      m_numbers(SDeviceLimits::Of(capacity)), m_whole(MakePart(CMonitorTransferRecords::kWhole, kWholeAndAlarmGroup,
+                                                               TableDispid::Download, TableDispid::Upload)),
+      m_other(
+          MakePart(CMonitorTransferRecords::kOther, kPartGroup, TableDispid::DownloadOther, TableDispid::UploadOther)),
+      m_lockout(MakePart(CMonitorTransferRecords::kLockout, kPartGroup, TableDispid::DownloadLockout,
+                         TableDispid::UploadLockout)),
+      m_alarm(MakePart(CMonitorTransferRecords::kAlarm, kWholeAndAlarmGroup, MonitorsDispid::DownloadAlarm,
+                       MonitorsDispid::UploadAlarm))
 {
     EnableAutomation();
     CMessageBuffer& block = CreateItemBlock(sizeof(CMonitor));
@@ -108,55 +124,73 @@ void CMonitors::AppendLiveState(CString& block)
     writer.AppendTo(block);
 }
 
-LONG CMonitors::RefuseTransfer(LPDISPATCH sink, LONG id, DISPID dispid)
+CMonitors::SPart CMonitors::MakePart(CMonitorTransferRecords::Code code, BYTE group, DISPID download, DISPID upload)
 {
-    NotifySink(GetSinkList(), sink, id, dispid, reinterpret_cast<const BYTE*>(VTS_SCODE), E_FAIL);
-    return 0;
+    return {{code, group, m_numbers.monitor, SMonitorRecordLayout::Of(m_capacity, kNoVersion)},
+            {*this, m_site, GetCount(), download},
+            {*this, m_site, GetCount(), upload}};
 }
 
-LONG CMonitors::CreateDownloadOperation(LPDISPATCH, LPDISPATCH sink, LONG id)
+CMonitors::SPart& CMonitors::Prepared(SPart& part)
 {
-    return RefuseTransfer(sink, id, TableDispid::Download);
+    part.layout.SetRecordLayout(SMonitorRecordLayout::Of(m_capacity, m_site.GetSpecificationVersion()));
+    return part;
 }
 
-LONG CMonitors::CreateUploadOperation(LPDISPATCH, LPDISPATCH sink, LONG id)
+LONG CMonitors::Download(SPart& part, LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
 {
-    return RefuseTransfer(sink, id, TableDispid::Upload);
+    return SubmitDownload<CTableDownloadOperation, CMirroredDownloadOperation>(*GetDocument(), Prepared(part),
+                                                                               configurationTable, sink, id);
+}
+
+LONG CMonitors::Upload(SPart& part, LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
+{
+    return SubmitUpload<CTableUploadOperation>(*GetDocument(), Prepared(part), configurationTable, sink, id);
+}
+
+LONG CMonitors::CreateDownloadOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
+{
+    return Download(m_whole, configurationTable, sink, id);
+}
+
+LONG CMonitors::CreateUploadOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
+{
+    return Upload(m_whole, configurationTable, sink, id);
 }
 
 LONG CMonitors::CreateMirrorCopyOperation(LONG)
 {
-    return 0;
+    return SubmitMirrorCopy(*GetDocument(), m_whole.download, Prepared(m_whole).layout);
 }
 
-LONG CMonitors::CreateDownloadOtherOperation(LPDISPATCH, LPDISPATCH sink, LONG id)
+LONG CMonitors::CreateDownloadOtherOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
 {
-    return RefuseTransfer(sink, id, TableDispid::DownloadOther);
+    return Download(m_other, configurationTable, sink, id);
 }
 
-LONG CMonitors::CreateUploadOtherOperation(LPDISPATCH, LPDISPATCH sink, LONG id)
+LONG CMonitors::CreateUploadOtherOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
 {
-    return RefuseTransfer(sink, id, TableDispid::UploadOther);
+    return Upload(m_other, configurationTable, sink, id);
 }
 
-LONG CMonitors::CreateDownloadLockoutOperation(LPDISPATCH, LPDISPATCH sink, LONG id)
+LONG CMonitors::CreateDownloadLockoutOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
 {
-    return RefuseTransfer(sink, id, TableDispid::DownloadLockout);
+    return Download(m_lockout, configurationTable, sink, id);
 }
 
-LONG CMonitors::CreateUploadLockoutOperation(LPDISPATCH, LPDISPATCH sink, LONG id)
+LONG CMonitors::CreateUploadLockoutOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
 {
-    return RefuseTransfer(sink, id, TableDispid::UploadLockout);
+    return Upload(m_lockout, configurationTable, sink, id);
 }
 
-void CMonitors::DownloadAlarm(LPDISPATCH, LPDISPATCH sink, LONG id)
+void CMonitors::DownloadAlarm(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
 {
-    RefuseTransfer(sink, id, MonitorsDispid::DownloadAlarm);
+    Download(m_alarm, configurationTable, sink, id);
 }
 
-void CMonitors::UploadAlarm(LPDISPATCH, LPDISPATCH sink, LONG id)
+void CMonitors::UploadAlarm(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
 {
-    RefuseTransfer(sink, id, MonitorsDispid::UploadAlarm);
+    Upload(m_alarm, configurationTable, sink, id);
 }
 
 BEGIN_DISPATCH_MAP(CMonitors, CCorvaneDeviceTable)

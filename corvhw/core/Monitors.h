@@ -1,23 +1,22 @@
 // CMonitors: the switcher's monitor table in the hardware server. It builds one CMonitor for
 // every monitor the capacity allows (MonitorLimit) in its item block and owns them for its
 // life; the device table base routes the switcher's monitor records to them. It writes the
-// monitors' live state for the partner server (AppendLiveState) and lays out its transfer
-// records (CMonitorTransferRecords).
-//
-// The table transfer operations are not part of this table yet: every transfer member
-// answers its caller's sink with E_FAIL under its own DISPID, and sends nothing.
+// monitors' live state for the partner server (AppendLiveState) and moves its records to
+// and from the switcher in four forms: the whole record (0x4D), the general part (0x48),
+// the lock part (0x41) and the alarm part (0x44), each laid out for the controller in use
+// when its operation is made. Each member reports under its own DISPID.
 //
 // The document creates it with its capacity and owns it; site outlives it. Main thread only.
 #pragma once
 
 #include "corvhw/core/DeviceNumbers.h"
 #include "corvhw/core/DeviceTable.h"
+#include "corvhw/core/DeviceTransfers.h"
 #include "corvhw/core/Monitor.h"
+#include "corvhw/core/MonitorTransferLayout.h"
+#include "corvhw/link/console/SystemCapacityRecord.h"
 
 #include "platform/mfc/String.h"
-
-class CSystemCapacityRecord;
-class IDeviceSite;
 
 class CMonitors final : public CCorvaneDeviceTable {
 public:
@@ -27,7 +26,7 @@ public:
     LONG GetObjectType() override;
     LONG CreateDownloadOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id) override;
     LONG CreateUploadOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id) override;
-    // Nothing to copy: no controller mirrors this table yet.
+    // The whole record from the controller in use to the other one, while mirroring.
     LONG CreateMirrorCopyOperation(LONG entry) override;
     LONG CreateDownloadOtherOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id) override;
     LONG CreateUploadOtherOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id) override;
@@ -51,7 +50,19 @@ protected:
     DECLARE_DISPATCH_MAP()
 
 private:
-    LONG RefuseTransfer(LPDISPATCH sink, LONG id, DISPID dispid);
+    using SPart = STransferPart<CMonitorTransferLayout>;
 
+    // part laid out for the controller in use.
+    SPart& Prepared(SPart& part);
+    LONG Download(SPart& part, LPDISPATCH configurationTable, LPDISPATCH sink, LONG id);
+    LONG Upload(SPart& part, LPDISPATCH configurationTable, LPDISPATCH sink, LONG id);
+    SPart MakePart(CMonitorTransferRecords::Code code, BYTE group, DISPID download, DISPID upload);
+
+    IDeviceSite& m_site;
+    CSystemCapacityRecord m_capacity;
     SDeviceNumbers m_numbers;
+    SPart m_whole;
+    SPart m_other;
+    SPart m_lockout;
+    SPart m_alarm;
 };

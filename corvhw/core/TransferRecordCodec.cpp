@@ -34,11 +34,21 @@ void CRecordWriter::PutNumber(std::uint32_t value, std::size_t width)
         field[i] = static_cast<std::uint8_t>(value >> (8 * (width - 1 - i)));
 }
 
+void CRecordWriter::PutBytes(std::span<const std::uint8_t> bytes)
+{
+    std::ranges::copy(bytes, Take(bytes.size()).begin());
+}
+
 void CRecordWriter::PutBitSet(std::span<const std::uint8_t> set, std::size_t length)
 {
     const auto field = Take(length);
     for (std::size_t i = 0; i < length; ++i)
         field[length - 1 - i] = i < set.size() ? set[i] : 0;
+}
+
+void CRecordReader::Skip(std::size_t count)
+{
+    m_nPosition += std::min(count, GetRemaining());
 }
 
 std::span<const std::uint8_t> CRecordReader::Take(std::size_t count)

@@ -25,6 +25,8 @@ public:
     void PutNumber(std::uint32_t value, std::size_t width);
     // Exactly length bytes: set's first length bytes, last first; bytes set lacks are 0.
     void PutBitSet(std::span<const std::uint8_t> set, std::size_t length);
+    // bytes as they are.
+    void PutBytes(std::span<const std::uint8_t> bytes);
 
     // The bytes written so far.
     std::size_t GetLength() const { return m_nLength; }
@@ -50,6 +52,9 @@ public:
     // kIllegalData (a thrown HRESULT, long) when the field is cut short or counts more
     // units than the bytes after it hold, so that no caller sizes anything from it.
     std::size_t GetLength(std::size_t width, std::size_t unitSize);
+
+    // Uses up count bytes (at most what is left) that the caller read from GetRest.
+    void Skip(std::size_t count);
 
     std::size_t GetRemaining() const { return m_in.size() - m_nPosition; }
     // What is left, without using it.

@@ -32,6 +32,7 @@ class CFakeDeviceSite final : public IDeviceSite {
 public:
     IRequestOwner& GetRequestOwner() override { return owner; }
     WORD GetSpecificationVersion() override { return specificationVersion; }
+    WORD GetSystemVersion() override { return 0; }
 
     CFakeRequestOwner owner;
     WORD specificationVersion = 640;

@@ -111,6 +111,7 @@ public:
     // IDeviceSite
     IRequestOwner& GetRequestOwner() override { return *this; }
     WORD GetSpecificationVersion() override { return m_version; }
+    WORD GetSystemVersion() override { return 0; }
 
     // IRequestOwner
     void ExternalAddRef() override { CCmdTarget::ExternalAddRef(); }

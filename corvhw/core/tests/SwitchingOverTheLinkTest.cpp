@@ -101,6 +101,7 @@ public:
     // IDeviceSite
     IRequestOwner& GetRequestOwner() override { return *this; }
     WORD GetSpecificationVersion() override { return m_pLink->GetSpecificationVersion(); }
+    WORD GetSystemVersion() override { return 0; }
 
     std::atomic<int> pending{0};
 
