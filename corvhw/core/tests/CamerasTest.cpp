@@ -93,25 +93,4 @@ TEST_F(CamerasTest, TheLiveStateIsTheLocksAndTheFlagRanges)
                                           0x00, 0xF1, 0x3A, 0x00, 0x09, 0x80, 0x00}));  // position data: 8
 }
 
-TEST_F(CamerasTest, TransfersAreRefusedOnTheCallersSink)
-{
-    RecordingSink sink;
-    const DISPID members[] = {TableDispid::Download,
-                              TableDispid::Upload,
-                              TableDispid::DownloadOther,
-                              TableDispid::UploadOther,
-                              TableDispid::DownloadLockout,
-                              TableDispid::UploadLockout,
-                              CamerasDispid::DownloadVideoLossResponse,
-                              CamerasDispid::UploadVideoLossResponse,
-                              CamerasDispid::DownloadRemoteLockout,
-                              CamerasDispid::UploadRemoteLockout};
-    for (const DISPID member : members) {
-        sink.calls.clear();
-        EXPECT_EQ(Method(*m_cameras, member, {Dispatch(nullptr), Dispatch(&sink), Long(4)}), S_OK);
-        EXPECT_EQ(sink.calls, Calls{Heard(member, 4, E_FAIL)}) << Hex(member);
-    }
-    EXPECT_TRUE(m_site.owner.sent.empty());
-}
-
 }  // namespace

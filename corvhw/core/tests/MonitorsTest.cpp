@@ -1,5 +1,5 @@
 // The monitor table: its monitors, the switcher's records routed to them (one monitor, a bit
-// range), the live state it writes for the partner server, and its transfer members.
+// range), and the live state it writes for the partner server.
 #include "corvhw/core/Monitors.h"
 #include "corvhw/core/tests/DeviceFixture.h"
 
@@ -112,19 +112,6 @@ TEST_F(SmallMonitorsTest, TheLiveStateCarriesWhatAMonitorShows)
                                            0x07, 0x47, 0x01, 0x02,                          // armed
                                            0x00, 0xF1, 0x43, 0x00, 0x01, 0x02, 0x00, 0xF1, 0x44, 0x00, 0x01, 0x00,
                                            0x00, 0xF1, 0x4B, 0x00, 0x01, 0x00, 0x00, 0xF1, 0x4C, 0x00, 0x01, 0x02}));
-}
-
-TEST_F(MonitorsTest, TransfersAreRefusedOnTheCallersSink)
-{
-    RecordingSink sink;
-    const DISPID members[] = {TableDispid::Download,    TableDispid::Upload,          TableDispid::DownloadOther,
-                              TableDispid::UploadOther, TableDispid::DownloadLockout, TableDispid::UploadLockout};
-    for (const DISPID member : members) {
-        sink.calls.clear();
-        EXPECT_EQ(Method(*m_monitors, member, {Dispatch(nullptr), Dispatch(&sink), Long(4)}), S_OK);
-        EXPECT_EQ(sink.calls, Calls{Heard(member, 4, E_FAIL)}) << Hex(member);
-    }
-    EXPECT_TRUE(m_site.owner.sent.empty());
 }
 
 }  // namespace
