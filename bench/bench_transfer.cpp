@@ -1,9 +1,15 @@
-// A full camera table (its lockout part, the capacity's camera limit of records) downloaded
-// to and uploaded from the simulated switcher over a virtual line at 115200 baud whose far
-// end keeps the line's time. The counters: each direction's bytes over the elapsed time
+// A full camera table (the whole camera record, the capacity's camera limit of records, laid
+// out as the host's camera table lays it out for the switcher's capacity and versions)
+// downloaded to and uploaded from the simulated switcher over a virtual line at 115200 baud
+// whose far end keeps the line's time. The counters: each direction's bytes over the elapsed time
 // times the line's byte rate, and the time per record that the line did not account for
 // (the busier direction's line time taken off the elapsed time).
+#include "corvhw/core/CameraTransferLayout.h"
+#include "corvhw/core/tests/CameraRecordSet.h"
 #include "corvhw/core/tests/LinkTransferFixture.h"
+#include "shared/ObjectTypes.h"
+
+#include "tools/switchersim/CapacityBlock.h"
 
 #include "CountingLine.h"
 
@@ -19,6 +25,21 @@ using namespace transfer_test;
 
 constexpr DWORD kRate = 115200;
 constexpr double kLineBytesPerSecond = kRate / 10.0;  // start, eight data bits, stop
+// The camera table's whole record and its bracket group.
+constexpr BYTE kWholeRecordGroup = 0x81;
+
+// The camera record layout of the simulated switcher's capacity block and versions.
+SCameraRecordLayout LayoutOf(const switchersim::SimulatorConfig& config)
+{
+    const auto capacity = CSystemCapacityRecord::Parse(
+        switchersim::CapacityData(config.capacity, config.specificationVersion),
+        switchersim::ModelCodeOfDigit(config.modelDigit), static_cast<std::int16_t>(config.specificationVersion));
+    if (!capacity) {
+        std::fprintf(stderr, "bench_transfer: the capacity block does not parse\n");
+        std::exit(1);
+    }
+    return SCameraRecordLayout::Of(*capacity, config.specificationVersion, config.revision);
+}
 
 // The line's counts, with the rig that runs over it, for both benchmarks.
 struct SBenchRig {
@@ -29,12 +50,26 @@ struct SBenchRig {
         line = counting.get();
         switchersim::SimulatorConfig config;
         config.lineRate = kRate;
+        recordLayout = LayoutOf(config);
         rig.emplace(config, path, std::move(counting), true);
+        layout.emplace(CCameraTransferRecords::kWhole, kWholeRecordGroup,
+                       CNumberFormat::FromCount(rig->GetLimits().cameraLimit), recordLayout);
+    }
+
+    // Every camera configured, every field that travels set, or blank.
+    Bytes RecordSet(bool blank) const
+    {
+        return ArchiveRecordSet<CCameraRecord>(rig->Records(), [&](LONG n, CCameraRecord& r) {
+            if (!blank)
+                FillCamera(n, recordLayout, r);
+        });
     }
 
     ScopedCorvaneRoot root{"corvane-bench-transfer"};
     bench::CountingLine* line = nullptr;
+    SCameraRecordLayout recordLayout;
     std::optional<TransferRig> rig;
+    std::optional<CCameraTransferLayout> layout;
 };
 
 SBenchRig& Rig()
@@ -49,20 +84,21 @@ void BM_TableTransfer(benchmark::State& state, bool upload)
 {
     SBenchRig& bench = Rig();
     TransferRig& rig = *bench.rig;
-    const Bytes records = rig.RecordSet(false);
+    const Bytes records = bench.RecordSet(false);
+    ITableTransferLayout* layout = &*bench.layout;
     double seconds = 0;
     std::uint64_t toSwitcher = 0;
     std::uint64_t fromSwitcher = 0;
     for (auto _ : state) {
-        CFakeConfigurationTable source(records);
-        if (upload && !rig.Transfer<CTableDownloadOperation>(source))
+        CFakeConfigurationTable source(records, ObjectTypeCode::Cameras);
+        if (upload && !rig.Transfer<CTableDownloadOperation>(source, layout))
             state.SkipWithError("the download before the upload failed");
-        CFakeConfigurationTable target(upload ? rig.RecordSet(true) : records);
+        CFakeConfigurationTable target(upload ? bench.RecordSet(true) : records, ObjectTypeCode::Cameras);
         const std::uint64_t sentBefore = bench.line->toSwitcher;
         const std::uint64_t receivedBefore = bench.line->fromSwitcher;
         const auto start = std::chrono::steady_clock::now();
-        const bool done = upload ? rig.Transfer<CTableUploadOperation>(target)
-                                 : rig.Transfer<CTableDownloadOperation>(target);
+        const bool done = upload ? rig.Transfer<CTableUploadOperation>(target, layout)
+                                 : rig.Transfer<CTableDownloadOperation>(target, layout);
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
         if (!done || (upload && target.GetRecordSet(records.size()) != records))
             state.SkipWithError("the transfer failed");

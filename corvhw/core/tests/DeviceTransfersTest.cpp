@@ -5,6 +5,7 @@
 // leaves both controllers with equal digests.
 #include "corvhw/core/Cameras.h"
 #include "corvhw/core/Monitors.h"
+#include "corvhw/core/tests/CameraRecordSet.h"
 #include "corvhw/core/tests/DeviceFixture.h"
 #include "corvhw/core/tests/TransferFixture.h"
 
@@ -12,11 +13,8 @@
 #include "shared/MonitorDispids.h"
 #include "shared/TableDispids.h"
 
-#include "platform/mfc/MemFile.h"
-
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -31,7 +29,6 @@ constexpr LONG kId = 6;
 constexpr LONG kCameras = 300;
 constexpr LONG kMonitors = 64;
 constexpr LONG kTitleLength = 12;
-constexpr WORD kRecordVersion = 16;
 constexpr BYTE kCameraDigest = 0x30;
 constexpr BYTE kMonitorDigest = 0x40;
 
@@ -100,11 +97,17 @@ private:
     switchersim::SimulatorConfig m_config;
 };
 
-std::u16string Title(LONG n)
+// The host's layout of the camera records, for the controller in use.
+SCameraRecordLayout CameraLayout()
 {
-    std::u16string title = u"Entry " + std::u16string(1, static_cast<char16_t>(u'A' + n % 26));
-    title.resize(kTitleLength, u' ');
-    return title;
+    static const auto capacity = CapacityWith(Capacity());
+    const auto config = SimulatorConfig();
+    return SCameraRecordLayout::Of(*capacity, config.specificationVersion, config.revision);
+}
+
+void Camera(LONG n, CCameraRecord& r)
+{
+    transfer_test::FillCamera(n, CameraLayout(), r);
 }
 
 CByteSpan Set(std::size_t bytes, LONG n, int salt)
@@ -115,16 +118,11 @@ CByteSpan Set(std::size_t bytes, LONG n, int salt)
     return set;
 }
 
-// Camera n: local, remote (with and without an id) or trunk in turn, every field set.
-void Camera(LONG n, CCameraRecord& r)
+std::u16string Title(LONG n)
 {
-    r.sets = {Set(8, n, 1), Set(4, n, 2), Set(4, n, 3), Set(8, n, 4)};
-    const LONG kind = n % 3;
-    r.values = {kind == 0 ? 2 : kind == 1 ? 0 : 1, kind == 2 ? n % 2 : 0,  kind == 1 ? 0 : n % 5 + 1,
-                kind == 0 ? n + 200 : 0,           kind == 0 ? 0 : n % 40, n % 2};
-    r.name.block.value = kind == 0 ? 0 : n;
-    r.name.title = kind == 0 ? std::u16string(kTitleLength, u' ') : Title(n);
-    r.lastValue = kind == 0 ? 1 : n % 2;
+    std::u16string title = u"Entry " + std::u16string(1, static_cast<char16_t>(u'A' + n % 26));
+    title.resize(kTitleLength, u' ');
+    return title;
 }
 
 // Monitor n, every field set; every seventh has no logical number.
@@ -155,28 +153,14 @@ void VideoLossOnly(LONG n, CCameraRecord& r)
     CCameraTransferRecords::VideoLossFlag(r) = CCameraTransferRecords::VideoLossFlag(full);
 }
 
-// The RawData bytes of count records, filled by fill or left blank: the count, then each
-// record.
+// The RawData bytes of count records, filled by fill or left blank.
 template <class Record>
 Bytes RecordSet(LONG count, void (*fill)(LONG, Record&) = nullptr)
 {
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        ar << static_cast<DWORD>(count);
-        for (LONG n = 1; n <= count; ++n) {
-            Record record;
-            if (fill != nullptr)
-                fill(n, record);
-            record.Serialize(ar, kRecordVersion);
-        }
-        ar.Close();
-    }
-    const auto length = static_cast<std::size_t>(file.GetLength());
-    BYTE* data = file.Detach();
-    Bytes bytes(data, data + length);
-    std::free(data);
-    return bytes;
+    return transfer_test::ArchiveRecordSet<Record>(count, [fill](LONG n, Record& r) {
+        if (fill != nullptr)
+            fill(n, r);
+    });
 }
 
 class DeviceTransfersTest : public ::testing::Test {

@@ -136,11 +136,13 @@ public:
         m_document.Release();
     }
 
-    // Runs one operation of kind Operation on configuration; false when it failed.
+    // Runs one operation of kind Operation on configuration, its records laid out by layout
+    // (the lockout part's by default); false when it failed.
     template <class Operation>
-    bool Transfer(CFakeConfigurationTable& configuration)
+    bool Transfer(CFakeConfigurationTable& configuration, ITableTransferLayout* layout = nullptr)
     {
-        auto* operation = new Operation(m_table, m_layout, &configuration, nullptr, kRigId);
+        auto* operation = new Operation(m_table, layout != nullptr ? *layout : m_layout, &configuration, nullptr,
+                                        kRigId);
         const bool done = m_table.RunToEnd(*operation);
         operation->Release();
         return done;
@@ -156,6 +158,7 @@ public:
         return transfer_test::RecordSet(records);
     }
     LONG Records() const { return static_cast<LONG>(m_limits.cameraLimit); }
+    const switchersim::TableLimits& GetLimits() const { return m_limits; }
     // The final status of the last transfer.
     std::optional<HRESULT> GetFinal() const { return m_table.final; }
     SwitcherThread& Switcher() { return *m_switcher; }

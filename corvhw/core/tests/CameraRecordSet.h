@@ -1,0 +1,69 @@
+// Record sets of the configuration's RawData for the transfer tests and benchmark: any
+// table's records serialized in the newest record version, and full camera tables whose
+// every camera is configured, so that an upload into blank records gives them back as
+// they went.
+#pragma once
+
+#include "corvhw/core/CameraTransferRecords.h"
+#include "corvhw/core/tests/TransferFixture.h"
+
+#include "platform/mfc/MemFile.h"
+
+#include <cstdlib>
+
+namespace transfer_test {
+
+// The RawData bytes of count records: the count, then each record as fill (number, record)
+// left it.
+template <class Record, class Fill>
+Bytes ArchiveRecordSet(LONG count, Fill&& fill)
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        ar << static_cast<DWORD>(count);
+        for (LONG n = 1; n <= count; ++n) {
+            Record record;
+            fill(n, record);
+            record.Serialize(ar, kRecordVersion);
+        }
+        ar.Close();
+    }
+    const auto length = static_cast<std::size_t>(file.GetLength());
+    BYTE* data = file.Detach();
+    Bytes bytes(data, data + length);
+    std::free(data);
+    return bytes;
+}
+
+// Camera n of a table laid out as layout: local, remote or trunk in turn. The fields that
+// travel for it are set; those that do not (a trunk camera's group, title and controllable
+// byte, the video-loss byte beyond the local cameras, titles beyond the titled ones) stay
+// as a blank record has them, or as an upload reads them back.
+inline void FillCamera(LONG n, const SCameraRecordLayout& layout, CCameraRecord& r)
+{
+    const auto set = [n](std::size_t bytes, int salt) {
+        CByteSpan s(bytes);
+        for (std::size_t i = 0; i < bytes; ++i)
+            s[i] = static_cast<BYTE>(n * 7 + salt + static_cast<int>(i));
+        return s;
+    };
+    r.sets = {set(layout.userSetBytes, 1), set(layout.keyboardSetBytes, 2), set(layout.keyboardSetBytes, 3),
+              set(layout.userSetBytes, 4)};
+    enum Kind { kTrunk, kLocal, kRemote };
+    const auto kind = static_cast<Kind>(n % 3);
+    const LONG type[] = {2, 0, 1};
+    r.values = {type[kind],
+                kind == kRemote ? n % 2 : 0,
+                kind == kLocal ? 0 : n % 5 + 1,
+                kind == kTrunk ? n % 250 + 1 : 0,
+                kind == kTrunk ? 0 : n % 40,
+                n <= layout.localCameraLimit ? n % 2 : 0};
+    r.name.block.value = kind == kTrunk ? 0 : n;
+    r.name.title.assign(layout.titleSlots, u' ');
+    if (kind != kTrunk && n <= layout.titledCameraLimit && !r.name.title.empty())
+        r.name.title[0] = static_cast<char16_t>(u'A' + n % 26);
+    r.lastValue = kind != kTrunk && layout.controllableByte ? n % 2 : 1;
+}
+
+}  // namespace transfer_test
