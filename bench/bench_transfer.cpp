@@ -9,8 +9,6 @@
 #include "corvhw/core/tests/LinkTransferFixture.h"
 #include "shared/ObjectTypes.h"
 
-#include "tools/switchersim/CapacityBlock.h"
-
 #include "CountingLine.h"
 
 #include <benchmark/benchmark.h>
@@ -28,19 +26,6 @@ constexpr double kLineBytesPerSecond = kRate / 10.0;  // start, eight data bits,
 // The camera table's whole record and its bracket group.
 constexpr BYTE kWholeRecordGroup = 0x81;
 
-// The camera record layout of the simulated switcher's capacity block and versions.
-SCameraRecordLayout LayoutOf(const switchersim::SimulatorConfig& config)
-{
-    const auto capacity = CSystemCapacityRecord::Parse(
-        switchersim::CapacityData(config.capacity, config.specificationVersion),
-        switchersim::ModelCodeOfDigit(config.modelDigit), static_cast<std::int16_t>(config.specificationVersion));
-    if (!capacity) {
-        std::fprintf(stderr, "bench_transfer: the capacity block does not parse\n");
-        std::exit(1);
-    }
-    return SCameraRecordLayout::Of(*capacity, config.specificationVersion, config.revision);
-}
-
 // The line's counts, with the rig that runs over it, for both benchmarks.
 struct SBenchRig {
     SBenchRig()
@@ -50,7 +35,7 @@ struct SBenchRig {
         line = counting.get();
         switchersim::SimulatorConfig config;
         config.lineRate = kRate;
-        recordLayout = LayoutOf(config);
+        recordLayout = SimulatedCameraLayout(config);
         rig.emplace(config, path, std::move(counting), true);
         layout.emplace(CCameraTransferRecords::kWhole, kWholeRecordGroup,
                        CNumberFormat::FromCount(rig->GetLimits().cameraLimit), recordLayout);

@@ -1,15 +1,21 @@
 // Record sets of the configuration's RawData for the transfer tests and benchmark: any
 // table's records serialized in the newest record version, and full camera tables whose
 // every camera is configured, so that an upload into blank records gives them back as
-// they went.
+// they went; the camera record layout of a simulated switcher.
 #pragma once
 
 #include "corvhw/core/CameraTransferRecords.h"
 #include "corvhw/core/tests/TransferFixture.h"
 
+#include "corvhw/link/console/SystemCapacityRecord.h"
+
 #include "platform/mfc/MemFile.h"
 
+#include "tools/switchersim/CapacityBlock.h"
+#include "tools/switchersim/SimulatorConfig.h"
+
 #include <cstdlib>
+#include <stdexcept>
 
 namespace transfer_test {
 
@@ -64,6 +70,18 @@ inline void FillCamera(LONG n, const SCameraRecordLayout& layout, CCameraRecord&
     if (kind != kTrunk && n <= layout.titledCameraLimit && !r.name.title.empty())
         r.name.title[0] = static_cast<char16_t>(u'A' + n % 26);
     r.lastValue = kind != kTrunk && layout.controllableByte ? n % 2 : 1;
+}
+
+// The host's camera record layout for the capacity block and versions of a switcher of
+// config. Throws std::invalid_argument when the block does not parse.
+inline SCameraRecordLayout SimulatedCameraLayout(const switchersim::SimulatorConfig& config)
+{
+    const auto capacity = CSystemCapacityRecord::Parse(
+        switchersim::CapacityData(config.capacity, config.specificationVersion),
+        switchersim::ModelCodeOfDigit(config.modelDigit), static_cast<std::int16_t>(config.specificationVersion));
+    if (!capacity)
+        throw std::invalid_argument("the simulated capacity block does not parse");
+    return SCameraRecordLayout::Of(*capacity, config.specificationVersion, config.revision);
 }
 
 }  // namespace transfer_test

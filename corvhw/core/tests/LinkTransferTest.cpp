@@ -1,7 +1,11 @@
 // Table transfers through the link session to the simulated switcher on a virtual line: a
-// download and an upload give the records back record for record, and a refused block still
-// ends the switcher's bracket.
+// download and an upload give the records back record for record (the lockout part, and the
+// whole record in the camera table's layout), and a refused block still ends the switcher's
+// bracket.
+#include "corvhw/core/CameraTransferLayout.h"
+#include "corvhw/core/tests/CameraRecordSet.h"
 #include "corvhw/core/tests/LinkTransferFixture.h"
+#include "shared/ObjectTypes.h"
 
 #include "tools/switchersim/line/VirtualSimLine.h"
 
@@ -24,11 +28,11 @@ protected:
         SSession()
         {
             const std::filesystem::path path = root.Path() / "line.sock";
-            switchersim::SimulatorConfig config;
             config.capacity[switchersim::kCameraLimit] = kCameras;
             rig.emplace(config, path, std::make_unique<switchersim::VirtualSimLine>(path.string()), false);
         }
 
+        switchersim::SimulatorConfig config;
         ScopedCorvaneRoot root{"corvane-link-transfer"};
         std::optional<TransferRig> rig;
     };
@@ -37,6 +41,7 @@ protected:
     static void TearDownTestSuite() { delete s_session; }
 
     TransferRig* rig = &*s_session->rig;
+    const switchersim::SimulatorConfig& config = s_session->config;
 
 private:
     static inline SSession* s_session = nullptr;
@@ -50,6 +55,22 @@ TEST_F(LinkTransferTest, ADownloadThenAnUploadGiveTheRecordsBackRecordForRecord)
 
     CFakeConfigurationTable target(rig->RecordSet(true));
     ASSERT_TRUE(rig->Transfer<CTableUploadOperation>(target));
+    EXPECT_EQ(target.GetRecordSet(records.size()), records);
+}
+
+TEST_F(LinkTransferTest, TheWholeCameraRecordGoesAndComesBackRecordForRecord)
+{
+    const SCameraRecordLayout recordLayout = SimulatedCameraLayout(config);
+    CCameraTransferLayout layout(CCameraTransferRecords::kWhole, 0x81, CNumberFormat::FromCount(kCameras),
+                                 recordLayout);
+    const Bytes records = ArchiveRecordSet<CCameraRecord>(
+        kCameras, [&](LONG n, CCameraRecord& r) { FillCamera(n, recordLayout, r); });
+    CFakeConfigurationTable source(records, ObjectTypeCode::Cameras);
+    ASSERT_TRUE(rig->Transfer<CTableDownloadOperation>(source, &layout));
+
+    CFakeConfigurationTable target(ArchiveRecordSet<CCameraRecord>(kCameras, [](LONG, CCameraRecord&) {}),
+                                   ObjectTypeCode::Cameras);
+    ASSERT_TRUE(rig->Transfer<CTableUploadOperation>(target, &layout));
     EXPECT_EQ(target.GetRecordSet(records.size()), records);
 }
 
