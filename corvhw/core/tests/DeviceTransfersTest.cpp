@@ -1,8 +1,8 @@
 // The monitor and camera tables' transfer members against simulated switchers: every entry
 // of a full table downloaded and uploaded back record for record, each member's code,
 // bracket, progress and final status under its own DISPID, its failure without a link, the
-// video-loss flags in one message, malformed upload replies, and a mirrored download that
-// leaves both controllers with equal digests.
+// video-loss flags in one message, malformed upload replies, a mirrored download that
+// leaves both controllers with equal digests, and the mirror copy of a changed table.
 #include "corvhw/core/Cameras.h"
 #include "corvhw/core/Monitors.h"
 #include "corvhw/core/tests/CameraRecordSet.h"
@@ -10,11 +10,15 @@
 #include "corvhw/core/tests/TransferFixture.h"
 
 #include "shared/CameraDispids.h"
+#include "shared/ControllerDispids.h"
 #include "shared/MonitorDispids.h"
 #include "shared/TableDispids.h"
 
+#include "platform/mfc/DispatchDriver.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -71,6 +75,40 @@ switchersim::SimulatorConfig SimulatorConfig()
     return config;
 }
 
+// A controller's diagnostic object: answers the monitor and camera table digests with those
+// of its simulated switcher.
+class CSwitcherDiagnostics final : public CCmdTarget {
+public:
+    explicit CSwitcherDiagnostics(switchersim::SwitcherTables& tables) : m_tables(tables) { EnableAutomation(); }
+    ~CSwitcherDiagnostics() override { m_dwRef = 0; }
+
+    void MonitorsDigest(LPDISPATCH sink, LONG id)
+    {
+        Answer(sink, id, DiagnosticInformationDispid::MonitorsDigest, 0x40);
+    }
+    void CamerasDigest(LPDISPATCH sink, LONG id) { Answer(sink, id, DiagnosticInformationDispid::CamerasDigest, 0x30); }
+
+    DECLARE_DISPATCH_MAP()
+
+private:
+    void Answer(LPDISPATCH sink, LONG id, DISPID dispid, BYTE table)
+    {
+        static const BYTE params[] = VTS_I4 VTS_SCODE VTS_I4;
+        COleDispatchDriver driver(sink, FALSE);
+        driver.InvokeHelper(dispid, DISPATCH_METHOD, VT_EMPTY, nullptr, params, id, S_OK,
+                            static_cast<LONG>(m_tables.Digests().OfTable(table).value_or(0)));
+    }
+
+    switchersim::SwitcherTables& m_tables;
+};
+
+BEGIN_DISPATCH_MAP(CSwitcherDiagnostics, CCmdTarget)
+    DISP_FUNCTION_ID(CSwitcherDiagnostics, "MonitorsDigest", DiagnosticInformationDispid::MonitorsDigest,
+                     MonitorsDigest, VT_EMPTY, VTS_DISPATCH VTS_I4)
+    DISP_FUNCTION_ID(CSwitcherDiagnostics, "CamerasDigest", DiagnosticInformationDispid::CamerasDigest, CamerasDigest,
+                     VT_EMPTY, VTS_DISPATCH VTS_I4)
+END_DISPATCH_MAP()
+
 // The document's side: the simulated switchers behind the request owner; a submitted
 // operation runs to its end at once, as the link in use would run it.
 class CSimulatedSite final : public IDeviceSite {
@@ -90,7 +128,13 @@ public:
         operation->Release();
     }
     BOOL IsMirroring() override { return m_table.mirroring; }
-    IDispatch* GetControllerDiagnostics(BOOL) override { return nullptr; }
+    IDispatch* GetControllerDiagnostics(BOOL backUp) override
+    {
+        return backUp ? backUpDiagnostics : primaryDiagnostics;
+    }
+
+    IDispatch* primaryDiagnostics = nullptr;
+    IDispatch* backUpDiagnostics = nullptr;
 
 private:
     CSimulatedTable& m_table;
@@ -328,6 +372,58 @@ INSTANTIATE_TEST_SUITE_P(Tables, MirroredDownloads,
                                            MirroredCase{"Cameras", false, TableDispid::Download, kCameraDigest},
                                            MirroredCase{"CameraVideoLoss", false,
                                                         CamerasDispid::DownloadVideoLossResponse, kCameraDigest}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct MirrorCopyCase {
+    const char* name;
+    bool monitorTable;
+    BYTE digest;
+    bool mirroring;
+    bool differ;
+};
+
+class MirrorCopies : public DeviceTransfersTest, public ::testing::WithParamInterface<MirrorCopyCase> {
+protected:
+    MirrorCopies() : primaryDiagnostics(table.primary), backUpDiagnostics(table.backUp)
+    {
+        site.primaryDiagnostics = primaryDiagnostics.GetIDispatch(FALSE);
+        site.backUpDiagnostics = backUpDiagnostics.GetIDispatch(FALSE);
+    }
+
+    CSwitcherDiagnostics primaryDiagnostics;
+    CSwitcherDiagnostics backUpDiagnostics;
+};
+
+TEST_P(MirrorCopies, CopyAChangedTableToTheBackUpWhileMirroringOnly)
+{
+    const MirrorCopyCase& c = GetParam();
+    CCorvaneDeviceTable& object = c.monitorTable ? static_cast<CCorvaneDeviceTable&>(monitors) : cameras;
+    if (c.differ) {
+        CFakeConfigurationTable source(c.monitorTable ? RecordSet<CMonitorRecord>(kMonitors, &Monitor)
+                                                      : RecordSet<CCameraRecord>(kCameras, &Camera),
+                                       c.monitorTable ? ObjectTypeCode::Monitors : ObjectTypeCode::Cameras);
+        Call(object, TableDispid::Download, &source);
+        table.sent.clear();
+    }
+    table.mirroring = c.mirroring;
+    sink.calls.clear();
+    EXPECT_EQ(object.CreateMirrorCopyOperation(1), 0);
+
+    const bool copies = c.mirroring && c.differ;
+    const auto uploads = std::count_if(table.sent.begin(), table.sent.end(),
+                                       [](const auto& s) { return !s.backUp && s.message[0] == 0xF9; });
+    EXPECT_EQ(uploads > 0, copies);
+    EXPECT_EQ(table.primary.Digests().OfTable(c.digest) == table.backUp.Digests().OfTable(c.digest),
+              !c.differ || copies);
+    EXPECT_TRUE(sink.calls.empty());
+    EXPECT_EQ(table.pending, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MirrorCopies,
+                         ::testing::Values(MirrorCopyCase{"MonitorsDiffer", true, kMonitorDigest, true, true},
+                                           MirrorCopyCase{"CamerasDiffer", false, kCameraDigest, true, true},
+                                           MirrorCopyCase{"EqualDigestsCopyNothing", false, kCameraDigest, true, false},
+                                           MirrorCopyCase{"NotMirroring", false, kCameraDigest, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct MemberCase {
