@@ -109,14 +109,23 @@ BEGIN_DISPATCH_MAP(CSwitcherDiagnostics, CCmdTarget)
                      VT_EMPTY, VTS_DISPATCH VTS_I4)
 END_DISPATCH_MAP()
 
-// The document's side: the simulated switchers behind the request owner; a submitted
+// The on-line document: the simulated switchers behind the request owner; a submitted
 // operation runs to its end at once, as the link in use would run it.
-class CSimulatedSite final : public IDeviceSite {
+class CSimulatedDocument final : public CCmdTarget, public IObjectDocument, public IDeviceSite {
 public:
-    explicit CSimulatedSite(CSimulatedTable& table, const switchersim::SimulatorConfig& config)
+    explicit CSimulatedDocument(CSimulatedTable& table, const switchersim::SimulatorConfig& config)
         : m_table(table), m_config(config)
     {
+        EnableAutomation();
     }
+
+    CCmdTarget& GetDocumentTarget() override { return *this; }
+    BOOL IsDocumentEnabled() override { return TRUE; }
+    BOOL IsDocumentOffLine() override { return FALSE; }
+    BOOL IsRetainingState() override { return FALSE; }
+    CCorvaneObject* GetDocumentCapacity() override { return nullptr; }
+    std::size_t ReadUserNumber(std::span<const std::uint8_t>, LONG&) override { return 0; }
+    void MirroringUpdateLock(BOOL lock) override { m_table.MirroringUpdateLock(lock); }
 
     IRequestOwner& GetRequestOwner() override { return m_table; }
     WORD GetSpecificationVersion() override { return m_config.specificationVersion; }
@@ -128,13 +137,13 @@ public:
         operation->Release();
     }
     BOOL IsMirroring() override { return m_table.mirroring; }
-    IDispatch* GetControllerDiagnostics(BOOL backUp) override
-    {
-        return backUp ? backUpDiagnostics : primaryDiagnostics;
-    }
+    IDispatch* GetDigestSource(BOOL backUp) override { return backUp ? backUpDiagnostics : primaryDiagnostics; }
 
     IDispatch* primaryDiagnostics = nullptr;
     IDispatch* backUpDiagnostics = nullptr;
+
+protected:
+    void OnFinalRelease() override {}
 
 private:
     CSimulatedTable& m_table;
@@ -210,8 +219,8 @@ Bytes RecordSet(LONG count, void (*fill)(LONG, Record&) = nullptr)
 class DeviceTransfersTest : public ::testing::Test {
 protected:
     DeviceTransfersTest()
-        : config(SimulatorConfig()), table(config), site(table, config), capacity(CapacityWith(Capacity())),
-          monitors(&document, site, *capacity), cameras(&document, site, *capacity)
+        : config(SimulatorConfig()), table(config), document(table, config), capacity(CapacityWith(Capacity())),
+          monitors(&document, document, *capacity), cameras(&document, document, *capacity)
     {
         table.settings.baud = 115200;
     }
@@ -240,9 +249,8 @@ protected:
 
     switchersim::SimulatorConfig config;
     CSimulatedTable table;
-    CSimulatedSite site;
+    CSimulatedDocument document;
     std::unique_ptr<CSystemCapacityRecord> capacity;
-    CFakeDocument document;
     RecordingSink sink;
     CMonitors monitors;
     CCameras cameras;
@@ -386,8 +394,8 @@ class MirrorCopies : public DeviceTransfersTest, public ::testing::WithParamInte
 protected:
     MirrorCopies() : primaryDiagnostics(table.primary), backUpDiagnostics(table.backUp)
     {
-        site.primaryDiagnostics = primaryDiagnostics.GetIDispatch(FALSE);
-        site.backUpDiagnostics = backUpDiagnostics.GetIDispatch(FALSE);
+        document.primaryDiagnostics = primaryDiagnostics.GetIDispatch(FALSE);
+        document.backUpDiagnostics = backUpDiagnostics.GetIDispatch(FALSE);
     }
 
     CSwitcherDiagnostics primaryDiagnostics;
