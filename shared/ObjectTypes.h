@@ -7,6 +7,9 @@
 #include "platform/win32/Types.h"
 
 namespace ObjectTypeCode {
+// The configuration server's application object and its documents collection.
+inline constexpr LONG Application = 0x1100000;
+inline constexpr LONG Documents = 0x1200000;
 inline constexpr LONG HardwareDocument = 0x1801000;
 // The configuration document's tables and rows.
 inline constexpr LONG CommunicationPortSetup = 0x1910000;

@@ -1,6 +1,39 @@
 #include "corv/core/CorvDocTemplate.h"
 
 #include "platform/ui/Document.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/View.h"
+
+#include <vector>
+
+namespace {
+
+std::vector<CDocument*> DocumentsOf(const CDocTemplate& docTemplate)
+{
+    std::vector<CDocument*> documents;
+    for (POSITION position = docTemplate.GetFirstDocPosition(); position != nullptr;)
+        documents.push_back(docTemplate.GetNextDoc(position));
+    return documents;
+}
+
+// Destroys the frames of the document's views; the document stays, whatever its auto-delete
+// flag says about documents that lose their last view.
+void CloseViewWindows(CDocument& document)
+{
+    const BOOL autoDelete = document.m_bAutoDelete;
+    document.m_bAutoDelete = FALSE;
+    for (POSITION position = document.GetFirstViewPosition(); position != nullptr;
+         position = document.GetFirstViewPosition()) {
+        CView* view = document.GetNextView(position);
+        if (CFrameWnd* frame = view->GetParentFrame())
+            frame->DestroyWindow();
+        else
+            view->DestroyWindow();
+    }
+    document.m_bAutoDelete = autoDelete;
+}
+
+}  // namespace
 
 IMPLEMENT_DYNAMIC(CCorvDocTemplate, CMultiDocTemplate)
 
@@ -15,4 +48,75 @@ CDocument* CCorvDocTemplate::CreateNewDocument()
     auto* document = static_cast<CDocument*>(m_pDocClass->CreateObject());
     AddDocument(document);
     return document;
+}
+
+BOOL CCorvDocTemplate::IsHeldByClient(const CDocument& document)
+{
+    return document.m_bEmbedded && document.m_dwRef > 0;
+}
+
+BOOL CCorvDocTemplate::HasVisibleView(const CDocument& document)
+{
+    for (POSITION position = document.GetFirstViewPosition(); position != nullptr;) {
+        if (document.GetNextView(position)->IsWindowVisible())
+            return TRUE;
+    }
+    return FALSE;
+}
+
+void CCorvDocTemplate::CloseDocument(CDocument& document)
+{
+    if (!IsHeldByClient(document)) {
+        document.OnCloseDocument();
+        return;
+    }
+    const BOOL autoDelete = document.m_bAutoDelete;
+    document.m_bAutoDelete = FALSE;
+    document.OnCloseDocument();
+    document.m_bAutoDelete = autoDelete;
+    RemoveDocument(&document);
+}
+
+void CCorvDocTemplate::CloseAllDocuments(BOOL)
+{
+    for (CDocument* document : DocumentsOf(*this))
+        CloseDocument(*document);
+}
+
+BOOL CCorvDocTemplate::SaveModifiedUnheld()
+{
+    for (CDocument* document : DocumentsOf(*this)) {
+        if (!IsHeldByClient(*document) && !document->SaveModified())
+            return FALSE;
+    }
+    return TRUE;
+}
+
+void CCorvDocTemplate::HideAllDocuments()
+{
+    for (CDocument* document : DocumentsOf(*this))
+        CloseViewWindows(*document);
+}
+
+BOOL CCorvDocTemplate::IsAnyDocumentVisible() const
+{
+    for (CDocument* document : DocumentsOf(*this)) {
+        if (HasVisibleView(*document))
+            return TRUE;
+    }
+    return FALSE;
+}
+
+void CCorvDocTemplate::AttachDocument(CDocument* document)
+{
+    const BOOL autoDelete = document->m_bAutoDelete;
+    document->m_bAutoDelete = FALSE;
+    CFrameWnd* frame = CreateNewFrame(document, nullptr);
+    document->m_bAutoDelete = autoDelete;
+    if (frame == nullptr)
+        return;
+    SetDefaultTitle(document);
+    AddDocument(document);
+    ++m_nUntitledCount;
+    InitialUpdateFrame(frame, document, FALSE);
 }

@@ -123,6 +123,18 @@ HRESULT CallMember(AFX_DISPCALL call, CCmdTarget* target, VARIANT* args, VARIANT
     return DISP_E_EXCEPTION;
 }
 
+// Whether every parameter from the first'th on is a VARIANT: a caller may leave out such
+// trailing parameters, which the member then receives as omitted (VT_ERROR holding
+// DISP_E_PARAMNOTFOUND).
+bool OnlyVariantsFrom(LPCSTR params, size_t first)
+{
+    for (size_t i = first; params[i] != 0; ++i) {
+        if (static_cast<VARTYPE>(static_cast<unsigned char>(params[i])) != VT_VARIANT)
+            return false;
+    }
+    return true;
+}
+
 // The named arguments allowed: none, or for a put its value named DISPID_PROPERTYPUT.
 bool NamedArgsAllowed(const DISPPARAMS& params, bool put)
 {
@@ -176,11 +188,20 @@ HRESULT CCmdTarget::DispatchInvoke(DISPID dispid, WORD flags, DISPPARAMS* params
 
     const size_t declared = std::strlen(entry->lpszParams);
     const size_t count = declared + (put ? 1 : 0);
-    if (params->cArgs != count)
+    if (params->cArgs > count ||
+        (params->cArgs < count && (put || !OnlyVariantsFrom(entry->lpszParams, params->cArgs))))
         return DISP_E_BADPARAMCOUNT;
 
+    VARIANT omitted;
+    omitted.vt = VT_ERROR;
+    omitted.scode = DISP_E_PARAMNOTFOUND;
     ConvertedArgs args(count);
     for (size_t i = 0; i < count; ++i) {
+        if (i >= params->cArgs) {
+            args[i].vt = VT_BYREF | VT_VARIANT;
+            args[i].pvarVal = &omitted;
+            continue;
+        }
         const UINT index = params->cArgs - 1 - static_cast<UINT>(i);
         const VARTYPE type = i < declared ? static_cast<VARTYPE>(static_cast<unsigned char>(entry->lpszParams[i]))
                                           : afxdisp::ValueParamType(entry->vt);

@@ -19,6 +19,8 @@
 //     A returned BSTR, interface pointer or VARIANT belongs to the caller (the member hands over a reference).
 // A property's setter takes the property's type (VT_BSTR: LPCTSTR, VT_VARIANT: const VARIANT&) after its
 // parameters; SetNotSupported in the setter's place makes the property read-only.
+// Trailing VTS_VARIANT parameters of a method or property get are optional: a call that leaves
+// them out passes each as omitted, VT_ERROR holding DISP_E_PARAMNOTFOUND.
 #pragma once
 
 #include "platform/mfc/String.h"

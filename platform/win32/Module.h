@@ -9,3 +9,8 @@ constexpr DWORD ERROR_MOD_NOT_FOUND = 126;
 // itself. Null with ERROR_MOD_NOT_FOUND when no loaded module has that name; never loads
 // one. The handle stays valid while the module is loaded and is not closed. Any thread.
 HMODULE GetModuleHandle(LPCSTR moduleName);
+
+// The full path of the program's file (module null; any other module: 0 with
+// ERROR_MOD_NOT_FOUND) in fileName, cut to size - 1 characters and ended with a NUL. The
+// length copied; size after a cut, with ERROR_INSUFFICIENT_BUFFER. Any thread.
+DWORD GetModuleFileName(HMODULE module, LPSTR fileName, DWORD size);

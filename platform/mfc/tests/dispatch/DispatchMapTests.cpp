@@ -128,6 +128,14 @@ TEST_F(DispatchMapTest, ByReferenceArgumentsAreWrittenBack)
     VariantClear(&slot);
 }
 
+TEST_F(DispatchMapTest, ALeftOutTrailingVariantArrivesAsAnOmittedArgument)
+{
+    CallResult r = Method(dispidEcho);
+    ASSERT_EQ(r.hr, S_OK);
+    EXPECT_EQ(r.value.vt, VT_ERROR);
+    EXPECT_EQ(r.value.scode, DISP_E_PARAMNOTFOUND);
+}
+
 struct Refusal {
     const char* what;
     DISPID dispid;
@@ -152,6 +160,7 @@ const Refusal kRefusals[] = {
      DISP_E_MEMBERNOTFOUND, 0xFFFF},
     {"too many", dispidCount, DISPATCH_PROPERTYGET, [] { return std::vector{VI4(1)}; }, DISP_E_BADPARAMCOUNT, 0xFFFF},
     {"too few", dispidScale, DISPATCH_METHOD, [] { return std::vector{VI4(1)}; }, DISP_E_BADPARAMCOUNT, 0xFFFF},
+    {"by-reference variant left out", dispidTakeOver, DISPATCH_METHOD, None, DISP_E_BADPARAMCOUNT, 0xFFFF},
     {"put without value", dispidSlot, DISPATCH_PROPERTYPUT, [] { return std::vector{VI2(1)}; }, DISP_E_BADPARAMCOUNT,
      0xFFFF},
     {"first argument of two", dispidScale, DISPATCH_METHOD,
