@@ -1,0 +1,268 @@
+// A client in another process drives the corv program through "Corvane.Application.1": the
+// application's own members, the documents collection (Add, Count, Item, enumeration, Open of
+// a saved configuration) and Quit while the client still holds a document.
+#include "corv/core/CorvDoc.h"
+#include "corv/core/tests/support/ProcessSupport.h"
+#include "shared/ApplicationDispids.h"
+#include "shared/ComHelpers.h"
+#include "shared/ObjectDispids.h"
+#include "shared/ObjectTypes.h"
+
+#include "platform/mfc/DispatchDriver.h"
+#include "platform/mfc/Exceptions.h"
+#include "platform/ole/Activation.h"
+#include "platform/ole/EnumVariant.h"
+#include "platform/ole/Unknown.h"
+#include "platform/win32/testsupport/ScopedCorvaneRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+using corv_test::kCorvProgram;
+using corv_test::kHardwareServer;
+
+namespace {
+
+struct CallResult {
+    HRESULT hr;
+    VARIANT value;  // owned by the caller
+};
+
+// args in call order.
+CallResult Call(IDispatch* target, DISPID dispid, WORD flags, std::vector<VARIANT> args = {})
+{
+    std::vector<VARIANT> reversed(args.rbegin(), args.rend());
+    DISPPARAMS params{reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
+    CallResult result{E_FAIL, {}};
+    VariantInit(&result.value);
+    result.hr = target->Invoke(dispid, IID_NULL, 0, flags, &params, &result.value, nullptr, nullptr);
+    for (VARIANT& arg : args)
+        VariantClear(&arg);
+    return result;
+}
+
+// A property or method result that is an object, with the reference it came with.
+CComPtr<IDispatch> Object(CallResult result)
+{
+    EXPECT_EQ(result.hr, S_OK);
+    CComPtr<IDispatch> object;
+    if (result.value.vt == VT_DISPATCH)
+        object.Attach(result.value.pdispVal);
+    else
+        VariantClear(&result.value);
+    return object;
+}
+
+LONG Number(CallResult result)
+{
+    EXPECT_EQ(result.hr, S_OK);
+    EXPECT_EQ(result.value.vt, VT_I4);
+    return result.value.lVal;
+}
+
+std::string Text(CallResult result)
+{
+    EXPECT_EQ(result.hr, S_OK);
+    const std::string text = result.value.vt == VT_BSTR ? Utf8FromBstr(result.value.bstrVal) : "<no text>";
+    VariantClear(&result.value);
+    return text;
+}
+
+VARIANT Omitted()
+{
+    VARIANT v;
+    v.vt = VT_ERROR;
+    v.scode = DISP_E_PARAMNOTFOUND;
+    return v;
+}
+
+VARIANT Long(LONG value)
+{
+    VARIANT v;
+    v.vt = VT_I4;
+    v.lVal = value;
+    return v;
+}
+
+VARIANT Bstr(const std::string& text)
+{
+    VARIANT v;
+    v.vt = VT_BSTR;
+    v.bstrVal = BstrFromUtf8(text);
+    return v;
+}
+
+CComPtr<IUnknown> Identity(IUnknown* object)
+{
+    CComPtr<IUnknown> identity;
+    identity.Attach(GetIdentity(object));
+    return identity;
+}
+
+class AutomationClientTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(corv_test::RunProgram(kCorvProgram, {"/regserver"}), 0);
+        ASSERT_EQ(corv_test::RunProgram(kHardwareServer, {"/RegServer"}), 0);
+        ASSERT_EQ(CoInitialize(nullptr), S_OK);
+        COleException error;
+        ASSERT_TRUE(m_application.CreateDispatch("Corvane.Application.1", &error)) << std::hex << error.m_sc;
+    }
+
+    void TearDown() override
+    {
+        m_application.ReleaseDispatch();
+        CoUninitialize();
+        corv_test::KillAll(kCorvProgram, m_root.Path());
+        corv_test::KillAll(kHardwareServer, m_root.Path());
+    }
+
+    IDispatch* Application() const { return m_application.m_lpDispatch; }
+
+    CComPtr<IDispatch> Documents() const
+    {
+        return Object(Call(Application(), ApplicationDispid::Documents, DISPATCH_PROPERTYGET));
+    }
+
+    // The number of documents once it is count, serving this side's apartment meanwhile (a
+    // release reaches the server on its own time); the last one seen after kPatience.
+    LONG CountOnceItIs(LONG count) const
+    {
+        CComPtr<IDispatch> documents = Documents();
+        const auto giveUp = std::chrono::steady_clock::now() + corv_test::kPatience;
+        LONG seen = Number(Call(documents, DocumentsDispid::Count, DISPATCH_PROPERTYGET));
+        while (seen != count && std::chrono::steady_clock::now() < giveUp) {
+            ole::CurrentApartment()->Dispatch();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            seen = Number(Call(documents, DocumentsDispid::Count, DISPATCH_PROPERTYGET));
+        }
+        return seen;
+    }
+
+    // A configuration as the document class saves it, written by this process.
+    std::filesystem::path SavedConfiguration(const std::string& name) const
+    {
+        const std::filesystem::path path = m_root.Path() / name;
+        auto* document = static_cast<CCorvDoc*>(RUNTIME_CLASS(CCorvDoc)->CreateObject());
+        EXPECT_TRUE(document->OnNewDocument());
+        EXPECT_TRUE(document->OnSaveDocument(path.c_str()));
+        document->OnCloseDocument();
+        return path;
+    }
+
+    ScopedCorvaneRoot m_root{"corv-automation-client"};
+    COleDispatchDriver m_application;
+};
+
+TEST_F(AutomationClientTest, TheApplicationAnswersItsMembersAndEachDocumentsReadIsANewCollection)
+{
+    EXPECT_EQ(Number(Call(Application(), ObjectDispid::ObjectType, DISPATCH_PROPERTYGET)), ObjectTypeCode::Application);
+    EXPECT_EQ(Text(Call(Application(), ApplicationDispid::Name, DISPATCH_PROPERTYGET)), "Tarvel GUI Corvane Server");
+    EXPECT_EQ(Text(Call(Application(), ApplicationDispid::FullName, DISPATCH_PROPERTYGET)),
+              std::filesystem::canonical(kCorvProgram).string());
+    CComPtr<IDispatch> parent = Object(Call(Application(), ObjectDispid::Parent, DISPATCH_PROPERTYGET));
+    EXPECT_EQ(Identity(parent), Identity(Application()));
+    EXPECT_EQ(Call(Application(), ApplicationDispid::TypeLibraryParent, DISPATCH_PROPERTYGET).hr,
+              DISP_E_MEMBERNOTFOUND);
+
+    CComPtr<IDispatch> first = Documents();
+    CComPtr<IDispatch> second = Documents();
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(Identity(first), Identity(second));
+    EXPECT_EQ(Number(Call(first, ObjectDispid::ObjectType, DISPATCH_PROPERTYGET)), ObjectTypeCode::Documents);
+    EXPECT_EQ(Number(Call(second, DocumentsDispid::Count, DISPATCH_PROPERTYGET)), 0);
+}
+
+TEST_F(AutomationClientTest, AddedDocumentsAreCountedFoundAndEnumeratedInOrder)
+{
+    CComPtr<IDispatch> documents = Documents();
+    // Both arguments left out, then both passed as omitted.
+    CComPtr<IDispatch> first = Object(Call(documents, DocumentsDispid::Add, DISPATCH_METHOD));
+    CComPtr<IDispatch> second = Object(Call(documents, DocumentsDispid::Add, DISPATCH_METHOD, {Omitted(), Omitted()}));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(Identity(first), Identity(second));
+
+    EXPECT_EQ(Number(Call(Documents(), DocumentsDispid::Count, DISPATCH_PROPERTYGET)), 2);
+    EXPECT_EQ(Identity(Object(Call(documents, DocumentsDispid::Item, DISPATCH_METHOD, {Long(1)}))), Identity(second));
+    EXPECT_EQ(Object(Call(documents, DocumentsDispid::Item, DISPATCH_METHOD, {Long(2)})), nullptr);
+
+    CallResult enumeration = Call(documents, DISPID_NEWENUM, DISPATCH_PROPERTYGET);
+    ASSERT_EQ(enumeration.hr, S_OK);
+    ASSERT_EQ(enumeration.value.vt, VT_UNKNOWN);
+    CComPtr<IUnknown> unknown;
+    unknown.Attach(enumeration.value.punkVal);
+    CComPtr<IEnumVARIANT> enumerator;
+    ASSERT_EQ(unknown->QueryInterface(IID_IEnumVARIANT, reinterpret_cast<void**>(&enumerator)), S_OK);
+    VARIANT elements[3];
+    ULONG fetched = 0;
+    EXPECT_EQ(enumerator->Next(3, elements, &fetched), S_FALSE);
+    ASSERT_EQ(fetched, 2U);
+    EXPECT_EQ(Identity(elements[0].pdispVal), Identity(first));
+    EXPECT_EQ(Identity(elements[1].pdispVal), Identity(second));
+    for (VARIANT& element : elements)
+        VariantClear(&element);
+}
+
+TEST_F(AutomationClientTest, OpenOfASavedFileGivesTheOneDocumentUntilTheLastReferenceGoes)
+{
+    const std::filesystem::path site = SavedConfiguration("site.cvn");
+    CComPtr<IDispatch> documents = Documents();
+
+    CComPtr<IDispatch> opened = Object(
+        Call(documents, DocumentsDispid::Open, DISPATCH_METHOD, {Bstr(site.string()), Omitted()}));
+    CComPtr<IDispatch> again = Object(Call(documents, DocumentsDispid::Open, DISPATCH_METHOD, {Bstr(site.string())}));
+    CComPtr<IDispatch> found = Object(Call(documents, DocumentsDispid::Item, DISPATCH_METHOD, {Bstr(site.string())}));
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(Identity(again), Identity(opened));
+    EXPECT_EQ(Identity(found), Identity(opened));
+    EXPECT_EQ(CountOnceItIs(1), 1);
+
+    opened.Release();
+    again.Release();
+    EXPECT_EQ(CountOnceItIs(1), 1);
+    found.Release();
+    EXPECT_EQ(CountOnceItIs(0), 0);
+}
+
+class QuitTest : public AutomationClientTest, public ::testing::WithParamInterface<bool> {};
+
+// The client still holds a document when it quits: the document closes under it without
+// leaving it a dangling object, and the server ends once the client lets go of everything.
+TEST_P(QuitTest, ClosesTheDocumentsAndTheServerEndsWithTheClientsLastReference)
+{
+    CComPtr<IDispatch> documents = Documents();
+    CComPtr<IDispatch> held = Object(Call(documents, DocumentsDispid::Add, DISPATCH_METHOD));
+    ASSERT_NE(held, nullptr);
+
+    std::vector<VARIANT> argument;
+    if (GetParam())
+        argument.push_back(Long(0));
+    EXPECT_EQ(Call(Application(), ApplicationDispid::Quit, DISPATCH_METHOD, argument).hr, S_OK);
+
+    EXPECT_EQ(Number(Call(documents, DocumentsDispid::Count, DISPATCH_PROPERTYGET)), 0);
+    EXPECT_EQ(Call(Application(), ApplicationDispid::Visible, DISPATCH_PROPERTYGET).value.boolVal, VARIANT_FALSE);
+    // The document still answers as a document (with its type, or that it has no such
+    // member); a server that lost the object could not answer at all.
+    CallResult type = Call(held, ObjectDispid::ObjectType, DISPATCH_PROPERTYGET);
+    EXPECT_TRUE(type.hr == S_OK || type.hr == DISP_E_MEMBERNOTFOUND) << std::hex << type.hr;
+    VariantClear(&type.value);
+
+    held.Release();
+    documents.Release();
+    m_application.ReleaseDispatch();
+    EXPECT_TRUE(corv_test::AllEnd(kCorvProgram, m_root.Path()));
+    EXPECT_TRUE(corv_test::AllEnd(kHardwareServer, m_root.Path()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, QuitTest, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
+    return info.param ? "WithArgument" : "WithoutArgument";
+});
+
+}  // namespace
