@@ -38,7 +38,7 @@ void HideAllDocuments(CWinApp& application)
 }
 
 // The first time of a server started hidden the frame shows as the program was asked to
-// start; after that it is only restored.
+// start, painted at once; after that it is only restored.
 void ShowMainFrame(CFrameWnd& frame)
 {
     auto* mainFrame = dynamic_cast<CMainFrame*>(&frame);
@@ -49,6 +49,7 @@ void ShowMainFrame(CFrameWnd& frame)
     }
     frame.ActivateFrame(AfxGetApp()->m_nCmdShow);
     mainFrame->SetStartingUp(FALSE);
+    frame.UpdateWindow();
 }
 
 }  // namespace
@@ -138,14 +139,15 @@ void CApplication::SetTitle(const VARIANT& title)
     CFrameWnd* frame = MainFrame();
     if (frame == nullptr)
         return;
+    // The frame's own title is its caption, and it stays when documents come and go.
     if (title.vt == VT_BSTR && title.bstrVal == nullptr) {
-        frame->SetWindowText(kDefaultTitle);
+        frame->SetTitle(kDefaultTitle);
         return;
     }
     CString text;
     if (!VariantToString(title, text))
         AfxThrowOleException(DISP_E_TYPEMISMATCH);
-    frame->SetWindowText(text);
+    frame->SetTitle(text);
 }
 
 BEGIN_DISPATCH_MAP(CApplication, CCorvCmdTarget)
