@@ -10,6 +10,7 @@
 #include "corv/core/MainFrame.h"
 #include "corv/core/tests/support/DialogTestSupport.h"
 #include "corv/core/tests/support/ProcessSupport.h"
+#include "corv/core/tests/support/StandInStatusServer.h"
 #include "corv/res/resource.h"
 #include "shared/ObjectDispids.h"
 
@@ -96,6 +97,7 @@ protected:
         s_root = std::make_unique<ScopedCorvaneRoot>("corv-automation");
         corv_test::StartUi();
         ASSERT_EQ(corv_test::RunProgram(kHardwareServer, {"/RegServer"}), 0);
+        ASSERT_TRUE(corv_test::RegisterStandInStatusServer());
         const char* argv[] = {"corv", "-Embedding"};
         AfxWinInit(2, argv);
         s_started = theApp.InitInstance();

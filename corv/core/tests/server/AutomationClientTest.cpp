@@ -3,6 +3,7 @@
 // a saved configuration) and Quit while the client still holds a document.
 #include "corv/core/CorvDoc.h"
 #include "corv/core/tests/support/ProcessSupport.h"
+#include "corv/core/tests/support/StandInStatusServer.h"
 #include "shared/ApplicationDispids.h"
 #include "shared/ComHelpers.h"
 #include "shared/ObjectDispids.h"
@@ -110,6 +111,7 @@ protected:
     {
         ASSERT_EQ(corv_test::RunProgram(kCorvProgram, {"/regserver"}), 0);
         ASSERT_EQ(corv_test::RunProgram(kHardwareServer, {"/RegServer"}), 0);
+        ASSERT_TRUE(corv_test::RegisterStandInStatusServer());
         ASSERT_EQ(CoInitialize(nullptr), S_OK);
         COleException error;
         ASSERT_TRUE(m_application.CreateDispatch("Corvane.Application.1", &error)) << std::hex << error.m_sc;
