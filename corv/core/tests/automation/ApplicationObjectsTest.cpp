@@ -434,11 +434,11 @@ TEST_F(ApplicationObjectsTest, GetFileNameAsksForTheNewConfigurationsPath)
 TEST_F(ApplicationObjectsTest, OnlyDocumentsNoClientHoldsAreAskedToSave)
 {
     CComPtr<IDispatch> held = Owned(m_documents.Add(Omitted(), Omitted()));
-    DocumentOf(held)->SetModifiedFlag(TRUE);
+    DocumentOf(held)->MarkAllModified();
     EXPECT_TRUE(Template().SaveModifiedUnheld());
     EXPECT_TRUE(TakeShownMessageBoxes().empty());
 
-    OpenByOperator().SetModifiedFlag(TRUE);
+    OpenByOperator().MarkAllModified();
     QueueMessageBoxAnswer(IDCANCEL);
     EXPECT_FALSE(Template().SaveModifiedUnheld());
     EXPECT_EQ(TakeShownMessageBoxes().size(), 1U);
