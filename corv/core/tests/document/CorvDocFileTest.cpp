@@ -550,6 +550,42 @@ TEST_F(CorvDocFileTest, ASaveThatFailsHalfWayLeavesThePreviousFileIntactAndReada
     EXPECT_EQ(ImagesOf(*reopened), saved);
 }
 
+TEST_F(CorvDocFileTest, AnOpenedFileSavedUnderAnotherNameTakesTheTablesThatDidNotChangeAlong)
+{
+    const fs::path filled = SavedFilledFile("unchanged-source.cvn");
+    const fs::path path = PathOf("unchanged-copy.cvn");
+    std::map<std::string, Bytes> saved;
+    {
+        Document document(new CCorvDoc);
+        BOOL opened = FALSE;
+        Open(*document, filled, opened);
+        ASSERT_TRUE(opened);
+        document->SetPathName(filled.c_str(), FALSE);
+        ASSERT_FALSE(document->GetAlarms()->IsModified());
+        ASSERT_TRUE(document->DoSave(path.c_str(), FALSE));
+        saved = ImagesOf(*document);
+    }
+    Document document(new CCorvDoc);
+    BOOL opened = FALSE;
+    const std::vector<std::string> shown = Open(*document, path, opened);
+    ASSERT_TRUE(opened) << (shown.empty() ? "" : shown[0]);
+    EXPECT_EQ(ImagesOf(*document), saved);
+}
+
+TEST_F(CorvDocFileTest, AChangeOfAnyOneTableLeavesTheDocumentModified)
+{
+    Document document = NewDocument(5);
+    for (const auto& [name, object] : FileObjects(*document)) {
+        auto* table = dynamic_cast<CCorvaneObject*>(object);
+        if (table == nullptr)
+            continue;
+        document->ClearAllModified();
+        table->SetModified(TRUE);
+        document->UpdateModifiedFlag();
+        EXPECT_TRUE(document->IsModified()) << name;
+    }
+}
+
 TEST_F(CorvDocFileTest, ANewModelKeepsTheRowsThatFitItAndAModelOutsideTheModelsChangesNothing)
 {
     Document document = NewDocument(2);

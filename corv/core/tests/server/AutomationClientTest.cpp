@@ -2,6 +2,7 @@
 // application's own members, the documents collection (Add, Count, Item, enumeration, Open of
 // a saved configuration) and Quit while the client still holds a document.
 #include "corv/core/CorvDoc.h"
+#include "corv/core/tests/support/DialogTestSupport.h"
 #include "corv/core/tests/support/ProcessSupport.h"
 #include "corv/core/tests/support/StandInStatusServer.h"
 #include "shared/ApplicationDispids.h"
@@ -147,13 +148,15 @@ protected:
         return seen;
     }
 
-    // A configuration as the document class saves it, written by this process.
+    // A configuration as the document class saves it, written by this process (whose
+    // document shows a wait cursor while it saves and ends).
     std::filesystem::path SavedConfiguration(const std::string& name) const
     {
+        corv_test::StartUi();
         const std::filesystem::path path = m_root.Path() / name;
         auto* document = static_cast<CCorvDoc*>(RUNTIME_CLASS(CCorvDoc)->CreateObject());
         EXPECT_TRUE(document->OnNewDocument());
-        EXPECT_TRUE(document->OnSaveDocument(path.c_str()));
+        EXPECT_TRUE(document->DoSave(path.c_str(), FALSE));
         document->OnCloseDocument();
         return path;
     }
