@@ -85,6 +85,8 @@ inline constexpr DISPID GetAlarmsOfType = 0x1800853;
 inline constexpr DISPID ClientDispatch = 0xFFFD0;
 inline constexpr DISPID ResetClientDispatch = 0xFFFD1;
 inline constexpr DISPID SetUserLoginInfo = 0xFFFD2;  // SetLoginUserInfo in the type library
+// Declared by the type library; the configuration document does not answer it.
+inline constexpr DISPID ReleaseVCRManagerDispatch = 0xFFFD3;
 inline constexpr DISPID GetVisible = 0xFFFE0;
 inline constexpr DISPID SetupCommPort = 0xFFFE2;
 inline constexpr DISPID SetVisible = 0xFFFF0;

@@ -10,6 +10,8 @@ namespace ObjectTypeCode {
 // The configuration server's application object and its documents collection.
 inline constexpr LONG Application = 0x1100000;
 inline constexpr LONG Documents = 0x1200000;
+// The configuration document.
+inline constexpr LONG ConfigurationDocument = 0x1800000;
 inline constexpr LONG HardwareDocument = 0x1801000;
 // The configuration document's tables and rows.
 inline constexpr LONG CommunicationPortSetup = 0x1910000;

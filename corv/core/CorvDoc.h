@@ -513,4 +513,138 @@ private:
     std::vector<LONG> m_monitorFlags;
     std::map<CCorvaneTable*, COwnedTarget<CTableEventHandler>> m_transferSinks;
     COwnedTarget<CConfigureVideoLossResponseSink> m_pVideoLossResponseSink;
+
+    // ---- The automation interface ICorvaneArchiveDocument (CorvDocAutomation.cpp) ----
+    // Reached through the document's IDispatch and QueryInterface for the interface's IID.
+    // Members that pass a call on to the hardware document hold the document meanwhile.
+    DECLARE_DISPATCH_MAP()
+    DECLARE_INTERFACE_MAP()
+
+private:
+    // Releases a parked client object, swallowing what its release throws.
+    struct CSwallowingRelease {
+        void operator()(IDispatch* dispatch) const;
+    };
+    // The document's cookie, once a client asked for it, is revoked when the document goes.
+    struct CCookieRegistration {
+        CCookieRegistration() = default;
+        CCookieRegistration(const CCookieRegistration&) = delete;
+        CCookieRegistration& operator=(const CCookieRegistration&) = delete;
+        ~CCookieRegistration();
+        LPDISPATCH m_pObject = nullptr;
+    };
+
+    LONG GetObjectTypeMember();
+    SHORT GetVersionMember();
+    SHORT GetSoftwareRevisionMember();
+    // The tables and set-ups, each with a reference.
+    LPDISPATCH GetCommunicationPortSetupMember();
+    LPDISPATCH GetMiscellaneousSetupMember();
+    LPDISPATCH GetCamerasMember();
+    LPDISPATCH GetMonitorsMember();
+    LPDISPATCH GetSequencesMember();
+    LPDISPATCH GetKeyboardsMember();
+    LPDISPATCH GetUsersMember();
+    LPDISPATCH GetMonitorGroupsMember();
+    LPDISPATCH GetAlarmsMember();
+    LPDISPATCH GetTimeEventsMember();
+    LPDISPATCH GetQSLScriptMember();
+    LPDISPATCH GetBackUpControllerMember();
+    LPDISPATCH GetAudioGroupsMember();
+    LPDISPATCH GetServiceRequestsMember();
+    LPDISPATCH GetSystemCapacityMember();
+    // The hardware document while on line, with a reference; null off line.
+    LPDISPATCH GetHardwareMember();
+    // The document's cookie in this process.
+    LONG GetCookieMember();
+    // The documents collection and the application object this document hands out, made on
+    // first use and kept with the document; each answer with a reference. Null in a process
+    // without the server's application.
+    LPDISPATCH GetDocumentsMember();
+    LPDISPATCH GetApplicationMember();
+
+    // The request properties: passed to the hardware document, which answers on sink; a get
+    // off line answers at once (0.0, null, 0, FALSE, empty) without asking it.
+    DATE GetSystemTimeMember(LPDISPATCH sink, LONG id);
+    void SetSystemTimeMember(LPDISPATCH sink, LONG id, DATE systemTime);
+    BSTR GetMonitorBroadcastMessageMember(LPDISPATCH sink, LONG id);
+    void SetMonitorBroadcastMessageMember(LPDISPATCH sink, LONG id, LPCTSTR message);
+    SHORT GetControllerInUseMember(LPDISPATCH sink, LONG id);
+    void SetControllerInUseMember(LPDISPATCH sink, LONG id, SHORT controller);
+    BOOL GetControllerMirroringEnabledMember(LPDISPATCH sink, LONG id);
+    void SetControllerMirroringEnabledMember(LPDISPATCH sink, LONG id, BOOL enabled);
+    VARIANT GetWideMonitorBroadcastMessageMember(LPDISPATCH sink, LONG id);
+    void SetWideMonitorBroadcastMessageMember(LPDISPATCH sink, LONG id, const VARIANT& message);
+
+    BOOL GetOnLineMember();
+    // The on-line set-up's connection settings.
+    LONG GetBaud();
+    void SetBaud(LONG baud);
+    SHORT GetDataBits();
+    void SetDataBits(SHORT dataBits);
+    SHORT GetStopBits();
+    void SetStopBits(SHORT stopBits);
+    SHORT GetParity();
+    void SetParity(SHORT parity);
+    BOOL GetHandshaking();
+    void SetHandshaking(BOOL handshaking);
+    BSTR GetHost();
+    void SetHost(LPCTSTR host);
+    SHORT GetComPort();
+    void SetComPort(SHORT comPort);
+    BSTR GetCorvaneID();
+    void SetCorvaneID(LPCTSTR corvaneID);
+    BOOL GetAutoBaud();
+    void SetAutoBaud(BOOL autoBaud);
+
+    LPDISPATCH GetDocumentMember();
+    // The document answers transfers of its own without doing anything.
+    void Download(LPDISPATCH sink, LONG id);
+    void Upload(LPDISPATCH sink, LONG id);
+    // Records (removes) sink on the document and, on line, on the hardware document.
+    void AdviseMember(LPDISPATCH sink, LONG id);
+    void UnadviseMember(LPDISPATCH sink, LONG id);
+    void PerformQSL(LPCTSTR command, LPDISPATCH sink, LONG id);
+    // On line passed to the hardware document; off line nothing.
+    void SendAllHardwarePropertyChangeNotifications(LPDISPATCH sink, LONG id);
+
+    // The first argument is not used. Access level 3 (with the status server running and on
+    // line) shows the status window at that level, off line dialog 208 says why not; any
+    // other level activates the document. A level that does not convert does nothing.
+    void SetVisibleMember(BOOL visible, const VARIANT& accessLevel);
+    // The document's path, its file name and its folder (the path without the file name and
+    // its separator, "." for a bare name); null without a path.
+    BSTR GetFullName();
+    BSTR GetName();
+    BSTR GetPath();
+    // TRUE when the document has unsaved changes (the callers read it so).
+    BOOL GetSaved();
+    // Saves under filename, which becomes the document's path; none: File Save. A name that
+    // does not convert is refused with a message.
+    void SaveAs(const VARIANT& filename);
+
+    // The object a client parks on the document, with a reference; null when none.
+    LPDISPATCH GetClientDispatch();
+    void SetClientDispatch(LPDISPATCH client);
+    void ResetClientDispatch();
+    // The status client's modified flag; setting it marks the document modified too.
+    BOOL GetStatusAppModified();
+    void SetStatusAppModified(BOOL modified);
+    // Shows message in the main frame's status bar, and with echo also tells the document's
+    // sinks (WriteStatusLine).
+    void StatusLineMessage(LPCTSTR message, BOOL echo);
+    // The first keyboard, of the first KeyboardLimit, with monitor as its AT primary monitor
+    // (answer 1) or AT preview monitor (answer 2, also when both); its number goes to
+    // keyboard. None: 0 and 0.
+    SHORT GetMonitorOATHStatus(LONG monitor, LONG* keyboard);
+    // The AT primary and AT preview monitors of keyboard (1-based) and 1; for a keyboard that
+    // does not exist 0, the outputs left alone.
+    SHORT GetKeyboardOATHStatus(LONG keyboard, LONG* primary, LONG* preview);
+    // The application's operator user name and password.
+    void SetUserLoginInfo(LPCTSTR userName, LPCTSTR password);
+
+    std::unique_ptr<IDispatch, CSwallowingRelease> m_pClientDispatch;
+    COwnedTarget<CCmdTarget> m_pDocumentsObject;
+    COwnedTarget<CCmdTarget> m_pApplicationObject;
+    CCookieRegistration m_cookie;
 };

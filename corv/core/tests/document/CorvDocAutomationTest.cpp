@@ -1,0 +1,379 @@
+// The document's automation interface through its IDispatch, off line, in a process without
+// the server's application: names, paths, the modified answer, the keyboards' assisted
+// tracking, Save As, the status line, and the members passed on to the hardware document
+// (whose centralized dispatcher records what reaches it).
+#include "corv/core/CorvDoc.h"
+#include "corv/core/tests/support/DialogTestSupport.h"
+#include "corv/core/tests/support/FakeHardwareDocument.h"
+#include "corv/core/tests/support/StandInStatusServer.h"
+#include "shared/ConfigurationDocumentDispids.h"
+#include "shared/ObjectTypes.h"
+#include "shared/SinkDispids.h"
+
+#include "platform/ole/Bstr.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/win32/testsupport/ScopedCorvaneRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTimer>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace dispid = ConfigurationDocumentDispid;
+
+struct CallResult {
+    HRESULT hr;
+    VARIANT value;  // owned by the caller
+};
+
+// args in call order; a put's value last.
+CallResult Call(IDispatch* target, DISPID member, WORD flags, std::vector<VARIANT> args = {})
+{
+    std::vector<VARIANT> reversed(args.rbegin(), args.rend());
+    DISPID put = DISPID_PROPERTYPUT;
+    const bool isPut = flags == DISPATCH_PROPERTYPUT;
+    DISPPARAMS params{reversed.data(), isPut ? &put : nullptr, static_cast<UINT>(reversed.size()), isPut ? 1U : 0U};
+    CallResult result{E_FAIL, {}};
+    VariantInit(&result.value);
+    result.hr = target->Invoke(member, IID_NULL, 0, flags, &params, &result.value, nullptr, nullptr);
+    for (VARIANT& arg : args)
+        VariantClear(&arg);
+    return result;
+}
+
+// The text of a BSTR result; nullopt for a null BSTR.
+std::optional<std::string> Text(CallResult result)
+{
+    EXPECT_EQ(result.hr, S_OK);
+    EXPECT_EQ(result.value.vt, VT_BSTR);
+    std::optional<std::string> text;
+    if (result.value.vt == VT_BSTR && result.value.bstrVal != nullptr)
+        text = Utf8FromBstr(result.value.bstrVal);
+    VariantClear(&result.value);
+    return text;
+}
+
+VARIANT Long(LONG value)
+{
+    VARIANT v;
+    v.vt = VT_I4;
+    v.lVal = value;
+    return v;
+}
+
+VARIANT Bool(BOOL value)
+{
+    VARIANT v;
+    v.vt = VT_BOOL;
+    v.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
+    return v;
+}
+
+VARIANT Bstr(const std::string& text)
+{
+    VARIANT v;
+    v.vt = VT_BSTR;
+    v.bstrVal = BstrFromUtf8(text);
+    return v;
+}
+
+VARIANT Dispatch(IDispatch* dispatch)
+{
+    dispatch->AddRef();
+    VARIANT v;
+    v.vt = VT_DISPATCH;
+    v.pdispVal = dispatch;
+    return v;
+}
+
+VARIANT ByRef(LONG* value)
+{
+    VARIANT v;
+    v.vt = VT_I4 | VT_BYREF;
+    v.plVal = value;
+    return v;
+}
+
+struct CloseDocument {
+    void operator()(CCorvDoc* document) const { document->OnCloseDocument(); }
+};
+using Document = std::unique_ptr<CCorvDoc, CloseDocument>;
+
+class CorvDocAutomationTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        corv_test::StartUi();
+        s_root = std::make_unique<ScopedCorvaneRoot>("corv-document-automation");
+        ASSERT_TRUE(corv_test::RegisterStandInStatusServer());
+        ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+        s_registration = corv_test::RegisterFakeHardwareDocument();
+        ASSERT_NE(s_registration, 0U);
+    }
+
+    static void TearDownTestSuite()
+    {
+        CoRevokeClassObject(s_registration);
+        CoUninitialize();
+        s_root.reset();
+    }
+
+    void SetUp() override
+    {
+        corv_test::FakeHardwareDispatcher() = &m_dispatcher;
+        m_document.reset(new CCorvDoc);
+        ASSERT_TRUE(m_document->OnNewDocument());
+        m_document->SetSystemModel(5);
+        TakeShownMessageBoxes();
+        m_dispatcher.calls.clear();
+    }
+
+    void TearDown() override
+    {
+        m_document.reset();
+        corv_test::FakeHardwareDispatcher() = nullptr;
+    }
+
+    IDispatch* Doc() const { return m_document->GetIDispatch(FALSE); }
+
+    static inline std::unique_ptr<ScopedCorvaneRoot> s_root;
+    static inline DWORD s_registration = 0;
+    RecordingDispatch m_dispatcher;
+    Document m_document;
+};
+
+TEST_F(CorvDocAutomationTest, NameAndPathSplitThePathAtItsLastSeparator)
+{
+    struct Case {
+        const char* path;
+        std::string name;
+        std::string folder;
+    };
+    const Case cases[] = {
+        {"C:\\cfg\\site.cvn", "site.cvn", "C:\\cfg"},
+        {"site.cvn", "site.cvn", "."},
+        {"/srv/cfg/site.cvn", "site.cvn", "/srv/cfg"},
+        // A backslash wins over a later slash.
+        {"C:\\cfg/sub\\site.cvn", "site.cvn", "C:\\cfg/sub"},
+        {"C:\\cfg\\a/site.cvn", "a/site.cvn", "C:\\cfg"},
+    };
+    // A new document has no path.
+    EXPECT_EQ(Text(Call(Doc(), dispid::Name, DISPATCH_PROPERTYGET)), std::nullopt);
+    EXPECT_EQ(Text(Call(Doc(), dispid::Path, DISPATCH_PROPERTYGET)), std::nullopt);
+    EXPECT_EQ(Text(Call(Doc(), dispid::FullName, DISPATCH_PROPERTYGET)), std::nullopt);
+    for (const Case& each : cases) {
+        m_document->SetPathName(each.path, FALSE);
+        EXPECT_EQ(Text(Call(Doc(), dispid::Name, DISPATCH_PROPERTYGET)), each.name) << each.path;
+        EXPECT_EQ(Text(Call(Doc(), dispid::Path, DISPATCH_PROPERTYGET)), each.folder) << each.path;
+        const std::optional<std::string> full = *each.path == 0 ? std::nullopt : std::optional<std::string>(each.path);
+        EXPECT_EQ(Text(Call(Doc(), dispid::FullName, DISPATCH_PROPERTYGET)), full) << each.path;
+    }
+}
+
+TEST_F(CorvDocAutomationTest, SavedAnswersWhetherThereAreUnsavedChanges)
+{
+    m_document->ClearAllModified();
+    EXPECT_EQ(Call(Doc(), dispid::Saved, DISPATCH_PROPERTYGET).value.boolVal, VARIANT_FALSE);
+    m_document->GetCameras()->GetAt(1)->SetTitle("Gate");
+    EXPECT_EQ(Call(Doc(), dispid::Saved, DISPATCH_PROPERTYGET).value.boolVal, VARIANT_TRUE);
+}
+
+TEST_F(CorvDocAutomationTest, AssistedTrackingFindsTheFirstKeyboardOfAMonitorAndTheMonitorsOfAKeyboard)
+{
+    CKeyboards& keyboards = *m_document->GetKeyboards();
+    ASSERT_GE(keyboards.GetCount(), 3);
+    keyboards.GetAt(1)->SetATPrimaryMon(7);
+    keyboards.GetAt(1)->SetATPreviewMon(8);
+    keyboards.GetAt(2)->SetATPrimaryMon(9);
+    keyboards.GetAt(2)->SetATPreviewMon(9);
+    keyboards.GetAt(3)->SetATPrimaryMon(8);
+
+    struct MonitorCase {
+        LONG monitor;
+        SHORT status;
+        LONG keyboard;
+    };
+    for (const MonitorCase& each :
+         {MonitorCase{7, 1, 1}, MonitorCase{8, 2, 1}, MonitorCase{9, 2, 2}, MonitorCase{12, 0, 0}}) {
+        LONG keyboard = -1;
+        CallResult result = Call(Doc(), dispid::GetMonitorOATHStatus, DISPATCH_METHOD,
+                                 {Long(each.monitor), ByRef(&keyboard)});
+        EXPECT_EQ(result.value.iVal, each.status) << each.monitor;
+        EXPECT_EQ(keyboard, each.keyboard) << each.monitor;
+    }
+
+    struct KeyboardCase {
+        LONG keyboard;
+        SHORT status;
+        LONG primary;
+        LONG preview;
+    };
+    const LONG beyond = keyboards.GetCount() + 1;
+    for (const KeyboardCase& each : {KeyboardCase{1, 1, 7, 8}, KeyboardCase{2, 1, 9, 9},
+                                     KeyboardCase{beyond, 0, -5, -6}, KeyboardCase{0, 0, -5, -6}}) {
+        LONG primary = -5;
+        LONG preview = -6;
+        CallResult result = Call(Doc(), dispid::GetKeyboardOATHStatus, DISPATCH_METHOD,
+                                 {Long(each.keyboard), ByRef(&primary), ByRef(&preview)});
+        EXPECT_EQ(result.value.iVal, each.status) << each.keyboard;
+        EXPECT_EQ(primary, each.primary) << each.keyboard;
+        EXPECT_EQ(preview, each.preview) << each.keyboard;
+    }
+}
+
+TEST_F(CorvDocAutomationTest, SaveAsTakesTheNameAndRefusesOneThatDoesNotConvert)
+{
+    const fs::path path = s_root->Path() / "saved-as.cvn";
+    m_document->GetCameras()->GetAt(1)->SetTitle("Gate");
+    ASSERT_EQ(Call(Doc(), dispid::SaveAs, DISPATCH_METHOD, {Bstr(path.string())}).hr, S_OK);
+    EXPECT_STREQ(m_document->GetPathName(), path.c_str());
+    EXPECT_FALSE(m_document->IsModified());
+
+    Document reopened(new CCorvDoc);
+    ASSERT_TRUE(reopened->OnOpenDocument(path.c_str()));
+    EXPECT_STREQ(reopened->GetCameras()->GetAt(1)->GetText().Left(4), "Gate");
+
+    VARIANT refused;
+    refused.vt = VT_ERROR;
+    refused.scode = E_FAIL;
+    QueueMessageBoxAnswer(IDOK);
+    EXPECT_EQ(Call(Doc(), dispid::SaveAs, DISPATCH_METHOD, {refused}).hr, S_OK);
+    const std::vector<ShownMessageBox> shown = TakeShownMessageBoxes();
+    ASSERT_EQ(shown.size(), 1U);
+    EXPECT_STREQ(shown[0].text, "File not saved!\n\rError in filename parameter.");
+}
+
+TEST_F(CorvDocAutomationTest, TheStatusLineEchoReachesTheAdvisedSinksOnlyWhenAskedFor)
+{
+    RecordingDispatch sink;
+    ASSERT_EQ(Call(Doc(), dispid::Advise, DISPATCH_METHOD, {Dispatch(&sink), Long(33)}).hr, S_OK);
+    ASSERT_EQ(Call(Doc(), dispid::StatusLineMessage, DISPATCH_METHOD, {Bstr("quiet"), Bool(FALSE)}).hr, S_OK);
+    EXPECT_TRUE(sink.calls.empty());
+
+    ASSERT_EQ(Call(Doc(), dispid::StatusLineMessage, DISPATCH_METHOD, {Bstr("loud"), Bool(TRUE)}).hr, S_OK);
+    ASSERT_EQ(sink.calls.size(), 1U);
+    EXPECT_EQ(sink.calls[0].dispid, ConfigurationDocumentEventDispid::WriteStatusLine);
+    ASSERT_EQ(sink.calls[0].args.size(), 2U);
+    EXPECT_EQ(sink.calls[0].args[0].value.lVal, 33);
+    EXPECT_EQ(Utf8FromBstr(sink.calls[0].args[1].value.bstrVal), "loud");
+
+    ASSERT_EQ(Call(Doc(), dispid::Unadvise, DISPATCH_METHOD, {Dispatch(&sink), Long(33)}).hr, S_OK);
+    Call(Doc(), dispid::StatusLineMessage, DISPATCH_METHOD, {Bstr("gone"), Bool(TRUE)});
+    EXPECT_EQ(sink.calls.size(), 1U);
+}
+
+TEST_F(CorvDocAutomationTest, OffLineTheRequestGetsAnswerAtOnceWhileThePutsStillReachTheHardwareDocument)
+{
+    RecordingDispatch sink;
+    struct Case {
+        DISPID member;
+        VARTYPE offLine;
+        VARIANT value;
+    };
+    Case cases[] = {
+        {dispid::SystemTime, VT_DATE,
+         [] {
+             VARIANT v;
+             v.vt = VT_DATE;
+             v.date = 40000.5;
+             return v;
+         }()},
+        {dispid::MonitorBroadcastMessage, VT_BSTR, Bstr("lunch")},
+        {dispid::ControllerInUse, VT_I2,
+         [] {
+             VARIANT v;
+             v.vt = VT_I2;
+             v.iVal = 2;
+             return v;
+         }()},
+        {dispid::ControllerMirroringEnabled, VT_BOOL, Bool(TRUE)},
+        {dispid::WideMonitorBroadcastMessage, VT_EMPTY, Bstr("wide")},
+    };
+    for (const Case& each : cases) {
+        CallResult got = Call(Doc(), each.member, DISPATCH_PROPERTYGET, {Dispatch(&sink), Long(5)});
+        EXPECT_EQ(got.hr, S_OK) << std::hex << each.member;
+        EXPECT_EQ(got.value.vt, each.offLine) << std::hex << each.member;
+        EXPECT_EQ(got.value.llVal, 0) << std::hex << each.member;
+        VariantClear(&got.value);
+        EXPECT_TRUE(m_dispatcher.calls.empty()) << std::hex << each.member;
+
+        VARIANT value;
+        VariantInit(&value);
+        VariantCopy(&value, &each.value);
+        EXPECT_EQ(Call(Doc(), each.member, DISPATCH_PROPERTYPUT, {Dispatch(&sink), Long(5), value}).hr, S_OK);
+        ASSERT_EQ(m_dispatcher.calls.size(), 1U) << std::hex << each.member;
+        EXPECT_EQ(m_dispatcher.calls[0].dispid, each.member);
+        EXPECT_EQ(m_dispatcher.calls[0].flags, DISPATCH_PROPERTYPUT);
+        m_dispatcher.calls.clear();
+    }
+    for (Case& each : cases)
+        VariantClear(&each.value);
+
+    CallResult hardware = Call(Doc(), dispid::Hardware, DISPATCH_PROPERTYGET);
+    EXPECT_EQ(hardware.value.vt, VT_DISPATCH);
+    EXPECT_EQ(hardware.value.pdispVal, nullptr);
+    EXPECT_EQ(
+        Call(Doc(), dispid::SendAllHardwarePropertyChangeNotifications, DISPATCH_METHOD, {Dispatch(&sink), Long(5)}).hr,
+        S_OK);
+    EXPECT_TRUE(m_dispatcher.calls.empty());
+    EXPECT_TRUE(sink.calls.empty());
+}
+
+TEST_F(CorvDocAutomationTest, TheStatusLevelOffLineSaysWhyInsteadOfShowingTheDocument)
+{
+    QString caption;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            caption = modal->windowTitle();
+            modal->close();
+        }
+    });
+    poll.start(20);
+    VARIANT level;
+    level.vt = VT_I2;
+    level.iVal = 3;
+    EXPECT_EQ(Call(Doc(), dispid::SetVisible, DISPATCH_METHOD, {Bool(TRUE), level}).hr, S_OK);
+    EXPECT_EQ(caption.toStdString(), "                CORVANE OFFLINE!");
+    EXPECT_EQ(m_document->GetFirstViewPosition(), nullptr);
+}
+
+TEST_F(CorvDocAutomationTest, NamesAreTheMapsAndMembersTheDocumentDoesNotHaveAreNotFound)
+{
+    struct Case {
+        const char* name;
+        DISPID member;
+    };
+    for (const Case& each : {Case{"ControllerInMirroringEnabled", dispid::ControllerMirroringEnabled},
+                             Case{"SetUserLoginInfo", dispid::SetUserLoginInfo}, Case{"Cameras", dispid::Cameras}}) {
+        const std::u16string wide(each.name, each.name + std::char_traits<char>::length(each.name));
+        LPOLESTR names[] = {const_cast<LPOLESTR>(wide.c_str())};
+        DISPID found = DISPID_UNKNOWN;
+        EXPECT_EQ(Doc()->GetIDsOfNames(IID_NULL, names, 1, 0, &found), S_OK) << each.name;
+        EXPECT_EQ(found, each.member) << each.name;
+    }
+    for (const DISPID absent :
+         {SystemControllerDispid::SystemVersion, SystemControllerDispid::SystemSpecificationVersion,
+          SystemControllerDispid::DiagnosticInformation, ObjectDispid::LocalAdvise, ObjectDispid::LocalUnadvise,
+          dispid::ReleaseVCRManagerDispatch})
+        EXPECT_EQ(Call(Doc(), absent, DISPATCH_METHOD | DISPATCH_PROPERTYGET).hr, DISP_E_MEMBERNOTFOUND)
+            << std::hex << absent;
+
+    const IID archiveDocument{0xb1e789d1, 0x02e0, 0x11ce, {0xb7, 0x66, 0x08, 0x00, 0x09, 0x60, 0xc5, 0x70}};
+    IDispatch* asked = nullptr;
+    ASSERT_EQ(Doc()->QueryInterface(archiveDocument, reinterpret_cast<void**>(&asked)), S_OK);
+    EXPECT_EQ(asked, Doc());
+    asked->Release();
+    EXPECT_EQ(Call(Doc(), dispid::ObjectType, DISPATCH_PROPERTYGET).value.lVal, ObjectTypeCode::ConfigurationDocument);
+}
+
+}  // namespace
