@@ -1,14 +1,21 @@
 // A client in another process drives the corv program through "Corvane.Application.1": the
-// application's own members, the documents collection (Add, Count, Item, enumeration, Open of
-// a saved configuration) and Quit while the client still holds a document.
+// application's own members, the documents collection (Add, Count, Item, Remove, enumeration,
+// Open of a saved configuration), a document filled through its tables' objects, saved and
+// opened again, and Quit while the client still holds a document.
 #include "corv/core/CorvDoc.h"
 #include "corv/core/tests/support/DialogTestSupport.h"
 #include "corv/core/tests/support/ProcessSupport.h"
 #include "corv/core/tests/support/StandInStatusServer.h"
 #include "shared/ApplicationDispids.h"
 #include "shared/ComHelpers.h"
+#include "shared/CommunicationPortDispids.h"
+#include "shared/ConfigurationDocumentDispids.h"
+#include "shared/MiscellaneousSetupDispids.h"
 #include "shared/ObjectDispids.h"
 #include "shared/ObjectTypes.h"
+#include "shared/RowDispids.h"
+#include "shared/ScriptDispids.h"
+#include "shared/automation/tests/RecordingDispatch.h"
 
 #include "platform/mfc/DispatchDriver.h"
 #include "platform/mfc/Exceptions.h"
@@ -21,6 +28,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <iterator>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -88,6 +97,24 @@ VARIANT Long(LONG value)
     VARIANT v;
     v.vt = VT_I4;
     v.lVal = value;
+    return v;
+}
+
+VARIANT Short(SHORT value)
+{
+    VARIANT v;
+    v.vt = VT_I2;
+    v.iVal = value;
+    return v;
+}
+
+// A reference of its own for the call.
+VARIANT Dispatch(IDispatch* dispatch)
+{
+    dispatch->AddRef();
+    VARIANT v;
+    v.vt = VT_DISPATCH;
+    v.pdispVal = dispatch;
     return v;
 }
 
@@ -234,6 +261,128 @@ TEST_F(AutomationClientTest, OpenOfASavedFileGivesTheOneDocumentUntilTheLastRefe
     EXPECT_EQ(CountOnceItIs(1), 1);
     found.Release();
     EXPECT_EQ(CountOnceItIs(0), 0);
+}
+
+TEST_F(AutomationClientTest, ItemAndRemoveTakeADocumentAsTheKeyButNoOtherObject)
+{
+    CComPtr<IDispatch> documents = Documents();
+    CComPtr<IDispatch> first = Object(Call(documents, DocumentsDispid::Add, DISPATCH_METHOD));
+    CComPtr<IDispatch> second = Object(Call(documents, DocumentsDispid::Add, DISPATCH_METHOD));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(Identity(Object(Call(documents, DocumentsDispid::Item, DISPATCH_METHOD, {Dispatch(second)}))),
+              Identity(second));
+
+    // Objects of the server that are not documents, and one of this process.
+    RecordingDispatch foreign;
+    CComPtr<IDispatch> cameras = Object(Call(first, ConfigurationDocumentDispid::Cameras, DISPATCH_PROPERTYGET));
+    for (IDispatch* key : {static_cast<IDispatch*>(&foreign), Application(), static_cast<IDispatch*>(cameras)}) {
+        EXPECT_EQ(Object(Call(documents, DocumentsDispid::Item, DISPATCH_METHOD, {Dispatch(key)})), nullptr);
+        EXPECT_EQ(Call(documents, DocumentsDispid::Remove, DISPATCH_METHOD, {Dispatch(key)}).hr, S_OK);
+    }
+    EXPECT_EQ(CountOnceItIs(2), 2);
+
+    EXPECT_EQ(Call(documents, DocumentsDispid::Remove, DISPATCH_METHOD, {Dispatch(first)}).hr, S_OK);
+    EXPECT_EQ(CountOnceItIs(1), 1);
+    EXPECT_EQ(Identity(Object(Call(documents, DocumentsDispid::Item, DISPATCH_METHOD, {Long(0)}))), Identity(second));
+    EXPECT_EQ(Call(documents, DocumentsDispid::Remove, DISPATCH_METHOD, {Long(0)}).hr, S_OK);
+    EXPECT_EQ(CountOnceItIs(0), 0);
+}
+
+// The tables of a document, by the property that hands each out.
+constexpr DISPID kTables[] = {
+    ConfigurationDocumentDispid::CommunicationPortSetup,
+    ConfigurationDocumentDispid::MiscellaneousSetup,
+    ConfigurationDocumentDispid::Cameras,
+    ConfigurationDocumentDispid::Monitors,
+    ConfigurationDocumentDispid::Sequences,
+    ConfigurationDocumentDispid::Keyboards,
+    ConfigurationDocumentDispid::Users,
+    ConfigurationDocumentDispid::MonitorGroups,
+    ConfigurationDocumentDispid::Alarms,
+    ConfigurationDocumentDispid::TimeEvents,
+    ConfigurationDocumentDispid::QSLScript,
+    ConfigurationDocumentDispid::AudioGroups,
+    ConfigurationDocumentDispid::ServiceRequests,
+};
+
+// Changes every table through its own objects: the title of a collection table's first row
+// (where its rows have one) and the logical number of its last row, a port's speed, the date
+// format, the script.
+void Fill(IDispatch* document, DISPID tableProperty)
+{
+    CComPtr<IDispatch> table = Object(Call(document, tableProperty, DISPATCH_PROPERTYGET));
+    ASSERT_NE(table, nullptr);
+    switch (tableProperty) {
+    case ConfigurationDocumentDispid::CommunicationPortSetup: {
+        CComPtr<IDispatch> port = Object(Call(table, CommunicationPortSetupDispid::AlarmPort, DISPATCH_PROPERTYGET));
+        ASSERT_NE(port, nullptr);
+        EXPECT_EQ(Call(port, CommunicationProtocolDispid::Baud, DISPATCH_PROPERTYPUT, {Long(2400)}).hr, S_OK);
+        return;
+    }
+    case ConfigurationDocumentDispid::MiscellaneousSetup:
+        EXPECT_EQ(Call(table, MiscellaneousSetupDispid::DateFormat, DISPATCH_PROPERTYPUT, {Short(2)}).hr, S_OK);
+        return;
+    case ConfigurationDocumentDispid::QSLScript:
+        EXPECT_EQ(Call(table, ScriptDispid::ScriptData, DISPATCH_PROPERTYPUT, {Bstr("MACRO 1")}).hr, S_OK);
+        return;
+    default:
+        break;
+    }
+    const LONG count = Number(Call(table, TableDispid::Count, DISPATCH_PROPERTYGET));
+    ASSERT_GT(count, 1) << std::hex << tableProperty;
+    CComPtr<IDispatch> first = Object(Call(table, TableDispid::Item, DISPATCH_METHOD, {Long(1)}));
+    const HRESULT titled = Call(first, RowDispid::Text, DISPATCH_PROPERTYPUT, {Bstr("Filled")}).hr;
+    EXPECT_TRUE(titled == S_OK || titled == DISP_E_MEMBERNOTFOUND) << std::hex << tableProperty;
+    CComPtr<IDispatch> last = Object(Call(table, TableDispid::Item, DISPATCH_METHOD, {Long(count)}));
+    EXPECT_EQ(Call(last, RowDispid::LogicalNumber, DISPATCH_PROPERTYPUT, {Long(-1)}).hr, S_OK)
+        << std::hex << tableProperty;
+}
+
+// The RawData image of every table, by its property.
+std::map<DISPID, std::string> ImagesOf(IDispatch* document)
+{
+    std::map<DISPID, std::string> images;
+    for (const DISPID tableProperty : kTables) {
+        CComPtr<IDispatch> table = Object(Call(document, tableProperty, DISPATCH_PROPERTYGET));
+        CallResult image = Call(table, ConfigurationObjectDispid::RawData, DISPATCH_PROPERTYGET);
+        EXPECT_EQ(image.hr, S_OK);
+        if (image.value.vt == VT_BSTR && image.value.bstrVal != nullptr)
+            images[tableProperty].assign(reinterpret_cast<const char*>(image.value.bstrVal),
+                                         SysStringByteLen(image.value.bstrVal));
+        VariantClear(&image.value);
+        EXPECT_FALSE(images[tableProperty].empty()) << std::hex << tableProperty;
+    }
+    return images;
+}
+
+TEST_F(AutomationClientTest, ADocumentFilledThroughItsObjectsIsSavedAndOpenedAgainWithEveryTableAsItWas)
+{
+    const std::filesystem::path site = m_root.Path() / "filled.cvn";
+    std::map<DISPID, std::string> saved;
+    {
+        CComPtr<IDispatch> documents = Documents();
+        CComPtr<IDispatch> document = Object(Call(documents, DocumentsDispid::Add, DISPATCH_METHOD));
+        ASSERT_NE(document, nullptr);
+        ASSERT_EQ(Call(document, ConfigurationDocumentDispid::SetSystemModel, DISPATCH_METHOD, {Short(5)}).hr, S_OK);
+        for (const DISPID tableProperty : kTables)
+            Fill(document, tableProperty);
+        saved = ImagesOf(document);
+        ASSERT_EQ(saved.size(), std::size(kTables));
+
+        ASSERT_EQ(Call(document, ConfigurationDocumentDispid::SaveAs, DISPATCH_METHOD, {Bstr(site.string())}).hr, S_OK);
+        EXPECT_EQ(Text(Call(document, ConfigurationDocumentDispid::FullName, DISPATCH_PROPERTYGET)), site.string());
+        EXPECT_EQ(Call(document, ConfigurationDocumentDispid::Saved, DISPATCH_PROPERTYGET).value.boolVal,
+                  VARIANT_FALSE);
+    }
+    ASSERT_EQ(CountOnceItIs(0), 0);
+
+    CComPtr<IDispatch> opened = Object(
+        Call(Documents(), DocumentsDispid::Open, DISPATCH_METHOD, {Bstr(site.string())}));
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(Call(opened, ConfigurationDocumentDispid::SystemModel, DISPATCH_PROPERTYGET).value.iVal, 5);
+    const std::map<DISPID, std::string> loaded = ImagesOf(opened);
+    for (const auto& [tableProperty, image] : saved)
+        EXPECT_TRUE(loaded.at(tableProperty) == image) << std::hex << tableProperty;
 }
 
 class QuitTest : public AutomationClientTest, public ::testing::WithParamInterface<bool> {};
