@@ -446,7 +446,7 @@ LPDISPATCH CCorvDoc::GetSystemCapacityDispatch()
 
 LPDISPATCH CCorvDoc::GetApplicationDispatch()
 {
-    return nullptr;
+    return GetApplicationMember();
 }
 
 void CCorvDoc::EndViewBusy()

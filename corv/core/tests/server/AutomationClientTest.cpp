@@ -280,6 +280,14 @@ TEST_F(AutomationClientTest, ItemAndRemoveTakeADocumentAsTheKeyButNoOtherObject)
         EXPECT_EQ(Call(documents, DocumentsDispid::Remove, DISPATCH_METHOD, {Dispatch(key)}).hr, S_OK);
     }
     EXPECT_EQ(CountOnceItIs(2), 2);
+    // Every object of a document hands out the document's one application object.
+    CComPtr<IDispatch> application = Object(
+        Call(first, ConfigurationDocumentDispid::Application, DISPATCH_PROPERTYGET));
+    ASSERT_NE(application, nullptr);
+    EXPECT_EQ(Identity(Object(Call(cameras, ConfigurationObjectDispid::Application, DISPATCH_PROPERTYGET))),
+              Identity(application));
+    EXPECT_EQ(Identity(Object(Call(first, ConfigurationDocumentDispid::Documents, DISPATCH_PROPERTYGET))),
+              Identity(Object(Call(first, ConfigurationDocumentDispid::Parent, DISPATCH_PROPERTYGET))));
 
     EXPECT_EQ(Call(documents, DocumentsDispid::Remove, DISPATCH_METHOD, {Dispatch(first)}).hr, S_OK);
     EXPECT_EQ(CountOnceItIs(1), 1);
