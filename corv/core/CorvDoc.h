@@ -598,6 +598,8 @@ private:
     void SetAutoBaud(BOOL autoBaud);
 
     LPDISPATCH GetDocumentMember();
+    // The document's centralized dispatcher, made on first use, with a reference.
+    LPDISPATCH GetCentralizedDispatcherMember();
     // The document answers transfers of its own without doing anything.
     void Download(LPDISPATCH sink, LONG id);
     void Upload(LPDISPATCH sink, LONG id);
@@ -647,4 +649,5 @@ private:
     COwnedTarget<CCmdTarget> m_pDocumentsObject;
     COwnedTarget<CCmdTarget> m_pApplicationObject;
     CCookieRegistration m_cookie;
+    CComPtr<IDispatch> m_pCentralizedDispatcher;
 };

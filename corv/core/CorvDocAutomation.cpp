@@ -7,6 +7,7 @@
 #include "corv/core/Documents.h"
 #include "corv/core/model/EventFiring.h"
 #include "corv/core/model/ExternalHold.h"
+#include "corv/core/model/VectorDispatcher.h"
 #include "corv/res/resource.h"
 #include "shared/ConfigurationDocumentDispids.h"
 #include "shared/ObjectTypes.h"
@@ -376,6 +377,14 @@ LPDISPATCH CCorvDoc::GetDocumentMember()
     return GetIDispatch(TRUE);
 }
 
+LPDISPATCH CCorvDoc::GetCentralizedDispatcherMember()
+{
+    if (!m_pCentralizedDispatcher)
+        m_pCentralizedDispatcher.Attach(new CVectorDispatcher(GetIDispatch(FALSE)));
+    m_pCentralizedDispatcher->AddRef();
+    return m_pCentralizedDispatcher;
+}
+
 void CCorvDoc::Download(LPDISPATCH, LONG) {}
 
 void CCorvDoc::Upload(LPDISPATCH, LONG) {}
@@ -601,6 +610,8 @@ BEGIN_DISPATCH_MAP(CCorvDoc, COleDocument)
     DISP_PROPERTY_EX_ID(CCorvDoc, "CorvaneID", dispid::CorvaneID, GetCorvaneID, SetCorvaneID, VT_BSTR)
     DISP_PROPERTY_EX_ID(CCorvDoc, "AutoBaud", dispid::AutoBaud, GetAutoBaud, SetAutoBaud, VT_BOOL)
     DISP_PROPERTY_EX_ID(CCorvDoc, "Document", dispid::Document, GetDocumentMember, SetNotSupported, VT_DISPATCH)
+    DISP_PROPERTY_EX_ID(CCorvDoc, "CentralizedDispatcher", dispid::CentralizedDispatcher,
+                        GetCentralizedDispatcherMember, SetNotSupported, VT_DISPATCH)
     DISP_FUNCTION_ID(CCorvDoc, "Download", dispid::Download, Download, VT_EMPTY, VTS_DISPATCH VTS_I4)
     DISP_FUNCTION_ID(CCorvDoc, "Upload", dispid::Upload, Upload, VT_EMPTY, VTS_DISPATCH VTS_I4)
     DISP_FUNCTION_ID(CCorvDoc, "Advise", dispid::Advise, AdviseMember, VT_EMPTY, VTS_DISPATCH VTS_I4)

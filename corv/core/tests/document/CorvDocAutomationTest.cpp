@@ -376,4 +376,20 @@ TEST_F(CorvDocAutomationTest, NamesAreTheMapsAndMembersTheDocumentDoesNotHaveAre
     EXPECT_EQ(Call(Doc(), dispid::ObjectType, DISPATCH_PROPERTYGET).value.lVal, ObjectTypeCode::ConfigurationDocument);
 }
 
+TEST_F(CorvDocAutomationTest, TheCentralizedDispatcherAndTheCookieNameTheDocument)
+{
+    CallResult first = Call(Doc(), dispid::CentralizedDispatcher, DISPATCH_PROPERTYGET);
+    CallResult second = Call(Doc(), dispid::CentralizedDispatcher, DISPATCH_PROPERTYGET);
+    ASSERT_EQ(first.value.vt, VT_DISPATCH);
+    ASSERT_NE(first.value.pdispVal, nullptr);
+    EXPECT_EQ(first.value.pdispVal, second.value.pdispVal);
+    const LONG cookie = Call(Doc(), dispid::Cookie, DISPATCH_PROPERTYGET).value.lVal;
+    CallResult named = Call(first.value.pdispVal, CentralizedDispatcherDispid::ObjectByCookie, DISPATCH_METHOD,
+                            {Long(cookie)});
+    ASSERT_EQ(named.value.vt, VT_DISPATCH);
+    EXPECT_EQ(named.value.pdispVal, Doc());
+    for (CallResult* each : {&first, &second, &named})
+        VariantClear(&each->value);
+}
+
 }  // namespace
