@@ -553,7 +553,8 @@ private:
     LPDISPATCH GetAudioGroupsMember();
     LPDISPATCH GetServiceRequestsMember();
     LPDISPATCH GetSystemCapacityMember();
-    // The hardware document while on line, with a reference; null off line.
+    // The hardware document while on line (asked of its dispatcher by its cookie), with a
+    // reference; null off line.
     LPDISPATCH GetHardwareMember();
     // The document's cookie in this process.
     LONG GetCookieMember();
@@ -632,8 +633,8 @@ private:
     // The status client's modified flag; setting it marks the document modified too.
     BOOL GetStatusAppModified();
     void SetStatusAppModified(BOOL modified);
-    // Shows message in the main frame's status bar, and with echo also tells the document's
-    // sinks (WriteStatusLine).
+    // Shows message in the main frame's status bar, and with echo also sends it to the
+    // document's sinks (WriteStatusLine with the text alone).
     void StatusLineMessage(LPCTSTR message, BOOL echo);
     // The first keyboard, of the first KeyboardLimit, with monitor as its AT primary monitor
     // (answer 1) or AT preview monitor (answer 2, also when both); its number goes to

@@ -167,8 +167,10 @@ LPDISPATCH CCorvDoc::GetSystemCapacityMember()
 
 LPDISPATCH CCorvDoc::GetHardwareMember()
 {
+    if (!m_bOnLine)
+        return nullptr;
     CExternalHold hold(*this);
-    return GetHardwareDocumentDispatch();
+    return m_hardwareDocument.GetHandle().GetObjectDispatch();
 }
 
 CCorvDoc::CCookieRegistration::~CCookieRegistration()
@@ -514,8 +516,8 @@ void CCorvDoc::StatusLineMessage(LPCTSTR message, BOOL echo)
     if (auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd()))
         frame->SetMessageText(message);
     if (echo)
-        FireToAll(m_adviseList, ConfigurationDocumentEventDispid::WriteStatusLine,
-                  reinterpret_cast<const BYTE*>(VTS_BSTR), message);
+        FireSameToAll(m_adviseList, ConfigurationDocumentEventDispid::WriteStatusLine,
+                      reinterpret_cast<const BYTE*>(VTS_BSTR), message);
 }
 
 SHORT CCorvDoc::GetMonitorOATHStatus(LONG monitor, LONG* keyboard)

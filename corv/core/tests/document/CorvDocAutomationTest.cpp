@@ -262,9 +262,8 @@ TEST_F(CorvDocAutomationTest, TheStatusLineEchoReachesTheAdvisedSinksOnlyWhenAsk
     ASSERT_EQ(Call(Doc(), dispid::StatusLineMessage, DISPATCH_METHOD, {Bstr("loud"), Bool(TRUE)}).hr, S_OK);
     ASSERT_EQ(sink.calls.size(), 1U);
     EXPECT_EQ(sink.calls[0].dispid, ConfigurationDocumentEventDispid::WriteStatusLine);
-    ASSERT_EQ(sink.calls[0].args.size(), 2U);
-    EXPECT_EQ(sink.calls[0].args[0].value.lVal, 33);
-    EXPECT_EQ(Utf8FromBstr(sink.calls[0].args[1].value.bstrVal), "loud");
+    ASSERT_EQ(sink.calls[0].args.size(), 1U);
+    EXPECT_EQ(Utf8FromBstr(sink.calls[0].args[0].value.bstrVal), "loud");
 
     ASSERT_EQ(Call(Doc(), dispid::Unadvise, DISPATCH_METHOD, {Dispatch(&sink), Long(33)}).hr, S_OK);
     Call(Doc(), dispid::StatusLineMessage, DISPATCH_METHOD, {Bstr("gone"), Bool(TRUE)});
