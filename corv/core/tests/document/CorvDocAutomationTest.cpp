@@ -147,6 +147,8 @@ protected:
 
     static inline std::unique_ptr<ScopedCorvaneRoot> s_root;
     static inline DWORD s_registration = 0;
+    // A client's sink; it outlives what records it.
+    RecordingDispatch m_sink;
     RecordingDispatch m_dispatcher;
     Document m_document;
 };
@@ -254,25 +256,23 @@ TEST_F(CorvDocAutomationTest, SaveAsTakesTheNameAndRefusesOneThatDoesNotConvert)
 
 TEST_F(CorvDocAutomationTest, TheStatusLineEchoReachesTheAdvisedSinksOnlyWhenAskedFor)
 {
-    RecordingDispatch sink;
-    ASSERT_EQ(Call(Doc(), dispid::Advise, DISPATCH_METHOD, {Dispatch(&sink), Long(33)}).hr, S_OK);
+    ASSERT_EQ(Call(Doc(), dispid::Advise, DISPATCH_METHOD, {Dispatch(&m_sink), Long(33)}).hr, S_OK);
     ASSERT_EQ(Call(Doc(), dispid::StatusLineMessage, DISPATCH_METHOD, {Bstr("quiet"), Bool(FALSE)}).hr, S_OK);
-    EXPECT_TRUE(sink.calls.empty());
+    EXPECT_TRUE(m_sink.calls.empty());
 
     ASSERT_EQ(Call(Doc(), dispid::StatusLineMessage, DISPATCH_METHOD, {Bstr("loud"), Bool(TRUE)}).hr, S_OK);
-    ASSERT_EQ(sink.calls.size(), 1U);
-    EXPECT_EQ(sink.calls[0].dispid, ConfigurationDocumentEventDispid::WriteStatusLine);
-    ASSERT_EQ(sink.calls[0].args.size(), 1U);
-    EXPECT_EQ(Utf8FromBstr(sink.calls[0].args[0].value.bstrVal), "loud");
+    ASSERT_EQ(m_sink.calls.size(), 1U);
+    EXPECT_EQ(m_sink.calls[0].dispid, ConfigurationDocumentEventDispid::WriteStatusLine);
+    ASSERT_EQ(m_sink.calls[0].args.size(), 1U);
+    EXPECT_EQ(Utf8FromBstr(m_sink.calls[0].args[0].value.bstrVal), "loud");
 
-    ASSERT_EQ(Call(Doc(), dispid::Unadvise, DISPATCH_METHOD, {Dispatch(&sink), Long(33)}).hr, S_OK);
+    ASSERT_EQ(Call(Doc(), dispid::Unadvise, DISPATCH_METHOD, {Dispatch(&m_sink), Long(33)}).hr, S_OK);
     Call(Doc(), dispid::StatusLineMessage, DISPATCH_METHOD, {Bstr("gone"), Bool(TRUE)});
-    EXPECT_EQ(sink.calls.size(), 1U);
+    EXPECT_EQ(m_sink.calls.size(), 1U);
 }
 
 TEST_F(CorvDocAutomationTest, OffLineTheRequestGetsAnswerAtOnceWhileThePutsStillReachTheHardwareDocument)
 {
-    RecordingDispatch sink;
     struct Case {
         DISPID member;
         VARTYPE offLine;
@@ -298,7 +298,7 @@ TEST_F(CorvDocAutomationTest, OffLineTheRequestGetsAnswerAtOnceWhileThePutsStill
         {dispid::WideMonitorBroadcastMessage, VT_EMPTY, Bstr("wide")},
     };
     for (const Case& each : cases) {
-        CallResult got = Call(Doc(), each.member, DISPATCH_PROPERTYGET, {Dispatch(&sink), Long(5)});
+        CallResult got = Call(Doc(), each.member, DISPATCH_PROPERTYGET, {Dispatch(&m_sink), Long(5)});
         EXPECT_EQ(got.hr, S_OK) << std::hex << each.member;
         EXPECT_EQ(got.value.vt, each.offLine) << std::hex << each.member;
         EXPECT_EQ(got.value.llVal, 0) << std::hex << each.member;
@@ -308,7 +308,7 @@ TEST_F(CorvDocAutomationTest, OffLineTheRequestGetsAnswerAtOnceWhileThePutsStill
         VARIANT value;
         VariantInit(&value);
         VariantCopy(&value, &each.value);
-        EXPECT_EQ(Call(Doc(), each.member, DISPATCH_PROPERTYPUT, {Dispatch(&sink), Long(5), value}).hr, S_OK);
+        EXPECT_EQ(Call(Doc(), each.member, DISPATCH_PROPERTYPUT, {Dispatch(&m_sink), Long(5), value}).hr, S_OK);
         ASSERT_EQ(m_dispatcher.calls.size(), 1U) << std::hex << each.member;
         EXPECT_EQ(m_dispatcher.calls[0].dispid, each.member);
         EXPECT_EQ(m_dispatcher.calls[0].flags, DISPATCH_PROPERTYPUT);
@@ -321,10 +321,11 @@ TEST_F(CorvDocAutomationTest, OffLineTheRequestGetsAnswerAtOnceWhileThePutsStill
     EXPECT_EQ(hardware.value.vt, VT_DISPATCH);
     EXPECT_EQ(hardware.value.pdispVal, nullptr);
     EXPECT_EQ(
-        Call(Doc(), dispid::SendAllHardwarePropertyChangeNotifications, DISPATCH_METHOD, {Dispatch(&sink), Long(5)}).hr,
+        Call(Doc(), dispid::SendAllHardwarePropertyChangeNotifications, DISPATCH_METHOD, {Dispatch(&m_sink), Long(5)})
+            .hr,
         S_OK);
     EXPECT_TRUE(m_dispatcher.calls.empty());
-    EXPECT_TRUE(sink.calls.empty());
+    EXPECT_TRUE(m_sink.calls.empty());
 }
 
 TEST_F(CorvDocAutomationTest, TheStatusLevelOffLineSaysWhyInsteadOfShowingTheDocument)

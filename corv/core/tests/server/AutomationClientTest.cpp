@@ -272,8 +272,9 @@ TEST_F(AutomationClientTest, ItemAndRemoveTakeADocumentAsTheKeyButNoOtherObject)
     EXPECT_EQ(Identity(Object(Call(documents, DocumentsDispid::Item, DISPATCH_METHOD, {Dispatch(second)}))),
               Identity(second));
 
-    // Objects of the server that are not documents, and one of this process.
-    RecordingDispatch foreign;
+    // Objects of the server that are not documents, and one of this process (which the server
+    // may release after the call has returned).
+    static RecordingDispatch foreign;
     CComPtr<IDispatch> cameras = Object(Call(first, ConfigurationDocumentDispid::Cameras, DISPATCH_PROPERTYGET));
     for (IDispatch* key : {static_cast<IDispatch*>(&foreign), Application(), static_cast<IDispatch*>(cameras)}) {
         EXPECT_EQ(Object(Call(documents, DocumentsDispid::Item, DISPATCH_METHOD, {Dispatch(key)})), nullptr);
