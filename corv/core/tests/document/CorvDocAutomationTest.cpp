@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -101,6 +102,25 @@ VARIANT ByRef(LONG* value)
     v.vt = VT_I4 | VT_BYREF;
     v.plVal = value;
     return v;
+}
+
+// The types the connection settings travel as.
+bool SameValue(const VARIANT& a, const VARIANT& b)
+{
+    if (a.vt != b.vt)
+        return false;
+    switch (a.vt) {
+    case VT_I2:
+        return a.iVal == b.iVal;
+    case VT_I4:
+        return a.lVal == b.lVal;
+    case VT_BOOL:
+        return a.boolVal == b.boolVal;
+    case VT_BSTR:
+        return Utf8FromBstr(a.bstrVal) == Utf8FromBstr(b.bstrVal);
+    default:
+        return false;
+    }
 }
 
 struct CloseDocument {
@@ -374,6 +394,65 @@ TEST_F(CorvDocAutomationTest, NamesAreTheMapsAndMembersTheDocumentDoesNotHaveAre
     EXPECT_EQ(asked, Doc());
     asked->Release();
     EXPECT_EQ(Call(Doc(), dispid::ObjectType, DISPATCH_PROPERTYGET).value.lVal, ObjectTypeCode::ConfigurationDocument);
+}
+
+TEST_F(CorvDocAutomationTest, TheConnectionSettingsAreTheOnLineSetUpsOwn)
+{
+    const COnLineSetup& setup = m_document->GetOnLineSetup();
+    struct Case {
+        DISPID member;
+        VARIANT value;
+        std::function<bool()> stored;
+    };
+    const auto shortValue = [](SHORT value) {
+        VARIANT v;
+        v.vt = VT_I2;
+        v.iVal = value;
+        return v;
+    };
+    Case cases[] = {
+        {dispid::Baud, Long(4800), [&] { return setup.GetBaud() == 4800; }},
+        {dispid::DataBits, shortValue(7), [&] { return setup.GetDataBits() == 7; }},
+        {dispid::StopBits, shortValue(2), [&] { return setup.GetStopBits() == 2; }},
+        {dispid::Parity, shortValue(1), [&] { return setup.GetParity() == 1; }},
+        {dispid::Handshaking, Bool(TRUE), [&] { return setup.GetHandshaking() != FALSE; }},
+        {dispid::Host, Bstr("tower"), [&] { return setup.GetHost() == "tower"; }},
+        {dispid::ComPort, shortValue(3), [&] { return setup.GetComPort() == 3; }},
+        {dispid::CorvaneID, Bstr("east"), [&] { return setup.GetCorvaneID() == "east"; }},
+        {dispid::AutoBaud, Bool(TRUE), [&] { return setup.GetAutoBaud() != FALSE; }},
+    };
+    for (Case& each : cases) {
+        VARIANT put;
+        VariantInit(&put);
+        VariantCopy(&put, &each.value);
+        ASSERT_EQ(Call(Doc(), each.member, DISPATCH_PROPERTYPUT, {put}).hr, S_OK) << std::hex << each.member;
+        EXPECT_TRUE(each.stored()) << std::hex << each.member;
+        CallResult got = Call(Doc(), each.member, DISPATCH_PROPERTYGET);
+        EXPECT_TRUE(SameValue(got.value, each.value)) << std::hex << each.member;
+        VariantClear(&got.value);
+        VariantClear(&each.value);
+    }
+}
+
+TEST_F(CorvDocAutomationTest, AParkedClientObjectIsHeldUntilTheNextTakesItsPlace)
+{
+    RecordingDispatch first;
+    RecordingDispatch second;
+    // The document goes before the objects it may still hold, also when a check fails.
+    struct CloseFirst {
+        Document& document;
+        ~CloseFirst() { document.reset(); }
+    } closeFirst{m_document};
+    ASSERT_EQ(Call(Doc(), dispid::ClientDispatch, DISPATCH_PROPERTYPUT, {Dispatch(&first)}).hr, S_OK);
+    EXPECT_EQ(first.references, 2);
+    CallResult parked = Call(Doc(), dispid::ClientDispatch, DISPATCH_PROPERTYGET);
+    EXPECT_EQ(parked.value.pdispVal, &first);
+    VariantClear(&parked.value);
+    ASSERT_EQ(Call(Doc(), dispid::ClientDispatch, DISPATCH_PROPERTYPUT, {Dispatch(&second)}).hr, S_OK);
+    EXPECT_EQ(first.references, 1);
+    EXPECT_EQ(second.references, 2);
+    m_document.reset();
+    EXPECT_EQ(second.references, 1);
 }
 
 TEST_F(CorvDocAutomationTest, TheCentralizedDispatcherAndTheCookieNameTheDocument)
