@@ -74,11 +74,12 @@ public:
     BOOL GetModified() const { return m_bModified; }
     void SetModified(BOOL modified);
 
+    // Gives the running status server the operator's level (1 to 4).
+    void SetServerUserLevel(SHORT level) { m_driver.SetUserLevel(level); }
+
     // The wishes for the current time on line (the view's Display and Log to File
     // commands), and the saved ones, which the file keeps and which become the wishes each
     // time the document comes on line (the Auto Start commands).
-    // Gives the running status server the operator's level (1 to 4).
-    void SetServerUserLevel(SHORT level) { m_driver.SetUserLevel(level); }
     BOOL GetDisplayWish() const { return m_bDisplayWish; }
     void SetDisplayWish(BOOL wish) { m_bDisplayWish = wish; }
     BOOL GetLoggingWish() const { return m_bLoggingWish; }
