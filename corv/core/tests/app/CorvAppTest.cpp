@@ -672,6 +672,9 @@ TEST_P(ChildWindowCloseTest, TheLastWindowClosesOnlyADocumentNoClientHolds)
     } else {
         EXPECT_TRUE(corv_test::AllEnd(kHardwareServer, s_root->Path()));
     }
+    // The clients let go of the reference they hold, which ends a document no window keeps.
+    if (GetParam().held)
+        document.ExternalRelease();
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, ChildWindowCloseTest,
