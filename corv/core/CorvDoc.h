@@ -520,6 +520,11 @@ private:
     DECLARE_DISPATCH_MAP()
     DECLARE_INTERFACE_MAP()
 
+public:
+    // Whether automation clients hold the document: embedded, with a reference besides the
+    // one the document holds on itself while its views show.
+    BOOL IsHeldByClients() const { return IsReferencedEmbedded(); }
+
 private:
     // Releases a parked client object, swallowing what its release throws.
     struct CSwallowingRelease {

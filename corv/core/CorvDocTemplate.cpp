@@ -1,5 +1,7 @@
 #include "corv/core/CorvDocTemplate.h"
 
+#include "corv/core/CorvDoc.h"
+
 #include "platform/ui/Document.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/View.h"
@@ -52,7 +54,8 @@ CDocument* CCorvDocTemplate::CreateNewDocument()
 
 BOOL CCorvDocTemplate::IsHeldByClient(const CDocument& document)
 {
-    return document.m_bEmbedded && document.m_dwRef > 0;
+    const auto* configuration = dynamic_cast<const CCorvDoc*>(&document);
+    return configuration != nullptr && configuration->IsHeldByClients();
 }
 
 BOOL CCorvDocTemplate::HasVisibleView(const CDocument& document)

@@ -256,22 +256,6 @@ BOOL CWnd::IsWindowVisible() const
     return m_pWidget != nullptr && m_pWidget->isVisible() ? TRUE : FALSE;
 }
 
-BOOL CWnd::BringWindowToTop()
-{
-    if (m_pWidget == nullptr)
-        return FALSE;
-    m_pWidget->window()->raise();
-    return TRUE;
-}
-
-BOOL CWnd::SetForegroundWindow()
-{
-    if (m_pWidget == nullptr)
-        return FALSE;
-    m_pWidget->window()->activateWindow();
-    return TRUE;
-}
-
 CWnd* CWnd::SetFocus()
 {
     CWnd* previous = GetFocus();

@@ -94,12 +94,6 @@ public:
     CWnd* SetFocus();
     static CWnd* GetFocus();
 
-    // A top-level window goes in front of the others (BringWindowToTop), or becomes the one
-    // that takes the user's input (SetForegroundWindow); neither shows a hidden window. FALSE
-    // for a window without a widget.
-    BOOL BringWindowToTop();
-    BOOL SetForegroundWindow();
-
     // A message box owned by this window: caption null for the application's name; answers
     // the IDxxx of the button chosen (see MessageBox.h).
     int MessageBox(LPCTSTR text, LPCTSTR caption = nullptr, UINT type = 0);

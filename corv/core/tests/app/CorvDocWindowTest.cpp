@@ -343,6 +343,8 @@ TEST_F(CorvDocWindowTest, OnlyAnEmbeddedDocumentTellsItsSinksOfANewPath)
         {ConfigurationDocumentEventDispid::ChangeServerDocumentName, {"BSTR " + other.string()}}};
     EXPECT_EQ(sink->Take(), expected);
     document.GetAdviseList().RemoveAll();
+    // The client this document was given to lets go of it, which ends it.
+    document.ExternalRelease();
 }
 
 // Drags the files over the main window and drops them; whether the window took the drag.
