@@ -2,6 +2,7 @@
 
 #include "platform/win32/Comm.h"
 #include "platform/win32/VirtualLine.h"
+#include "tools/switchersim/StatusTable.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -167,10 +170,13 @@ TEST_F(ProgramTest, SwitchesToTheBinaryInterface)
     Say("_BINARY_CONTROL_INTERFACE_ 0x47554900 0x280 0x280 0x0\r");
     EXPECT_EQ(ReadUntil("\x06"), "\x06");
     Put(vl::EncodeData(std::vector<BYTE>{0x01, 0x01, 0xA0, 0x02, 0xAE}));  // status request 1
-    const std::string ack = ReadUntil([](const Received& r) { return r.data.size() >= 9; }).data;
-    ASSERT_EQ(ack.size(), 9u);
-    EXPECT_EQ(ack.substr(0, 2), std::string("\x81\x05", 2)) << "acknowledgement 1, 5 bytes";
-    EXPECT_EQ(ack.substr(3, 5), std::string(5, '\0')) << "success";
+    // Acknowledgement 1 carries the switcher's complete status.
+    const std::vector<std::uint8_t> status = switchersim::StatusTable::CompleteStatus();
+    const std::size_t frameSize = status.size() + 4;
+    const std::string ack = ReadUntil([&](const Received& r) { return r.data.size() >= frameSize; }).data;
+    ASSERT_EQ(ack.size(), frameSize);
+    EXPECT_EQ(ack.substr(0, 2), (std::string{'\x81', char(status.size())}));
+    EXPECT_EQ(ack.substr(3, status.size()), std::string(status.begin(), status.end()));
     Put(vl::EncodeData(std::vector<BYTE>{0xC1, 0x00, 0x76, 0x76}));  // the port rejects 1
     EXPECT_EQ(ReadUntil([](const Received& r) { return r.breaksEnded == 1; }).breaksEnded, 1);
 }
