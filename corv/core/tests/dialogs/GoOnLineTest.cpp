@@ -39,7 +39,6 @@
 #include "platform/win32/testsupport/ScopedCorvaneRoot.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QMainWindow>
 #include <QStatusBar>
 
@@ -204,22 +203,6 @@ class COnLineTestApp : public CWinApp {
 public:
     COnLineTestApp() : CWinApp("OnLineTest") {}
 };
-
-// Runs the UI loop until done() holds or ten seconds passed; whether it holds.
-bool WaitUntil(const std::function<bool()>& done)
-{
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    poll.start(5);
-    if (!done())
-        loop.exec();
-    return done();
-}
 
 class GoOnLineTest : public ::testing::Test {
 protected:
@@ -661,7 +644,7 @@ TEST_P(CapacityCheckTest, ASmallerSwitcherIsAdoptedQuestionedOrRefused)
               FAILED_TEXT "Corvane firmware incompatible.  Refer to manual for upgrade information");
     EXPECT_TRUE(TakeRecordedBeeps().empty());
     // The refused document goes off line by the posted command, with a fresh hardware document.
-    EXPECT_TRUE(WaitUntil([this] { return !m_pDocument->IsOnLine(); }));
+    EXPECT_TRUE(corv_test::WaitUntil([this] { return !m_pDocument->IsOnLine(); }));
     EXPECT_EQ(m_pDocument->GetBindingTable(), nullptr);
     EXPECT_NE(m_pDocument->GetHardwareDispatcher(), nullptr);
     EXPECT_EQ(m_pDocument->GetCameras()->GetCount(), cameras);
@@ -876,7 +859,7 @@ TEST_F(GoOnLineTest, TheWatcherWaitsForTheSupervisorsEndAndIsJoined)
     CloseHandle(watch);
 
     ReleaseSemaphore(instance, 1, nullptr);
-    EXPECT_TRUE(WaitUntil([this] { return !m_pDocument->IsWatchingSupervisor(); }));
+    EXPECT_TRUE(corv_test::WaitUntil([this] { return !m_pDocument->IsWatchingSupervisor(); }));
     EXPECT_EQ(OpenSemaphore(SYNCHRONIZE, FALSE, kSupervisorWatchSemaphore), nullptr) << "the watch is given back";
 
     // A second watcher while another watches is refused; a released supervisor stops its own.
@@ -887,7 +870,7 @@ TEST_F(GoOnLineTest, TheWatcherWaitsForTheSupervisorsEndAndIsJoined)
     m_pDocument->WatchSupervisor();
     ASSERT_TRUE(m_pDocument->IsWatchingSupervisor());
     m_pDocument->ReleaseSupervisor();
-    EXPECT_TRUE(WaitUntil([this] { return !m_pDocument->IsWatchingSupervisor(); }));
+    EXPECT_TRUE(corv_test::WaitUntil([this] { return !m_pDocument->IsWatchingSupervisor(); }));
     CloseHandle(instance);
 }
 

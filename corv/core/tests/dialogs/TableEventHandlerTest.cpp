@@ -31,7 +31,6 @@
 #include "platform/win32/testsupport/ScopedCorvaneRoot.h"
 
 #include <QDialog>
-#include <QEventLoop>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
@@ -40,7 +39,6 @@
 #include <QStatusBar>
 
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -88,23 +86,6 @@ class CTransferTestApp : public CWinApp {
 public:
     CTransferTestApp() : CWinApp("TransferTest") {}
 };
-
-// Runs the UI loop until done() holds or kPatience passed; whether it holds.
-bool WaitUntil(const std::function<bool()>& done)
-{
-    if (done())
-        return true;
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    QTimer::singleShot(kPatience, &loop, &QEventLoop::quit);
-    poll.start(5);
-    loop.exec();
-    return done();
-}
 
 // Presses the button captioned `button` of the next modal dialog, keeping the dialog's title;
 // a modal dialog without that button is closed after kPatience, so a fault fails instead of
@@ -200,7 +181,7 @@ protected:
     void TearDown() override
     {
         // Every progress window the test left closing is gone before its frame.
-        EXPECT_TRUE(WaitUntil([this] { return ProgressWindow() == nullptr; }));
+        EXPECT_TRUE(corv_test::WaitUntil([this] { return ProgressWindow() == nullptr; }));
         m_handler.reset();
         if (m_app->m_pMainWnd)
             m_pFrame->DestroyWindow();
@@ -304,7 +285,7 @@ TEST_F(TableEventHandlerTest, ProgressFillsTheWindowUntilTheResultClosesItHalfAS
     EXPECT_EQ(TakeMessages(), (std::vector<std::string>{"Downloading Camera Table", "Download Successful"}));
     ASSERT_NE(window, nullptr) << "the window stays a while after the result";
     EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(WaitUntil([&window] { return window == nullptr; }));
+    EXPECT_TRUE(corv_test::WaitUntil([&window] { return window == nullptr; }));
     EXPECT_GE(std::chrono::steady_clock::now() - finished, kCloseDelayFloor);
     EXPECT_TRUE(TakeRecordedBeeps().empty());
 }
@@ -324,7 +305,7 @@ TEST_F(TableEventHandlerTest, ATransferAfterAFinalReportGetsAWindowOfItsOwn)
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(Shown(*next).caption, "Downloading Camera Table");
     EXPECT_EQ(Shown(*next).bar, 20);
-    EXPECT_TRUE(WaitUntil([&closing] { return closing == nullptr; }));
+    EXPECT_TRUE(corv_test::WaitUntil([&closing] { return closing == nullptr; }));
     ASSERT_NE(next, nullptr) << "the first transfer's end leaves the second one's window";
     ASSERT_EQ(Report(Sink::Download, 0, S_OK), S_OK);
 }

@@ -10,8 +10,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QEventLoop>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -40,6 +42,24 @@ inline INT_PTR RunModal(CDialog& dialog, std::function<void()> action)
     QObject::connect(&watchdog, &QTimer::timeout, [&dialog] { dialog.EndDialog(int(kNotEnded)); });
     watchdog.start(60000);
     return dialog.DoModal();
+}
+
+// Runs the UI loop until done() holds or patience passed; whether it holds.
+inline bool WaitUntil(const std::function<bool()>& done,
+                      std::chrono::milliseconds patience = std::chrono::milliseconds(10000))
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer::singleShot(patience, &loop, &QEventLoop::quit);
+    poll.start(5);
+    loop.exec();
+    return done();
 }
 
 // Clicks the button with the control id, as the operator would.
