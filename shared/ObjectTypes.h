@@ -61,4 +61,7 @@ inline constexpr LONG HardwareAlarms = 0x1991000;
 inline constexpr LONG HardwareAlarm = 0x1999000;
 // The hardware server's sequence table, which has no entry objects.
 inline constexpr LONG HardwareSequences = 0x1951000;
+// The hardware server's monitor group and user tables, which have no entry objects.
+inline constexpr LONG HardwareMonitorGroups = 0x1981000;
+inline constexpr LONG HardwareUsers = 0x1971000;
 }  // namespace ObjectTypeCode

@@ -1,0 +1,381 @@
+// The tables without entry objects against simulated switchers: a full table downloaded and
+// uploaded back, the bytes of the records on the wire, each member's failure without a
+// link, malformed upload replies, a mirrored download that leaves both controllers equal,
+// the mirror copy of a changed table, and the status records of the table's class.
+#include "corvhw/core/MonitorGroups.h"
+#include "corvhw/core/tests/DeviceFixture.h"
+#include "corvhw/core/tests/TransferFixture.h"
+
+#include "shared/ControllerDispids.h"
+#include "shared/StatusCodes.h"
+#include "shared/TableDispids.h"
+
+#include "platform/mfc/DispatchDriver.h"
+#include "platform/mfc/MemFile.h"
+#include "platform/win32/Errors.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+
+namespace {
+
+using namespace device_test;
+using transfer_test::CFakeConfigurationTable;
+using transfer_test::CSimulatedTable;
+namespace D = SystemCapacityDispid;
+using Calls = std::vector<std::string>;
+
+constexpr LONG kId = 4;
+constexpr LONG kMonitorGroups = 20;
+// Three bytes of responding keyboards: seven-byte monitor group records.
+constexpr LONG kKeyboards = 20;
+constexpr BYTE kMonitorGroupDigest = 0x80;
+
+const std::map<DISPID, LONG>& Capacity()
+{
+    static const std::map<DISPID, LONG> values{{D::MonitorGroupLimit, kMonitorGroups}, {D::KeyboardLimit, kKeyboards}};
+    return values;
+}
+
+switchersim::SimulatorConfig SimulatorConfig()
+{
+    switchersim::SimulatorConfig config;
+    config.capacity[switchersim::kMonitorGroupLimit] = kMonitorGroups;
+    config.capacity[switchersim::kKeyboardLimit] = kKeyboards;
+    return config;
+}
+
+// The RawData bytes of count records as fill left them.
+template <class Record>
+Bytes RecordSet(LONG count, const std::function<void(LONG, Record&)>& fill)
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        ar << static_cast<DWORD>(count);
+        for (LONG n = 1; n <= count; ++n) {
+            Record record;
+            fill(n, record);
+            record.Serialize(ar, transfer_test::kRecordVersion);
+        }
+        ar.Close();
+    }
+    const auto length = static_cast<std::size_t>(file.GetLength());
+    BYTE* data = file.Detach();
+    Bytes bytes(data, data + length);
+    std::free(data);
+    return bytes;
+}
+
+// Group n, every field set to what travels unchanged.
+void MonitorGroup(LONG n, CMonitorGroupRecord& r)
+{
+    r.number.value = n;
+    r.groupArmed = n % 2;
+    r.userAcknowledgePermitted = n % 3 == 0 ? 1 : 0;
+    r.relayResponse = n % 4 == 1 ? 1 : 0;
+    r.alarmCaptureTime = static_cast<SHORT>(n == 2 ? -2 : 30 * n);
+    r.respondingKeyboards = {static_cast<BYTE>(n), static_cast<BYTE>(0x80 | n), 0x0F};
+    r.alarmVideoDwellTime = static_cast<SHORT>(n + 200);
+}
+
+// A blank group as the configuration server keeps one; an upload fills everything in.
+void BlankMonitorGroup(LONG n, CMonitorGroupRecord& r)
+{
+    r.number.value = n;
+    r.respondingKeyboards = {0, 0, 0};
+}
+
+// A controller's diagnostic object: answers every table digest with its simulated
+// switcher's.
+class CSwitcherDiagnostics final : public CCmdTarget {
+public:
+    explicit CSwitcherDiagnostics(switchersim::SwitcherTables& tables) : m_tables(tables) { EnableAutomation(); }
+    ~CSwitcherDiagnostics() override { m_dwRef = 0; }
+
+    void MonitorGroupsDigest(LPDISPATCH sink, LONG id)
+    {
+        Answer(sink, id, DiagnosticInformationDispid::MonitorGroupsDigest, kMonitorGroupDigest);
+    }
+
+    DECLARE_DISPATCH_MAP()
+
+private:
+    void Answer(LPDISPATCH sink, LONG id, DISPID dispid, BYTE table)
+    {
+        static const BYTE params[] = VTS_I4 VTS_SCODE VTS_I4;
+        COleDispatchDriver driver(sink, FALSE);
+        driver.InvokeHelper(dispid, DISPATCH_METHOD, VT_EMPTY, nullptr, params, id, S_OK,
+                            static_cast<LONG>(m_tables.Digests().OfTable(table).value_or(0)));
+    }
+
+    switchersim::SwitcherTables& m_tables;
+};
+
+BEGIN_DISPATCH_MAP(CSwitcherDiagnostics, CCmdTarget)
+    DISP_FUNCTION_ID(CSwitcherDiagnostics, "MonitorGroupsDigest", DiagnosticInformationDispid::MonitorGroupsDigest,
+                     MonitorGroupsDigest, VT_EMPTY, VTS_DISPATCH VTS_I4)
+END_DISPATCH_MAP()
+
+// The on-line document: the simulated switchers behind the request owner; a submitted
+// operation runs to its end at once, as the link in use would run it.
+class CSimulatedDocument final : public CCmdTarget, public IObjectDocument, public IDeviceSite {
+public:
+    explicit CSimulatedDocument(CSimulatedTable& table) : m_table(table) { EnableAutomation(); }
+
+    CCmdTarget& GetDocumentTarget() override { return *this; }
+    BOOL IsDocumentEnabled() override { return TRUE; }
+    BOOL IsDocumentOffLine() override { return FALSE; }
+    BOOL IsRetainingState() override { return FALSE; }
+    CCorvaneObject* GetDocumentCapacity() override { return nullptr; }
+    std::size_t ReadUserNumber(std::span<const std::uint8_t>, LONG&) override { return 0; }
+    void MirroringUpdateLock(BOOL lock) override { m_table.MirroringUpdateLock(lock); }
+
+    IRequestOwner& GetRequestOwner() override { return m_table; }
+    WORD GetSpecificationVersion() override { return 640; }
+    WORD GetSystemVersion() override { return 0; }
+    void SubmitOperation(CTransferOperation* operation) override
+    {
+        operation->Start();
+        m_table.Run();
+        operation->Release();
+    }
+    BOOL IsMirroring() override { return m_table.mirroring; }
+    IDispatch* GetDigestSource(BOOL backUp) override { return backUp ? backUpDiagnostics : primaryDiagnostics; }
+
+    IDispatch* primaryDiagnostics = nullptr;
+    IDispatch* backUpDiagnostics = nullptr;
+
+protected:
+    void OnFinalRelease() override {}
+
+private:
+    CSimulatedTable& m_table;
+};
+
+class GroupAndUserTablesTest : public ::testing::Test {
+public:
+    GroupAndUserTablesTest()
+        : table(SimulatorConfig()), document(table), capacity(CapacityWith(Capacity())),
+          primaryDiagnostics(table.primary), backUpDiagnostics(table.backUp),
+          monitorGroups(&document, document, *capacity)
+    {
+        table.settings.baud = 115200;
+        document.primaryDiagnostics = primaryDiagnostics.GetIDispatch(FALSE);
+        document.backUpDiagnostics = backUpDiagnostics.GetIDispatch(FALSE);
+    }
+
+    // Calls member (a method of three arguments) of object as the configuration server would.
+    void Call(CCmdTarget& object, DISPID member, IDispatch* configuration)
+    {
+        sink.calls.clear();
+        ASSERT_EQ(Method(object, member, {Dispatch(configuration), Dispatch(&sink), Long(kId)}), S_OK);
+    }
+    std::string Final() const { return sink.calls.empty() ? "" : sink.calls.back(); }
+
+    CSimulatedTable table;
+    CSimulatedDocument document;
+    std::unique_ptr<CSystemCapacityRecord> capacity;
+    CSwitcherDiagnostics primaryDiagnostics;
+    CSwitcherDiagnostics backUpDiagnostics;
+    RecordingSink sink;
+    CMonitorGroups monitorGroups;
+};
+
+// One table under test: its object, its records, its messages and its digest.
+struct STableCase {
+    const char* name;
+    CNumberedConfigurationObject& (*object)(GroupAndUserTablesTest&);
+    LONG transferCode;
+    BYTE code;
+    BYTE group;
+    BYTE digest;
+    // The configured table, a blank one, and the configured one as an upload gives it back.
+    Bytes (*configured)();
+    Bytes (*blank)();
+    Bytes (*uploaded)();
+    // The length of an upload reply (code, token, records) that ends inside the first record.
+    std::size_t cutInsideTheFirstRecord;
+};
+
+const STableCase kMonitorGroupTable{
+    "MonitorGroups", [](GroupAndUserTablesTest& t) -> CNumberedConfigurationObject& { return t.monitorGroups; },
+    ObjectTypeCode::MonitorGroups, 0x8F, 0x82, kMonitorGroupDigest,
+    [] { return RecordSet<CMonitorGroupRecord>(kMonitorGroups, MonitorGroup); },
+    [] { return RecordSet<CMonitorGroupRecord>(kMonitorGroups, BlankMonitorGroup); },
+    [] { return RecordSet<CMonitorGroupRecord>(kMonitorGroups, MonitorGroup); },
+    // The flags byte and the capture time.
+    5 + 3};
+
+const auto kTables = ::testing::Values(kMonitorGroupTable);
+
+std::string TableName(const ::testing::TestParamInfo<STableCase>& info)
+{
+    return info.param.name;
+}
+
+class EachConfigurationTable : public GroupAndUserTablesTest, public ::testing::WithParamInterface<STableCase> {
+protected:
+    CNumberedConfigurationObject& Object() { return GetParam().object(*this); }
+    // Every step's report under dispid: none before the first, kProgressDone, then S_OK.
+    void ExpectReports(DISPID dispid)
+    {
+        ASSERT_GE(sink.calls.size(), 3u);
+        EXPECT_EQ(sink.calls.front(), Heard(dispid, kId, kPropertyChanged));
+        EXPECT_EQ(sink.calls[sink.calls.size() - 2], Heard(dispid, kId, kProgressDone));
+        EXPECT_EQ(sink.calls.back(), Heard(dispid, kId, S_OK));
+    }
+};
+
+TEST_P(EachConfigurationTable, ADownloadedTableUploadsBackEqualBetweenItsBrackets)
+{
+    const STableCase& c = GetParam();
+    CFakeConfigurationTable source(c.configured(), c.transferCode);
+    Call(Object(), TableDispid::Download, &source);
+    ExpectReports(TableDispid::Download);
+    std::vector<Bytes> sent = table.SentTo(false);
+    ASSERT_GE(sent.size(), 3u);
+    EXPECT_EQ(sent.front(), (Bytes{0x01, 0x01, c.group}));
+    EXPECT_EQ(sent.back(), (Bytes{0x01, 0x00, c.group}));
+    for (auto block = sent.begin() + 1; block != sent.end() - 1; ++block)
+        EXPECT_EQ((Bytes{block->at(0), block->at(1)}), (Bytes{0xF8, c.code}));
+
+    table.sent.clear();
+    CFakeConfigurationTable target(c.blank(), c.transferCode);
+    Call(Object(), TableDispid::Upload, &target);
+    ExpectReports(TableDispid::Upload);
+    for (const Bytes& request : table.SentTo(false))
+        EXPECT_EQ((Bytes{request.at(0), request.at(5)}), (Bytes{0xF9, c.code}));
+    const Bytes expected = c.uploaded();
+    EXPECT_EQ(target.GetRecordSet(expected.size()), expected);
+    EXPECT_EQ(table.pending, 0);
+}
+
+TEST_P(EachConfigurationTable, EachMemberFailsWithoutALinkAndSendsNothing)
+{
+    const STableCase& c = GetParam();
+    table.onLine = FALSE;
+    CFakeConfigurationTable configuration(c.configured(), c.transferCode);
+    for (DISPID member : {TableDispid::Download, TableDispid::Upload}) {
+        Call(Object(), member, &configuration);
+        EXPECT_EQ(sink.calls, Calls{Heard(member, kId, E_FAIL)});
+    }
+    EXPECT_TRUE(table.sent.empty());
+    EXPECT_EQ(configuration.writes, 0);
+}
+
+TEST_P(EachConfigurationTable, AMirroredDownloadLeavesBothControllersEqual)
+{
+    const STableCase& c = GetParam();
+    table.mirroring = TRUE;
+    const auto before = table.primary.Digests().OfTable(c.digest);
+    CFakeConfigurationTable source(c.configured(), c.transferCode);
+    Call(Object(), TableDispid::Download, &source);
+    EXPECT_EQ(Final(), Heard(TableDispid::Download, kId, S_OK));
+    EXPECT_NE(table.primary.Digests().OfTable(c.digest), before);
+    EXPECT_EQ(table.primary.Digests().OfTable(c.digest), table.backUp.Digests().OfTable(c.digest));
+    EXPECT_EQ(table.updateLocks, 0);
+}
+
+TEST_P(EachConfigurationTable, StatusRecordsOfTheTableClassAreUsedUpWithoutEffect)
+{
+    const Bytes record = {0x00, 0x01, 0x02};
+    EXPECT_EQ(Object().OnEntryMessage(0x01, record, nullptr, 0), record.size());
+    EXPECT_EQ(Object().OnRangeMessage(0x01, record, nullptr, 0, TRUE), record.size());
+    EXPECT_FALSE(Object().IsChangePending());
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, EachConfigurationTable, kTables, TableName);
+
+struct MalformedCase {
+    const char* name;
+    // Changes the reply of a table to every upload request.
+    void (*alter)(const STableCase&, Bytes&);
+};
+
+class MalformedUploadReplies : public GroupAndUserTablesTest,
+                               public ::testing::WithParamInterface<std::tuple<STableCase, MalformedCase>> {};
+
+TEST_P(MalformedUploadReplies, EndTheUploadWithIllegalDataAndWriteNothingBack)
+{
+    const auto& [c, malformed] = GetParam();
+    CFakeConfigurationTable source(c.configured(), c.transferCode);
+    Call(c.object(*this), TableDispid::Download, &source);
+    table.alterReply = [&](Bytes& reply) { malformed.alter(c, reply); };
+    CFakeConfigurationTable target(c.blank(), c.transferCode);
+    Call(c.object(*this), TableDispid::Upload, &target);
+    EXPECT_EQ(Final(), Heard(TableDispid::Upload, kId, kIllegalData));
+    EXPECT_EQ(table.SentTo(false).back()[0], 0xF9);
+    EXPECT_EQ(target.writes, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MalformedUploadReplies,
+    ::testing::Combine(
+        kTables,
+        ::testing::Values(MalformedCase{"ASecondEndByte", [](const STableCase&, Bytes& r) { r.push_back(0x00); }},
+                          MalformedCase{"NoEndByte", [](const STableCase&, Bytes& r) { r.pop_back(); }},
+                          MalformedCase{"CutInsideTheFirstRecord",
+                                        [](const STableCase& c, Bytes& r) { r.resize(c.cutInsideTheFirstRecord); }})),
+    [](const auto& info) { return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name; });
+
+struct MirrorCopyCase {
+    const char* name;
+    bool mirroring;
+    bool differ;
+};
+
+class TableMirrorCopies : public GroupAndUserTablesTest,
+                          public ::testing::WithParamInterface<std::tuple<STableCase, MirrorCopyCase>> {};
+
+TEST_P(TableMirrorCopies, CopyAChangedTableToTheOtherControllerWhileMirroringOnly)
+{
+    const auto& [c, copy] = GetParam();
+    if (copy.differ) {
+        CFakeConfigurationTable source(c.configured(), c.transferCode);
+        Call(c.object(*this), TableDispid::Download, &source);
+        table.sent.clear();
+    }
+    table.mirroring = copy.mirroring;
+    sink.calls.clear();
+    EXPECT_EQ(c.object(*this).CreateMirrorCopyOperation(3), 0);
+
+    const bool copies = copy.mirroring && copy.differ;
+    const auto uploads = std::count_if(table.sent.begin(), table.sent.end(),
+                                       [](const auto& s) { return !s.backUp && s.message[0] == 0xF9; });
+    EXPECT_EQ(uploads > 0, copies);
+    EXPECT_EQ(table.primary.Digests().OfTable(c.digest) == table.backUp.Digests().OfTable(c.digest),
+              !copy.differ || copies);
+    EXPECT_TRUE(sink.calls.empty());
+    EXPECT_EQ(table.pending, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TableMirrorCopies,
+                         ::testing::Combine(kTables, ::testing::Values(MirrorCopyCase{"Differ", true, true},
+                                                                       MirrorCopyCase{"EqualDigests", true, false},
+                                                                       MirrorCopyCase{"NotMirroring", false, true})),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
+
+TEST_F(GroupAndUserTablesTest, MonitorGroupsTravelAsFlagsCaptureTimeKeyboardsLastByteFirstAndDwellTime)
+{
+    EXPECT_EQ(monitorGroups.GetObjectType(), ObjectTypeCode::HardwareMonitorGroups);
+    CFakeConfigurationTable source(kMonitorGroupTable.configured(), ObjectTypeCode::MonitorGroups);
+    Call(monitorGroups, TableDispid::Download, &source);
+    const std::vector<Bytes> sent = table.SentTo(false);
+    ASSERT_GE(sent.size(), 2u);
+    // Groups 1 to 5 in one-byte numbers; group 1 armed with relay response, group 3 armed
+    // with acknowledgement, each record seven bytes.
+    const Bytes& block = sent[1];
+    ASSERT_EQ(block.size(), 4u + 5u * 7u);
+    EXPECT_EQ(Bytes(block.begin(), block.begin() + 4), (Bytes{0xF8, 0x8F, 0x00, 0x04}));
+    EXPECT_EQ(Bytes(block.begin() + 4, block.begin() + 11), (Bytes{0x81, 0x00, 0x1E, 0x0F, 0x81, 0x01, 201}));
+    EXPECT_EQ(Bytes(block.begin() + 18, block.begin() + 25), (Bytes{0xC0, 0x00, 0x5A, 0x0F, 0x83, 0x03, 203}));
+    EXPECT_EQ(table.primary.MonitorGroups().At(2).alarmCaptureTime, 0xFFFEu);
+}
+
+}  // namespace
