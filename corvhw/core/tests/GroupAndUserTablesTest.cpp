@@ -3,26 +3,26 @@
 // link, malformed upload replies, a mirrored download that leaves both controllers equal,
 // the mirror copy of a changed table, and the status records of the table's class.
 #include "corvhw/core/MonitorGroups.h"
+#include "corvhw/core/Users.h"
+#include "corvhw/core/tests/CameraRecordSet.h"
 #include "corvhw/core/tests/DeviceFixture.h"
-#include "corvhw/core/tests/TransferFixture.h"
 
 #include "shared/ControllerDispids.h"
 #include "shared/StatusCodes.h"
 #include "shared/TableDispids.h"
 
 #include "platform/mfc/DispatchDriver.h"
-#include "platform/mfc/MemFile.h"
 #include "platform/win32/Errors.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <functional>
 
 namespace {
 
 using namespace device_test;
+using transfer_test::ArchiveRecordSet;
 using transfer_test::CFakeConfigurationTable;
 using transfer_test::CSimulatedTable;
 namespace D = SystemCapacityDispid;
@@ -33,10 +33,18 @@ constexpr LONG kMonitorGroups = 20;
 // Three bytes of responding keyboards: seven-byte monitor group records.
 constexpr LONG kKeyboards = 20;
 constexpr BYTE kMonitorGroupDigest = 0x80;
+// 22-byte user records: names of 8 bytes, passwords of 4, two-byte camera numbers.
+constexpr LONG kUsers = 12;
+constexpr LONG kNameLength = 8;
+constexpr LONG kPasswordLength = 4;
+constexpr LONG kCameras = 300;
+constexpr BYTE kUserDigest = 0x70;
 
 const std::map<DISPID, LONG>& Capacity()
 {
-    static const std::map<DISPID, LONG> values{{D::MonitorGroupLimit, kMonitorGroups}, {D::KeyboardLimit, kKeyboards}};
+    static const std::map<DISPID, LONG> values{
+        {D::MonitorGroupLimit, kMonitorGroups}, {D::KeyboardLimit, kKeyboards},           {D::UserLimit, kUsers},
+        {D::UserNameLength, kNameLength},       {D::UserPasswordLength, kPasswordLength}, {D::CameraLimit, kCameras}};
     return values;
 }
 
@@ -45,29 +53,11 @@ switchersim::SimulatorConfig SimulatorConfig()
     switchersim::SimulatorConfig config;
     config.capacity[switchersim::kMonitorGroupLimit] = kMonitorGroups;
     config.capacity[switchersim::kKeyboardLimit] = kKeyboards;
+    config.capacity[switchersim::kUserLimit] = kUsers;
+    config.capacity[switchersim::kUserNameLength] = kNameLength;
+    config.capacity[switchersim::kUserPasswordLength] = kPasswordLength;
+    config.capacity[switchersim::kCameraLimit] = kCameras;
     return config;
-}
-
-// The RawData bytes of count records as fill left them.
-template <class Record>
-Bytes RecordSet(LONG count, const std::function<void(LONG, Record&)>& fill)
-{
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        ar << static_cast<DWORD>(count);
-        for (LONG n = 1; n <= count; ++n) {
-            Record record;
-            fill(n, record);
-            record.Serialize(ar, transfer_test::kRecordVersion);
-        }
-        ar.Close();
-    }
-    const auto length = static_cast<std::size_t>(file.GetLength());
-    BYTE* data = file.Detach();
-    Bytes bytes(data, data + length);
-    std::free(data);
-    return bytes;
 }
 
 // Group n, every field set to what travels unchanged.
@@ -89,6 +79,35 @@ void BlankMonitorGroup(LONG n, CMonitorGroupRecord& r)
     r.respondingKeyboards = {0, 0, 0};
 }
 
+// User n; only the last one has priority 1. As an upload gives it back (uploaded), user 2's
+// short name is blank-filled and user 5's logical number 0 is none.
+void User(LONG n, CUserRecord& r, bool uploaded)
+{
+    r.number.value = n == 5 ? (uploaded ? -1 : 0) : 40 + n;
+    r.name = n == 2 ? (uploaded ? "Al      " : "Al") : ("Name" + std::to_string(1000 + n)).c_str();
+    r.password = ("p" + std::to_string(100 + n)).c_str();
+    r.priority = static_cast<SHORT>(n == kUsers ? 1 : n == 3 ? 256 : 2 + n % 7);
+    r.defaultLogonCamera = 250 + n;
+    r.relativeSequences = n % 2;
+    r.acknowledgeAlarmPrivilege = n % 3 == 0 ? 1 : 0;
+    r.primaryCameraGroup = n == 4 ? 0 : 1000 + n;
+    r.primaryRemotePriority = static_cast<SHORT>(1 + n % 4);
+}
+
+void BlankUser(LONG n, CUserRecord& r)
+{
+    r.number.value = n;
+}
+
+Bytes Users(const std::function<void(LONG, CUserRecord&)>& change = {})
+{
+    return ArchiveRecordSet<CUserRecord>(kUsers, [&](LONG n, CUserRecord& r) {
+        User(n, r, false);
+        if (change)
+            change(n, r);
+    });
+}
+
 // A controller's diagnostic object: answers every table digest with its simulated
 // switcher's.
 class CSwitcherDiagnostics final : public CCmdTarget {
@@ -99,6 +118,10 @@ public:
     void MonitorGroupsDigest(LPDISPATCH sink, LONG id)
     {
         Answer(sink, id, DiagnosticInformationDispid::MonitorGroupsDigest, kMonitorGroupDigest);
+    }
+    void UsersDigest(LPDISPATCH sink, LONG id)
+    {
+        Answer(sink, id, DiagnosticInformationDispid::UsersDigest, kUserDigest);
     }
 
     DECLARE_DISPATCH_MAP()
@@ -118,6 +141,8 @@ private:
 BEGIN_DISPATCH_MAP(CSwitcherDiagnostics, CCmdTarget)
     DISP_FUNCTION_ID(CSwitcherDiagnostics, "MonitorGroupsDigest", DiagnosticInformationDispid::MonitorGroupsDigest,
                      MonitorGroupsDigest, VT_EMPTY, VTS_DISPATCH VTS_I4)
+    DISP_FUNCTION_ID(CSwitcherDiagnostics, "UsersDigest", DiagnosticInformationDispid::UsersDigest, UsersDigest,
+                     VT_EMPTY, VTS_DISPATCH VTS_I4)
 END_DISPATCH_MAP()
 
 // The on-line document: the simulated switchers behind the request owner; a submitted
@@ -161,7 +186,7 @@ public:
     GroupAndUserTablesTest()
         : table(SimulatorConfig()), document(table), capacity(CapacityWith(Capacity())),
           primaryDiagnostics(table.primary), backUpDiagnostics(table.backUp),
-          monitorGroups(&document, document, *capacity)
+          monitorGroups(&document, document, *capacity), users(&document, document, *capacity)
     {
         table.settings.baud = 115200;
         document.primaryDiagnostics = primaryDiagnostics.GetIDispatch(FALSE);
@@ -183,6 +208,7 @@ public:
     CSwitcherDiagnostics backUpDiagnostics;
     RecordingSink sink;
     CMonitorGroups monitorGroups;
+    CUsers users;
 };
 
 // One table under test: its object, its records, its messages and its digest.
@@ -204,13 +230,20 @@ struct STableCase {
 const STableCase kMonitorGroupTable{
     "MonitorGroups", [](GroupAndUserTablesTest& t) -> CNumberedConfigurationObject& { return t.monitorGroups; },
     ObjectTypeCode::MonitorGroups, 0x8F, 0x82, kMonitorGroupDigest,
-    [] { return RecordSet<CMonitorGroupRecord>(kMonitorGroups, MonitorGroup); },
-    [] { return RecordSet<CMonitorGroupRecord>(kMonitorGroups, BlankMonitorGroup); },
-    [] { return RecordSet<CMonitorGroupRecord>(kMonitorGroups, MonitorGroup); },
+    [] { return ArchiveRecordSet<CMonitorGroupRecord>(kMonitorGroups, MonitorGroup); },
+    [] { return ArchiveRecordSet<CMonitorGroupRecord>(kMonitorGroups, BlankMonitorGroup); },
+    [] { return ArchiveRecordSet<CMonitorGroupRecord>(kMonitorGroups, MonitorGroup); },
     // The flags byte and the capture time.
     5 + 3};
 
-const auto kTables = ::testing::Values(kMonitorGroupTable);
+const STableCase kUserTable{
+    "Users", [](GroupAndUserTablesTest& t) -> CNumberedConfigurationObject& { return t.users; }, ObjectTypeCode::Users,
+    0x77, 0x88, kUserDigest, [] { return Users(); }, [] { return ArchiveRecordSet<CUserRecord>(kUsers, BlankUser); },
+    [] { return ArchiveRecordSet<CUserRecord>(kUsers, [](LONG n, CUserRecord& r) { User(n, r, true); }); },
+    // The logical number and three bytes of the name.
+    5 + 2 + 3};
+
+const auto kTables = ::testing::Values(kMonitorGroupTable, kUserTable);
 
 std::string TableName(const ::testing::TestParamInfo<STableCase>& info)
 {
@@ -377,5 +410,75 @@ TEST_F(GroupAndUserTablesTest, MonitorGroupsTravelAsFlagsCaptureTimeKeyboardsLas
     EXPECT_EQ(Bytes(block.begin() + 18, block.begin() + 25), (Bytes{0xC0, 0x00, 0x5A, 0x0F, 0x83, 0x03, 203}));
     EXPECT_EQ(table.primary.MonitorGroups().At(2).alarmCaptureTime, 0xFFFEu);
 }
+
+TEST_F(GroupAndUserTablesTest, UsersTravelWithTheirPrioritiesLessOneAndBlankFilledFields)
+{
+    EXPECT_EQ(users.GetObjectType(), ObjectTypeCode::HardwareUsers);
+    CFakeConfigurationTable source(Users(), ObjectTypeCode::Users);
+    Call(users, TableDispid::Download, &source);
+    EXPECT_EQ(Final(), Heard(TableDispid::Download, kId, S_OK));
+    const std::vector<Bytes> sent = table.SentTo(false);
+    ASSERT_GE(sent.size(), 2u);
+    // Users 1 to 3 in one-byte numbers; user 1: logical number 41, name, password, priority
+    // 3, camera 251, relative sequences, no acknowledgement, camera group 1001, remote
+    // priority 2.
+    const Bytes& block = sent[1];
+    ASSERT_EQ(block.size(), 4u + 3u * 22u);
+    EXPECT_EQ(Bytes(block.begin(), block.begin() + 26),
+              (Bytes{0xF8, 0x77, 0x00, 0x02, 0x00, 0x29, 'N',  'a',  'm',  'e',  '1',  '0',  '0',
+                     '1',  'p',  '1',  '0',  '1',  0x02, 0x00, 0xFA, 0x01, 0x00, 0x03, 0xE9, 0x01}));
+    const auto& switcher = table.primary.Users();
+    EXPECT_EQ(switcher.At(kUsers).priority, 0x00u);
+    EXPECT_EQ(switcher.At(3).priority, 0xFFu);
+    EXPECT_EQ(switcher.At(2).name, (std::vector<std::uint16_t>{'A', 'l', ' ', ' ', ' ', ' ', ' ', ' '}));
+    EXPECT_EQ(switcher.At(4).primaryCameraGroup, 0u);
+    EXPECT_EQ(switcher.At(5).logicalNumber, 0u);
+}
+
+struct RefusedCase {
+    const char* name;
+    void (*change)(LONG, CUserRecord&);
+    HRESULT status;
+    bool mirroring;
+};
+
+class RefusedUserDownloads : public GroupAndUserTablesTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedUserDownloads, AreReportedOnceAndSendNothingToEitherController)
+{
+    const RefusedCase& c = GetParam();
+    table.mirroring = c.mirroring;
+    CFakeConfigurationTable source(Users(c.change), ObjectTypeCode::Users);
+    Call(users, TableDispid::Download, &source);
+    EXPECT_EQ(sink.calls, Calls{Heard(TableDispid::Download, kId, c.status)});
+    EXPECT_TRUE(table.sent.empty());
+    EXPECT_EQ(table.updateLocks, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedUserDownloads,
+                         ::testing::Values(RefusedCase{"NoLevelOneUser", [](LONG, CUserRecord& r) { r.priority = 2; },
+                                                       kLevelOneUserRequired, false},
+                                           RefusedCase{"NoLevelOneUserWhileMirroring",
+                                                       [](LONG, CUserRecord& r) { r.priority = 2; },
+                                                       kLevelOneUserRequired, true},
+                                           RefusedCase{"PriorityZero",
+                                                       [](LONG n, CUserRecord& r) {
+                                                           if (n == 3)
+                                                               r.priority = 0;
+                                                       },
+                                                       kIllegalData, false},
+                                           RefusedCase{"PriorityBeyondItsByte",
+                                                       [](LONG n, CUserRecord& r) {
+                                                           if (n == 3)
+                                                               r.priority = 257;
+                                                       },
+                                                       kIllegalData, false},
+                                           RefusedCase{"RemotePriorityZeroWhileMirroring",
+                                                       [](LONG n, CUserRecord& r) {
+                                                           if (n == 1)
+                                                               r.primaryRemotePriority = 0;
+                                                       },
+                                                       kIllegalData, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
