@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdio>
 #include <sstream>
+#include <string>
 
 namespace {
 
@@ -26,6 +27,18 @@ std::optional<VARIANT_BOOL> Boolean(const std::string& text)
     if (text == "false")
         return VARIANT_FALSE;
     return std::nullopt;
+}
+
+// "YYYY-MM-DD HH:MM:SS", or the number of days when the date is out of the calendar's range.
+std::string DateText(const VARIANT& date)
+{
+    VARIANT text;
+    VariantInit(&text);
+    if (FAILED(VariantChangeType(&text, &date, 0, VT_BSTR)))
+        return std::to_string(date.date);
+    std::string converted = Utf8FromBstr(text.bstrVal);
+    VariantClear(&text);
+    return converted;
 }
 
 }  // namespace
@@ -103,6 +116,12 @@ std::string FormatVariant(const VARIANT& value)
         break;
     case VT_BSTR:
         text << "bstr:" << Utf8FromBstr(value.bstrVal);
+        break;
+    case VT_DATE:
+        text << "date:" << DateText(value);
+        break;
+    case VT_DISPATCH:
+        text << "dispatch:" << (value.pdispVal ? "object" : "null");
         break;
     case VT_ERROR: {
         char hex[16];

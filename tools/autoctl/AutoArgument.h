@@ -30,6 +30,7 @@ private:
     bool m_byRef = false;
 };
 
-// "<type>:<text>" of a value, in the form Parse reads (i2, i4, r8, bool, bstr, error for an SCODE as 0x...,
-// empty for VT_EMPTY; other types as "vt<n>").
+// "<type>:<text>" of a value, in the form Parse reads (i2, i4, r8, bool, bstr), and for the types Parse does not
+// read: error for an SCODE as 0x..., date as "YYYY-MM-DD HH:MM:SS", dispatch as object or null, empty for
+// VT_EMPTY; others as "vt<n>".
 std::string FormatVariant(const VARIANT& value);

@@ -1,24 +1,40 @@
 #include "tools/autoctl/AutoCtl.h"
 
 #include "platform/ole/Activation.h"
-#include "platform/ole/Bstr.h"
-#include "platform/ole/Dispatch.h"
 #include "tools/autoctl/AutoArgument.h"
+#include "tools/autoctl/AutoInvoke.h"
+#include "tools/autoctl/AutoScript.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr const char* kUsage =
+const std::string kUsage =
     "usage: autoctl PROGID get MEMBER\n"
     "       autoctl PROGID put MEMBER VALUE\n"
     "       autoctl PROGID call MEMBER [VALUE...]\n"
+    "       autoctl --script FILE\n"
     "MEMBER: a name or #DISPID (#8210, #0x2012)\n"
-    "VALUE:  i2:5 i4:7 r8:1.5 bool:true bstr:text; a leading & passes it by reference (&bstr:text, &i2:0)\n";
+    "VALUE:  i2:5 i4:7 r8:1.5 bool:true bstr:text; a leading & passes it by reference (&bstr:text, &i2:0)\n"
+    "\n"
+    "A script runs one step a line in one process; blank lines and lines starting with # are skipped.\n"
+    "  NAME = create PROGID               a new object\n"
+    "  NAME = sink                        an event sink that records every call it gets\n"
+    "  [NAME =] get PATH [ARG...]         a property: prints \"PATH VALUE\", or NAME takes the value\n"
+    "  [NAME =] call PATH [ARG...]        a method: prints or assigns as get\n"
+    "  put PATH [ARG...] VALUE            sets a property\n"
+    "  [NAME =] wait SINK PATH [SECONDS]  waits until SINK hears PATH's DISPID in a call that no earlier wait\n"
+    "                                     took, " +
+    std::to_string(CAutoScript::kDefaultWaitSeconds) +
+    " seconds unless told: prints \"SINK PATH ARG...\", or NAME\n"
+    "                                     takes the call's last argument; fails when the call's second\n"
+    "                                     argument, its status, is a failure\n"
+    "PATH: VARIABLE.MEMBER[.MEMBER...], each member but the last an object property\n"
+    "ARG:  a VALUE (not by reference), a variable, or null (no object)\n"
+    "The first malformed line or failed step stops the script with exit code 1; the error names its line.\n";
 
 struct Command {
     std::string progID;
@@ -26,13 +42,6 @@ struct Command {
     std::string member;
     std::vector<CAutoArgument> arguments;
 };
-
-std::string Hex(HRESULT hr)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(hr));
-    return text;
-}
 
 // False when the command line is malformed.
 bool ParseCommand(int argc, const char* const* argv, Command& command, std::ostream& err)
@@ -62,61 +71,29 @@ bool ParseCommand(int argc, const char* const* argv, Command& command, std::ostr
     return true;
 }
 
-HRESULT ResolveMember(IDispatch* object, const std::string& member, DISPID& dispid)
-{
-    if (member.size() > 1 && member[0] == '#') {
-        char* end = nullptr;
-        dispid = static_cast<DISPID>(std::strtol(member.c_str() + 1, &end, 0));
-        return *end == 0 ? S_OK : DISP_E_UNKNOWNNAME;
-    }
-    std::u16string name = Utf16FromUtf8(member);
-    LPOLESTR names[] = {name.data()};
-    return object->GetIDsOfNames(IID_NULL, names, 1, 0, &dispid);
-}
-
-HRESULT Create(const std::string& progID, CComPtr<IDispatch>& object)
-{
-    CLSID clsid;
-    const HRESULT hr = CLSIDFromProgID(Utf16FromUtf8(progID).c_str(), &clsid);
-    if (FAILED(hr))
-        return hr;
-    return CoCreateInstance(clsid, nullptr, CLSCTX_SERVER, IID_IDispatch, reinterpret_cast<void**>(&object));
-}
-
 int Execute(Command& command, std::ostream& out, std::ostream& err)
 {
     CComPtr<IDispatch> object;
-    HRESULT hr = Create(command.progID, object);
+    HRESULT hr = CreateByProgID(command.progID, object);
     if (FAILED(hr)) {
-        err << "autoctl: cannot create " << command.progID << ": " << Hex(hr) << '\n';
+        err << "autoctl: cannot create " << command.progID << ": " << HexCode(hr) << '\n';
         return 1;
     }
     DISPID dispid = DISPID_UNKNOWN;
     hr = ResolveMember(object, command.member, dispid);
     if (FAILED(hr)) {
-        err << "autoctl: unknown member " << command.member << ": " << Hex(hr) << '\n';
+        err << "autoctl: unknown member " << command.member << ": " << HexCode(hr) << '\n';
         return 1;
     }
-    // DISPPARAMS takes the arguments last first.
     std::vector<VARIANT> args;
-    for (auto it = command.arguments.rbegin(); it != command.arguments.rend(); ++it)
-        args.push_back(it->AsArgument());
-    DISPID putId = DISPID_PROPERTYPUT;
+    for (CAutoArgument& argument : command.arguments)
+        args.push_back(argument.AsArgument());
     const bool put = command.flags == DISPATCH_PROPERTYPUT;
-    DISPPARAMS params{args.data(), put ? &putId : nullptr, static_cast<UINT>(args.size()), put ? 1u : 0u};
     VARIANT result;
     VariantInit(&result);
-    EXCEPINFO exception{};
-    UINT badArgument = 0;
-    hr = object->Invoke(dispid, IID_NULL, 0, command.flags, &params, put ? nullptr : &result, &exception, &badArgument);
-    if (FAILED(hr)) {
-        err << "autoctl: " << command.member << " failed: " << Hex(hr);
-        if (exception.bstrDescription)
-            err << ' ' << Utf8FromBstr(exception.bstrDescription);
-        err << '\n';
-        SysFreeString(exception.bstrSource);
-        SysFreeString(exception.bstrDescription);
-        SysFreeString(exception.bstrHelpFile);
+    std::string failure;
+    if (FAILED(InvokeMember(object, dispid, command.flags, std::move(args), put ? nullptr : &result, failure))) {
+        err << "autoctl: " << command.member << " failed: " << failure << '\n';
         return 1;
     }
     if (!put)
@@ -128,6 +105,17 @@ int Execute(Command& command, std::ostream& out, std::ostream& err)
     return 0;
 }
 
+int RunScript(const std::string& path, std::ostream& out, std::ostream& err)
+{
+    std::ifstream file(path);
+    if (!file) {
+        err << "autoctl: cannot read " << path << '\n';
+        return 1;
+    }
+    CAutoScript script(path, out, err);
+    return script.Run(file);
+}
+
 }  // namespace
 
 int RunAutoCtl(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
@@ -136,8 +124,9 @@ int RunAutoCtl(int argc, const char* const* argv, std::ostream& out, std::ostrea
         out << kUsage;
         return 0;
     }
+    const bool script = argc == 3 && std::string(argv[1]) == "--script";
     Command command;
-    if (!ParseCommand(argc, argv, command, err)) {
+    if (!script && !ParseCommand(argc, argv, command, err)) {
         err << kUsage;
         return 2;
     }
@@ -145,7 +134,7 @@ int RunAutoCtl(int argc, const char* const* argv, std::ostream& out, std::ostrea
         err << "autoctl: automation cannot start\n";
         return 1;
     }
-    const int status = Execute(command, out, err);
+    const int status = script ? RunScript(argv[2], out, err) : Execute(command, out, err);
     CoUninitialize();
     return status;
 }

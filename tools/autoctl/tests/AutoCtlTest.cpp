@@ -99,6 +99,8 @@ TEST_F(AutoCtlTest, RefusesWhatItCannotDo)
         {{"No.Such.1", "call", "Login"}, 1},
         {{"Log.Document.1", "call", "Logout"}, 1},
         {{"Log.Document.1", "call", "Login", "i2:1"}, 1},
+        {{"--script"}, 2},
+        {{"--script", "/nonexistent/script.autoctl"}, 1},
     };
     for (const Refusal& refusal : refusals) {
         EXPECT_EQ(Run(refusal.arguments), refusal.status) << refusal.arguments.size() << ' ' << m_err.str();
