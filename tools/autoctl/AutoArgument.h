@@ -1,4 +1,4 @@
-// The typed values of the automation client's command line: "<type>:<text>" with type i2, i4, r8, bool or
+// The typed values of the automation client's command line and scripts: "<type>:<text>" with type i2, i4, r8, bool or
 // bstr; a leading '&' passes the value by reference, so the server may write it back.
 #pragma once
 

@@ -192,7 +192,7 @@ void CAutoScript::Get(const SStep& step)
     VARIANT result;
     VariantInit(&result);
     Invoke(step, DISPATCH_PROPERTYGET, &result);
-    Deliver(step, step.operands[0], result);
+    Deliver(step, result);
 }
 
 void CAutoScript::Call(const SStep& step)
@@ -200,7 +200,7 @@ void CAutoScript::Call(const SStep& step)
     VARIANT result;
     VariantInit(&result);
     Invoke(step, DISPATCH_METHOD, &result);
-    Deliver(step, step.operands[0], result);
+    Deliver(step, result);
 }
 
 void CAutoScript::Put(const SStep& step)
@@ -250,13 +250,13 @@ void CAutoScript::Invoke(const SStep& step, WORD flags, VARIANT* result)
         throw CScriptError(path + " failed: " + failure);
 }
 
-void CAutoScript::Deliver(const SStep& step, const std::string& label, VARIANT& value)
+void CAutoScript::Deliver(const SStep& step, VARIANT& value)
 {
     if (!step.target.empty()) {
         Store(step.target, value);
         return;
     }
-    m_out << label << ' ' << FormatVariant(value) << '\n';
+    m_out << step.operands[0] << ' ' << FormatVariant(value) << '\n';
     VariantClear(&value);
 }
 

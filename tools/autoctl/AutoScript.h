@@ -60,8 +60,8 @@ private:
 
     // Invokes the step's PATH with the step's further operands as arguments.
     void Invoke(const SStep& step, WORD flags, VARIANT* result);
-    // Stores value (taken over) in the step's variable, or prints it after label and frees it.
-    void Deliver(const SStep& step, const std::string& label, VARIANT& value);
+    // Stores value (taken over) in the step's variable, or prints it after the step's PATH and frees it.
+    void Deliver(const SStep& step, VARIANT& value);
     // The object path's last member is called on, with that member's DISPID.
     void ResolvePath(const std::string& path, CComPtr<IDispatch>& object, DISPID& dispid);
     // The value of each token, borrowed from the variables or from typed (which keeps the parsed ones).

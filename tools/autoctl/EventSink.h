@@ -23,7 +23,8 @@ public:
 
     static CComPtr<CEventSink> Create();
 
-    // The first call under dispid that no earlier TakeNext answered, now taken; null when none came.
+    // The first call under dispid that no earlier TakeNext answered, now taken, valid until the sink hears the
+    // next call; null when none came.
     const SHeardCall* TakeNext(DISPID dispid);
     // Forgets every call heard and frees its arguments.
     void Clear();

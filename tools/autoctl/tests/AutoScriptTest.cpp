@@ -59,6 +59,11 @@ struct SFailure {
     const char* output;  // what the steps before the failing one printed
 };
 
+void PrintTo(const SFailure& failure, std::ostream* os)
+{
+    *os << failure.script;
+}
+
 class AutoScriptFailureTest : public AutoScriptTest, public ::testing::WithParamInterface<SFailure> {};
 
 TEST_P(AutoScriptFailureTest, StopsAtTheLineAndSaysWhy)

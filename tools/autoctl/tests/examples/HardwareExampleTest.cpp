@@ -205,6 +205,11 @@ struct SServerFailure {
     const char* error;  // after "autoctl: <script>:2: "
 };
 
+void PrintTo(const SServerFailure& failure, std::ostream* os)
+{
+    *os << failure.step;
+}
+
 class HardwareScriptFailureTest : public HardwareExampleTest, public ::testing::WithParamInterface<SServerFailure> {};
 
 TEST_P(HardwareScriptFailureTest, StopsAtTheStepTheServerRefused)
