@@ -64,4 +64,8 @@ inline constexpr LONG HardwareSequences = 0x1951000;
 // The hardware server's monitor group and user tables, which have no entry objects.
 inline constexpr LONG HardwareMonitorGroups = 0x1981000;
 inline constexpr LONG HardwareUsers = 0x1971000;
+// The hardware server's set-ups and audio group table, which have no entry objects.
+inline constexpr LONG HardwareCommunicationPortSetup = 0x1911000;
+inline constexpr LONG HardwareMiscellaneousSetup = 0x1921000;
+inline constexpr LONG HardwareAudioGroups = 0x19C1000;
 }  // namespace ObjectTypeCode

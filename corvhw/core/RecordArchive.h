@@ -70,6 +70,8 @@ public:
 
 protected:
     ~CRecordArchive() override = default;
+    // For a header that carries no count of its own.
+    void SetRecordCount(LONG count) { m_nRecordCount = count; }
 
 private:
     // The set as a whole: header, count check, records.

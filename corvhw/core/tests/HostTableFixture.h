@@ -1,0 +1,183 @@
+// What the tests of the set-up and audio group tables share: an on-line document whose
+// request owner is a pair of simulated controllers (primary and back-up), the controllers'
+// diagnostic objects answering the tables' digests, one capacity for host and switchers,
+// the configuration server's RawData of those tables, and calls of the transfer members as
+// the configuration server makes them.
+#pragma once
+
+#include "corvhw/core/ObjectDocument.h"
+#include "corvhw/core/TableRecords.h"
+#include "corvhw/core/tests/DeviceFixture.h"
+#include "corvhw/core/tests/TransferFixture.h"
+
+#include "shared/ControllerDispids.h"
+
+#include "platform/mfc/DispatchDriver.h"
+#include "platform/mfc/MemFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace host_table_test {
+
+using namespace device_test;
+using transfer_test::CFakeConfigurationTable;
+using transfer_test::CSimulatedTable;
+
+constexpr LONG kId = 9;
+
+// The values of the capacity that lay the tables out.
+struct SShape {
+    std::uint16_t specificationVersion = 640;
+    LONG characterSetSize = 256;
+    LONG audioGroups = 6;
+    LONG titleLength = 5;
+    LONG cameras = 20;
+};
+
+inline switchersim::SimulatorConfig SimulatorConfig(const SShape& shape)
+{
+    switchersim::SimulatorConfig config;
+    config.specificationVersion = shape.specificationVersion;
+    config.capacity[switchersim::kCharacterSetSize] = shape.characterSetSize;
+    config.capacity[switchersim::kAudioGroupLimit] = shape.audioGroups;
+    config.capacity[switchersim::kAudioGroupTitleLength] = shape.titleLength;
+    config.capacity[switchersim::kAudioGroupCameraLimit] = shape.cameras;
+    return config;
+}
+
+inline std::unique_ptr<CSystemCapacityRecord> HostCapacity(const SShape& shape)
+{
+    namespace D = SystemCapacityDispid;
+    return CapacityWith({{D::CharacterSetSize, shape.characterSetSize},
+                         {D::AudioGroupLimit, shape.audioGroups},
+                         {D::AudioGroupTitleLength, shape.titleLength},
+                         {D::AudioGroupCameraLimit, shape.cameras}});
+}
+
+// A controller's diagnostic object: answers the set-ups' and the audio groups' digests
+// with those of its simulated switcher.
+class CSwitcherDiagnostics final : public CCmdTarget {
+public:
+    explicit CSwitcherDiagnostics(switchersim::SwitcherTables& tables) : m_tables(tables) { EnableAutomation(); }
+    ~CSwitcherDiagnostics() override { m_dwRef = 0; }
+
+    void CommunicationPortDigest(LPDISPATCH sink, LONG id)
+    {
+        Answer(sink, id, DiagnosticInformationDispid::CommunicationPortDigest, 0x10);
+    }
+    void MiscellaneousDigest(LPDISPATCH sink, LONG id)
+    {
+        Answer(sink, id, DiagnosticInformationDispid::MiscellaneousDigest, 0x20);
+    }
+    void AudioGroupsDigest(LPDISPATCH sink, LONG id)
+    {
+        Answer(sink, id, DiagnosticInformationDispid::AudioGroupsDigest, 0xC0);
+    }
+
+    DECLARE_DISPATCH_MAP()
+
+private:
+    void Answer(LPDISPATCH sink, LONG id, DISPID dispid, BYTE table)
+    {
+        static const BYTE params[] = VTS_I4 VTS_SCODE VTS_I4;
+        COleDispatchDriver driver(sink, FALSE);
+        driver.InvokeHelper(dispid, DISPATCH_METHOD, VT_EMPTY, nullptr, params, id, S_OK,
+                            static_cast<LONG>(m_tables.Digests().OfTable(table).value_or(0)));
+    }
+
+    switchersim::SwitcherTables& m_tables;
+};
+
+// The on-line document: the simulated controllers behind the request owner; a submitted
+// operation runs to its end at once, as the link in use would run it. The specification
+// version is that of the controller in use.
+class CHostDocument final : public CCmdTarget, public IObjectDocument, public IDeviceSite {
+public:
+    CHostDocument(CSimulatedTable& table, std::uint16_t version) : specificationVersion(version), m_table(table)
+    {
+        EnableAutomation();
+    }
+
+    CCmdTarget& GetDocumentTarget() override { return *this; }
+    BOOL IsDocumentEnabled() override { return TRUE; }
+    BOOL IsDocumentOffLine() override { return FALSE; }
+    BOOL IsRetainingState() override { return FALSE; }
+    CCorvaneObject* GetDocumentCapacity() override { return nullptr; }
+    std::size_t ReadUserNumber(std::span<const std::uint8_t>, LONG&) override { return 0; }
+    void MirroringUpdateLock(BOOL lock) override { m_table.MirroringUpdateLock(lock); }
+
+    IRequestOwner& GetRequestOwner() override { return m_table; }
+    WORD GetSpecificationVersion() override { return specificationVersion; }
+    WORD GetSystemVersion() override { return 0; }
+    void SubmitOperation(CTransferOperation* operation) override
+    {
+        ++submitted;
+        operation->Start();
+        m_table.Run();
+        operation->Release();
+    }
+    BOOL IsMirroring() override { return m_table.mirroring; }
+    IDispatch* GetDigestSource(BOOL backUp) override { return backUp ? backUpDiagnostics : primaryDiagnostics; }
+
+    WORD specificationVersion;
+    int submitted = 0;
+    IDispatch* primaryDiagnostics = nullptr;
+    IDispatch* backUpDiagnostics = nullptr;
+
+protected:
+    void OnFinalRelease() override {}
+
+private:
+    CSimulatedTable& m_table;
+};
+
+// The configuration server's RawData of a single-record table: the record alone.
+template <class Record>
+Bytes SingleRecordRawData(Record& record)
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        record.Serialize(ar, transfer_test::kRecordVersion);
+        ar.Close();
+    }
+    const auto length = static_cast<std::size_t>(file.GetLength());
+    BYTE* data = file.Detach();
+    Bytes bytes(data, data + length);
+    std::free(data);
+    return bytes;
+}
+
+// A document on simulated controllers of shape, with the diagnostic objects of both.
+class HostTableTest : public ::testing::Test {
+protected:
+    explicit HostTableTest(const SShape& shape = {})
+        : config(SimulatorConfig(shape)), capacity(HostCapacity(shape)), table(config),
+          document(table, shape.specificationVersion), primaryDiagnostics(table.primary),
+          backUpDiagnostics(table.backUp)
+    {
+        document.primaryDiagnostics = primaryDiagnostics.GetIDispatch(FALSE);
+        document.backUpDiagnostics = backUpDiagnostics.GetIDispatch(FALSE);
+    }
+
+    // Calls member (Download or Upload) of object as the configuration server would.
+    void Call(CCmdTarget& object, DISPID member, IDispatch* configuration)
+    {
+        sink.calls.clear();
+        table.sent.clear();
+        ASSERT_EQ(Method(object, member, {Dispatch(configuration), Dispatch(&sink), Long(kId)}), S_OK);
+    }
+    std::string Final() const { return sink.calls.empty() ? "" : sink.calls.back(); }
+
+    switchersim::SimulatorConfig config;
+    std::unique_ptr<CSystemCapacityRecord> capacity;
+    CSimulatedTable table;
+    CHostDocument document;
+    CSwitcherDiagnostics primaryDiagnostics;
+    CSwitcherDiagnostics backUpDiagnostics;
+    RecordingSink sink;
+};
+
+}  // namespace host_table_test
