@@ -1,6 +1,5 @@
 #include "corvhw/core/AudioGroups.h"
 
-#include "corvhw/core/DeviceTransfers.h"
 #include "corvhw/core/MirroredDownloadOperation.h"
 #include "corvhw/core/RecordWireAdapter.h"
 #include "corvhw/link/console/SystemCapacityRecord.h"
@@ -53,8 +52,10 @@ CAudioGroups::CAudioGroups(IObjectDocument* document, IDeviceSite& site, const C
     : CNumberedConfigurationObject(document, Limit(capacity, C::AudioGroupLimit)),
       m_wire(Limit(capacity, C::AudioGroupTitleLength), Limit(capacity, C::CharacterSetSize),
              Limit(capacity, C::AudioGroupCameraLimit)),
-      m_downloadSite(*this, site, static_cast<LONG>(GetNumberFormat().GetCount()), TableDispid::Download),
-      m_uploadSite(*this, site, static_cast<LONG>(GetNumberFormat().GetCount()), TableDispid::Upload)
+      m_transfers{
+          CLayout(*this),
+          CTableTransferSite(*this, site, static_cast<LONG>(GetNumberFormat().GetCount()), TableDispid::Download),
+          CTableTransferSite(*this, site, static_cast<LONG>(GetNumberFormat().GetCount()), TableDispid::Upload)}
 {
 }
 
@@ -65,19 +66,16 @@ LONG CAudioGroups::GetObjectType()
 
 LONG CAudioGroups::CreateDownloadOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
 {
-    IObjectDocument& document = *GetDocument();
-    if (document.IsMirroring())
-        return SubmitTransfer<CMirroredDownloadOperation>(document, m_downloadSite, m_layout, configurationTable, sink,
-                                                          id);
-    return SubmitTransfer<CTableDownloadOperation>(document, m_downloadSite, m_layout, configurationTable, sink, id);
+    return SubmitDownload<CTableDownloadOperation, CMirroredDownloadOperation>(*GetDocument(), m_transfers,
+                                                                               configurationTable, sink, id);
 }
 
 LONG CAudioGroups::CreateUploadOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
 {
-    return SubmitTransfer<CTableUploadOperation>(*GetDocument(), m_uploadSite, m_layout, configurationTable, sink, id);
+    return SubmitUpload<CTableUploadOperation>(*GetDocument(), m_transfers, configurationTable, sink, id);
 }
 
 LONG CAudioGroups::CreateMirrorCopyOperation(LONG)
 {
-    return SubmitMirrorCopy(*GetDocument(), m_downloadSite, m_layout);
+    return SubmitMirrorCopy(*GetDocument(), m_transfers.download, m_transfers.layout);
 }

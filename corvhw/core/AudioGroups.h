@@ -12,8 +12,8 @@
 #include "corvhw/core/AudioGroupWire.h"
 #include "corvhw/core/ConfigurationObject.h"
 #include "corvhw/core/DeviceSite.h"
+#include "corvhw/core/DeviceTransfers.h"
 #include "corvhw/core/TableTransferLayout.h"
-#include "corvhw/core/TableTransferSite.h"
 
 class CSystemCapacityRecord;
 
@@ -56,7 +56,5 @@ private:
     };
 
     CAudioGroupWire m_wire;
-    CLayout m_layout{*this};
-    CTableTransferSite m_downloadSite;
-    CTableTransferSite m_uploadSite;
+    STransferPart<CLayout> m_transfers;
 };

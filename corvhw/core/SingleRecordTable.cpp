@@ -1,6 +1,5 @@
 #include "corvhw/core/SingleRecordTable.h"
 
-#include "corvhw/core/DeviceTransfers.h"
 #include "corvhw/core/MirroredDownloadOperation.h"
 
 #include "shared/TableDispids.h"
@@ -27,27 +26,25 @@ CRecordArchive* CSingleRecordLayout::CreateRecordArchive()
 }
 
 CSingleRecordTable::CSingleRecordTable(IObjectDocument* document, IDeviceSite& site, ITableTransferLayout& layout)
-    : CCorvaneConfigurationObject(document), m_layout(layout),
-      m_downloadSite(*this, site, kRecords, TableDispid::Download),
-      m_uploadSite(*this, site, kRecords, TableDispid::Upload)
+    : CCorvaneConfigurationObject(document), m_transfers{
+                                                 layout,
+                                                 CTableTransferSite(*this, site, kRecords, TableDispid::Download),
+                                                 CTableTransferSite(*this, site, kRecords, TableDispid::Upload)}
 {
 }
 
 LONG CSingleRecordTable::CreateDownloadOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
 {
-    IObjectDocument& document = *GetDocument();
-    if (document.IsMirroring())
-        return SubmitTransfer<CMirroredDownloadOperation>(document, m_downloadSite, m_layout, configurationTable, sink,
-                                                          id);
-    return SubmitTransfer<CTableDownloadOperation>(document, m_downloadSite, m_layout, configurationTable, sink, id);
+    return SubmitDownload<CTableDownloadOperation, CMirroredDownloadOperation>(*GetDocument(), m_transfers,
+                                                                               configurationTable, sink, id);
 }
 
 LONG CSingleRecordTable::CreateUploadOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
 {
-    return SubmitTransfer<CTableUploadOperation>(*GetDocument(), m_uploadSite, m_layout, configurationTable, sink, id);
+    return SubmitUpload<CTableUploadOperation>(*GetDocument(), m_transfers, configurationTable, sink, id);
 }
 
 LONG CSingleRecordTable::CreateMirrorCopyOperation(LONG)
 {
-    return SubmitMirrorCopy(*GetDocument(), m_downloadSite, m_layout);
+    return SubmitMirrorCopy(*GetDocument(), m_transfers.download, m_transfers.layout);
 }

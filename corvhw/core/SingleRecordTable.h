@@ -9,16 +9,16 @@
 //
 // CSingleRecordTable: the table object: Download, Upload (mirrored to both controllers
 // while the document mirrors) and the mirror copy of a settled change, each reporting to
-// the caller's sink under its own member. The document creates and owns it; site and the
-// layout (the concrete table's) outlive it.
+// the caller's sink under its own member. The document creates and owns it; site (the
+// document's) outlives it.
 //
 // Main thread only.
 #pragma once
 
 #include "corvhw/core/ConfigurationObject.h"
 #include "corvhw/core/DeviceSite.h"
+#include "corvhw/core/DeviceTransfers.h"
 #include "corvhw/core/TableTransferLayout.h"
-#include "corvhw/core/TableTransferSite.h"
 
 class CSingleRecordArchive final : public CRecordArchive {
 public:
@@ -68,7 +68,5 @@ protected:
     CSingleRecordTable(IObjectDocument* document, IDeviceSite& site, ITableTransferLayout& layout);
 
 private:
-    ITableTransferLayout& m_layout;
-    CTableTransferSite m_downloadSite;
-    CTableTransferSite m_uploadSite;
+    STransferPart<ITableTransferLayout&> m_transfers;
 };
