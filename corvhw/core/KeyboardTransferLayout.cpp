@@ -85,7 +85,7 @@ void CKeyboardTransferLayout::DecodeRecord(CArchiveRecord& record, LONG, CRecord
 
 void CKeyboardTransferLayout::EncodeOther(const CKeyboardRecord& record, CRecordWriter& out, LONG version)
 {
-    out.PutNumber(static_cast<std::uint32_t>(std::max<LONG>(record.name.block.number, 0)), kLogicalNumberSize);
+    out.PutNumber(static_cast<std::uint32_t>(std::max<LONG>(record.name.block.value, 0)), kLogicalNumberSize);
     if (version >= kFirstVersionWithTitle) {
         const std::vector<std::uint16_t> characters(record.name.title.begin(), record.name.title.end());
         std::vector<std::uint8_t> title(GetTitleWireLength());
@@ -105,7 +105,7 @@ void CKeyboardTransferLayout::EncodeOther(const CKeyboardRecord& record, CRecord
 void CKeyboardTransferLayout::DecodeOther(CKeyboardRecord& record, CRecordReader& in, LONG version)
 {
     const auto logical = static_cast<LONG>(in.GetNumber(kLogicalNumberSize));
-    record.name.block.number = logical == 0 ? kNoLogicalNumber : logical;
+    record.name.block.value = logical == 0 ? kNoLogicalNumber : logical;
     if (version >= kFirstVersionWithTitle) {
         const std::size_t length = GetTitleWireLength();
         std::vector<std::uint8_t> title;

@@ -19,7 +19,7 @@ using L = CKeyboardTransferLayout;
 void Fill(CKeyboardRecord& r)
 {
     r.name.title = u"KB ";
-    r.name.block.number = 0x123;
+    r.name.block.value = 0x123;
     r.set = {0x01, 0x02};
     r.values = {1, 10};
     r.laterValues = {1, 2};
@@ -63,7 +63,7 @@ TEST_P(KeyboardCodecTest, WritesTheLayoutAndReadsItBack)
         EXPECT_EQ(read.set, record.set);
     }
     if (c.code != L::kLockoutCode) {
-        EXPECT_EQ(read.name.block.number, record.name.block.number);
+        EXPECT_EQ(read.name.block.value, record.name.block.value);
         EXPECT_EQ(read.values, record.values);
         EXPECT_EQ(read.laterValues, record.laterValues);
         if (c.version >= L::kFirstVersionWithTitle) {
@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, KeyboardCodecTest,
                                                      256,
                                                      3,
                                                      L::kOtherCode,
-                                                     [](CKeyboardRecord& r) { r.name.block.number = -1; },
+                                                     [](CKeyboardRecord& r) { r.name.block.value = -1; },
                                                      {0x00, 0x00, 'K', 'B', ' ', 0x01, 0x09, 0x01, 0x02},
                                                      Keep},
                                            CodecCase{"no_default_monitor",
@@ -145,7 +145,7 @@ TEST(KeyboardCodec, FieldsCutShortTakeTheirFillers)
     const Bytes cut = {0x01};
     CRecordReader reader(cut);
     layout.DecodeRecord(read, 1, reader);
-    EXPECT_EQ(read.name.block.number, 65535);
+    EXPECT_EQ(read.name.block.value, 65535);
     EXPECT_EQ(read.name.title, u"KB ");
     EXPECT_EQ(read.values, (std::array<LONG, 2>{255, 0}));
     EXPECT_EQ(read.laterValues, (std::array<LONG, 2>{255, 255}));
@@ -170,7 +170,8 @@ std::vector<CKeyboardRecord> Configured()
         const auto n = static_cast<LONG>(i + 1);
         CKeyboardRecord& r = records[i];
         r.name.title = std::u16string{u'K', static_cast<char16_t>(u'0' + n), u' '};
-        r.name.block.number = n == 4 ? -1 : 100 + n;
+        r.name.block.number = n;
+        r.name.block.value = n == 4 ? -1 : 100 + n;
         r.set = {static_cast<BYTE>(n), static_cast<BYTE>(0x80 | n)};
         r.values = {n % 2, n};
         r.laterValues = {1, n % 3};
@@ -235,7 +236,7 @@ void CarryLockout(CKeyboardRecord& to, const CKeyboardRecord& from)
 void CarryOther(CKeyboardRecord& to, const CKeyboardRecord& from)
 {
     to.name.title = from.name.title;
-    to.name.block.number = from.name.block.number;
+    to.name.block.value = from.name.block.value;
     to.values = from.values;
     to.laterValues = from.laterValues;
 }
