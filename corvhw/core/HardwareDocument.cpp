@@ -2,7 +2,9 @@
 
 #include "corvhw/core/CookieDispatch.h"
 #include "corvhw/core/CorvHWApp.h"
+#include "corvhw/core/LiveStateWriter.h"
 #include "corvhw/core/PropertyFanOut.h"
+#include "corvhw/core/RecordAppender.h"
 #include "corvhw/core/SystemTimeSink.h"
 #include "corvhw/link/requests/OperationQueue.h"
 #include "corvhw/link/requests/RequestKinds.h"
@@ -80,6 +82,30 @@ LONG CapacityValue(const CSystemCapacity* capacity, DISPID dispid)
 {
     return capacity ? capacity->GetValue(dispid) : 0;
 }
+
+// The record limits of the numbered tables, by CCorvaneHardwareDocument::NumberedTable.
+constexpr DISPID kNumberedTableLimits[] = {
+    SystemCapacityDispid::CameraLimit,   SystemCapacityDispid::MonitorLimit, SystemCapacityDispid::SequenceLimit,
+    SystemCapacityDispid::KeyboardLimit, SystemCapacityDispid::UserLimit,    SystemCapacityDispid::MonitorGroupLimit,
+    SystemCapacityDispid::AlarmLimit,
+};
+static_assert(std::size(kNumberedTableLimits) == CCorvaneHardwareDocument::kNumberedTableCount);
+
+// The high nibbles of the switcher's records for the document itself and for its tables.
+constexpr unsigned kDocumentNibble = 0x1;
+constexpr unsigned kCamerasNibble = 0x3;
+constexpr unsigned kMonitorsNibble = 0x4;
+constexpr unsigned kSequencesNibble = 0x5;
+constexpr unsigned kKeyboardsNibble = 0x6;
+constexpr unsigned kAlarmsNibble = 0x9;
+
+// The state block's records of the document's own: the broadcast text and a monitor that
+// shows no broadcast.
+constexpr BYTE kStatusRoute = 0x07;
+constexpr BYTE kBroadcastTextRecord = 0x12;
+constexpr BYTE kBroadcastClearedRecord = 0x0F;
+// Where a partner's reply token would be: an unsolicited block.
+constexpr std::size_t kStateBlockLead = 4;
 
 // Messages of the document's own.
 constexpr BYTE kPerformQSLCode = 0x11;
@@ -161,15 +187,16 @@ CCorvaneHardwareDocument::CCorvaneHardwareDocument(CCorvaneHardwareDocument& own
       m_nSystemModel(static_cast<SHORT>(link.GetModelCode())),
       m_pCapacity(std::make_unique<CSystemCapacity>(this, *link.GetCapacity())), m_strHost(owner.m_strHost),
       m_strCorvaneID(owner.m_strCorvaneID),
-      m_broadcastText(static_cast<std::size_t>(m_pCapacity->GetValue(SystemCapacityDispid::BroadcastMessageLength))),
-      m_sequenceFormat(CNumberFormat::FromCount(static_cast<DWORD>(GetSequenceLimit()))),
-      m_userFormat(CNumberFormat::FromCount(static_cast<DWORD>(m_pCapacity->GetValue(SystemCapacityDispid::UserLimit))))
+      m_broadcastText(static_cast<std::size_t>(m_pCapacity->GetValue(SystemCapacityDispid::BroadcastMessageLength)))
 {
+    for (std::size_t table = 0; table < kNumberedTableCount; ++table)
+        m_numberFormats[table] = CNumberFormat::FromCount(
+            static_cast<DWORD>(m_pCapacity->GetValue(kNumberedTableLimits[table])));
     TakeLink(link);
     Construct();
     if (m_bDual)
         MakeBackUpController(&link);
-    m_handlers[1] = &m_documentStatus;
+    CreateTables();
     if (!m_bDual) {
         m_bInList = COnLineDocuments::Instance().Add(OnLineView());
         return;
@@ -212,11 +239,32 @@ void CCorvaneHardwareDocument::MakeBackUpController(CControllerLink* link)
     m_pBackUpSettings = std::make_unique<CControllerSettings>(*m_pBackUpController);
 }
 
+void CCorvaneHardwareDocument::CreateTables()
+{
+    // A table still to come takes its place in this order: communication port set-up,
+    // miscellaneous set-up, script, cameras, monitors, sequences, keyboards, users, monitor
+    // groups, alarms, time events, audio groups, service requests.
+    const CSystemCapacity& capacity = *m_pCapacity;
+    m_pCameras = &m_tables.Create<CCameras>(this, m_deviceSite, capacity);
+    m_pMonitors = &m_tables.Create<CMonitors>(this, m_deviceSite, capacity);
+    m_pSequences = &m_tables.Create<CSequences>(this, m_sequenceSite, capacity);
+    m_pKeyboards = &m_tables.Create<CKeyboards>(this, m_deviceSite, capacity);
+    m_pAlarms = &m_tables.Create<CAlarms>(this, m_deviceSite, capacity);
+
+    m_routing.SetHandler(kDocumentNibble, m_documentStatus);
+    m_routing.SetTarget(kCamerasNibble, *m_pCameras);
+    m_routing.SetTarget(kMonitorsNibble, *m_pMonitors);
+    m_routing.SetTarget(kSequencesNibble, *m_pSequences);
+    m_routing.SetTarget(kKeyboardsNibble, *m_pKeyboards);
+    m_routing.SetTarget(kAlarmsNibble, *m_pAlarms);
+}
+
 CCorvaneHardwareDocument::~CCorvaneHardwareDocument()
 {
     m_documentCounter.OnDestroying();
     if (m_bDual)
         CCorvHWApp::LowerPriorityClass();
+    m_tables.Destroy();
     m_pBackUpSettings.reset();
     m_pBackUpController.reset();
     m_pCapacity.reset();
@@ -307,6 +355,7 @@ void CCorvaneHardwareDocument::Detach(LPDISPATCH replacement)
         SetEvent(m_hNotificationsReleased);
         if (m_pBackUpController)
             m_pBackUpController->Detach(replacement);
+        m_tables.Detach(replacement);
         FinalNotifyAll(GetSinkList(), ObjectDispid::Hardware, VT_DISPATCH, replacement);
         m_links.CloseLinks();
     });
@@ -326,6 +375,7 @@ void CCorvaneHardwareDocument::HoldNotifications()
     CSystemController::HoldNotifications();
     if (m_pBackUpController)
         m_pBackUpController->HoldNotifications();
+    m_tables.HoldNotifications();
 }
 
 void CCorvaneHardwareDocument::ReleaseNotifications()
@@ -333,13 +383,61 @@ void CCorvaneHardwareDocument::ReleaseNotifications()
     CSystemController::ReleaseNotifications();
     if (m_pBackUpController)
         m_pBackUpController->ReleaseNotifications();
+    m_tables.ReleaseNotifications();
     if (!SetEvent(m_hNotificationsReleased))
         ThrowLastError();
 }
 
 std::size_t CCorvaneHardwareDocument::ReadUserNumber(std::span<const std::uint8_t> data, LONG& number)
 {
-    return m_userFormat.Decode(data, number);
+    return ReadNumber(NumberedTable::Users, data, number);
+}
+
+const CNumberFormat& CCorvaneHardwareDocument::FormatOf(NumberedTable table) const
+{
+    return m_numberFormats.at(static_cast<std::size_t>(table));
+}
+
+LONG CCorvaneHardwareDocument::GetNumberFormat(NumberedTable table) const
+{
+    return FormatOf(table).GetCode();
+}
+
+std::size_t CCorvaneHardwareDocument::WriteNumber(NumberedTable table, std::span<std::uint8_t> out, LONG number) const
+{
+    return FormatOf(table).Encode(out, number);
+}
+
+std::size_t CCorvaneHardwareDocument::ReadNumber(NumberedTable table, std::span<const std::uint8_t> data,
+                                                 LONG& number) const
+{
+    return FormatOf(table).Decode(data, number);
+}
+
+void CCorvaneHardwareDocument::SubmitOperation(CTransferOperation* operation)
+{
+    // The link's queue takes the reference; an operation that no link takes is ended here.
+    if (IsOnLine()) {
+        m_links.SubmitOperation(operation);
+        return;
+    }
+    IObjectDocument::SubmitOperation(operation);
+}
+
+IDispatch* CCorvaneHardwareDocument::GetDigestSource(BOOL backUp)
+{
+    CSystemController* controller = ControllerOf(backUp ? GetMirrorLink() : m_pActiveLink);
+    CDiagnosticInformation* diagnostics = controller ? controller->GetDiagnostics() : nullptr;
+    return diagnostics ? diagnostics->GetIDispatch(FALSE) : nullptr;
+}
+
+CSystemController* CCorvaneHardwareDocument::ControllerOf(CControllerLink* link)
+{
+    if (link == nullptr)
+        return nullptr;
+    if (link == m_pBackUpLink)
+        return m_pBackUpController.get();
+    return link == m_pPrimaryLink ? this : nullptr;
 }
 
 void CCorvaneHardwareDocument::MirroringUpdateLock(BOOL lock)
@@ -351,7 +449,12 @@ void CCorvaneHardwareDocument::MirroringUpdateLock(BOOL lock)
 
 std::size_t CCorvaneHardwareDocument::WriteSequenceNumber(LONG number, std::span<std::uint8_t> out)
 {
-    return m_sequenceFormat.Encode(out, number);
+    return WriteNumber(NumberedTable::Sequences, out, number);
+}
+
+std::size_t CCorvaneHardwareDocument::GetSequenceNumberWidth()
+{
+    return FormatOf(NumberedTable::Sequences).GetWidth();
 }
 
 BOOL CCorvaneHardwareDocument::IsOnLine()
@@ -418,11 +521,6 @@ void CCorvaneHardwareDocument::OnLinkFailed(CControllerLink* link, HRESULT statu
     ExternalRelease();
 }
 
-IMessageHandler* CCorvaneHardwareDocument::GetHandler(unsigned nibble)
-{
-    return nibble < m_handlers.size() ? m_handlers[nibble] : nullptr;
-}
-
 IDiagnosticInformation* CCorvaneHardwareDocument::GetDiagnosticInformation(BOOL backUp)
 {
     CSystemController* controller = backUp ? m_pBackUpController.get() : this;
@@ -438,6 +536,45 @@ void CCorvaneHardwareDocument::SetMonitorBroadcastCodes(std::span<const std::uin
 {
     const std::size_t count = std::min(codes.size(), m_broadcastText.size());
     std::copy_n(codes.begin(), count, m_broadcastText.begin());
+}
+
+void CCorvaneHardwareDocument::SetMonitorsShowMessage(BOOL shown)
+{
+    if (m_pMonitors == nullptr)
+        return;
+    for (LONG n = 1; n <= m_pMonitors->GetCount(); ++n)
+        m_pMonitors->GetMonitor(n)->SetCachedBroadcastingMessage(shown);
+}
+
+CString CCorvaneHardwareDocument::BuildStateSnapshot()
+{
+    if (m_pCapacity == nullptr)
+        return CString();
+    CString block(std::string(kStateBlockLead, '\0').c_str(), static_cast<int>(kStateBlockLead));
+    AppendLiveState(block);
+    m_pCameras->AppendLiveState(block);
+    m_pMonitors->AppendLiveState(block);
+    m_pKeyboards->AppendLiveState(block);
+    m_pAlarms->AppendLiveState(block);
+    return block;
+}
+
+void CCorvaneHardwareDocument::AppendLiveState(CString& block)
+{
+    CLiveStateWriter writer;
+    std::vector<std::uint8_t> text;
+    CRecordAppender(text).Byte(kStatusRoute).Byte(kBroadcastTextRecord);
+    for (const WORD code : m_broadcastText)
+        CRecordAppender(text).WordBE(code);
+    block += CString(reinterpret_cast<LPCTSTR>(text.data()), static_cast<int>(text.size()));
+    if (m_pMonitors == nullptr ||
+        std::all_of(m_broadcastText.begin(), m_broadcastText.end(), [](WORD c) { return c == 0; }))
+        return;
+    const CNumberFormat& monitors = FormatOf(NumberedTable::Monitors);
+    for (LONG n = 1; n <= m_pMonitors->GetCount(); ++n)
+        if (!m_pMonitors->GetMonitor(n)->GetCachedBroadcastingMessage())
+            writer.BeginRecord(static_cast<BYTE>(kMonitorsNibble << 4 | kBroadcastClearedRecord), monitors, n);
+    writer.AppendTo(block);
 }
 
 LONG CCorvaneHardwareDocument::GetSequenceLimit()
@@ -832,13 +969,16 @@ LPDISPATCH CCorvaneHardwareDocument::GetBackUpControllerDispatch()
     return IsEnabled() && m_pBackUpController ? m_pBackUpController->GetIDispatch(TRUE) : nullptr;
 }
 
-LPDISPATCH CCorvaneHardwareDocument::GetTable()
+LPDISPATCH CCorvaneHardwareDocument::TableDispatch(CCmdTarget* table)
 {
-    return nullptr;
+    return IsEnabled() && table ? table->GetIDispatch(TRUE) : nullptr;
 }
 
-#define TABLE_PROPERTY(name)                                                                                           \
-    DISP_PROPERTY_EX_ID(CCorvaneHardwareDocument, #name, D::name, GetTable, SetNotSupported, VT_DISPATCH)
+#define TABLE_PROPERTY(name, member)                                                                                   \
+    DISP_PROPERTY_EX_ID(CCorvaneHardwareDocument, #name, D::name, GetTable<&CCorvaneHardwareDocument::member>,         \
+                        SetNotSupported, VT_DISPATCH)
+#define TABLE_NOT_BUILT(name)                                                                                          \
+    DISP_PROPERTY_EX_ID(CCorvaneHardwareDocument, #name, D::name, GetTableNotBuilt, SetNotSupported, VT_DISPATCH)
 
 BEGIN_DISPATCH_MAP(CCorvaneHardwareDocument, CSystemController)
     DISP_PROPERTY_EX_ID(CCorvaneHardwareDocument, "Host", D::Host, GetHost, SetHost, VT_BSTR)
@@ -866,17 +1006,17 @@ BEGIN_DISPATCH_MAP(CCorvaneHardwareDocument, CSystemController)
                            VTS_DISPATCH VTS_I4)
     DISP_PROPERTY_EX_ID(CCorvaneHardwareDocument, "VideoBaysAndCardsStatus", D::VideoBaysAndCardsStatus,
                         GetVideoBaysAndCardsStatus, SetNotSupported, VT_VARIANT)
-    TABLE_PROPERTY(CommunicationPortSetup)
-    TABLE_PROPERTY(MiscellaneousSetup)
-    TABLE_PROPERTY(QSLScript)
-    TABLE_PROPERTY(Cameras)
-    TABLE_PROPERTY(Monitors)
-    TABLE_PROPERTY(Sequences)
-    TABLE_PROPERTY(Keyboards)
-    TABLE_PROPERTY(Users)
-    TABLE_PROPERTY(MonitorGroups)
-    TABLE_PROPERTY(Alarms)
-    TABLE_PROPERTY(TimeEvents)
-    TABLE_PROPERTY(AudioGroups)
-    TABLE_PROPERTY(ServiceRequests)
+    TABLE_NOT_BUILT(CommunicationPortSetup)
+    TABLE_NOT_BUILT(MiscellaneousSetup)
+    TABLE_NOT_BUILT(QSLScript)
+    TABLE_PROPERTY(Cameras, m_pCameras)
+    TABLE_PROPERTY(Monitors, m_pMonitors)
+    TABLE_PROPERTY(Sequences, m_pSequences)
+    TABLE_PROPERTY(Keyboards, m_pKeyboards)
+    TABLE_NOT_BUILT(Users)
+    TABLE_NOT_BUILT(MonitorGroups)
+    TABLE_PROPERTY(Alarms, m_pAlarms)
+    TABLE_NOT_BUILT(TimeEvents)
+    TABLE_NOT_BUILT(AudioGroups)
+    TABLE_NOT_BUILT(ServiceRequests)
 END_DISPATCH_MAP()

@@ -9,9 +9,10 @@
 // The on-line document is built by a controller link once the switcher was reached and its
 // capacity read (the client document reserves it, ILinkDocument::ReserveDocument). It takes
 // the capacity, model, connection settings and operator login from the link and the link's
-// owning document, holds its links (active, primary, back-up; one reference each) and its
-// status queue, whose routing hands the switcher's messages to the document's handlers on
-// the main thread. It is on line until Detach, for good.
+// owning document, holds its links (active, primary, back-up; one reference each), the
+// switcher's tables sized by the capacity (owned, ended last created first) and its status
+// queue, whose routing hands the switcher's messages to the document's and the tables'
+// handlers on the main thread. It is on line until Detach, for good.
 //
 // Both answer their CentralizedDispatcher (a CCookieDispatch, made with the document and
 // ended with it). Being its own document, it counts the references of all its objects. The
@@ -23,11 +24,19 @@
 // Main thread only, as every automation call, except where an interface says otherwise.
 #pragma once
 
+#include "corvhw/core/Alarms.h"
+#include "corvhw/core/Cameras.h"
 #include "corvhw/core/ControllerSettings.h"
 #include "corvhw/core/ControllerSite.h"
 #include "corvhw/core/DocumentRequest.h"
+#include "corvhw/core/DocumentSites.h"
+#include "corvhw/core/DocumentTables.h"
+#include "corvhw/core/Keyboards.h"
+#include "corvhw/core/Monitors.h"
 #include "corvhw/core/NumberFormat.h"
 #include "corvhw/core/ObjectDocument.h"
+#include "corvhw/core/Sequences.h"
+#include "corvhw/core/StatusRouting.h"
 #include "corvhw/core/SystemCapacity.h"
 #include "corvhw/core/SystemController.h"
 #include "corvhw/link/base/DocumentCounter.h"
@@ -82,6 +91,29 @@ public:
     // SystemSpecificationVersion of the controller whose link is in use: the back-up's when
     // the active link is the back-up link, else the document's own.
     SHORT GetSpecificationVersion();
+    // The document's SystemVersion: its primary controller's software revision.
+    SHORT GetControllerSystemVersion() const { return GetSystemVersion(); }
+
+    // The tables whose record numbers other objects write and read through the document.
+    enum class NumberedTable { Cameras, Monitors, Sequences, Keyboards, Users, MonitorGroups, Alarms };
+    static constexpr std::size_t kNumberedTableCount = 7;
+    // The table's number format (the one it builds from its record limit): its code, 0 to 4
+    // bytes, or CNumberFormat::kNone on the client document, which has no tables.
+    LONG GetNumberFormat(NumberedTable table) const;
+    // number in the table's format at the front of out: the bytes written. Throws
+    // std::length_error when out is shorter than the format.
+    std::size_t WriteNumber(NumberedTable table, std::span<std::uint8_t> out, LONG number) const;
+    // One number in the table's format from the front of data: the bytes used.
+    std::size_t ReadNumber(NumberedTable table, std::span<const std::uint8_t> data, LONG& number) const;
+
+    // The state block for a partner server: four zero bytes, then the live state of the
+    // document, the cameras, monitors, keyboards and alarms, each record in the form the
+    // switcher's messages take. Empty for the client document.
+    CString BuildStateSnapshot();
+    // The document's part of it: the broadcast text (BroadcastMessageLength characters,
+    // 16 bits each) and, when any character is not 0, a cleared-broadcast record for each
+    // monitor that shows no broadcast.
+    void AppendLiveState(CString& block);
 
     // The document's dispatcher with a reference for the caller.
     LPDISPATCH GetCentralizedDispatcher();
@@ -127,13 +159,14 @@ public:
     LONG GetObjectType() override;
     // The capacity while the document is valid; null for the client document.
     CCorvaneObject* GetSystemCapacity() override;
-    // Takes the document off line for good: its sinks hear Hardware = replacement (null when
-    // there is none) and lose their advises; a document a link built leaves the on-line list
-    // and closes its links.
+    // Takes the document off line for good: the back-up controller and the tables are
+    // detached, its sinks hear Hardware = replacement (null when there is none) and lose
+    // their advises; a document a link built leaves the on-line list and closes its links.
     void Detach(LPDISPATCH replacement) override;
-    // Reset the notifications-released event, then hold the controller part and the back-up
-    // controller; release them in the same order, then set the event. Throw the last error
-    // (HRESULT) when the event cannot be changed.
+    // Reset the notifications-released event, then hold the controller part, the back-up
+    // controller and the tables in the order they were created; release them in the same
+    // order, then set the event. Throw the last error (HRESULT) when the event cannot be
+    // changed.
     void HoldNotifications() override;
     void ReleaseNotifications() override;
     // To sink alone, as answers for it: the controller's, then MonitorBroadcastMessage and,
@@ -153,6 +186,12 @@ public:
     std::size_t ReadUserNumber(std::span<const std::uint8_t> data, LONG& number) override;
     // Takes or gives back one lock on the mirroring updates (IRequestOwner too).
     void MirroringUpdateLock(BOOL lock) override;
+    // Takes operation (one reference): while on line the active link's operation queue runs
+    // it in turn; otherwise it reports E_FAIL to its sink at once.
+    void SubmitOperation(CTransferOperation* operation) override;
+    // The diagnostic object of the controller in use (backUp FALSE) or of the mirroring
+    // partner; null when there is no such controller.
+    IDispatch* GetDigestSource(BOOL backUp) override;
 
     // IControllerSite
     CControllerLink* GetControllerLink(BOOL backUp) override { return backUp ? m_pBackUpLink : m_pPrimaryLink; }
@@ -225,7 +264,7 @@ public:
     void OnLinkFailed(CControllerLink* link, HRESULT status) override;
     BOOL IsBusy() override { return m_nMirroringUpdates > 0; }
     void SetMirroringUpdateDue() override { m_bCheckWanted = TRUE; }
-    IMessageHandler* GetHandler(unsigned nibble) override;
+    IMessageHandler* GetHandler(unsigned nibble) override { return m_routing.GetHandler(nibble); }
     // No object of the document takes messages by cookie: the whole body is used.
     std::size_t RouteObjectMessage(LONG, std::span<const std::uint8_t> body, IDispatch*, LONG) override
     {
@@ -240,11 +279,11 @@ public:
     void SetVideoBaysAndCardsStatus(std::span<const std::uint8_t> status) override;
     std::size_t GetBroadcastMessageLength() override { return m_broadcastText.size(); }
     void SetMonitorBroadcastCodes(std::span<const std::uint16_t> codes) override;
-    // No monitor table exists yet whose flags it could set.
-    void SetMonitorsShowMessage(BOOL) override {}
+    // Sets every monitor's BroadcastingMessage, without notifications.
+    void SetMonitorsShowMessage(BOOL shown) override;
     void SetSystemTime(DATE time) override { m_dtSystemTime = time; }
     LONG GetSequenceLimit() override;
-    std::size_t GetSequenceNumberWidth() override { return m_sequenceFormat.GetWidth(); }
+    std::size_t GetSequenceNumberWidth() override;
     void NotifyPropertyChange(IDispatch* sink, LONG id, DISPID dispid, HRESULT status, const VARIANT& value) override;
 
     // IOnLineDocument. The initialized event is the notifications-released event.
@@ -301,8 +340,15 @@ protected:
     SHORT GetSystemModel();
     // With a reference; null once the document is no longer valid.
     LPDISPATCH GetBackUpControllerDispatch();
-    // No table exists yet: each answers null.
-    LPDISPATCH GetTable();
+    // The table's IDispatch with a reference while the document is valid and the table
+    // exists; else null.
+    template <auto Table>
+    LPDISPATCH GetTable()
+    {
+        return TableDispatch(this->*Table);
+    }
+    // A table that this server does not build yet: null.
+    LPDISPATCH GetTableNotBuilt() { return nullptr; }
 
     DECLARE_DISPATCH_MAP()
 
@@ -327,6 +373,12 @@ private:
     // when it is the active link.
     void ReplaceLink(CControllerLink*& slot, CControllerLink& link);
     void MakeBackUpController(CControllerLink* link);
+    // The tables sized by the capacity, in their creation order, and their routing.
+    void CreateTables();
+    LPDISPATCH TableDispatch(CCmdTarget* table);
+    const CNumberFormat& FormatOf(NumberedTable table) const;
+    // The controller that link serves; null for a link of neither role.
+    CSystemController* ControllerOf(CControllerLink* link);
     // S_OK for a connection a go-on-line can serve; E_NOTIMPL for a partner server's switcher
     // or a pair of controllers, kLinkBadSettings for a back-up on the primary's port.
     HRESULT CheckConnection();
@@ -372,12 +424,20 @@ private:
     std::unique_ptr<CSystemController> m_pBackUpController;
     std::unique_ptr<CControllerSettings> m_pBackUpSettings;
     CControllerSettings m_settings{*this};
-    CNumberFormat m_sequenceFormat;
-    CNumberFormat m_userFormat;
+    std::array<CNumberFormat, kNumberedTableCount> m_numberFormats;  // by NumberedTable
     std::atomic<LONG> m_nPendingRequests{0};
     std::atomic<BOOL> m_bFinalReleased{FALSE};
     CDocumentStatus m_documentStatus{*this};
-    std::array<IMessageHandler*, kMessageHandlerCount> m_handlers{};
+    CDocumentDeviceSite m_deviceSite{*this};
+    CDocumentSequenceSite m_sequenceSite{*this};
+    // Each table pointer is null until the table exists; m_tables owns them.
+    CDocumentTables m_tables;
+    CCameras* m_pCameras = nullptr;
+    CMonitors* m_pMonitors = nullptr;
+    CSequences* m_pSequences = nullptr;
+    CKeyboards* m_pKeyboards = nullptr;
+    CAlarms* m_pAlarms = nullptr;
+    CStatusRouting m_routing;
     CDocumentLinks m_links{*this};
     CDocumentLinkUsers m_linkUsers{*this};
     CStatusQueue m_statusQueue{*this};

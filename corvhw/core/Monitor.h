@@ -54,6 +54,9 @@ public:
     LONG GetCachedAlarmVideoIndex() const { return m_nAlarmVideoIndex; }
     BOOL GetCachedAlarmSequenceForward() const { return m_bAlarmSequenceForward; }
     BOOL GetCachedAlarmSequenceRun() const { return m_bAlarmSequenceRun; }
+    BOOL GetCachedBroadcastingMessage() const { return m_bBroadcastingMessage; }
+    // The document's broadcast text changed: the monitor shows it or not. Nobody is told.
+    void SetCachedBroadcastingMessage(BOOL broadcasting) { m_bBroadcastingMessage = broadcasting; }
     SHORT GetCachedDisplayingError() { return GetDisplayingError(); }
     SHORT GetCachedErrorDisplay() { return GetErrorDisplay(); }
     SHORT GetCachedErrorCode() { return GetErrorCode(); }

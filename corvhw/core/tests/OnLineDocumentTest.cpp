@@ -8,8 +8,11 @@
 #include "corvhw/link/session/ControllerLink.h"
 
 #include "shared/HardwareDocumentDispids.h"
+#include "shared/KeyboardDispids.h"
+#include "shared/MonitorDispids.h"
 #include "shared/ObjectTypes.h"
 #include "shared/SystemCapacityDispids.h"
+#include "shared/TableDispids.h"
 
 #include "corvhw/link/base/TextConversions.h"
 #include "corvhw/link/requests/RequestNode.h"
@@ -17,6 +20,9 @@
 
 #include "platform/ole/Bstr.h"
 #include "platform/ole/SafeArray.h"
+
+#include "tools/switchersim/CapacityBlock.h"
+#include "tools/switchersim/TableLimits.h"
 
 #include <algorithm>
 #include <deque>
@@ -53,6 +59,27 @@ std::unique_ptr<CSystemCapacityRecord> Capacity(std::uint8_t cameras = 0)
     block[kUserLimitOffset + 3] = 100;
     block[44] = cameras;  // the low byte of CameraLimit
     auto record = CSystemCapacityRecord::Parse(block, kModel, kSpecification);
+    EXPECT_TRUE(record);
+    return std::make_unique<CSystemCapacityRecord>(*record);
+}
+
+// Broadcast messages of two characters, 5 cameras, 4 monitors, 256 sequences, 3 keyboards,
+// 100 users and 2 alarms.
+std::unique_ptr<CSystemCapacityRecord> TableCapacity()
+{
+    switchersim::CapacityValues values{};
+    values[switchersim::kCharacterSetSize] = 256;
+    values[switchersim::kBroadcastMessageLength] = 2;
+    values[switchersim::kCameraLimit] = 5;
+    values[switchersim::kLocalCameraLimit] = 5;
+    values[switchersim::kMonitorLimit] = 4;
+    values[switchersim::kSequenceLimit] = 256;
+    values[switchersim::kKeyboardLimit] = 3;
+    values[switchersim::kUserLimit] = 100;
+    values[switchersim::kAlarmLimit] = 2;
+    values[switchersim::kAlarmCameraLimit] = 1;
+    auto record = CSystemCapacityRecord::Parse(switchersim::CapacityData(values, kSpecification), kModel,
+                                               kSpecification);
     EXPECT_TRUE(record);
     return std::make_unique<CSystemCapacityRecord>(*record);
 }
@@ -112,7 +139,8 @@ public:
     void Close() override { ++closes; }
     void SetResetOnClose() override {}
     void Flush() override {}
-    void SubmitOperation(CTransferOperation*) override {}
+    // Holds what it is given, as the link's queue does, until the test ends.
+    void SubmitOperation(CTransferOperation* operation) override { operations.emplace_back().Attach(operation); }
     void OperationDone() override {}
     void EndSequentialOperations() override {}
     HANDLE GetWaitHandle() override { return nullptr; }
@@ -125,6 +153,7 @@ public:
 
     int closes = 0;
     std::vector<CRequestNode*> sent;
+    std::vector<CComPtr<CTransferOperation>> operations;
 };
 
 class OnLineDocumentTest : public ServerFixture {
@@ -224,7 +253,7 @@ TEST_F(OnLineDocumentTest, ASingleLinksDocumentTakesTheSwitcherAndTheClientsConn
         {D::SystemSpecificationVersion, "I2 " + std::to_string(kSpecification)},
         {D::SystemCapacity, "DISPATCH set"},
         {D::BackUpController, "DISPATCH null"},
-        {D::Cameras, "DISPATCH null"},
+        {D::Cameras, "DISPATCH set"},
         {D::ServiceRequests, "DISPATCH null"},
     };
     for (const auto& [dispid, value] : values)
@@ -612,6 +641,242 @@ TEST_F(OnLineDocumentTest, AWideBroadcastMessageTakesExactlyTheSwitchersLength)
     for (CRequestNode* request : link.sent)
         request->Dispose();
     link.sent.clear();
+    document.GetIDispatch(FALSE)->Release();
+}
+
+// What a table of document answers: the table (a reference), its Item(number) (a
+// reference), or null.
+LPDISPATCH TableObject(CCorvaneHardwareDocument& document, DISPID table, LONG number = 0)
+{
+    VARIANT result;
+    if (Call(document, table, DISPATCH_PROPERTYGET, {}, result) != S_OK || result.vt != VT_DISPATCH)
+        return nullptr;
+    if (number == 0 || result.pdispVal == nullptr)
+        return result.pdispVal;
+    LPDISPATCH tableObject = result.pdispVal;
+    VARIANT argument = object_test::Long(number);
+    DISPPARAMS params{&argument, nullptr, 1, 0};
+    VariantInit(&result);
+    const HRESULT hr = tableObject->Invoke(TableDispid::Item, IID_NULL, 0, DISPATCH_METHOD | DISPATCH_PROPERTYGET,
+                                           &params, &result, nullptr, nullptr);
+    tableObject->Release();
+    return hr == S_OK && result.vt == VT_DISPATCH ? result.pdispVal : nullptr;
+}
+
+// A property of object described, with args in call order.
+std::string Property(LPDISPATCH object, DISPID dispid, std::vector<VARIANT> args = {})
+{
+    std::vector<VARIANT> reversed(args.rbegin(), args.rend());
+    DISPPARAMS params{reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
+    VARIANT result;
+    VariantInit(&result);
+    if (object->Invoke(dispid, IID_NULL, 0, DISPATCH_PROPERTYGET, &params, &result, nullptr, nullptr) != S_OK)
+        return "failed";
+    std::string text = Describe(result);
+    VariantClear(&result);
+    return text;
+}
+
+void AdviseObject(LPDISPATCH object, RecordingSink& sink)
+{
+    VARIANT arguments[] = {object_test::Long(kOwnSink), object_test::Dispatch(&sink)};
+    DISPPARAMS params{arguments, nullptr, 2, 0};
+    VARIANT result;
+    VariantInit(&result);
+    EXPECT_EQ(object->Invoke(D::Advise, IID_NULL, 0, DISPATCH_METHOD, &params, &result, nullptr, nullptr), S_OK);
+}
+
+TEST_F(OnLineDocumentTest, TheTablesAreSizedByTheCapacityAndAnsweredWhileTheDocumentIsValid)
+{
+    CCorvaneHardwareDocument& document = Build(NewLink(CControllerLink::kSingleController, TableCapacity()));
+    struct SCase {
+        DISPID table;
+        LONG type;
+        const char* count;  // null: the table has no Count
+    };
+    const SCase built[] = {
+        {D::Cameras, ObjectTypeCode::HardwareCameras, "I4 5"},
+        {D::Monitors, ObjectTypeCode::HardwareMonitors, "I4 4"},
+        {D::Sequences, ObjectTypeCode::HardwareSequences, nullptr},
+        {D::Keyboards, ObjectTypeCode::HardwareKeyboards, "I4 3"},
+        {D::Alarms, ObjectTypeCode::HardwareAlarms, "I4 2"},
+    };
+    for (const SCase& c : built) {
+        LPDISPATCH table = TableObject(document, c.table);
+        ASSERT_NE(table, nullptr) << Hex(c.table);
+        EXPECT_EQ(Property(table, D::ObjectType), "I4 " + std::to_string(c.type)) << Hex(c.table);
+        if (c.count) {
+            EXPECT_EQ(Property(table, TableDispid::Count), c.count) << Hex(c.table);
+        }
+        table->Release();
+    }
+    for (const DISPID notBuilt : {D::CommunicationPortSetup, D::MiscellaneousSetup, D::QSLScript, D::Users,
+                                  D::MonitorGroups, D::TimeEvents, D::AudioGroups, D::ServiceRequests})
+        EXPECT_EQ(Get(document, notBuilt), "DISPATCH null") << Hex(notBuilt);
+
+    const LONG held = document.GetIDispatch(FALSE)->AddRef();
+    LPDISPATCH monitors = TableObject(document, D::Monitors);
+    EXPECT_EQ(document.GetIDispatch(FALSE)->AddRef(), held + 2) << "a table counts its references on the document";
+    document.GetIDispatch(FALSE)->Release();
+    document.Detach(nullptr);
+    for (const SCase& c : built)
+        EXPECT_EQ(Get(document, c.table), "DISPATCH null") << Hex(c.table) << " after going off line";
+    EXPECT_EQ(Property(monitors, D::OnLine), "BOOL 0") << "the tables go off line with the document";
+    monitors->Release();
+    document.GetIDispatch(FALSE)->Release();
+    document.GetIDispatch(FALSE)->Release();
+}
+
+TEST_F(OnLineDocumentTest, ASwitchersRecordReachesTheTableOfItsDigit)
+{
+    COnLineLink& link = NewLink(CControllerLink::kSingleController, TableCapacity());
+    CCorvaneHardwareDocument& document = Build(link);
+    LPDISPATCH monitor = TableObject(document, D::Monitors, 2);
+    LPDISPATCH keyboard = TableObject(document, D::Keyboards, 3);
+    ASSERT_NE(monitor, nullptr);
+    ASSERT_NE(keyboard, nullptr);
+    RecordingSink& monitorSink = NewSink();
+    RecordingSink& keyboardSink = NewSink();
+    AdviseObject(monitor, monitorSink);
+    AdviseObject(keyboard, keyboardSink);
+
+    const std::string camera3 = Hex(MonitorDispid::Camera) + "(I4 7, ERROR 0x20000000, I4 3)";
+    const std::string remoteFunction = Hex(KeyboardDispid::PerformingRemoteFunction) +
+                                       "(I4 7, ERROR 0x20000000, BOOL -1)";
+    struct SCase {
+        const char* name;
+        Bytes message;
+        std::vector<std::string> monitor;
+        std::vector<std::string> keyboard;
+    };
+    const SCase cases[] = {
+        {"MonitorTwoShowsCameraThree", {7, 0x41, 0x01, 0x02, 0x00}, {camera3}, {}},
+        {"KeyboardThreeInABitRange", {0, 0xF1, 0x63, 0x00, 0x02, 0x04}, {}, {remoteFunction}},
+        {"BothInOneMessage", {7, 0x41, 0x01, 0x02, 0x00, 0, 0xF1, 0x63, 0x00, 0x02, 0x04}, {camera3}, {remoteFunction}},
+        {"ATableNotBuiltUsesTheRestUp", {7, 0x71, 0x00, 0x01, 7, 0x41, 0x01, 0x02, 0x00}, {}, {}},
+        {"AnExtendedRangeOfAClassNotBuilt", {0, 0xF1, 0x73, 0x00, 0x02, 0x04, 7, 0x41, 0x01, 0x02, 0x00}, {}, {}},
+    };
+    for (const SCase& c : cases) {
+        monitorSink.calls.clear();
+        keyboardSink.calls.clear();
+        Receive(document, link, c.message);
+        EXPECT_EQ(monitorSink.calls, c.monitor) << c.name;
+        EXPECT_EQ(keyboardSink.calls, c.keyboard) << c.name;
+    }
+    monitor->Release();
+    keyboard->Release();
+    document.GetIDispatch(FALSE)->Release();
+}
+
+TEST_F(OnLineDocumentTest, AResetOfTheSwitchersStatusHoldsTheTablesNotifications)
+{
+    COnLineLink& link = NewLink(CControllerLink::kSingleController, TableCapacity());
+    CCorvaneHardwareDocument& document = Build(link);
+    LPDISPATCH monitor = TableObject(document, D::Monitors, 2);
+    ASSERT_NE(monitor, nullptr);
+    RecordingSink& sink = NewSink();
+    AdviseObject(monitor, sink);
+
+    Receive(document, link, {14, 7, 0x41, 0x01, 0x02, 0x00});
+    EXPECT_TRUE(sink.calls.empty()) << "held";
+    Receive(document, link, {15, 7, 0x41, 0x01, 0x03, 0x00});
+    EXPECT_EQ(sink.calls, std::vector<std::string>{Hex(MonitorDispid::Camera) + "(I4 7, ERROR 0x20000000, I4 4)"});
+    monitor->Release();
+    document.GetIDispatch(FALSE)->Release();
+}
+
+TEST_F(OnLineDocumentTest, TheStateBlockCarriesTheLiveStateThatAPartnersDocumentDecodes)
+{
+    struct SCase {
+        const char* name;
+        Bytes received;      // by the document whose state goes to the partner
+        Bytes documentPart;  // what the document writes of its own
+        std::string broadcasting[4];
+    };
+    const SCase cases[] = {
+        {"NoBroadcastText",
+         {7, 0x41, 0x01, 0x02, 0x00},
+         {7, 0x12, 0, 0, 0, 0},
+         {"BOOL 0", "BOOL 0", "BOOL 0", "BOOL 0"}},
+        {"MonitorThreeShowsNoBroadcast",
+         {7, 0x41, 0x01, 0x02, 0x00, 7, 0x12, 0, 'H', 0, 'I', 7, 0x4F, 0x02},
+         {7, 0x12, 0, 'H', 0, 'I', 7, 0x4F, 0x02},
+         {"BOOL -1", "BOOL -1", "BOOL 0", "BOOL -1"}},
+    };
+    for (const SCase& c : cases) {
+        COnLineLink& link = NewLink(CControllerLink::kSingleController, TableCapacity());
+        CCorvaneHardwareDocument& document = Build(link);
+        Receive(document, link, c.received);
+        CString part;
+        document.AppendLiveState(part);
+        const auto* written = reinterpret_cast<const std::uint8_t*>(static_cast<LPCTSTR>(part));
+        EXPECT_EQ(Bytes(written, written + part.GetLength()), c.documentPart) << c.name;
+
+        const CString block = document.BuildStateSnapshot();
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(static_cast<LPCTSTR>(block));
+        ASSERT_GE(block.GetLength(), 4) << c.name;
+        EXPECT_EQ(Bytes(bytes, bytes + 4), Bytes(4, 0)) << c.name;
+        COnLineLink& partnerLink = NewLink(CControllerLink::kSingleController, TableCapacity());
+        CCorvaneHardwareDocument& partner = Build(partnerLink);
+        Receive(partner, partnerLink, Bytes(bytes + 4, bytes + block.GetLength()));
+        CString partnerBlock = partner.BuildStateSnapshot();
+        EXPECT_EQ(std::string(static_cast<LPCTSTR>(partnerBlock), partnerBlock.GetLength()),
+                  std::string(static_cast<LPCTSTR>(block), block.GetLength()))
+            << c.name << ": the partner's state is the same";
+        for (LONG n = 1; n <= 4; ++n) {
+            LPDISPATCH monitor = TableObject(partner, D::Monitors, n);
+            EXPECT_EQ(Property(monitor, MonitorDispid::BroadcastingMessage,
+                               {object_test::Dispatch(nullptr), object_test::Long(kRequester)}),
+                      c.broadcasting[n - 1])
+                << c.name << " monitor " << n;
+            monitor->Release();
+        }
+        document.GetIDispatch(FALSE)->Release();
+        partner.GetIDispatch(FALSE)->Release();
+    }
+}
+
+TEST_F(OnLineDocumentTest, TransfersGoToTheActiveLinksQueueWhileOnLineAndFailAfterwards)
+{
+    COnLineLink& link = NewLink(CControllerLink::kSingleController, TableCapacity());
+    CCorvaneHardwareDocument& document = Build(link);
+    LPDISPATCH cameras = TableObject(document, D::Cameras);
+    ASSERT_NE(cameras, nullptr);
+    RecordingSink& sink = NewSink();
+    RecordingSink& configuration = NewSink();
+    const auto download = [&] {
+        VARIANT arguments[] = {object_test::Long(kRequester), object_test::Dispatch(&sink),
+                               object_test::Dispatch(&configuration)};
+        DISPPARAMS params{arguments, nullptr, 3, 0};
+        VARIANT result;
+        VariantInit(&result);
+        EXPECT_EQ(
+            cameras->Invoke(TableDispid::Download, IID_NULL, 0, DISPATCH_METHOD, &params, &result, nullptr, nullptr),
+            S_OK);
+    };
+
+    download();
+    EXPECT_EQ(link.operations.size(), 1U);
+    EXPECT_TRUE(sink.calls.empty()) << "the queue starts it in turn";
+
+    document.Detach(nullptr);
+    download();
+    EXPECT_EQ(link.operations.size(), 1U);
+    EXPECT_EQ(sink.calls, std::vector<std::string>{Hex(TableDispid::Download) + "(I4 9, ERROR " + Hex(E_FAIL) + ")"});
+    // The operation holds its table's document.
+    link.operations.clear();
+    cameras->Release();
+    document.GetIDispatch(FALSE)->Release();
+}
+
+TEST_F(OnLineDocumentTest, TheDigestsComeFromTheControllerInUse)
+{
+    CCorvaneHardwareDocument& document = Build(NewLink(CControllerLink::kSingleController, TableCapacity()));
+    VARIANT diagnostics;
+    ASSERT_EQ(Call(document, D::DiagnosticInformation, DISPATCH_PROPERTYGET, {}, diagnostics), S_OK);
+    EXPECT_EQ(document.GetDigestSource(FALSE), diagnostics.pdispVal);
+    EXPECT_EQ(document.GetDigestSource(TRUE), nullptr) << "no mirroring partner";
+    VariantClear(&diagnostics);
     document.GetIDispatch(FALSE)->Release();
 }
 

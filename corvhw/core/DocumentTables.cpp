@@ -1,0 +1,25 @@
+#include "corvhw/core/DocumentTables.h"
+
+void CDocumentTables::HoldNotifications()
+{
+    for (const auto& table : m_tables)
+        table->HoldNotifications();
+}
+
+void CDocumentTables::ReleaseNotifications()
+{
+    for (const auto& table : m_tables)
+        table->ReleaseNotifications();
+}
+
+void CDocumentTables::Detach(LPDISPATCH hardware)
+{
+    for (const auto& table : m_tables)
+        table->Detach(hardware);
+}
+
+void CDocumentTables::Destroy()
+{
+    while (!m_tables.empty())
+        m_tables.pop_back();
+}
