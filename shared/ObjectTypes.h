@@ -68,4 +68,6 @@ inline constexpr LONG HardwareUsers = 0x1971000;
 inline constexpr LONG HardwareCommunicationPortSetup = 0x1911000;
 inline constexpr LONG HardwareMiscellaneousSetup = 0x1921000;
 inline constexpr LONG HardwareAudioGroups = 0x19C1000;
+// The hardware server's command script, which has no entry objects.
+inline constexpr LONG HardwareScript = 0x19B1000;
 }  // namespace ObjectTypeCode

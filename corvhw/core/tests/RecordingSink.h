@@ -40,6 +40,8 @@ inline std::string Describe(const VARIANT& arg)
         return "BSTR " + Utf8FromBstr(arg.bstrVal);
     case VT_DISPATCH:
         return arg.pdispVal == nullptr ? "DISPATCH null" : "DISPATCH set";
+    case VT_BYREF | VT_VARIANT:
+        return Describe(*arg.pvarVal);
     default:
         return "type " + std::to_string(arg.vt);
     }
