@@ -49,7 +49,13 @@ public:
     {
         return script.OnEntryMessage(type, record, &requester, kRequesterId);
     }
-    HRESULT Put(VARIANT value) { return PutWith(script, kName, {Dispatch(&requester), Long(kRequesterId)}, value); }
+    // The put of value, which it frees.
+    HRESULT Put(VARIANT value)
+    {
+        const HRESULT hr = PutWith(script, kName, {Dispatch(&requester), Long(kRequesterId)}, value);
+        VariantClear(&value);
+        return hr;
+    }
 
     RecordingSink requester;
     RecordingSink other;
@@ -115,7 +121,6 @@ TEST_P(StarScriptNamePuts, SendTheLowBytesAndEndOnTheRequesterAlone)
     value.vt = VT_BSTR;
     value.bstrVal = c.text == nullptr ? nullptr : SysAllocString(reinterpret_cast<LPCOLESTR>(c.text));
     EXPECT_EQ(Put(value), S_OK);
-    VariantClear(&value);
     ASSERT_EQ(site.owner.sent.size(), 1u);
     EXPECT_EQ(SentMessage(site.owner), c.command);
 
@@ -199,7 +204,6 @@ TEST_F(QSLScriptTest, ANameTooLongForTheCommandsCountIsRefusedUnsent)
     const std::u16string name(0xFFFF, u'N');
     value.bstrVal = SysAllocStringLen(reinterpret_cast<const OLECHAR*>(name.data()), static_cast<UINT>(name.size()));
     EXPECT_EQ(Put(value), S_OK);
-    VariantClear(&value);
     EXPECT_TRUE(site.owner.sent.empty());
     EXPECT_EQ(requester.calls, Calls{Heard(kName, kRequesterId, E_INVALIDARG, Named(""))});
 }

@@ -330,6 +330,19 @@ TEST_F(SmallerHostLimit, AnUploadOfAScriptBeyondTheHostsLimitIsRefusedNotCut)
     EXPECT_EQ(target.writes, 0);
 }
 
+class BeyondTheOffsets : public QSLScriptTransferTest {
+protected:
+    BeyondTheOffsets() : QSLScriptTransferTest(70000) {}
+};
+
+TEST_F(BeyondTheOffsets, AScriptWhoseOffsetsWouldNotFitTwoBytesIsRefused)
+{
+    CFakeConfigurationTable source(ScriptSet(Text(0x10001)), ObjectTypeCode::Script);
+    Call(TableDispid::Download, &source);
+    EXPECT_EQ(sink.calls, Calls{Heard(TableDispid::Download, kId, kIllegalTableSize)});
+    EXPECT_TRUE(table.sent.empty());
+}
+
 TEST_F(QSLScriptTransferTest, AMirroredDownloadReachesBothControllers)
 {
     table.mirroring = TRUE;
