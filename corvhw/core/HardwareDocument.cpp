@@ -98,6 +98,7 @@ constexpr unsigned kMonitorsNibble = 0x4;
 constexpr unsigned kSequencesNibble = 0x5;
 constexpr unsigned kKeyboardsNibble = 0x6;
 constexpr unsigned kAlarmsNibble = 0x9;
+constexpr unsigned kScriptNibble = 0xB;
 
 // The state block's records of the document's own: the broadcast text and a monitor that
 // shows no broadcast.
@@ -245,6 +246,7 @@ void CCorvaneHardwareDocument::CreateTables()
     // miscellaneous set-up, script, cameras, monitors, sequences, keyboards, users, monitor
     // groups, alarms, time events, audio groups, service requests.
     const CSystemCapacity& capacity = *m_pCapacity;
+    m_pQSLScript = &m_tables.Create<CQSLScript>(this, m_deviceSite, capacity);
     m_pCameras = &m_tables.Create<CCameras>(this, m_deviceSite, capacity);
     m_pMonitors = &m_tables.Create<CMonitors>(this, m_deviceSite, capacity);
     m_pSequences = &m_tables.Create<CSequences>(this, m_sequenceSite, capacity);
@@ -257,6 +259,7 @@ void CCorvaneHardwareDocument::CreateTables()
     m_routing.SetTarget(kSequencesNibble, *m_pSequences);
     m_routing.SetTarget(kKeyboardsNibble, *m_pKeyboards);
     m_routing.SetTarget(kAlarmsNibble, *m_pAlarms);
+    m_routing.SetTarget(kScriptNibble, *m_pQSLScript);
 }
 
 CCorvaneHardwareDocument::~CCorvaneHardwareDocument()
@@ -556,6 +559,7 @@ CString CCorvaneHardwareDocument::BuildStateSnapshot()
     m_pMonitors->AppendLiveState(block);
     m_pKeyboards->AppendLiveState(block);
     m_pAlarms->AppendLiveState(block);
+    m_pQSLScript->AppendLiveState(block);
     return block;
 }
 
@@ -1008,7 +1012,7 @@ BEGIN_DISPATCH_MAP(CCorvaneHardwareDocument, CSystemController)
                         GetVideoBaysAndCardsStatus, SetNotSupported, VT_VARIANT)
     TABLE_NOT_BUILT(CommunicationPortSetup)
     TABLE_NOT_BUILT(MiscellaneousSetup)
-    TABLE_NOT_BUILT(QSLScript)
+    TABLE_PROPERTY(QSLScript, m_pQSLScript)
     TABLE_PROPERTY(Cameras, m_pCameras)
     TABLE_PROPERTY(Monitors, m_pMonitors)
     TABLE_PROPERTY(Sequences, m_pSequences)

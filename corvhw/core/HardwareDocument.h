@@ -35,6 +35,7 @@
 #include "corvhw/core/Monitors.h"
 #include "corvhw/core/NumberFormat.h"
 #include "corvhw/core/ObjectDocument.h"
+#include "corvhw/core/QSLScript.h"
 #include "corvhw/core/Sequences.h"
 #include "corvhw/core/StatusRouting.h"
 #include "corvhw/core/SystemCapacity.h"
@@ -432,6 +433,7 @@ private:
     CDocumentSequenceSite m_sequenceSite{*this};
     // Each table pointer is null until the table exists; m_tables owns them.
     CDocumentTables m_tables;
+    CQSLScript* m_pQSLScript = nullptr;
     CCameras* m_pCameras = nullptr;
     CMonitors* m_pMonitors = nullptr;
     CSequences* m_pSequences = nullptr;

@@ -22,6 +22,9 @@ namespace {
 
 // The status record type (low nibble) that reports the start script's name.
 constexpr BYTE kNameType = CStarScriptNameWire::kNameCode & 0x0F;
+// The partner server reads the live state as its switcher's messages: the record goes on
+// the status route.
+constexpr BYTE kStatusRoute = 0x07;
 
 }  // namespace
 
@@ -55,7 +58,7 @@ std::size_t CQSLScript::OnEntryMessage(BYTE type, std::span<const std::uint8_t> 
 
 void CQSLScript::AppendLiveState(CString& block)
 {
-    std::vector<std::uint8_t> record;
+    std::vector<std::uint8_t> record{kStatusRoute};
     CStarScriptNameWire::AppendName(record, m_starScriptName);
     block += CString(reinterpret_cast<LPCTSTR>(record.data()), static_cast<int>(record.size()));
 }

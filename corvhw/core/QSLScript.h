@@ -46,7 +46,8 @@ public:
     // every sink is told the name then (sink and id, the requester, as an answer). The
     // bytes used; all of them for other types.
     std::size_t OnEntryMessage(BYTE type, std::span<const std::uint8_t> data, IDispatch* sink, LONG id) override;
-    // Appends 0xB1, the name's count and bytes, as the switcher's status record carries them.
+    // Appends the name's status record (0xB1, the count and the bytes) for the partner
+    // server, in the host's message form.
     void AppendLiveState(CString& block);
     // The name to sink alone, as a re-send.
     void SendAllHardwarePropertyChangeNotifications(LPDISPATCH sink, LONG id) override;

@@ -11,6 +11,7 @@
 #include "shared/KeyboardDispids.h"
 #include "shared/MonitorDispids.h"
 #include "shared/ObjectTypes.h"
+#include "shared/ScriptDispids.h"
 #include "shared/SystemCapacityDispids.h"
 #include "shared/TableDispids.h"
 
@@ -695,6 +696,7 @@ TEST_F(OnLineDocumentTest, TheTablesAreSizedByTheCapacityAndAnsweredWhileTheDocu
         const char* count;  // null: the table has no Count
     };
     const SCase built[] = {
+        {D::QSLScript, ObjectTypeCode::HardwareScript, nullptr},
         {D::Cameras, ObjectTypeCode::HardwareCameras, "I4 5"},
         {D::Monitors, ObjectTypeCode::HardwareMonitors, "I4 4"},
         {D::Sequences, ObjectTypeCode::HardwareSequences, nullptr},
@@ -710,8 +712,8 @@ TEST_F(OnLineDocumentTest, TheTablesAreSizedByTheCapacityAndAnsweredWhileTheDocu
         }
         table->Release();
     }
-    for (const DISPID notBuilt : {D::CommunicationPortSetup, D::MiscellaneousSetup, D::QSLScript, D::Users,
-                                  D::MonitorGroups, D::TimeEvents, D::AudioGroups, D::ServiceRequests})
+    for (const DISPID notBuilt : {D::CommunicationPortSetup, D::MiscellaneousSetup, D::Users, D::MonitorGroups,
+                                  D::TimeEvents, D::AudioGroups, D::ServiceRequests})
         EXPECT_EQ(Get(document, notBuilt), "DISPATCH null") << Hex(notBuilt);
 
     const LONG held = document.GetIDispatch(FALSE)->AddRef();
@@ -765,6 +767,21 @@ TEST_F(OnLineDocumentTest, ASwitchersRecordReachesTheTableOfItsDigit)
     }
     monitor->Release();
     keyboard->Release();
+    document.GetIDispatch(FALSE)->Release();
+}
+
+TEST_F(OnLineDocumentTest, TheStartScriptsNameReachesTheScriptOnEitherRoute)
+{
+    COnLineLink& link = NewLink(CControllerLink::kSingleController, TableCapacity());
+    CCorvaneHardwareDocument& document = Build(link);
+    LPDISPATCH script = TableObject(document, D::QSLScript);
+    ASSERT_NE(script, nullptr);
+    const std::vector<VARIANT> requester = {object_test::Dispatch(nullptr), object_test::Long(kRequester)};
+    Receive(document, link, {0, 0xB1, 0x00, 0x03, 'A', 'B', 0x00});
+    EXPECT_EQ(Property(script, ScriptDispid::StarScriptName, requester), "BSTR AB");
+    Receive(document, link, {7, 0xB1, 0x00, 0x03, 'C', 'D', 0x00});
+    EXPECT_EQ(Property(script, ScriptDispid::StarScriptName, requester), "BSTR CD");
+    script->Release();
     document.GetIDispatch(FALSE)->Release();
 }
 

@@ -215,9 +215,9 @@ TEST_F(QSLScriptTest, TheResendAndTheLiveStateCarryTheName)
         script.AppendLiveState(block);
         return Bytes(block.GetString(), block.GetString() + block.GetLength());
     };
-    EXPECT_EQ(liveState(), (Bytes{'x', 0xB1, 0x00, 0x00}));
+    EXPECT_EQ(liveState(), (Bytes{'x', 0x07, 0xB1, 0x00, 0x00}));
     ASSERT_EQ(Record(1, {0x00, 0x03, 'A', 'B', 0x00}), 5u);
-    EXPECT_EQ(liveState(), (Bytes{'x', 0xB1, 0x00, 0x03, 'A', 'B', 0x00}));
+    EXPECT_EQ(liveState(), (Bytes{'x', 0x07, 0xB1, 0x00, 0x03, 'A', 'B', 0x00}));
 
     requester.calls.clear();
     other.calls.clear();
