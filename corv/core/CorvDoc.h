@@ -11,10 +11,12 @@
 // only.
 #pragma once
 
+#include "corv/core/AlarmGuideClient.h"
 #include "corv/core/ClientDocument.h"
 #include "corv/core/DocumentObject.h"
 #include "corv/core/Status.h"
 #include "corv/core/SupervisorDriver.h"
+#include "corv/core/ViruvadClient.h"
 #include "corv/core/model/AdviseList.h"
 #include "corv/core/model/ConfigurationDocument.h"
 #include "corv/core/model/HardwareBindingTable.h"
@@ -157,11 +159,12 @@ public:
     void HideViews();
     // Brings the document before the operator: with the main window shown, it comes to the
     // front with the focus and the document is shown when no view of it is; with the main
-    // window hidden, the document is shown. The main window is restored unless maximised.
+    // window hidden, the document is shown at its first table page. The main window is
+    // restored unless maximised.
     void Activate();
     // File Close: a document that is not embedded closes the class library's way (asking to
-    // save changes first); an embedded one that automation clients still reference only hides
-    // its views; one that nobody references closes.
+    // save changes first); an embedded one that automation clients still reference only lets
+    // go of its alarm set-up wizard and hides its views; one that nobody references closes.
     void OnFileClose();
     // The close of a view's frame: as File Close, but a document that is not embedded asks to
     // save its changes first and closes only when it is still not embedded then.
@@ -221,6 +224,30 @@ public:
 
     // The status client; null only while the document is built.
     CStatus* GetStatus() { return m_pStatus.get(); }
+
+    // ---- The status application's switches and its pause (CorvDocStatus.cpp) ----
+    // The view's Display and Log to File: on line, the status display (logging to file) goes
+    // off when it is active and on when it is not, the wish recorded in the status client.
+    // Off line nothing.
+    void ToggleStatusDisplay();
+    void ToggleLogging();
+    // The view's Shutdown Status Application and File Logging: on line, logging to file stops
+    // when active, then the status display when active.
+    void ShutdownStatusApplication();
+    // Before a transfer or an automatic set-up. With a supervisor client and the status
+    // server running, the operator is asked (message 8200, Yes/No) to let the status display
+    // and logging to file pause: Yes remembers what ran, switches both off and has the main
+    // frame show it. FALSE when the operator said No, TRUE otherwise.
+    BOOL SuspendStatusApplication();
+    // Switches back on what the last pause switched off: logging to file when it ran, else
+    // the status display when the server ran; each remembered flag is cleared as it is used.
+    void ResumeStatusApplication();
+
+    // Lets go of the alarm set-up wizard and of the hand-off component, then the base.
+    void DeleteContents() override;
+    // The document's clients of the alarm set-up wizard and of the hand-off component.
+    CAlarmGuideClient& GetAlarmGuideClient() { return m_alarmGuide; }
+    CViruvadClient& GetViruvadClient() { return m_viruvad; }
 
     // CConfigurationDocument and CClientDocument.
     CCmdTarget& GetDocumentTarget() override { return *this; }
@@ -299,6 +326,10 @@ public:
     void SetupCommPort(HWND window);
     // Command ID_ONLINE_GO_OFF_LINE, posted when the switcher refused the configuration.
     void OnGoOffLine();
+    // The request properties' puts, also for the frame's and the view's dialogs: passed to
+    // the hardware document, on line or not, which answers on sink (none: no answer).
+    void SetSystemTimeMember(LPDISPATCH sink, LONG id, DATE systemTime);
+    void SetMonitorBroadcastMessageMember(LPDISPATCH sink, LONG id, LPCTSTR message);
     BOOL IsGoingOnLine() const { return m_bGoingOnLine; }
 
     // Binds the document's hardware handle to the centralized dispatcher of the hardware
@@ -510,6 +541,13 @@ private:
     BOOL m_bSizingServiceRequests = FALSE;
     BOOL m_bRefreshAlarmGroupPage = FALSE;
     BOOL m_bRefreshAlarmMonitorPage = FALSE;
+    // Switches the status display (logging to file) on or off, the wish recorded in the
+    // status client; nothing off line.
+    void SwitchStatusDisplay(BOOL on);
+    void SwitchLogging(BOOL on);
+    // What the last status pause switched off.
+    BOOL m_bStatusWasLogging = FALSE;
+    BOOL m_bStatusWasRunning = FALSE;
     std::vector<LONG> m_monitorFlags;
     std::map<CCorvaneTable*, COwnedTarget<CTableEventHandler>> m_transferSinks;
     COwnedTarget<CConfigureVideoLossResponseSink> m_pVideoLossResponseSink;
@@ -572,9 +610,7 @@ private:
     // The request properties: passed to the hardware document, which answers on sink; a get
     // off line answers at once (0.0, null, 0, FALSE, empty) without asking it.
     DATE GetSystemTimeMember(LPDISPATCH sink, LONG id);
-    void SetSystemTimeMember(LPDISPATCH sink, LONG id, DATE systemTime);
     BSTR GetMonitorBroadcastMessageMember(LPDISPATCH sink, LONG id);
-    void SetMonitorBroadcastMessageMember(LPDISPATCH sink, LONG id, LPCTSTR message);
     SHORT GetControllerInUseMember(LPDISPATCH sink, LONG id);
     void SetControllerInUseMember(LPDISPATCH sink, LONG id, SHORT controller);
     BOOL GetControllerMirroringEnabledMember(LPDISPATCH sink, LONG id);
@@ -650,6 +686,31 @@ private:
     SHORT GetKeyboardOATHStatus(LONG keyboard, LONG* primary, LONG* preview);
     // The application's operator user name and password.
     void SetUserLoginInfo(LPCTSTR userName, LPCTSTR password);
+
+    // GoOffLine and GoOffLineAndResetSystem: off line, with a fresh hardware document.
+    void GoOffLineMember();
+    // The Communication Setup dialog over the window with that handle.
+    void SetupCommPortMember(LONG window);
+    void SaveMember();
+    // Closes the document as its frame would, with save_changes first saving it: under
+    // filename when one is given, else File Close (which asks). Arguments that do not convert
+    // are refused with a message.
+    void CloseMember(const VARIANT& saveChanges, const VARIANT& filename);
+    // Shows the document and has its first view show that table page and entry.
+    void JumpToTable(SHORT table, LONG entry);
+    // The program's rights line.
+    BSTR GetCopyright();
+    // The hand-off component's document, with a reference; null without one.
+    LPDISPATCH GetScenefield();
+    // The alarm set-up wizard's members (CAlarmGuideClient).
+    void ActivateAlarmGuidePage(SHORT pageID);
+    void ReleaseAlarmGuide();
+    void SetAlarmsOfType(SHORT type, VARIANT* idArray);
+    BOOL GetAlarmsOfType(SHORT type, VARIANT* idArray);
+
+    // The clients of the alarm set-up wizard and of the hand-off component.
+    CAlarmGuideClient m_alarmGuide{this};
+    CViruvadClient m_viruvad{this};
 
     std::unique_ptr<IDispatch, CSwallowingRelease> m_pClientDispatch;
     COwnedTarget<CCmdTarget> m_pDocumentsObject;

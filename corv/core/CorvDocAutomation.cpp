@@ -4,6 +4,7 @@
 
 #include "corv/core/Application.h"
 #include "corv/core/CorvApp.h"
+#include "corv/core/CorvView.h"
 #include "corv/core/Documents.h"
 #include "corv/core/model/EventFiring.h"
 #include "corv/core/model/ExternalHold.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/MessageBox.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -59,6 +61,12 @@ CString LoadText(UINT id)
     CString text;
     text.LoadString(id);
     return text;
+}
+
+// A window handle as automation clients pass it.
+HWND WindowOf(LONG handle)
+{
+    return reinterpret_cast<HWND>(static_cast<std::intptr_t>(handle));
 }
 
 // "File not saved!" and the reason below it.
@@ -555,6 +563,86 @@ void CCorvDoc::SetUserLoginInfo(LPCTSTR userName, LPCTSTR password)
     }
 }
 
+void CCorvDoc::GoOffLineMember()
+{
+    GoOffLine(TRUE);
+}
+
+void CCorvDoc::SetupCommPortMember(LONG window)
+{
+    SetupCommPort(WindowOf(window));
+}
+
+void CCorvDoc::SaveMember()
+{
+    Save();
+}
+
+void CCorvDoc::CloseMember(const VARIANT& saveChanges, const VARIANT& filename)
+{
+    CString name;
+    BOOL save = FALSE;
+    if (!VariantToString(filename, name) || !VariantToBool(saveChanges, save)) {
+        ReportNotSaved(IDS_OPTIONAL_PARAMETER_ERROR);
+        return;
+    }
+    if (!save) {
+        CloseFromFrame();
+        return;
+    }
+    if (name.IsEmpty()) {
+        OnFileClose();
+        return;
+    }
+    DoSave(name, TRUE);
+    CloseFromFrame();
+}
+
+void CCorvDoc::JumpToTable(SHORT table, LONG entry)
+{
+    ShowDocument(TRUE);
+    POSITION position = GetFirstViewPosition();
+    if (auto* view = dynamic_cast<CCorvView*>(position != nullptr ? GetNextView(position) : nullptr))
+        view->JumpToTable(table, entry);
+}
+
+BSTR CCorvDoc::GetCopyright()
+{
+    return BstrFromUtf8(g_strCopyrightBanner.GetString());
+}
+
+LPDISPATCH CCorvDoc::GetScenefield()
+{
+    return m_viruvad.Scenefield();
+}
+
+void CCorvDoc::ActivateAlarmGuidePage(SHORT pageID)
+{
+    m_alarmGuide.ActivateAlarmGuidePage(pageID);
+}
+
+void CCorvDoc::ReleaseAlarmGuide()
+{
+    m_alarmGuide.ReleaseAlarmGuide();
+}
+
+void CCorvDoc::SetAlarmsOfType(SHORT type, VARIANT* idArray)
+{
+    m_alarmGuide.SetAlarmsOfType(type, idArray);
+}
+
+BOOL CCorvDoc::GetAlarmsOfType(SHORT type, VARIANT* idArray)
+{
+    return m_alarmGuide.GetAlarmsOfType(type, idArray);
+}
+
+void CCorvDoc::DeleteContents()
+{
+    m_alarmGuide.ReleaseAlarmGuide();
+    m_viruvad.CloseScenefieldModule();
+    COleDocument::DeleteContents();
+}
+
 BEGIN_INTERFACE_MAP(CCorvDoc, COleDocument)
     DISPATCH_INTERFACE_PART(kCorvaneArchiveDocumentInterface)
 END_INTERFACE_MAP()
@@ -583,6 +671,7 @@ BEGIN_DISPATCH_MAP(CCorvDoc, COleDocument)
     DISP_PROPERTY_EX_ID(CCorvDoc, "QSLScript", dispid::QSLScript, GetQSLScriptMember, SetNotSupported, VT_DISPATCH)
     DISP_PROPERTY_EX_ID(CCorvDoc, "BackUpController", dispid::BackUpController, GetBackUpControllerMember,
                         SetNotSupported, VT_DISPATCH)
+    DISP_PROPERTY_EX_ID(CCorvDoc, "Copyright", dispid::Copyright, GetCopyright, SetNotSupported, VT_BSTR)
     DISP_PROPERTY_EX_ID(CCorvDoc, "SystemCapacity", dispid::SystemCapacity, GetSystemCapacityMember, SetNotSupported,
                         VT_DISPATCH)
     DISP_PROPERTY_EX_ID(CCorvDoc, "Hardware", dispid::Hardware, GetHardwareMember, SetNotSupported, VT_DISPATCH)
@@ -618,7 +707,11 @@ BEGIN_DISPATCH_MAP(CCorvDoc, COleDocument)
     DISP_FUNCTION_ID(CCorvDoc, "Upload", dispid::Upload, Upload, VT_EMPTY, VTS_DISPATCH VTS_I4)
     DISP_FUNCTION_ID(CCorvDoc, "Advise", dispid::Advise, AdviseMember, VT_EMPTY, VTS_DISPATCH VTS_I4)
     DISP_FUNCTION_ID(CCorvDoc, "Unadvise", dispid::Unadvise, UnadviseMember, VT_EMPTY, VTS_DISPATCH VTS_I4)
+    DISP_FUNCTION_ID(CCorvDoc, "GoOnLine", dispid::GoOnLine, GoOnLine, VT_EMPTY, VTS_DISPATCH VTS_I4)
+    DISP_FUNCTION_ID(CCorvDoc, "GoOffLine", dispid::GoOffLine, GoOffLineMember, VT_EMPTY, VTS_NONE)
     DISP_FUNCTION_ID(CCorvDoc, "PerformQSL", dispid::PerformQSL, PerformQSL, VT_EMPTY, VTS_BSTR VTS_DISPATCH VTS_I4)
+    DISP_FUNCTION_ID(CCorvDoc, "GoOffLineAndResetSystem", dispid::GoOffLineAndResetSystem, GoOffLineMember, VT_EMPTY,
+                     VTS_NONE)
     DISP_FUNCTION_ID(CCorvDoc, "SendAllHardwarePropertyChangeNotifications",
                      dispid::SendAllHardwarePropertyChangeNotifications, SendAllHardwarePropertyChangeNotifications,
                      VT_EMPTY, VTS_DISPATCH VTS_I4)
@@ -632,8 +725,12 @@ BEGIN_DISPATCH_MAP(CCorvDoc, COleDocument)
     DISP_PROPERTY_EX_ID(CCorvDoc, "FullName", dispid::FullName, GetFullName, SetNotSupported, VT_BSTR)
     DISP_PROPERTY_EX_ID(CCorvDoc, "Name", dispid::Name, GetName, SetNotSupported, VT_BSTR)
     DISP_PROPERTY_EX_ID(CCorvDoc, "Path", dispid::Path, GetPath, SetNotSupported, VT_BSTR)
+    DISP_FUNCTION_ID(CCorvDoc, "JumpToTable", dispid::JumpToTable, JumpToTable, VT_EMPTY, VTS_I2 VTS_I4)
     DISP_PROPERTY_EX_ID(CCorvDoc, "Saved", dispid::Saved, GetSaved, SetNotSupported, VT_BOOL)
+    DISP_FUNCTION_ID(CCorvDoc, "Save", dispid::Save, SaveMember, VT_EMPTY, VTS_NONE)
     DISP_FUNCTION_ID(CCorvDoc, "SaveAs", dispid::SaveAs, SaveAs, VT_EMPTY, VTS_VARIANT)
+    DISP_FUNCTION_ID(CCorvDoc, "Close", dispid::Close, CloseMember, VT_EMPTY, VTS_VARIANT VTS_VARIANT)
+    DISP_FUNCTION_ID(CCorvDoc, "SetupCommPort", dispid::SetupCommPort, SetupCommPortMember, VT_EMPTY, VTS_I4)
     DISP_PROPERTY_EX_ID(CCorvDoc, "ClientDispatch", dispid::ClientDispatch, GetClientDispatch, SetClientDispatch,
                         VT_DISPATCH)
     DISP_FUNCTION_ID(CCorvDoc, "ResetClientDispatch", dispid::ResetClientDispatch, ResetClientDispatch, VT_EMPTY,
@@ -646,8 +743,16 @@ BEGIN_DISPATCH_MAP(CCorvDoc, COleDocument)
                      VTS_I4 VTS_PI4)
     DISP_FUNCTION_ID(CCorvDoc, "GetKeyboardOATHStatus", dispid::GetKeyboardOATHStatus, GetKeyboardOATHStatus, VT_I2,
                      VTS_I4 VTS_PI4 VTS_PI4)
+    DISP_PROPERTY_EX_ID(CCorvDoc, "Scenefield", dispid::Scenefield, GetScenefield, SetNotSupported, VT_DISPATCH)
     DISP_FUNCTION_ID(CCorvDoc, "SetUserLoginInfo", dispid::SetUserLoginInfo, SetUserLoginInfo, VT_EMPTY,
                      VTS_BSTR VTS_BSTR)
+    DISP_FUNCTION_ID(CCorvDoc, "ActivateAlarmGuidePage", dispid::ActivateAlarmGuidePage, ActivateAlarmGuidePage,
+                     VT_EMPTY, VTS_I2)
+    DISP_FUNCTION_ID(CCorvDoc, "ReleaseAlarmGuide", dispid::ReleaseAlarmGuide, ReleaseAlarmGuide, VT_EMPTY, VTS_NONE)
+    DISP_FUNCTION_ID(CCorvDoc, "SetAlarmsOfType", dispid::SetAlarmsOfType, SetAlarmsOfType, VT_EMPTY,
+                     VTS_I2 VTS_PVARIANT)
+    DISP_FUNCTION_ID(CCorvDoc, "GetAlarmsOfType", dispid::GetAlarmsOfType, GetAlarmsOfType, VT_BOOL,
+                     VTS_I2 VTS_PVARIANT)
     DISP_PROPERTY_EX_ID(CCorvDoc, "AudioGroups", dispid::AudioGroups, GetAudioGroupsMember, SetNotSupported,
                         VT_DISPATCH)
     DISP_PROPERTY_EX_ID(CCorvDoc, "ServiceRequests", dispid::ServiceRequests, GetServiceRequestsMember, SetNotSupported,

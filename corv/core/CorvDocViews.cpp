@@ -216,7 +216,8 @@ void CCorvDoc::Activate()
         if (!GetVisible())
             ShowDocument(TRUE);
     } else {
-        ShowDocument(TRUE);
+        // Shows the document at its first table page.
+        JumpToTable(0, 1);
     }
     if (main != nullptr && !main->IsZoomed())
         main->ShowWindow(SW_RESTORE);
@@ -229,6 +230,7 @@ void CCorvDoc::OnFileClose()
         return;
     }
     if (IsReferencedEmbedded()) {
+        m_alarmGuide.ReleaseAlarmGuide();
         HideViews();
         return;
     }
@@ -244,6 +246,7 @@ void CCorvDoc::CloseFromFrame()
         return;
     }
     if (IsReferencedEmbedded()) {
+        m_alarmGuide.ReleaseAlarmGuide();
         HideViews();
         return;
     }

@@ -1,8 +1,13 @@
 // CCorvView: the view of a configuration document, inside its CCorvChildWnd. It counts the
-// table transfers that run for it: while any does the view is busy. UI thread.
+// table transfers that run for it: while any does the view is busy. It runs the document
+// window's commands of the status application and of the switcher's clock, and remembers
+// the table page and row it was asked to show. UI thread.
 #pragma once
 
 #include "platform/ui/View.h"
+
+class CCmdUI;
+class CCorvDoc;
 
 class CCorvView : public CView {
     DECLARE_DYNCREATE(CCorvView)
@@ -18,6 +23,39 @@ public:
     // TRUE while a transfer runs.
     BOOL IsBusy() const { return m_nBusy > 0; }
 
+    // Shows table page `page` at entry `number`: the camera (0) and monitor (1) pages take
+    // the number as their row when the capacity has it, else row 1; the alarm page (2) the
+    // number less the alarms of a type other than 0 up to it; the command script page (9)
+    // row 1; any other page leaves page and row as they were. Then the view's window is
+    // maximised. FALSE when the view's frame has no active view.
+    BOOL JumpToTable(SHORT page, LONG number);
+    // The table page and its row the view shows.
+    SHORT GetPageIndex() const { return m_nPageIndex; }
+    LONG GetRowToShow() const { return m_nRowToShow; }
+
+    // Each enabled while no transfer runs, the status commands only on line, and Shutdown
+    // only while the status display shows; Display and Log to File carry a check mark while
+    // active.
+    void OnUpdateNotBusy(CCmdUI* cmdUI);
+    void OnUpdateStatusDisplay(CCmdUI* cmdUI);
+    void OnUpdateLogToFile(CCmdUI* cmdUI);
+    void OnUpdateShutdownStatus(CCmdUI* cmdUI);
+    void OnStatusDisplay();
+    void OnLogToFile();
+    void OnShutdownStatus();
+    // The Auto Set Date/Time dialog for the document.
+    void OnAutoSetDateTime();
+
+    DECLARE_MESSAGE_MAP()
+
 private:
+    CCorvDoc* GetCorvDocument() const;
+    // On line and no transfer running.
+    BOOL IsOnLineAndIdle() const;
+    // The row of page for number, or 0 when the page keeps its row.
+    LONG RowFor(SHORT page, LONG number) const;
+
     LONG m_nBusy = 0;
+    SHORT m_nPageIndex = 0;
+    LONG m_nRowToShow = 1;
 };

@@ -1,5 +1,6 @@
 #include "corv/core/MainFrame.h"
 
+#include "corv/core/BroadcastMessageDlg.h"
 #include "corv/core/CorvDoc.h"
 #include "corv/core/CorvView.h"
 #include "corv/core/MainFrameState.h"
@@ -20,6 +21,9 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_UPDATE_COMMAND_UI(ID_INDICATOR_STATUS, OnUpdateStatusPane)
     ON_UPDATE_COMMAND_UI(ID_DOWNLOAD, OnUpdateTransfer)
     ON_UPDATE_COMMAND_UI(ID_UPLOAD, OnUpdateTransfer)
+    ON_UPDATE_COMMAND_UI(ID_GO_ON_LINE, OnUpdateGoOnLine)
+    ON_COMMAND(ID_GO_ON_LINE, OnGoOnLine)
+    ON_COMMAND(ID_BROADCAST, OnBroadcast)
 END_MESSAGE_MAP()
 
 namespace {
@@ -183,6 +187,8 @@ FrameDocumentState CMainFrame::ActiveDocumentState()
     state.hasDocument = document != nullptr;
     state.onLine = document && document->IsOnLine();
     state.busy = view && view->IsBusy();
+    state.goingOnLine = document && document->IsGoingOnLine();
+    state.hasComPort = document && document->GetOnLineSetup().GetComPort() != 0;
     return state;
 }
 
@@ -232,4 +238,25 @@ void CMainFrame::OnUpdateStatusPane(CCmdUI*)
 void CMainFrame::OnUpdateTransfer(CCmdUI* cmdUI)
 {
     cmdUI->Enable(CanTransfer(ActiveDocumentState()));
+}
+
+void CMainFrame::OnUpdateGoOnLine(CCmdUI* cmdUI)
+{
+    cmdUI->Enable(CanGoOnLine(ActiveDocumentState()));
+}
+
+void CMainFrame::OnGoOnLine()
+{
+    if (CCorvDoc* document = ActiveCorvDocument())
+        document->GoOnLine(nullptr, 0);
+}
+
+void CMainFrame::OnBroadcast()
+{
+    CCorvDoc* document = ActiveCorvDocument();
+    if (document == nullptr)
+        return;
+    CBroadcastMessageDlg dialog(document->GetCapacity()->GetBroadcastMessageLength(), this);
+    if (dialog.DoModal() == IDOK)
+        document->SetMonitorBroadcastMessageMember(nullptr, 0, dialog.m_strMessage);
 }

@@ -2,7 +2,8 @@
 // document, a toolbar of the common commands and a status bar whose right-hand panes show
 // the active document's supervisor association and its status server's display and logging
 // switches as pictures with tool tips, and its system model and on-line state on a green (on
-// line) or red ground. While that document's view is busy with a transfer the window does not
+// line) or red ground. It takes the active document on line and broadcasts a message to the
+// switcher's monitors. While that document's view is busy with a transfer the window does not
 // close from its close box.
 // Its caption stays the program's title whatever document is active. It is told during
 // start-up how the process was started. UI thread.
@@ -55,6 +56,12 @@ public:
     void OnUpdateSupervisorPane(CCmdUI* cmdUI);
     void OnUpdateStatusPane(CCmdUI* cmdUI);
     void OnUpdateTransfer(CCmdUI* cmdUI);
+    void OnUpdateGoOnLine(CCmdUI* cmdUI);
+    // The active document goes on line, without a sink.
+    void OnGoOnLine();
+    // The Broadcast Message dialog; OK sends its text to the active document's
+    // MonitorBroadcastMessage, without a sink. Nothing without an active document.
+    void OnBroadcast();
 
     DECLARE_MESSAGE_MAP()
 

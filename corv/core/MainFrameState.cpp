@@ -58,3 +58,8 @@ bool CanTransfer(const FrameDocumentState& state)
 {
     return state.hasDocument && state.onLine && !state.busy;
 }
+
+bool CanGoOnLine(const FrameDocumentState& state)
+{
+    return state.hasDocument && !state.onLine && !state.goingOnLine && state.hasComPort;
+}

@@ -34,7 +34,12 @@ struct FrameDocumentState {
     bool hasDocument = false;
     bool onLine = false;
     bool busy = false;  // a transfer runs in the document's view
+    bool goingOnLine = false;
+    bool hasComPort = false;  // its on-line set-up names a communication port
 };
+
+// Go On-Line: a document off line, not going on line, with a communication port.
+bool CanGoOnLine(const FrameDocumentState& state);
 
 // Download and Upload: a document on line whose view is not busy.
 bool CanTransfer(const FrameDocumentState& state);

@@ -575,7 +575,15 @@ void CDialog::GotoDlgCtrl(CWnd* control)
 LRESULT CDialog::SendDlgItemMessage(int id, UINT message, WPARAM wParam, LPARAM)
 {
     CWnd* control = GetDlgItem(id);
-    auto* bar = control != nullptr ? qobject_cast<QProgressBar*>(control->GetWidget()) : nullptr;
+    if (control == nullptr)
+        return 0;
+    if (auto* edit = qobject_cast<QLineEdit*>(control->GetWidget()); edit != nullptr && message == EM_LIMITTEXT) {
+        // The edit's own largest limit stands for none.
+        constexpr WPARAM kLargest = 32767;
+        edit->setMaxLength(static_cast<int>(wParam == 0 || wParam > kLargest ? kLargest : wParam));
+        return 0;
+    }
+    auto* bar = qobject_cast<QProgressBar*>(control->GetWidget());
     if (bar == nullptr || message != PBM_SETPOS)
         return 0;
     const int previous = bar->value();

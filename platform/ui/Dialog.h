@@ -32,8 +32,10 @@ class QDialog;
 inline constexpr UINT BST_UNCHECKED = 0;
 inline constexpr UINT BST_CHECKED = 1;
 
-// The progress bar's set-position message, with the Windows value.
+// The progress bar's set-position message and the edit control's text limit, with the
+// Windows values.
 inline constexpr UINT PBM_SETPOS = WM_USER + 2;
+inline constexpr UINT EM_LIMITTEXT = 0x00C5;
 
 // Makes the window class className (compared without regard to case) available to
 // templates: create makes the control's widget as a child of parent, which owns it; a
@@ -73,8 +75,10 @@ public:
     // Moves the focus to the control; an edit control's text is selected.
     void GotoDlgCtrl(CWnd* control);
     // The control messages the layer's controls take: PBM_SETPOS moves a progress bar to
-    // wParam (kept within its range) and answers the position it had. Any other message, or a
-    // control that does not take it, answers 0.
+    // wParam (kept within its range) and answers the position it had; EM_LIMITTEXT limits an
+    // edit control to wParam characters (0: the largest limit), and unlike Windows also cuts
+    // the text it holds or is given later to that length. Any other message, or a control
+    // that does not take it, answers 0.
     LRESULT SendDlgItemMessage(int id, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     // Turns rect from dialog units into pixels by the dialog's font; left as it is before
     // the dialog is built.

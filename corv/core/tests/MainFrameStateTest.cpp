@@ -38,20 +38,26 @@ struct CommandCase {
     const char* name;
     FrameDocumentState state;
     bool transfer;
+    bool goOnLine;
 };
 
+// The states: document, on line, busy, going on line, communication port.
 const CommandCase kCommandCases[] = {
-    {"NoDocument", {}, false},
-    {"OffLine", {true, false, false}, false},
-    {"OnLine", {true, true, false}, true},
-    {"OnLineAndBusy", {true, true, true}, false},
+    {"NoDocument", {}, false, false},
+    {"OffLine", {true, false, false, false, true}, false, true},
+    {"OffLineWithoutAPort", {true, false, false, false, false}, false, false},
+    {"OffLineAndBusy", {true, false, true, false, true}, false, true},
+    {"GoingOnLine", {true, false, false, true, true}, false, false},
+    {"OnLine", {true, true, false, false, true}, true, false},
+    {"OnLineAndBusy", {true, true, true, false, true}, false, false},
 };
 
-TEST(FrameCommandStateTest, TransfersNeedADocumentOnLineAndIdle)
+TEST(FrameCommandStateTest, TransfersNeedADocumentOnLineAndIdleAndGoingOnLineOneOffLineWithAPort)
 {
     for (const CommandCase& c : kCommandCases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(CanTransfer(c.state), c.transfer);
+        EXPECT_EQ(CanGoOnLine(c.state), c.goOnLine);
     }
 }
 

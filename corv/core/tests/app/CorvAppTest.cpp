@@ -990,30 +990,38 @@ TEST_P(CommandWalkTest, EveryEnabledCommandAndEveryButtonOfItsDialogEndsWell)
     TakeShownFileDialogs();
 }
 
-INSTANTIATE_TEST_SUITE_P(Situations, CommandWalkTest,
-                         ::testing::Values(WalkCase{"NoDocument", false, nullptr},
-                                           WalkCase{"OneDocument", true, nullptr},
-                                           WalkCase{"AfterAFailedSave", true,
-                                                    [](const std::filesystem::path& folder) {
-                                                        QueueFileDialogAnswer(
-                                                            (folder / "missing" / "site.cvn").c_str());
-                                                        SendCommand(ID_FILE_SAVE_AS);
-                                                    }},
-                                           WalkCase{"AfterAVanishedRecentFile", false,
-                                                    [](const std::filesystem::path& folder) {
-                                                        const std::filesystem::path gone = folder / "gone.cvn";
-                                                        std::ofstream(gone) << "gone soon";
-                                                        theApp.AddToRecentFileList(gone.c_str());
-                                                        std::filesystem::remove(gone);
-                                                        SendCommand(ID_FILE_MRU_FILE1);
-                                                    }},
-                                           WalkCase{"AfterARefusedOpen", false,
-                                                    [](const std::filesystem::path& folder) {
-                                                        const std::filesystem::path junk = folder / "junk.cvn";
-                                                        std::ofstream(junk) << "not a configuration";
-                                                        QueueFileDialogAnswer(junk.c_str());
-                                                        SendCommand(ID_FILE_OPEN);
-                                                    }}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Situations, CommandWalkTest,
+    ::testing::Values(WalkCase{"NoDocument", false, nullptr}, WalkCase{"OneDocument", true, nullptr},
+                      WalkCase{"AfterAFailedSave", true,
+                               [](const std::filesystem::path& folder) {
+                                   QueueFileDialogAnswer((folder / "missing" / "site.cvn").c_str());
+                                   SendCommand(ID_FILE_SAVE_AS);
+                               }},
+                      // Go On-Line is offered only with a communication port.
+                      WalkCase{"OneDocumentWithAPort", true,
+                               [](const std::filesystem::path&) {
+                                   POSITION position = theApp.m_pDocTemplate->GetFirstDocPosition();
+                                   while (position != nullptr)
+                                       dynamic_cast<CCorvDoc&>(*theApp.m_pDocTemplate->GetNextDoc(position))
+                                           .GetOnLineSetup()
+                                           .SetComPort(1);
+                               }},
+                      WalkCase{"AfterAVanishedRecentFile", false,
+                               [](const std::filesystem::path& folder) {
+                                   const std::filesystem::path gone = folder / "gone.cvn";
+                                   std::ofstream(gone) << "gone soon";
+                                   theApp.AddToRecentFileList(gone.c_str());
+                                   std::filesystem::remove(gone);
+                                   SendCommand(ID_FILE_MRU_FILE1);
+                               }},
+                      WalkCase{"AfterARefusedOpen", false,
+                               [](const std::filesystem::path& folder) {
+                                   const std::filesystem::path junk = folder / "junk.cvn";
+                                   std::ofstream(junk) << "not a configuration";
+                                   QueueFileDialogAnswer(junk.c_str());
+                                   SendCommand(ID_FILE_OPEN);
+                               }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

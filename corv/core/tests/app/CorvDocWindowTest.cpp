@@ -9,12 +9,16 @@
 #include "corv/core/model/tests/RecordingSink.h"
 #include "corv/core/tests/support/ProcessSupport.h"
 #include "corv/res/resource.h"
+#include "shared/ConfigurationDocumentDispids.h"
 #include "shared/SinkDispids.h"
 
 #include "platform/mfc/OleLock.h"
+#include "platform/ole/Bstr.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/MDIChildWnd.h"
+#include "platform/ui/MDIFrameWnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/win32/Kernel.h"
 
@@ -40,6 +44,69 @@ namespace fs = std::filesystem;
 using sink_test::Call;
 
 constexpr LONG kZvt6100 = 7;
+
+namespace dispid = ConfigurationDocumentDispid;
+
+VARIANT Missing()
+{
+    VARIANT v;
+    v.vt = VT_ERROR;
+    v.scode = DISP_E_PARAMNOTFOUND;
+    return v;
+}
+
+// A value that converts to nothing.
+VARIANT Refused()
+{
+    VARIANT v;
+    v.vt = VT_ERROR;
+    v.scode = E_FAIL;
+    return v;
+}
+
+VARIANT Bool(bool value)
+{
+    VARIANT v;
+    v.vt = VT_BOOL;
+    v.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
+    return v;
+}
+
+VARIANT Text(const std::string& text)
+{
+    VARIANT v;
+    v.vt = VT_BSTR;
+    v.bstrVal = BstrFromUtf8(text);
+    return v;
+}
+
+VARIANT Short(SHORT value)
+{
+    VARIANT v;
+    v.vt = VT_I2;
+    v.iVal = value;
+    return v;
+}
+
+VARIANT Long(LONG value)
+{
+    VARIANT v;
+    v.vt = VT_I4;
+    v.lVal = value;
+    return v;
+}
+
+// A method of the document's automation interface, args in call order.
+HRESULT Invoke(CCorvDoc& document, DISPID member, std::vector<VARIANT> args = {})
+{
+    std::vector<VARIANT> reversed(args.rbegin(), args.rend());
+    DISPPARAMS params{reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
+    const HRESULT hr = document.GetIDispatch(FALSE)->Invoke(member, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr,
+                                                            nullptr, nullptr);
+    for (VARIANT& arg : args)
+        VariantClear(&arg);
+    return hr;
+}
 
 class CorvDocWindowTest : public ::testing::Test {
 protected:
@@ -295,7 +362,7 @@ TEST_P(AutomationSaveTest, SaveWritesTheDocumentsFileAndAsksOnlyWhenItHasNoPath)
     if (c.asks)
         QueueFileDialogAnswer(asked.c_str());
 
-    EXPECT_TRUE(document.Save());
+    EXPECT_EQ(Invoke(document, dispid::Save), S_OK);
 
     EXPECT_EQ(TakeShownFileDialogs().size(), c.asks ? 1U : 0U);
     const fs::path expected = c.asks ? asked : path;
@@ -320,6 +387,109 @@ constexpr AutomationSaveCase kAutomationSaveCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Documents, AutomationSaveTest, ::testing::ValuesIn(kAutomationSaveCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Close as automation calls it, on a document with unsaved changes.
+struct AutomationCloseCase {
+    const char* name;
+    VARIANT (*saveChanges)();
+    bool named;                // a file name is given
+    std::vector<int> answers;  // to the message boxes, in order
+    const char* refusal;       // the one message shown, or null
+    bool closes;
+    bool saved;  // the named file was written
+};
+
+class AutomationCloseTest : public CorvDocWindowTest, public ::testing::WithParamInterface<AutomationCloseCase> {};
+
+TEST_P(AutomationCloseTest, CloseSavesUnderTheNameOrAsksAndRefusesArgumentsThatDoNotConvert)
+{
+    const AutomationCloseCase& c = GetParam();
+    const fs::path path = m_folder / "closed.cvn";
+    CCorvDoc& document = NewDocument();
+    document.MarkAllModified();
+    for (int answer : c.answers)
+        QueueMessageBoxAnswer(answer);
+
+    EXPECT_EQ(Invoke(document, dispid::Close, {c.saveChanges(), c.named ? Text(path.string()) : Missing()}), S_OK);
+
+    const std::vector<ShownMessageBox> shown = TakeShownMessageBoxes();
+    EXPECT_EQ(shown.size(), c.answers.size());
+    if (c.refusal != nullptr && !shown.empty()) {
+        EXPECT_STREQ(shown[0].text, c.refusal);
+    }
+    EXPECT_EQ(IsOpen(&document), !c.closes);
+    EXPECT_EQ(fs::exists(path), c.saved);
+}
+
+VARIANT True()
+{
+    return Bool(true);
+}
+
+const AutomationCloseCase kAutomationCloseCases[] = {
+    {"SavedUnderTheName", True, true, {}, nullptr, true, true},
+    // File Close: the question whether to save.
+    {"SavedWithoutANameAsksFirst", True, false, {IDNO}, nullptr, true, false},
+    // The frame's close: the same question, which the operator may cancel.
+    {"NotSavedAsksAsTheFrameWould", Missing, true, {IDCANCEL}, nullptr, false, false},
+    {"ArgumentThatDoesNotConvert",
+     Refused,
+     true,
+     {IDOK},
+     "File not saved!\n\rError with one of the optional parameters.",
+     false,
+     false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Documents, AutomationCloseTest, ::testing::ValuesIn(kAutomationCloseCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// JumpToTable as automation calls it: the page and row the view shows.
+struct JumpCase {
+    const char* name;
+    SHORT page;
+    LONG number;  // -1: one beyond the camera limit; -2: the monitor limit
+    SHORT pageShown;
+    LONG rowShown;  // -2: the monitor limit
+};
+
+class JumpToTableTest : public CorvDocWindowTest, public ::testing::WithParamInterface<JumpCase> {};
+
+TEST_P(JumpToTableTest, TheDocumentShowsAndItsViewTakesTheRowThePageHas)
+{
+    const JumpCase& c = GetParam();
+    CCorvDoc& document = NewDocument();
+    ASSERT_GE(document.GetAlarms()->GetCount(), 4);
+    // Alarms 1 and 3 are of other types, so the alarm page lists alarm 4 in row 2.
+    document.GetAlarms()->GetAt(1)->SetAlarmType(1);
+    document.GetAlarms()->GetAt(3)->SetAlarmType(2);
+    document.ShowDocument(FALSE);
+    // Shown again, on another page than those asked for below.
+    ASSERT_EQ(Invoke(document, dispid::JumpToTable, {Short(1), Long(2)}), S_OK);
+    EXPECT_TRUE(document.GetVisible());
+    const CCapacity& capacity = *document.GetCapacity();
+    const auto limitFor = [&capacity](LONG value) {
+        return value == -1 ? capacity.GetCameraLimit() + 1 : value == -2 ? capacity.GetMonitorLimit() : value;
+    };
+
+    EXPECT_EQ(Invoke(document, dispid::JumpToTable, {Short(c.page), Long(limitFor(c.number))}), S_OK);
+
+    auto& view = dynamic_cast<CCorvView&>(*document.GetFirstView());
+    EXPECT_EQ(view.GetPageIndex(), c.pageShown);
+    EXPECT_EQ(view.GetRowToShow(), limitFor(c.rowShown));
+    BOOL maximized = FALSE;
+    dynamic_cast<CMDIFrameWnd&>(MainWindow()).MDIGetActive(&maximized);
+    EXPECT_TRUE(maximized);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, JumpToTableTest,
+                         ::testing::Values(JumpCase{"Camera", 0, 3, 0, 3}, JumpCase{"CameraZero", 0, 0, 0, 1},
+                                           JumpCase{"CameraBeyondTheLimit", 0, -1, 0, 1},
+                                           JumpCase{"LastMonitor", 1, -2, 1, -2},
+                                           JumpCase{"AlarmAmongOtherTypes", 2, 4, 2, 2},
+                                           JumpCase{"CommandScript", 9, 7, 9, 1},
+                                           JumpCase{"OtherPageKeepsWhereItWas", 5, 3, 1, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CorvDocWindowTest, OnlyAnEmbeddedDocumentTellsItsSinksOfANewPath)

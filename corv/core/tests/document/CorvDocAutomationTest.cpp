@@ -2,7 +2,9 @@
 // the server's application: names, paths, the modified answer, the keyboards' assisted
 // tracking, Save As, the status line, and the members passed on to the hardware document
 // (whose centralized dispatcher records what reaches it).
+#include "corv/core/CorvApp.h"
 #include "corv/core/CorvDoc.h"
+#include "corv/core/testhelper/StandInProtocol.h"
 #include "corv/core/tests/support/DialogTestSupport.h"
 #include "corv/core/tests/support/FakeHardwareDocument.h"
 #include "corv/core/tests/support/StandInStatusServer.h"
@@ -11,7 +13,9 @@
 #include "shared/SinkDispids.h"
 
 #include "platform/ole/Bstr.h"
+#include "platform/ole/SafeArray.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/win32/Registry.h"
 #include "platform/win32/testsupport/ScopedCorvaneRoot.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +24,7 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -469,6 +474,131 @@ TEST_F(CorvDocAutomationTest, TheCentralizedDispatcherAndTheCookieNameTheDocumen
     EXPECT_EQ(named.value.pdispVal, Doc());
     for (CallResult* each : {&first, &second, &named})
         VariantClear(&each->value);
+}
+
+TEST_F(CorvDocAutomationTest, CopyrightIsTheProgramsRightsLine)
+{
+    EXPECT_EQ(Text(Call(Doc(), dispid::Copyright, DISPATCH_PROPERTYGET)), g_strCopyrightBanner.GetString());
+}
+
+// One alarm number array, as the wizard passes it by reference.
+VARIANT AlarmNumbers(const std::vector<LONG>& numbers)
+{
+    VARIANT array;
+    array.vt = VT_ARRAY | VT_I4;
+    array.parray = SafeArrayCreateVector(VT_I4, 0, static_cast<ULONG>(numbers.size()));
+    for (LONG i = 0; i < static_cast<LONG>(numbers.size()); ++i) {
+        LONG value = numbers[static_cast<size_t>(i)];
+        SafeArrayPutElement(array.parray, &i, &value);
+    }
+    return array;
+}
+
+VARIANT ByRef(VARIANT* value)
+{
+    VARIANT v;
+    v.vt = VT_VARIANT | VT_BYREF;
+    v.pvarVal = value;
+    return v;
+}
+
+VARIANT Short(SHORT value)
+{
+    VARIANT v;
+    v.vt = VT_I2;
+    v.iVal = value;
+    return v;
+}
+
+std::vector<LONG> NumbersIn(const VARIANT& array)
+{
+    std::vector<LONG> numbers;
+    if (array.vt != (VT_ARRAY | VT_I4))
+        return numbers;
+    LONG upper = -1;
+    SafeArrayGetUBound(array.parray, 1, &upper);
+    for (LONG i = 0; i <= upper; ++i) {
+        LONG value = 0;
+        SafeArrayGetElement(array.parray, &i, &value);
+        numbers.push_back(value);
+    }
+    return numbers;
+}
+
+TEST_F(CorvDocAutomationTest, TheWizardSetsAlarmsOfATypeByNumberAndFindsThemAgain)
+{
+    const LONG beyond = m_document->GetAlarms()->GetCount() + 1;
+    VARIANT numbers = AlarmNumbers({1, 3, beyond});
+    ASSERT_EQ(Call(Doc(), dispid::SetAlarmsOfType, DISPATCH_METHOD, {Short(1), ByRef(&numbers)}).hr, S_OK);
+    EXPECT_EQ(numbers.vt, VT_EMPTY) << "the caller's array is cleared";
+    EXPECT_EQ(m_document->GetAlarms()->GetAt(1)->GetAlarmType(), 1);
+    EXPECT_EQ(m_document->GetAlarms()->GetAt(2)->GetAlarmType(), 0);
+    EXPECT_EQ(m_document->GetAlarms()->GetAt(3)->GetAlarmType(), 1);
+
+    struct Case {
+        SHORT type;
+        VARIANT_BOOL found;
+        std::vector<LONG> numbers;
+    };
+    for (const Case& c : {Case{1, VARIANT_TRUE, {1, 3}}, Case{2, VARIANT_FALSE, {}}}) {
+        VARIANT found;
+        VariantInit(&found);
+        CallResult result = Call(Doc(), dispid::GetAlarmsOfType, DISPATCH_METHOD, {Short(c.type), ByRef(&found)});
+        EXPECT_EQ(result.hr, S_OK) << c.type;
+        EXPECT_EQ(result.value.boolVal, c.found) << c.type;
+        EXPECT_EQ(NumbersIn(found), c.numbers) << c.type;
+        VariantClear(&found);
+    }
+    // Without a wizard or a view: nothing to show or let go of.
+    EXPECT_EQ(Call(Doc(), dispid::ActivateAlarmGuidePage, DISPATCH_METHOD, {Short(2)}).hr, S_OK);
+    EXPECT_EQ(Call(Doc(), dispid::ReleaseAlarmGuide, DISPATCH_METHOD).hr, S_OK);
+}
+
+// The stand-in wizard and hand-off component under their ProgIDs.
+void RegisterStandIn(const char* progId, REFCLSID clsid)
+{
+    const std::string classId = GuidToString(clsid);
+    ASSERT_EQ(RegSetValue(HKEY_CLASSES_ROOT, (std::string(progId) + "\\CLSID").c_str(), REG_SZ, classId.c_str(), 0),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValue(HKEY_CLASSES_ROOT, ("CLSID\\" + classId + "\\InprocServer32").c_str(), REG_SZ,
+                          CORVANE_STAND_IN_SERVERS, 0),
+              ERROR_SUCCESS);
+}
+
+std::vector<std::string> StandInCalls()
+{
+    std::vector<std::string> calls;
+    std::ifstream file(stand_in::CallsPath());
+    for (std::string line; std::getline(file, line);)
+        calls.push_back(line);
+    file.close();
+    fs::remove(stand_in::CallsPath());
+    return calls;
+}
+
+TEST_F(CorvDocAutomationTest, ScenefieldIsTheHandOffComponentUntilTheContentsGoWithTheWizard)
+{
+    CallResult none = Call(Doc(), dispid::Scenefield, DISPATCH_PROPERTYGET);
+    EXPECT_EQ(none.value.vt, VT_DISPATCH);
+    EXPECT_EQ(none.value.pdispVal, nullptr);
+
+    RegisterStandIn("AlarmGuide.Application", stand_in::kAlarmGuide);
+    RegisterStandIn(kViruvadProgId, stand_in::kViruvad);
+    ASSERT_NE(m_document->GetAlarmGuideClient().GetAlarmGuide(), nullptr);
+    CViruvadDocumentDriver* viruvad = m_document->GetViruvadClient().GetViruvad();
+    ASSERT_NE(viruvad, nullptr);
+    CallResult scenefield = Call(Doc(), dispid::Scenefield, DISPATCH_PROPERTYGET);
+    EXPECT_EQ(scenefield.value.pdispVal, viruvad->m_lpDispatch);
+    VariantClear(&scenefield.value);
+    StandInCalls();
+
+    // A new document in its place empties it first.
+    ASSERT_TRUE(m_document->OnNewDocument());
+    const std::vector<std::string> calls = StandInCalls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "AlarmGuide.Uninitialize"), calls.end());
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "Viruvad.Stop"), calls.end());
+    EXPECT_EQ(Call(Doc(), dispid::Scenefield, DISPATCH_PROPERTYGET).value.pdispVal, nullptr);
+    EXPECT_TRUE(TakeShownMessageBoxes().empty());
 }
 
 }  // namespace

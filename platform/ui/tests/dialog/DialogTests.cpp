@@ -436,6 +436,28 @@ TEST_F(DialogTest, TheProgressBarMovesWithinItsRangeAndAnswersWhereItWas)
     }
 }
 
+TEST_F(DialogTest, AnEditLimitedToALengthKeepsNoMoreCharactersThanThat)
+{
+    TestDialog dialog(IDD_CONTROLS);
+    ASSERT_TRUE(dialog.Create(IDD_CONTROLS));
+    struct Case {
+        WPARAM limit;
+        const char* given;
+        const char* kept;
+    };
+    const Case cases[] = {{4, "abcdefg", "abcd"}, {7, "abcdefg", "abcdefg"}, {0, "abcdefghij", "abcdefghij"}};
+    for (const Case& c : cases) {
+        dialog.SetDlgItemText(IDC_EDIT, "");
+        EXPECT_EQ(dialog.SendDlgItemMessage(IDC_EDIT, EM_LIMITTEXT, c.limit), 0) << c.limit;
+        dialog.SetDlgItemText(IDC_EDIT, c.given);
+        EXPECT_EQ(TextOf(*dialog.GetDlgItem(IDC_EDIT)), c.kept) << c.limit;
+    }
+    // Text already there is cut when the limit comes.
+    dialog.SendDlgItemMessage(IDC_EDIT, EM_LIMITTEXT, 3);
+    EXPECT_EQ(TextOf(*dialog.GetDlgItem(IDC_EDIT)), "abc");
+    EXPECT_EQ(dialog.SendDlgItemMessage(IDC_PROGRESS, EM_LIMITTEXT, 3), 0);
+}
+
 TEST_F(DialogTest, FocusGoesToTheFirstTabStopOrWhereTheDialogPutsIt)
 {
     // The ids are read while the dialogs run: their control objects end with DoModal.
