@@ -499,8 +499,6 @@ void CCorvDoc::SetPortBaud(CommunicationPortRole port, LONG baud)
 
 void CCorvDoc::InvalidateIconCell(int, LONG) {}
 
-void CCorvDoc::ResumeStatusApplicationAfter() {}
-
 void CCorvDoc::UpdateAllViews()
 {
     COleDocument::UpdateAllViews(nullptr);

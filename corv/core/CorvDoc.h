@@ -290,6 +290,7 @@ public:
     CMiscellaneousSetup* GetMiscellaneousSetup() override { return m_miscellaneousSetup.get(); }
     // The views show no editor pages of their own yet: no icon cell to redraw.
     void InvalidateIconCell(int pageCode, LONG row) override;
+    // ResumeStatusApplication, once the video-loss configuration ended.
     void ResumeStatusApplicationAfter() override;
     BOOL AskKeepChangedSettings(const CString& text) override;
     // Every view updates; the window layer repaints the main window by itself.

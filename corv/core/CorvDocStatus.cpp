@@ -73,3 +73,8 @@ void CCorvDoc::ResumeStatusApplication()
         SwitchStatusDisplay(TRUE);
     }
 }
+
+void CCorvDoc::ResumeStatusApplicationAfter()
+{
+    ResumeStatusApplication();
+}
