@@ -35,8 +35,11 @@ constexpr SHORT kCommandScriptPage = 9;
 
 void CCorvView::EndBusy()
 {
-    if (m_nBusy > 0)
-        --m_nBusy;
+    if (m_nBusy == 0)
+        return;
+    CCorvDoc* document = GetCorvDocument();
+    if (--m_nBusy == 0 && document != nullptr)
+        document->ResumeStatusApplication();
 }
 
 void CCorvView::ResetBusy()

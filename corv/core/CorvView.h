@@ -15,8 +15,9 @@ class CCorvView : public CView {
 public:
     // A transfer starts.
     void BeginBusy() { ++m_nBusy; }
-    // A transfer ended. A count that a failure reset (ResetBusy) stays at 0, so that
-    // transfers which overlapped the failed one cannot leave it below.
+    // A transfer ended; after the last one the document resumes the status application it
+    // paused. A count that a failure reset (ResetBusy) stays at 0, so that transfers which
+    // overlapped the failed one cannot leave it below.
     void EndBusy();
     // A transfer failed: the count goes to 0 at once.
     void ResetBusy();

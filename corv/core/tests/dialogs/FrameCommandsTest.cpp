@@ -136,6 +136,13 @@ TEST_F(GoOnLineTest, TheFramesGoOnLineTakesTheActiveDocumentOnLineWithoutACaller
     EXPECT_EQ(requests.front().args[6].value.lVal, 0);
 }
 
+// Who resumes the status application after a pause.
+enum class Resume {
+    Directly,
+    AfterVideoLoss,  // the end of the video-loss configuration
+    AfterTransfers,  // the end of the last of two transfers
+};
+
 // The status display and logging to file on line, as the saved wishes start them.
 struct StatusPauseCase {
     const char* name;
@@ -148,7 +155,7 @@ struct StatusPauseCase {
     bool loggingPaused;
     bool displayResumed;  // after the resume
     bool loggingResumed;
-    bool afterVideoLoss;  // the resume at the end of the video-loss configuration
+    Resume resume;
 };
 
 class StatusPauseTest : public GoOnLineTest, public ::testing::WithParamInterface<StatusPauseCase> {};
@@ -187,10 +194,21 @@ TEST_P(StatusPauseTest, TheOperatorLetsTheStatusApplicationPauseAndItResumesWhat
     EXPECT_EQ(status.IsVisible(), c.displayPaused);
     EXPECT_EQ(status.IsLogging(), c.loggingPaused);
 
-    if (c.afterVideoLoss)
-        m_pDocument->ResumeStatusApplicationAfter();
-    else
+    switch (c.resume) {
+    case Resume::Directly:
         m_pDocument->ResumeStatusApplication();
+        break;
+    case Resume::AfterVideoLoss:
+        m_pDocument->ResumeStatusApplicationAfter();
+        break;
+    case Resume::AfterTransfers:
+        ASSERT_TRUE(m_pDocument->BeginViewBusy());
+        m_pDocument->BeginViewBusy();
+        m_pDocument->EndViewBusy();
+        EXPECT_EQ(status.IsVisible(), c.displayPaused) << "a transfer still runs";
+        m_pDocument->EndViewBusy();
+        break;
+    }
     EXPECT_EQ(status.IsVisible(), c.displayResumed);
     EXPECT_EQ(status.IsLogging(), c.loggingResumed);
     if (c.supervisor) {
@@ -202,14 +220,18 @@ TEST_P(StatusPauseTest, TheOperatorLetsTheStatusApplicationPauseAndItResumesWhat
 INSTANTIATE_TEST_SUITE_P(
     Situations, StatusPauseTest,
     ::testing::Values(
-        StatusPauseCase{"WithoutASupervisor", false, true, true, 0, TRUE, true, true, true, true, false},
-        StatusPauseCase{"StatusNotRunning", true, false, false, 0, TRUE, false, false, false, false, false},
-        StatusPauseCase{"OperatorSaysNo", true, true, false, IDNO, FALSE, true, false, true, false, false},
-        StatusPauseCase{"DisplayPausedAndBack", true, true, false, IDYES, TRUE, false, false, true, false, false},
+        StatusPauseCase{"WithoutASupervisor", false, true, true, 0, TRUE, true, true, true, true, Resume::Directly},
+        StatusPauseCase{"StatusNotRunning", true, false, false, 0, TRUE, false, false, false, false, Resume::Directly},
+        StatusPauseCase{"OperatorSaysNo", true, true, false, IDNO, FALSE, true, false, true, false, Resume::Directly},
+        StatusPauseCase{"DisplayPausedAndBack", true, true, false, IDYES, TRUE, false, false, true, false,
+                        Resume::Directly},
         // Logging comes back alone.
-        StatusPauseCase{"LoggingPausedAndBack", true, true, true, IDYES, TRUE, false, false, false, true, false},
+        StatusPauseCase{"LoggingPausedAndBack", true, true, true, IDYES, TRUE, false, false, false, true,
+                        Resume::Directly},
         StatusPauseCase{"BackAfterTheVideoLossConfiguration", true, true, false, IDYES, TRUE, false, false, true, false,
-                        true}),
+                        Resume::AfterVideoLoss},
+        StatusPauseCase{"BackAfterTheLastTransfer", true, true, false, IDYES, TRUE, false, false, true, false,
+                        Resume::AfterTransfers}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GoOnLineTest, TheViewsStatusCommandsSwitchTheDisplayAndTheLoggingAndShutdownStopsBoth)
