@@ -93,12 +93,16 @@ static_assert(std::size(kNumberedTableLimits) == CCorvaneHardwareDocument::kNumb
 
 // The high nibbles of the switcher's records for the document itself and for its tables.
 constexpr unsigned kDocumentNibble = 0x1;
+constexpr unsigned kMiscellaneousSetupNibble = 0x2;
 constexpr unsigned kCamerasNibble = 0x3;
 constexpr unsigned kMonitorsNibble = 0x4;
 constexpr unsigned kSequencesNibble = 0x5;
 constexpr unsigned kKeyboardsNibble = 0x6;
+constexpr unsigned kUsersNibble = 0x7;
+constexpr unsigned kMonitorGroupsNibble = 0x8;
 constexpr unsigned kAlarmsNibble = 0x9;
 constexpr unsigned kScriptNibble = 0xB;
+constexpr unsigned kAudioGroupsNibble = 0xC;
 
 // The state block's records of the document's own: the broadcast text and a monitor that
 // shows no broadcast.
@@ -246,20 +250,29 @@ void CCorvaneHardwareDocument::CreateTables()
     // miscellaneous set-up, script, cameras, monitors, sequences, keyboards, users, monitor
     // groups, alarms, time events, audio groups, service requests.
     const CSystemCapacity& capacity = *m_pCapacity;
+    m_pCommunicationPortSetup = &m_tables.Create<CCommunicationPortSetup>(this, m_deviceSite);
+    m_pMiscellaneousSetup = &m_tables.Create<CMiscellaneousSetup>(this, m_deviceSite);
     m_pQSLScript = &m_tables.Create<CQSLScript>(this, m_deviceSite, capacity);
     m_pCameras = &m_tables.Create<CCameras>(this, m_deviceSite, capacity);
     m_pMonitors = &m_tables.Create<CMonitors>(this, m_deviceSite, capacity);
     m_pSequences = &m_tables.Create<CSequences>(this, m_sequenceSite, capacity);
     m_pKeyboards = &m_tables.Create<CKeyboards>(this, m_deviceSite, capacity);
+    m_pUsers = &m_tables.Create<CUsers>(this, m_deviceSite, capacity);
+    m_pMonitorGroups = &m_tables.Create<CMonitorGroups>(this, m_deviceSite, capacity);
     m_pAlarms = &m_tables.Create<CAlarms>(this, m_deviceSite, capacity);
+    m_pAudioGroups = &m_tables.Create<CAudioGroups>(this, m_deviceSite, capacity);
 
     m_routing.SetHandler(kDocumentNibble, m_documentStatus);
+    m_routing.SetTarget(kMiscellaneousSetupNibble, *m_pMiscellaneousSetup);
     m_routing.SetTarget(kCamerasNibble, *m_pCameras);
     m_routing.SetTarget(kMonitorsNibble, *m_pMonitors);
     m_routing.SetTarget(kSequencesNibble, *m_pSequences);
     m_routing.SetTarget(kKeyboardsNibble, *m_pKeyboards);
+    m_routing.SetTarget(kUsersNibble, *m_pUsers);
+    m_routing.SetTarget(kMonitorGroupsNibble, *m_pMonitorGroups);
     m_routing.SetTarget(kAlarmsNibble, *m_pAlarms);
     m_routing.SetTarget(kScriptNibble, *m_pQSLScript);
+    m_routing.SetTarget(kAudioGroupsNibble, *m_pAudioGroups);
 }
 
 CCorvaneHardwareDocument::~CCorvaneHardwareDocument()
@@ -1010,17 +1023,17 @@ BEGIN_DISPATCH_MAP(CCorvaneHardwareDocument, CSystemController)
                            VTS_DISPATCH VTS_I4)
     DISP_PROPERTY_EX_ID(CCorvaneHardwareDocument, "VideoBaysAndCardsStatus", D::VideoBaysAndCardsStatus,
                         GetVideoBaysAndCardsStatus, SetNotSupported, VT_VARIANT)
-    TABLE_NOT_BUILT(CommunicationPortSetup)
-    TABLE_NOT_BUILT(MiscellaneousSetup)
+    TABLE_PROPERTY(CommunicationPortSetup, m_pCommunicationPortSetup)
+    TABLE_PROPERTY(MiscellaneousSetup, m_pMiscellaneousSetup)
     TABLE_PROPERTY(QSLScript, m_pQSLScript)
     TABLE_PROPERTY(Cameras, m_pCameras)
     TABLE_PROPERTY(Monitors, m_pMonitors)
     TABLE_PROPERTY(Sequences, m_pSequences)
     TABLE_PROPERTY(Keyboards, m_pKeyboards)
-    TABLE_NOT_BUILT(Users)
-    TABLE_NOT_BUILT(MonitorGroups)
+    TABLE_PROPERTY(Users, m_pUsers)
+    TABLE_PROPERTY(MonitorGroups, m_pMonitorGroups)
     TABLE_PROPERTY(Alarms, m_pAlarms)
     TABLE_NOT_BUILT(TimeEvents)
-    TABLE_NOT_BUILT(AudioGroups)
+    TABLE_PROPERTY(AudioGroups, m_pAudioGroups)
     TABLE_NOT_BUILT(ServiceRequests)
 END_DISPATCH_MAP()

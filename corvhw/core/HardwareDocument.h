@@ -25,13 +25,17 @@
 #pragma once
 
 #include "corvhw/core/Alarms.h"
+#include "corvhw/core/AudioGroups.h"
 #include "corvhw/core/Cameras.h"
+#include "corvhw/core/CommunicationPortSetup.h"
 #include "corvhw/core/ControllerSettings.h"
 #include "corvhw/core/ControllerSite.h"
 #include "corvhw/core/DocumentRequest.h"
 #include "corvhw/core/DocumentSites.h"
 #include "corvhw/core/DocumentTables.h"
 #include "corvhw/core/Keyboards.h"
+#include "corvhw/core/MiscellaneousSetup.h"
+#include "corvhw/core/MonitorGroups.h"
 #include "corvhw/core/Monitors.h"
 #include "corvhw/core/NumberFormat.h"
 #include "corvhw/core/ObjectDocument.h"
@@ -40,6 +44,7 @@
 #include "corvhw/core/StatusRouting.h"
 #include "corvhw/core/SystemCapacity.h"
 #include "corvhw/core/SystemController.h"
+#include "corvhw/core/Users.h"
 #include "corvhw/link/base/DocumentCounter.h"
 #include "corvhw/link/base/TextConversions.h"
 #include "corvhw/link/document/DocumentLinkUsers.h"
@@ -433,12 +438,17 @@ private:
     CDocumentSequenceSite m_sequenceSite{*this};
     // Each table pointer is null until the table exists; m_tables owns them.
     CDocumentTables m_tables;
+    CCommunicationPortSetup* m_pCommunicationPortSetup = nullptr;
+    CMiscellaneousSetup* m_pMiscellaneousSetup = nullptr;
     CQSLScript* m_pQSLScript = nullptr;
     CCameras* m_pCameras = nullptr;
     CMonitors* m_pMonitors = nullptr;
     CSequences* m_pSequences = nullptr;
     CKeyboards* m_pKeyboards = nullptr;
+    CUsers* m_pUsers = nullptr;
+    CMonitorGroups* m_pMonitorGroups = nullptr;
     CAlarms* m_pAlarms = nullptr;
+    CAudioGroups* m_pAudioGroups = nullptr;
     CStatusRouting m_routing;
     CDocumentLinks m_links{*this};
     CDocumentLinkUsers m_linkUsers{*this};

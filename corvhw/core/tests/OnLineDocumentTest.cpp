@@ -696,12 +696,17 @@ TEST_F(OnLineDocumentTest, TheTablesAreSizedByTheCapacityAndAnsweredWhileTheDocu
         const char* count;  // null: the table has no Count
     };
     const SCase built[] = {
+        {D::CommunicationPortSetup, ObjectTypeCode::HardwareCommunicationPortSetup, nullptr},
+        {D::MiscellaneousSetup, ObjectTypeCode::HardwareMiscellaneousSetup, nullptr},
         {D::QSLScript, ObjectTypeCode::HardwareScript, nullptr},
         {D::Cameras, ObjectTypeCode::HardwareCameras, "I4 5"},
         {D::Monitors, ObjectTypeCode::HardwareMonitors, "I4 4"},
         {D::Sequences, ObjectTypeCode::HardwareSequences, nullptr},
         {D::Keyboards, ObjectTypeCode::HardwareKeyboards, "I4 3"},
+        {D::Users, ObjectTypeCode::HardwareUsers, nullptr},
+        {D::MonitorGroups, ObjectTypeCode::HardwareMonitorGroups, nullptr},
         {D::Alarms, ObjectTypeCode::HardwareAlarms, "I4 2"},
+        {D::AudioGroups, ObjectTypeCode::HardwareAudioGroups, nullptr},
     };
     for (const SCase& c : built) {
         LPDISPATCH table = TableObject(document, c.table);
@@ -712,8 +717,7 @@ TEST_F(OnLineDocumentTest, TheTablesAreSizedByTheCapacityAndAnsweredWhileTheDocu
         }
         table->Release();
     }
-    for (const DISPID notBuilt : {D::CommunicationPortSetup, D::MiscellaneousSetup, D::Users, D::MonitorGroups,
-                                  D::TimeEvents, D::AudioGroups, D::ServiceRequests})
+    for (const DISPID notBuilt : {D::TimeEvents, D::ServiceRequests})
         EXPECT_EQ(Get(document, notBuilt), "DISPATCH null") << Hex(notBuilt);
 
     const LONG held = document.GetIDispatch(FALSE)->AddRef();
