@@ -1,5 +1,6 @@
 #include "corv/core/Documents.h"
 
+#include "corv/core/ClientDocumentScope.h"
 #include "corv/core/CorvApp.h"
 #include "corv/core/CorvDocTemplate.h"
 #include "corv/core/CorvExceptions.h"
@@ -140,6 +141,7 @@ CDocument* CDocuments::CreateClientDocument(LPCTSTR path)
         AfxThrowOleDispatchException(IDS_DOCUMENT_CREATION_FAILED, IDS_DOCUMENT_CREATION_FAILED);
     CDocument* document = nullptr;
     try {
+        CClientDocumentScope scope;
         document = docTemplate->OpenDocumentFile(path, FALSE);
     } catch (const CQuendalMemoryException&) {
         AfxThrowOleDispatchException(IDS_MEMORY_ALLOCATION_ERROR, IDS_MEMORY_ALLOCATION_ERROR);

@@ -1,6 +1,7 @@
 #include "corv/core/Status.h"
 
 #include "corv/core/ClientDocument.h"
+#include "corv/core/ClientDocumentScope.h"
 #include "corv/res/resource.h"
 #include "shared/StatusCodes.h"
 #include "shared/StatusServerDispids.h"
@@ -67,7 +68,7 @@ CStatus::CStatus(CClientDocument* document) : m_pDocument(document)
 {
     EnableAutomation();
     if (!CreateServer())
-        AfxMessageBox(IDS_STATUS_NOT_INSTALLED);
+        ReportMissingServer();
 }
 
 CStatus::~CStatus() = default;
@@ -85,6 +86,16 @@ BOOL CStatus::CreateServer()
         return FALSE;
     CComPtr<IDispatch> server(m_driver.m_lpDispatch);
     return SUCCEEDED(server.QueryInterface(IID_IPersistStreamInit, m_pPersist));
+}
+
+void CStatus::ReportMissingServer()
+{
+    CString text;
+    text.LoadString(IDS_STATUS_NOT_INSTALLED);
+    if (CClientDocumentScope::IsActive())
+        Log(LogCategory::Automation, LogLevel::Warning, "{}", static_cast<LPCTSTR>(text));
+    else
+        AfxMessageBox(text);
 }
 
 void CStatus::Shutdown()

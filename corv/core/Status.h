@@ -28,7 +28,8 @@ class CStatus : public CCmdTarget {
 
 public:
     // Creates the status server; when that fails, or the server cannot save its settings,
-    // shows why (once) and works on without it.
+    // shows why (once; a client's document logs it, see CClientDocumentScope) and works on
+    // without it.
     explicit CStatus(CClientDocument* document);
     CStatus(const CStatus&) = delete;
     CStatus& operator=(const CStatus&) = delete;
@@ -92,6 +93,7 @@ public:
 private:
     BOOL HasServer() const { return m_driver.m_lpDispatch != nullptr; }
     BOOL CreateServer();
+    void ReportMissingServer();
     // The server's Initialize when it has no run (never initialised, or its last run
     // ended). FALSE, after its message, when the server refused.
     BOOL InitializeServer();

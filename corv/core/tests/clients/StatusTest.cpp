@@ -1,7 +1,8 @@
 // The status client against the stand-in status server: starting and stopping the status
 // run, the operator's options, coming on line and the document's end, with the server
-// refusing, failing and absent.
+// refusing, failing and absent, for the operator's documents and a client's.
 #include "corv/core/Status.h"
+#include "corv/core/ClientDocumentScope.h"
 #include "corv/core/tests/clients/ClientTestSupport.h"
 #include "shared/StatusCodes.h"
 
@@ -48,6 +49,14 @@ TEST_F(StatusTest, WithoutAServerTheDocumentWorksOnAndOnlyStartAndOptionsSayWhy)
     EXPECT_FALSE(status.Start(FALSE));
     EXPECT_FALSE(status.EditOptions());
     EXPECT_THAT(Shown(), ElementsAre(kNotInstalled, kNotInstalled));
+}
+
+TEST_F(StatusTest, AClientsDocumentWithoutAServerShowsNoMessage)
+{
+    CClientDocumentScope scope;
+    CStatus status(&m_document);
+    EXPECT_THAT(Shown(), IsEmpty());
+    EXPECT_FALSE(status.IsRunning());
 }
 
 TEST_F(StatusTest, AServerThatCannotSaveItsSettingsIsReportedAndStillRuns)

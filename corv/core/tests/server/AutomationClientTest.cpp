@@ -1,7 +1,8 @@
 // A client in another process drives the corv program through "Corvane.Application.1": the
 // application's own members, the documents collection (Add, Count, Item, Remove, enumeration,
 // Open of a saved configuration), a document filled through its tables' objects, saved and
-// opened again, and Quit while the client still holds a document.
+// opened again with and without a status server, and Quit while the client still holds a
+// document.
 #include "corv/core/CorvDoc.h"
 #include "corv/core/tests/support/DialogTestSupport.h"
 #include "corv/core/tests/support/ProcessSupport.h"
@@ -28,8 +29,10 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -139,7 +142,9 @@ protected:
     {
         ASSERT_EQ(corv_test::RunProgram(kCorvProgram, {"/regserver"}), 0);
         ASSERT_EQ(corv_test::RunProgram(kHardwareServer, {"/RegServer"}), 0);
-        ASSERT_TRUE(corv_test::RegisterStandInStatusServer());
+        if (WithStatusServer()) {
+            ASSERT_TRUE(corv_test::RegisterStandInStatusServer());
+        }
         ASSERT_EQ(CoInitialize(nullptr), S_OK);
         COleException error;
         ASSERT_TRUE(m_application.CreateDispatch("Corvane.Application.1", &error)) << std::hex << error.m_sc;
@@ -152,6 +157,9 @@ protected:
         corv_test::KillAll(kCorvProgram, m_root.Path());
         corv_test::KillAll(kHardwareServer, m_root.Path());
     }
+
+    // Whether the program finds the stand-in status server.
+    virtual bool WithStatusServer() const { return true; }
 
     IDispatch* Application() const { return m_application.m_lpDispatch; }
 
@@ -364,7 +372,22 @@ std::map<DISPID, std::string> ImagesOf(IDispatch* document)
     return images;
 }
 
-TEST_F(AutomationClientTest, ADocumentFilledThroughItsObjectsIsSavedAndOpenedAgainWithEveryTableAsItWas)
+std::string Contents(const std::filesystem::path& path)
+{
+    std::ifstream file(path);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+class FilledDocumentTest : public AutomationClientTest, public ::testing::WithParamInterface<bool> {
+protected:
+    bool WithStatusServer() const override { return GetParam(); }
+};
+
+// Without a status server the program notes it in its log: a message box would hold the
+// client's Add until somebody answered it.
+TEST_P(FilledDocumentTest, IsSavedAndOpenedAgainWithEveryTableAsItWas)
 {
     const std::filesystem::path site = m_root.Path() / "filled.cvn";
     std::map<DISPID, std::string> saved;
@@ -392,7 +415,15 @@ TEST_F(AutomationClientTest, ADocumentFilledThroughItsObjectsIsSavedAndOpenedAga
     const std::map<DISPID, std::string> loaded = ImagesOf(opened);
     for (const auto& [tableProperty, image] : saved)
         EXPECT_TRUE(loaded.at(tableProperty) == image) << std::hex << tableProperty;
+
+    const std::string log = Contents(m_root.Path() / "log" / "corv.log");
+    EXPECT_EQ(log.find("Cannot Start On-Line System Status\\Logging.") != std::string::npos, !GetParam()) << log;
 }
+
+INSTANTIATE_TEST_SUITE_P(StatusServer, FilledDocumentTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "WithStandIn" : "WithoutAny";
+                         });
 
 class QuitTest : public AutomationClientTest, public ::testing::WithParamInterface<bool> {};
 
