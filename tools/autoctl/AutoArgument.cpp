@@ -3,6 +3,7 @@
 #include "platform/ole/Bstr.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -133,4 +134,20 @@ std::string FormatVariant(const VARIANT& value)
         text << "vt" << value.vt;
     }
     return text.str();
+}
+
+std::optional<std::string> FormatBytes(const VARIANT& value)
+{
+    if (value.vt != VT_BSTR)
+        return std::nullopt;
+    constexpr std::uint64_t kOffsetBasis = 0xcbf29ce484222325;
+    constexpr std::uint64_t kPrime = 0x100000001b3;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(value.bstrVal);
+    const UINT length = SysStringByteLen(value.bstrVal);
+    std::uint64_t digest = kOffsetBasis;
+    for (UINT i = 0; i < length; ++i)
+        digest = (digest ^ bytes[i]) * kPrime;
+    char text[48];
+    std::snprintf(text, sizeof text, "bytes:%u:%016llx", length, static_cast<unsigned long long>(digest));
+    return text;
 }

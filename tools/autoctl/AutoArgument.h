@@ -34,3 +34,7 @@ private:
 // read: error for an SCODE as 0x..., date as "YYYY-MM-DD HH:MM:SS", dispatch as object or null, empty for
 // VT_EMPTY; others as "vt<n>".
 std::string FormatVariant(const VARIANT& value);
+
+// "bytes:<length>:<digest>" of the bytes a BSTR holds (a table's RawData carries binary bytes in one): their
+// number, and their 64-bit FNV-1a hash as 16 lowercase hex digits. nullopt for any other type.
+std::optional<std::string> FormatBytes(const VARIANT& value);

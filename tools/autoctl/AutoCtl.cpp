@@ -8,6 +8,7 @@
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -16,7 +17,7 @@ const std::string kUsage =
     "usage: autoctl PROGID get MEMBER\n"
     "       autoctl PROGID put MEMBER VALUE\n"
     "       autoctl PROGID call MEMBER [VALUE...]\n"
-    "       autoctl --script FILE\n"
+    "       autoctl --script FILE [ARG...]\n"
     "MEMBER: a name or #DISPID (#8210, #0x2012)\n"
     "VALUE:  i2:5 i4:7 r8:1.5 bool:true bstr:text; a leading & passes it by reference (&bstr:text, &i2:0)\n"
     "\n"
@@ -32,8 +33,11 @@ const std::string kUsage =
     " seconds unless told: prints \"SINK PATH ARG...\", or NAME\n"
     "                                     takes the call's last argument; fails when the call's second\n"
     "                                     argument, its status, is a failure\n"
+    "  bytes NAME                         prints \"NAME bytes:LENGTH:DIGEST\" of the binary bytes in NAME's BSTR\n"
+    "                                     (a table's RawData): their number and their 64-bit FNV-1a hash in hex\n"
     "PATH: VARIABLE.MEMBER[.MEMBER...], each member but the last an object property\n"
     "ARG:  a VALUE (not by reference), a variable, or null (no object)\n"
+    "$N in a step stands for the script's Nth ARG on the command line (from 1): bstr:$1\n"
     "The first malformed line or failed step stops the script with exit code 1; the error names its line.\n";
 
 struct Command {
@@ -105,14 +109,14 @@ int Execute(Command& command, std::ostream& out, std::ostream& err)
     return 0;
 }
 
-int RunScript(const std::string& path, std::ostream& out, std::ostream& err)
+int RunScript(const std::string& path, std::vector<std::string> arguments, std::ostream& out, std::ostream& err)
 {
     std::ifstream file(path);
     if (!file) {
         err << "autoctl: cannot read " << path << '\n';
         return 1;
     }
-    CAutoScript script(path, out, err);
+    CAutoScript script(path, out, err, std::move(arguments));
     return script.Run(file);
 }
 
@@ -124,7 +128,7 @@ int RunAutoCtl(int argc, const char* const* argv, std::ostream& out, std::ostrea
         out << kUsage;
         return 0;
     }
-    const bool script = argc == 3 && std::string(argv[1]) == "--script";
+    const bool script = argc >= 3 && std::string(argv[1]) == "--script";
     Command command;
     if (!script && !ParseCommand(argc, argv, command, err)) {
         err << kUsage;
@@ -134,7 +138,8 @@ int RunAutoCtl(int argc, const char* const* argv, std::ostream& out, std::ostrea
         err << "autoctl: automation cannot start\n";
         return 1;
     }
-    const int status = script ? RunScript(argv[2], out, err) : Execute(command, out, err);
+    const int status = script ? RunScript(argv[2], std::vector<std::string>(argv + 3, argv + argc), out, err)
+                              : Execute(command, out, err);
     CoUninitialize();
     return status;
 }

@@ -7,6 +7,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <chrono>
@@ -105,10 +106,11 @@ const CAutoScript::SVerb CAutoScript::s_verbs[] = {
     {"call", "[NAME =] call PATH [ARG...]", Assign::Optional, 1, kAny, &CAutoScript::Call},
     {"put", "put PATH [ARG...] VALUE", Assign::Never, 2, kAny, &CAutoScript::Put},
     {"wait", "[NAME =] wait SINK PATH [SECONDS]", Assign::Optional, 2, 3, &CAutoScript::Wait},
+    {"bytes", "bytes NAME", Assign::Never, 1, 1, &CAutoScript::Bytes},
 };
 
-CAutoScript::CAutoScript(std::string name, std::ostream& out, std::ostream& err)
-    : m_name(std::move(name)), m_out(out), m_err(err)
+CAutoScript::CAutoScript(std::string name, std::ostream& out, std::ostream& err, std::vector<std::string> arguments)
+    : m_name(std::move(name)), m_arguments(std::move(arguments)), m_out(out), m_err(err)
 {
 }
 
@@ -149,7 +151,8 @@ void CAutoScript::RunLine(const std::string& line)
             throw CScriptError("nothing to assign to " + step.target);
     }
     step.verb = tokens[0];
-    step.operands.assign(tokens.begin() + 1, tokens.end());
+    for (auto token = tokens.begin() + 1; token != tokens.end(); ++token)
+        step.operands.push_back(Substituted(*token));
     for (const SVerb& verb : s_verbs) {
         if (step.verb != verb.name)
             continue;
@@ -234,6 +237,36 @@ void CAutoScript::Wait(const SStep& step)
     for (const VARIANT& arg : call->args)
         m_out << ' ' << FormatVariant(arg);
     m_out << '\n';
+}
+
+void CAutoScript::Bytes(const SStep& step)
+{
+    const std::string& name = step.operands[0];
+    const std::optional<std::string> bytes = FormatBytes(Variable(name));
+    if (!bytes)
+        throw CScriptError(name + " holds no BSTR: " + FormatVariant(Variable(name)));
+    m_out << name << ' ' << *bytes << '\n';
+}
+
+std::string CAutoScript::Substituted(const std::string& token) const
+{
+    std::string text;
+    std::size_t at = 0;
+    for (std::size_t sign = token.find('$'); sign != std::string::npos; sign = token.find('$', at)) {
+        const std::size_t end = std::min(token.find_first_not_of("0123456789", sign + 1), token.size());
+        text.append(token, at, sign - at);
+        at = end;
+        if (end == sign + 1) {
+            text += '$';
+            continue;
+        }
+        std::size_t index = 0;
+        const std::from_chars_result parsed = std::from_chars(token.data() + sign + 1, token.data() + end, index);
+        if (parsed.ec != std::errc() || index == 0 || index > m_arguments.size())
+            throw CScriptError("no script argument " + token.substr(sign, end - sign));
+        text += m_arguments[index - 1];
+    }
+    return text + token.substr(at);
 }
 
 void CAutoScript::Invoke(const SStep& step, WORD flags, VARIANT* result)

@@ -7,13 +7,16 @@
 //   [NAME =] call PATH [ARG...]        a method call
 //   put PATH [ARG...] VALUE            a property put
 //   [NAME =] wait SINK PATH [SECONDS]  serves calls until SINK hears PATH's DISPID in a call no earlier wait took
+//   bytes NAME                         prints "NAME bytes:LENGTH:DIGEST" of the binary bytes NAME's BSTR holds
 //
 // PATH is VARIABLE.MEMBER[.MEMBER...]: each member but the last is an object property got on the way. An ARG is a
 // typed value as CAutoArgument reads it (never by reference: nothing would print what came back), a variable, or
 // null, no object. Without NAME, get and call print "PATH VALUE" and wait prints "SINK PATH ARG..." (the call it
 // heard); with NAME, the variable takes the result, or the last argument of the call heard. A wait gives up after
 // SECONDS (kDefaultWaitSeconds unless told), and fails when the call's status, its second argument by the sink
-// convention (id, status[, value]), is a failure. Blank lines and lines starting with # are skipped.
+// convention (id, status[, value]), is a failure. bytes prints a value such as a table's RawData in FormatBytes's
+// form. $N in an operand stands for the script's Nth argument (from 1), so that a script names the files it is
+// given. Blank lines and lines starting with # are skipped.
 #pragma once
 
 #include "tools/autoctl/EventSink.h"
@@ -29,8 +32,9 @@ class CAutoScript {
 public:
     static constexpr int kDefaultWaitSeconds = 30;
 
-    // name is how a failure names the script; out gets what the steps print, err the failure.
-    CAutoScript(std::string name, std::ostream& out, std::ostream& err);
+    // name is how a failure names the script; out gets what the steps print, err the failure; arguments are
+    // what $1, $2, ... stand for.
+    CAutoScript(std::string name, std::ostream& out, std::ostream& err, std::vector<std::string> arguments = {});
     CAutoScript(const CAutoScript&) = delete;
     CAutoScript& operator=(const CAutoScript&) = delete;
     // Gives back every object the variables and the sinks hold. Before CoUninitialize.
@@ -57,7 +61,10 @@ private:
     void Call(const SStep& step);
     void Put(const SStep& step);
     void Wait(const SStep& step);
+    void Bytes(const SStep& step);
 
+    // token with each $N replaced by the script's Nth argument; throws CScriptError for an N it was not given.
+    std::string Substituted(const std::string& token) const;
     // Invokes the step's PATH with the step's further operands as arguments.
     void Invoke(const SStep& step, WORD flags, VARIANT* result);
     // Stores value (taken over) in the step's variable, or prints it after the step's PATH and frees it.
@@ -72,6 +79,7 @@ private:
     void Store(const std::string& name, VARIANT& value);
 
     std::string m_name;
+    std::vector<std::string> m_arguments;
     std::ostream& m_out;
     std::ostream& m_err;
     std::vector<CComPtr<CEventSink>> m_sinks;

@@ -1,6 +1,10 @@
 #include "tools/autoctl/AutoArgument.h"
 
+#include "platform/ole/Bstr.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -45,6 +49,37 @@ TEST(AutoArgumentReference, WritesThroughToTheValue)
     ASSERT_TRUE(number);
     *number->AsArgument().piVal = 1;
     EXPECT_EQ(FormatVariant(number->Value()), "i2:1");
+}
+
+struct BytesCase {
+    std::string bytes;
+    const char* formatted;
+};
+
+class FormatBytesTest : public ::testing::TestWithParam<BytesCase> {};
+
+// Digests of the hash's published test vectors; the odd length and the zero bytes are a BSTR's own.
+TEST_P(FormatBytesTest, GivesTheLengthAndTheDigestOfEveryByte)
+{
+    VARIANT value;
+    value.vt = VT_BSTR;
+    value.bstrVal = SysAllocStringByteLen(GetParam().bytes.data(), static_cast<UINT>(GetParam().bytes.size()));
+    EXPECT_EQ(FormatBytes(value), GetParam().formatted);
+    VariantClear(&value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bytes, FormatBytesTest,
+                         ::testing::Values(BytesCase{"", "bytes:0:cbf29ce484222325"},
+                                           BytesCase{"a", "bytes:1:af63dc4c8601ec8c"},
+                                           BytesCase{"foobar", "bytes:6:85944171f73967e8"},
+                                           BytesCase{std::string("\0", 1), "bytes:1:af63bd4c8601b7df"}));
+
+TEST(FormatBytes, RefusesValuesOtherThanABstr)
+{
+    VARIANT number;
+    number.vt = VT_I4;
+    number.lVal = 1;
+    EXPECT_EQ(FormatBytes(number), std::nullopt);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Scripts on autoctl's own sinks, in this process: what the steps print and assign, how waits take the calls a
-// sink heard, and the line each malformed or failing step is reported at.
+// sink heard, the script's arguments, and the line each malformed or failing step is reported at.
 #include "tools/autoctl/AutoScript.h"
 
 #include "platform/ole/Activation.h"
@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -16,12 +19,12 @@ protected:
     void SetUp() override { ASSERT_EQ(CoInitialize(nullptr), S_OK); }
     void TearDown() override { CoUninitialize(); }
 
-    int Run(const std::string& text)
+    int Run(const std::string& text, std::vector<std::string> arguments = {})
     {
         m_out.str("");
         m_err.str("");
         std::istringstream script(text);
-        CAutoScript runner("test", m_out, m_err);
+        CAutoScript runner("test", m_out, m_err, std::move(arguments));
         return runner.Run(script);
     }
 
@@ -51,6 +54,21 @@ TEST_F(AutoScriptTest, WaitsTakeTheCallsASinkHeardInTurn)
                            "v.#9 empty\n"
                            "s s.#9 empty\n");
     EXPECT_TRUE(m_err.str().empty());
+}
+
+TEST_F(AutoScriptTest, ArgumentsStandInForTheirNumbersAndBytesPrintsABstrsBytes)
+{
+    const char* script = "s = sink\n"
+                         "call s.#7 bstr:$1 i4:$2 bstr:$2$1$2 bstr:$ bstr:a$x$\n"
+                         "wait s s.#7 0\n"
+                         "call s.#8 bstr:$10\n"
+                         "v = wait s s.#8 0\n"
+                         "bytes v\n";
+    ASSERT_EQ(Run(script, {"a b", "7", "", "", "", "", "", "", "", ""}), 0) << m_err.str();
+    EXPECT_EQ(m_out.str(), "s.#7 empty\n"
+                           "s s.#7 bstr:a b i4:7 bstr:7a b7 bstr:$ bstr:a$x$\n"
+                           "s.#8 empty\n"
+                           "v bytes:0:cbf29ce484222325\n");
 }
 
 struct SFailure {
@@ -94,6 +112,13 @@ INSTANTIATE_TEST_SUITE_P(
                       SFailure{"s = sink\nwait s s.#7 soon", "2: not a number of seconds: soon", ""},
                       SFailure{"s = sink\nx = call s.#7 i4:1\nwait s s.#7 0\nwait s s.#7 0",
                                "4: s heard no s.#7 within 0 s", "s s.#7 i4:1\n"},
-                      SFailure{"x = create No.Such.1", "1: cannot create No.Such.1: 0x800401F3", ""}));
+                      SFailure{"x = create No.Such.1", "1: cannot create No.Such.1: 0x800401F3", ""},
+                      SFailure{"s = sink\ncall s.#1 bstr:$1", "2: no script argument $1", ""},
+                      SFailure{"s = sink\ncall s.#1 bstr:$0", "2: no script argument $0", ""},
+                      SFailure{"s = sink\ncall s.#1 bstr:$99999999999999999999999",
+                               "2: no script argument $99999999999999999999999", ""},
+                      SFailure{"s = sink\nbytes s", "2: s holds no BSTR: dispatch:object", ""},
+                      SFailure{"s = sink\nx = bytes s", "2: usage: bytes NAME", ""},
+                      SFailure{"bytes t", "1: unknown variable: t", ""}));
 
 }  // namespace
