@@ -3,81 +3,24 @@
 #include "platform/win32/Registry.h"
 #include "platform/win32/SerialPortName.h"
 #include "platform/win32/testsupport/ScopedCorvaneRoot.h"
+#include "tools/autoctl/tests/examples/ExampleRunSupport.h"
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
-namespace fs = std::filesystem;
+using namespace example_test;
 
-const std::string kAutoCtl = std::string(CORVANE_BINARY_DIR) + "/tools/autoctl/autoctl";
 const std::string kServer = std::string(CORVANE_BINARY_DIR) + "/corvhw/core/corvhw";
 const std::string kSimulator = std::string(CORVANE_BINARY_DIR) + "/tools/switchersim/switchersim";
 const std::string kExample = std::string(CORVANE_EXAMPLES) + "/hardware-online.autoctl";
-
-struct SRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Contents(const fs::path& path)
-{
-    std::ifstream file(path);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-// Starts program with args, its output into out and err when given; the process, or 0.
-pid_t Spawn(std::vector<std::string> args, const fs::path& out = {}, const fs::path& err = {})
-{
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!out.empty())
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (!err.empty())
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return failed ? 0 : pid;
-}
-
-int Finish(pid_t pid)
-{
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 class HardwareExampleTest : public ::testing::Test {
 protected:
@@ -94,15 +37,14 @@ protected:
         RegCloseKey(key);
     }
 
-    // The simulator goes first; a server that failed to end by itself would outlive the test run.
+    // The simulator goes first.
     void TearDown() override
     {
         if (m_simulator > 0) {
             kill(m_simulator, SIGKILL);
             Finish(m_simulator);
         }
-        for (const pid_t server : Servers())
-            kill(server, SIGKILL);
+        KillServers(kServer, m_root.Path());
     }
 
     // The simulator at its default line rate, as scripts/run starts it; returns once its line listens.
@@ -118,16 +60,7 @@ protected:
         }
     }
 
-    SRun RunScript(const std::string& script)
-    {
-        const fs::path out = m_root.Path() / "autoctl.out";
-        const fs::path err = m_root.Path() / "autoctl.err";
-        SRun run;
-        run.status = Finish(Spawn({kAutoCtl, "--script", script}, out, err));
-        run.out = Contents(out);
-        run.err = Contents(err);
-        return run;
-    }
+    SRun RunScript(const std::string& script) { return example_test::RunScript(m_root.Path(), script); }
 
     // A script of text in the test's root.
     std::string WriteScript(const std::string& text)
@@ -135,24 +68,6 @@ protected:
         const fs::path path = m_root.Path() / "test.autoctl";
         std::ofstream(path) << text;
         return path.string();
-    }
-
-    // The corvhw processes running under this test's root.
-    std::vector<pid_t> Servers() const
-    {
-        const fs::path program = fs::canonical(kServer);
-        const std::string root = "CORVANE_ROOT=" + m_root.Path().string();
-        std::vector<pid_t> servers;
-        for (const auto& entry : fs::directory_iterator("/proc")) {
-            std::error_code ignored;
-            if (fs::read_symlink(entry.path() / "exe", ignored) != program)
-                continue;
-            std::ifstream environment(entry.path() / "environ");
-            for (std::string variable; std::getline(environment, variable, '\0');)
-                if (variable == root)
-                    servers.push_back(std::stoi(entry.path().filename().string()));
-        }
-        return servers;
     }
 
     ScopedCorvaneRoot m_root{"autoctl-example"};
