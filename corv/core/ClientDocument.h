@@ -20,7 +20,8 @@ public:
     // Whether the document is on line with the switcher.
     virtual BOOL IsOnLine() const = 0;
     // The document's Hardware: the hardware document's IDispatch with a reference for the
-    // caller, or null while the document is off line.
+    // caller, or null while the document is off line or when the hardware server cannot
+    // answer it. Throws nothing.
     virtual LPDISPATCH GetHardwareDocumentDispatch() = 0;
     // The document's title, as its window shows it.
     virtual CString GetDocumentTitle() const = 0;

@@ -10,6 +10,7 @@
 #include "corv/editors/SettingsChangedDlg.h"
 #include "corv/res/resource.h"
 #include "shared/HardwareDocumentDispids.h"
+#include "shared/SwallowedException.h"
 
 #include "platform/log/Log.h"
 #include "platform/mfc/CommandIds.h"
@@ -506,9 +507,11 @@ void CCorvDoc::UpdateAllViews()
 
 LPDISPATCH CCorvDoc::GetHardwareDocumentDispatch()
 {
-    LPDISPATCH hardware = m_bOnLine ? GetHardwareDispatcher() : nullptr;
-    if (hardware != nullptr)
-        hardware->AddRef();
+    // The clients call this while starting their servers and expect no exception; a hardware
+    // server that cannot answer leaves them with null, as off line.
+    LPDISPATCH hardware = nullptr;
+    CallSwallowingExceptions(LogCategory::Automation, "asking the hardware server for its document",
+                             [&] { hardware = GetHardwareMember(); });
     return hardware;
 }
 

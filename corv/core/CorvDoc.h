@@ -296,7 +296,7 @@ public:
     // Every view updates; the window layer repaints the main window by itself.
     void UpdateAllViews() override;
     using COleDocument::UpdateAllViews;
-    // The hardware document while on line, with a reference; null off line.
+    // GetHardwareMember, with the hardware server's failure logged and answered as null.
     LPDISPATCH GetHardwareDocumentDispatch() override;
     CString GetDocumentTitle() const override { return GetTitle(); }
     void MarkDocumentModified() override { SetModifiedFlag(TRUE); }

@@ -1,6 +1,9 @@
 // A configuration document going on line and off line against the scripted hardware server
 // of OnLineFixture.h.
 #include "corv/core/tests/dialogs/OnLineFixture.h"
+#include "shared/ComHelpers.h"
+
+#include "platform/ole/RpcErrors.h"
 
 namespace online_test {
 IMPLEMENT_DYNCREATE(COnLineDocument, CCorvDoc)
@@ -143,6 +146,46 @@ TEST_F(GoOnLineTest, OnLineTheStatusServerStartsWhenTheSavedWishesAskForIt)
     EXPECT_TRUE(started);
     EXPECT_TRUE(m_pDocument->GetStatus()->GetDisplayWish());
 }
+
+struct HardwareDocumentCase {
+    const char* label;
+    HRESULT answer;  // of the dispatcher's object by cookie
+    bool handedOver;
+};
+
+class HardwareDocumentTest : public GoOnLineTest, public ::testing::WithParamInterface<HardwareDocumentCase> {};
+
+// What the status server and the hand-off module are given: the hardware document, as the
+// dispatcher answers it by the document's cookie; a failing hardware server leaves them null.
+TEST_P(HardwareDocumentTest, TheClientsAreGivenTheHardwareDocumentNotItsDispatcher)
+{
+    const HardwareDocumentCase& c = GetParam();
+    UseModel(1);
+    EXPECT_EQ(m_pDocument->GetHardwareDocumentDispatch(), nullptr) << "off line";
+    GoOnLineWith(S_OK);
+    EXCEPINFO raised{};
+    raised.scode = c.answer;
+    if (FAILED(c.answer))
+        m_server.during[CentralizedDispatcherDispid::ObjectByCookie] = [this, &raised, &c] {
+            m_server.dispatcher.answerHresult = c.answer;
+            m_server.dispatcher.answerException = c.answer == DISP_E_EXCEPTION ? &raised : nullptr;
+        };
+
+    IDispatch* hardware = m_pDocument->GetHardwareDocumentDispatch();
+    m_server.dispatcher.answerHresult = S_OK;
+    m_server.dispatcher.answerException = nullptr;
+
+    EXPECT_EQ(m_server.CallsOf(CentralizedDispatcherDispid::ObjectByCookie, kDocumentCookie).size(), 1u);
+    EXPECT_NE(hardware, m_pDocument->GetHardwareDispatcher());
+    EXPECT_EQ(hardware, c.handedOver ? m_server.document.value.pdispVal : nullptr);
+    SafeRelease(hardware);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, HardwareDocumentTest,
+                         ::testing::Values(HardwareDocumentCase{"Answered", S_OK, true},
+                                           HardwareDocumentCase{"CallFails", RPC_E_DISCONNECTED, false},
+                                           HardwareDocumentCase{"MemberRaises", DISP_E_EXCEPTION, false}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(GoOnLineTest, AnAdviseWhileTheDocumentBindsWaitsUntilTheTwinsAreBound)
 {

@@ -96,13 +96,17 @@ inline RecordedVariant Long(LONG value)
 }
 
 // The hardware server's centralized dispatcher: gets of the hardware document's members answer
-// the twins' cookies, a table twin's _NewEnum its rows, the capacity twin the switcher's
-// values, and every other get the value last put on that target.
+// the twins' cookies, the object by the hardware document's cookie that document, a table
+// twin's _NewEnum its rows, the capacity twin the switcher's values, and every other get the
+// value last put on that target.
 class CFakeHardwareServer {
 public:
     CFakeHardwareServer()
     {
         dispatcher.onInvoke = [this](DISPPARAMS&) { Answer(dispatcher.calls.back()); };
+        IDispatch* twin = new corv_test::CFakeHardwareDocument;
+        document.value.vt = VT_DISPATCH;
+        document.value.pdispVal = twin;
     }
 
     // The calls of dispid on target.
@@ -117,6 +121,8 @@ public:
     }
 
     RecordingDispatch dispatcher;
+    // The hardware document as the dispatcher answers it by its cookie.
+    RecordedVariant document;
     // The switcher's capacity; the rows of each table twin.
     std::map<DISPID, RecordedVariant> capacity;
     std::map<LONG, LONG> rows;
@@ -145,6 +151,8 @@ private:
         }
         if (target == kDocumentCookie && kTwins.contains(call.dispid))
             dispatcher.answer = Long(kTwins.at(call.dispid));
+        else if (target == kDocumentCookie && call.dispid == CentralizedDispatcherDispid::ObjectByCookie)
+            dispatcher.answer = document;
         else if (target == kCapacityCookie && capacity.contains(call.dispid))
             dispatcher.answer = capacity.at(call.dispid);
         else if (call.dispid == TableDispid::NewEnum && rows.contains(target))
