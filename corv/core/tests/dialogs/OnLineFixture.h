@@ -151,7 +151,8 @@ private:
         }
         if (target == kDocumentCookie && kTwins.contains(call.dispid))
             dispatcher.answer = Long(kTwins.at(call.dispid));
-        else if (target == kDocumentCookie && call.dispid == CentralizedDispatcherDispid::ObjectByCookie)
+        else if (target == kDocumentCookie && call.dispid == CentralizedDispatcherDispid::ObjectByCookie &&
+                 SUCCEEDED(dispatcher.answerHresult))  // a failed call hands out no reference
             dispatcher.answer = document;
         else if (target == kCapacityCookie && capacity.contains(call.dispid))
             dispatcher.answer = capacity.at(call.dispid);
