@@ -9,11 +9,13 @@
 #include "shared/CameraDispids.h"
 #include "shared/ObjectTypes.h"
 #include "shared/StatusCodes.h"
+#include "shared/SwallowedException.h"
 
 #include "platform/mfc/DispatchMap.h"
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -23,7 +25,14 @@ enum CommandCode : BYTE {
     kExtendedRemoteFunctionCommand = 0x32,
     kLockUserCommand = 0x33,
     kSetPositionCommand = 0x38,
+    kGetPositionCommand = 0x39,
+    kPositionUpdatesCommand = 0x3B,
+    kGetDeviceInfoCommand = 0x3D,
 };
+
+// The second byte of kPositionUpdatesCommand.
+constexpr BYTE kBeginPositionUpdates = 0x01;
+constexpr BYTE kEndPositionUpdates = 0x00;
 
 // Status record types after the camera number.
 enum RecordType : BYTE {
@@ -38,16 +47,28 @@ enum RecordType : BYTE {
     kDeviceInfoRecord = 0xD,
 };
 
-// The answers to the camera's queries and its position updates: their lengths, so that the
-// records after them still follow.
-constexpr std::size_t kPositionLength = 3 * 4;
-constexpr std::size_t kDeviceInfoLength = 4 + 2 + 2 + 1 + 1;
-
-// Absolute positions are known from this specification version on.
+// Absolute positions are known from this specification version on; their queries, the
+// position updates and the device information later.
 constexpr WORD kFirstVersionWithPositions = 409;
+constexpr WORD kFirstVersionWithPositionQuery = 565;
+constexpr WORD kFirstVersionWithPositionUpdates = 577;
+constexpr WORD kFirstVersionWithDeviceInfo = 593;
+
+// What a query's requester hears when no answer came in time.
+constexpr HRESULT kQueryTimedOut = static_cast<HRESULT>(0xA0000221);
 
 // The longest command: a code, two numbers of at most four bytes and three 32-bit values.
 constexpr std::size_t kLongestCommand = 1 + 2 * 4 + 3 * 4;
+
+const BYTE* Types(const char* types)
+{
+    return reinterpret_cast<const BYTE*>(types);
+}
+
+DISPID QueryDispid(EReplyQueue queue)
+{
+    return queue == EReplyQueue::DeviceInfo ? CameraDispid::GetDeviceInfo : CameraDispid::GetAbsolutePosition;
+}
 
 }  // namespace
 
@@ -56,6 +77,23 @@ CCamera::CCamera(IObjectDocument* document, CCmdTarget* table, LONG number, IDev
     : CTableEntry(document, table, number), m_site(site), m_numbers(numbers)
 {
     EnableAutomation();
+}
+
+CCamera::~CCamera()
+{
+    // The document may be ending: the requesters are told without holding it.
+    CSinkList unowned(nullptr);
+    for (const EReplyQueue queue : {EReplyQueue::DeviceInfo, EReplyQueue::Position})
+        CallSwallowingExceptions(LogCategory::Automation, "camera: ending a query",
+                                 [&] { EndQueue(unowned, queue, E_FAIL); });
+}
+
+void CCamera::Detach(LPDISPATCH hardware)
+{
+    CTableEntry::Detach(hardware);
+    for (const EReplyQueue queue : {EReplyQueue::DeviceInfo, EReplyQueue::Position})
+        EndQueue(GetSinkList(), queue, E_FAIL);
+    m_positionUpdateSinks.RemoveAll();
 }
 
 void CCamera::HoldNotifications()
@@ -100,10 +138,11 @@ std::size_t CCamera::OnEntryMessage(BYTE type, std::span<const std::uint8_t> dat
     case kPositionDataAvailableRecord:
         return OnFlagRecord(m_bPositionDataAvailable, CameraDispid::PositionDataAvailable, data);
     case kPositionRecord:
+        return OnQueryAnswer(EReplyQueue::Position, data, sink, id);
     case kPositionUpdateRecord:
-        return std::min(kPositionLength, data.size());
+        return OnPositionUpdate(data);
     case kDeviceInfoRecord:
-        return std::min(kDeviceInfoLength, data.size());
+        return OnQueryAnswer(EReplyQueue::DeviceInfo, data, sink, id);
     default:
         return data.size();
     }
@@ -129,24 +168,34 @@ std::size_t CCamera::OnFlagRecord(BOOL& flag, DISPID dispid, std::span<const std
 
 void CCamera::ReportCompletion(LPDISPATCH requester, LONG id, DISPID dispid, HRESULT status)
 {
-    const auto vts = [](const char* types) { return reinterpret_cast<const BYTE*>(types); };
+    if (dispid == CameraDispid::GetDeviceInfo) {
+        OnQueryCompleted(EReplyQueue::DeviceInfo, requester, id, status);
+        return;
+    }
+    if (dispid == CameraDispid::GetAbsolutePosition) {
+        OnQueryCompleted(EReplyQueue::Position, requester, id, status);
+        return;
+    }
     if (dispid == CameraDispid::RemoteLockUser) {
-        NotifySink(GetSinkList(), requester, id, dispid, vts(VTS_SCODE VTS_I4), status,
+        NotifySink(GetSinkList(), requester, id, dispid, Types(VTS_SCODE VTS_I4), status,
                    static_cast<int>(m_nRemoteLockUser));
         return;
     }
-    NotifySink(GetSinkList(), requester, id, dispid, vts(VTS_SCODE), status);
+    NotifySink(GetSinkList(), requester, id, dispid, Types(VTS_SCODE), status);
 }
 
 void CCamera::Send(DISPID dispid, std::span<const std::uint8_t> message, LPDISPATCH sink, LONG id)
 {
-    IRequestOwner& owner = m_site.GetRequestOwner();
-    auto* request = new CDeviceRequest(sink, id, owner, *this, dispid, message);
+    Submit(new CDeviceRequest(sink, id, m_site.GetRequestOwner(), *this, dispid, message));
+}
+
+void CCamera::Submit(CDeviceRequest* request)
+{
     if (!IsEnabled()) {
         request->Fail();
         return;
     }
-    owner.SendRequest(request);
+    m_site.GetRequestOwner().SendRequest(request);
 }
 
 LONG CCamera::GetRemoteLockUser(LONG, LPDISPATCH, LONG)
@@ -199,6 +248,174 @@ void CCamera::DigitalSetup(LPDISPATCH sink, LONG id)
     ReportCompletion(sink, id, CameraDispid::DigitalSetup, E_FAIL);
 }
 
+BOOL CCamera::Knows(WORD version)
+{
+    return m_site.GetSpecificationVersion() >= version;
+}
+
+void CCamera::GetDeviceInfo(LPDISPATCH sink, LONG id)
+{
+    Query(EReplyQueue::DeviceInfo, kGetDeviceInfoCommand, kFirstVersionWithDeviceInfo, sink, id);
+}
+
+void CCamera::GetAbsolutePosition(LPDISPATCH sink, LONG id)
+{
+    Query(EReplyQueue::Position, kGetPositionCommand, kFirstVersionWithPositionQuery, sink, id);
+}
+
+void CCamera::Query(EReplyQueue queue, BYTE code, WORD version, LPDISPATCH sink, LONG id)
+{
+    if (!Knows(version)) {
+        ReportQuery(GetSinkList(), queue, sink, id, kNotSupportedBySpecification, {});
+        return;
+    }
+    std::array<std::uint8_t, kLongestCommand> buffer{};
+    CCommandWriter command(buffer);
+    command.Byte(code).Number(m_numbers.camera, GetNumber());
+    Send(QueryDispid(queue), command.Written(), sink, id);
+}
+
+void CCamera::OnQueryCompleted(EReplyQueue queue, LPDISPATCH sink, LONG id, HRESULT status)
+{
+    if (FAILED(status)) {
+        ReportQuery(GetSinkList(), queue, sink, id, status, {});
+        return;
+    }
+    SReplyQueue& replies = Queue(queue);
+    replies.requesters.emplace_back(sink, id);
+    if (replies.watchdog == nullptr)
+        replies.watchdog = CReplyWatchdog::Create(*this, queue, m_dwReplyPeriodMs);
+}
+
+void CCamera::ReportQuery(CSinkList& list, EReplyQueue queue, LPDISPATCH sink, LONG id, HRESULT status,
+                          const SQueryValues& v)
+{
+    const DISPID dispid = QueryDispid(queue);
+    if (queue == EReplyQueue::DeviceInfo) {
+        NotifySink(list, sink, id, dispid, Types(VTS_SCODE VTS_I4 VTS_I4 VTS_I4 VTS_I4 VTS_I4), status, v[0], v[1],
+                   v[2], v[3], v[4]);
+        return;
+    }
+    NotifySink(list, sink, id, dispid, Types(VTS_SCODE VTS_I4 VTS_I4 VTS_I4), status, v[0], v[1], v[2]);
+}
+
+std::size_t CCamera::OnQueryAnswer(EReplyQueue queue, std::span<const std::uint8_t> data, IDispatch* sink, LONG id)
+{
+    CStatusRecordReader record(data);
+    SQueryValues values{};
+    if (queue == EReplyQueue::DeviceInfo)
+        values = {record.LongBE(), record.WordBE(), record.WordBE(), record.Byte(), record.Byte()};
+    else
+        values = {record.LongBE(), record.LongBE(), record.LongBE()};
+    SReplyQueue& replies = Queue(queue);
+    if (CReplyWatchdog* watchdog = std::exchange(replies.watchdog, nullptr))
+        watchdog->Stop();
+    // A requester told may query again: it waits for the next answer.
+    const std::list<CPendingReply> waiting = std::move(replies.requesters);
+    replies.requesters.clear();
+    for (const CPendingReply& requester : waiting)
+        ReportQuery(GetSinkList(), queue, requester.GetSink(), requester.GetId(), S_OK, values);
+    m_replyWatch.Note(sink, QueryDispid(queue));
+    ReportQuery(GetSinkList(), queue, sink, id, S_OK, values);
+    return record.GetUsed();
+}
+
+BOOL CCamera::ExpireFirstRequester(EReplyQueue queue)
+{
+    std::list<CPendingReply>& requesters = Queue(queue).requesters;
+    if (requesters.empty())
+        return FALSE;
+    const CPendingReply requester = std::move(requesters.front());
+    requesters.pop_front();
+    ReportQuery(GetSinkList(), queue, requester.GetSink(), requester.GetId(), kQueryTimedOut, {});
+    return TRUE;
+}
+
+std::size_t CCamera::GetQueuedCount(EReplyQueue queue)
+{
+    return Queue(queue).requesters.size();
+}
+
+void CCamera::EndWatchdog(EReplyQueue queue)
+{
+    if (CReplyWatchdog* watchdog = std::exchange(Queue(queue).watchdog, nullptr))
+        watchdog->Stop();
+}
+
+void CCamera::EndQueue(CSinkList& list, EReplyQueue queue, HRESULT status)
+{
+    EndWatchdog(queue);
+    SReplyQueue& replies = Queue(queue);
+    while (!replies.requesters.empty()) {
+        const CPendingReply requester = std::move(replies.requesters.front());
+        replies.requesters.pop_front();
+        ReportQuery(list, queue, requester.GetSink(), requester.GetId(), status, {});
+    }
+}
+
+void CCamera::BeginRepetitivePositionUpdates(LONG mode, LPDISPATCH sink, LONG id)
+{
+    if (!Knows(kFirstVersionWithPositionUpdates)) {
+        ReportSubscription(CameraDispid::BeginRepetitivePositionUpdates, sink, id, kNotSupportedBySpecification, FALSE);
+        return;
+    }
+    std::array<std::uint8_t, kLongestCommand> buffer{};
+    CCommandWriter command(buffer);
+    command.Byte(kPositionUpdatesCommand).Number(m_numbers.camera, GetNumber()).Byte(kBeginPositionUpdates);
+    command.Byte(static_cast<BYTE>(mode));
+    Submit(new CCameraBeginPositionUpdatesRequest(sink, id, m_site.GetRequestOwner(), *this, *this, command.Written()));
+}
+
+void CCamera::OnPositionUpdatesBegun(LPDISPATCH sink, LONG id, HRESULT status)
+{
+    const BOOL added = SUCCEEDED(status) && m_positionUpdateSinks.Add(sink, id);
+    LowerPositionUpdatesInFlight();
+    ReportSubscription(CameraDispid::BeginRepetitivePositionUpdates, sink, id, status, SUCCEEDED(status) && !added);
+}
+
+void CCamera::EndRepetitivePositionUpdates(LPDISPATCH sink, LONG id)
+{
+    if (!Knows(kFirstVersionWithPositionUpdates)) {
+        ReportSubscription(CameraDispid::EndRepetitivePositionUpdates, sink, id, kNotSupportedBySpecification, FALSE);
+        return;
+    }
+    const BOOL wasSubscribed = m_positionUpdateSinks.Remove(sink, id);
+    if (m_nPositionUpdatesInFlight > 0 || !m_positionUpdateSinks.IsEmpty()) {
+        OnPositionUpdatesEnded(sink, id, S_OK, wasSubscribed);
+        return;
+    }
+    std::array<std::uint8_t, kLongestCommand> buffer{};
+    CCommandWriter command(buffer);
+    command.Byte(kPositionUpdatesCommand).Number(m_numbers.camera, GetNumber()).Byte(kEndPositionUpdates);
+    command.Byte(0);
+    Submit(new CCameraEndPositionUpdatesRequest(sink, id, m_site.GetRequestOwner(), *this, *this, wasSubscribed,
+                                                command.Written()));
+}
+
+void CCamera::OnPositionUpdatesEnded(LPDISPATCH sink, LONG id, HRESULT status, BOOL wasSubscribed)
+{
+    ReportSubscription(CameraDispid::EndRepetitivePositionUpdates, sink, id, status,
+                       SUCCEEDED(status) && !wasSubscribed);
+}
+
+void CCamera::ReportSubscription(DISPID dispid, LPDISPATCH sink, LONG id, HRESULT status, BOOL unchanged)
+{
+    NotifyPropertyChange(GetSinkList(), sink, id, dispid, VT_EMPTY, unchanged ? S_FALSE : status);
+}
+
+std::size_t CCamera::OnPositionUpdate(std::span<const std::uint8_t> data)
+{
+    CStatusRecordReader record(data);
+    const LONG pan = record.LongBE();
+    const LONG tilt = record.LongBE();
+    const LONG lens = record.LongBE();
+    FirePropertyChangeVDroppingGone(m_positionUpdateSinks, CameraDispid::GetAbsolutePosition,
+                                    Types(VTS_SCODE VTS_I4 VTS_I4 VTS_I4), S_OK, pan, tilt, lens);
+    // Each update gives the clients' event handling a turn before the next record.
+    Sleep(0);
+    return record.GetUsed();
+}
+
 BEGIN_DISPATCH_MAP(CCamera, CTableEntry)
     DISP_PROPERTY_EX_ID(CCamera, "VideoLossDetectionCapable", CameraDispid::VideoLossDetectionCapable,
                         GetVideoLossDetectionCapable, SetNotSupported, VT_BOOL)
@@ -211,11 +428,19 @@ BEGIN_DISPATCH_MAP(CCamera, CTableEntry)
                         SetNotSupported, VT_BOOL)
     DISP_PROPERTY_EX_ID(CCamera, "PositionDataAvailable", CameraDispid::PositionDataAvailable, GetPositionDataAvailable,
                         SetNotSupported, VT_BOOL)
+    DISP_FUNCTION_ID(CCamera, "GetDeviceInfo", CameraDispid::GetDeviceInfo, GetDeviceInfo, VT_EMPTY,
+                     VTS_DISPATCH VTS_I4)
     DISP_FUNCTION_ID(CCamera, "PerformRemoteFunction", CameraDispid::PerformRemoteFunction, PerformRemoteFunction,
                      VT_EMPTY, VTS_I4 VTS_I2 VTS_DISPATCH VTS_I4)
     DISP_FUNCTION_ID(CCamera, "PerformExtendedRemoteFunction", CameraDispid::PerformExtendedRemoteFunction,
                      PerformExtendedRemoteFunction, VT_EMPTY, VTS_I4 VTS_I4 VTS_I2 VTS_DISPATCH VTS_I4)
     DISP_FUNCTION_ID(CCamera, "SetAbsolutePosition", CameraDispid::SetAbsolutePosition, SetAbsolutePosition, VT_EMPTY,
                      VTS_I4 VTS_I4 VTS_I4 VTS_I4 VTS_DISPATCH VTS_I4)
+    DISP_FUNCTION_ID(CCamera, "GetAbsolutePosition", CameraDispid::GetAbsolutePosition, GetAbsolutePosition, VT_EMPTY,
+                     VTS_DISPATCH VTS_I4)
+    DISP_FUNCTION_ID(CCamera, "BeginRepetitivePositionUpdates", CameraDispid::BeginRepetitivePositionUpdates,
+                     BeginRepetitivePositionUpdates, VT_EMPTY, VTS_I4 VTS_DISPATCH VTS_I4)
+    DISP_FUNCTION_ID(CCamera, "EndRepetitivePositionUpdates", CameraDispid::EndRepetitivePositionUpdates,
+                     EndRepetitivePositionUpdates, VT_EMPTY, VTS_DISPATCH VTS_I4)
     DISP_FUNCTION_ID(CCamera, "DigitalSetup", CameraDispid::DigitalSetup, DigitalSetup, VT_EMPTY, VTS_DISPATCH VTS_I4)
 END_DISPATCH_MAP()

@@ -5,6 +5,8 @@
 #include "shared/automation/DispatchArgs.h"
 
 #include "platform/mfc/DispatchMap.h"
+#include "platform/ole/OleErrors.h"
+#include "platform/ole/RpcErrors.h"
 
 #include <optional>
 
@@ -51,13 +53,16 @@ void CallEntry(CSinkEntry& entry, CDispatchArgs& block, DISPID dispid)
 }
 
 // The same, unless the entry is known to lack dispid; remembers when it answers that it does.
-void CallEntryRemembering(CSinkEntry& entry, CDispatchArgs& block, DISPID dispid)
+// The call's result; S_OK when skipped.
+HRESULT CallEntryRemembering(CSinkEntry& entry, CDispatchArgs& block, DISPID dispid)
 {
     if (entry.IsMissing(dispid))
-        return;
+        return S_OK;
     block.ArgumentInCallOrder(kIdArgument).lVal = entry.GetId();
-    if (InvokeCatchingExceptions(block, entry.GetSink(), dispid) == DISP_E_MEMBERNOTFOUND)
+    const HRESULT result = InvokeCatchingExceptions(block, entry.GetSink(), dispid);
+    if (result == DISP_E_MEMBERNOTFOUND)
         entry.RememberMissing(dispid);
+    return result;
 }
 
 void BroadcastChange(CSinkList& list, DISPID dispid, VARTYPE valueType, va_list args)
@@ -76,6 +81,23 @@ void BroadcastValues(CSinkList& list, DISPID dispid, const BYTE* types, va_list 
     const LONG id = 0;
     CDispatchArgs block(types, args, Vts(kIdType), id);
     list.Walk([&](CSinkEntry& entry) { CallEntryRemembering(entry, block, dispid); });
+}
+
+BOOL IsGone(HRESULT result)
+{
+    return result == CO_E_OBJNOTCONNECTED || result == RPC_E_DISCONNECTED;
+}
+
+void BroadcastValuesDroppingGone(CSinkList& list, DISPID dispid, const BYTE* types, va_list args)
+{
+    if (list.IsEmpty() || list.IsHeld())
+        return;
+    const LONG id = 0;
+    CDispatchArgs block(types, args, Vts(kIdType), id);
+    list.Walk([&](CSinkEntry& entry) {
+        if (IsGone(CallEntryRemembering(entry, block, dispid)))
+            list.RemoveEntry(entry);
+    });
 }
 
 // One report of NotifyPropertyChange.
@@ -178,6 +200,13 @@ void FirePropertyChangeV(CSinkList& list, DISPID dispid, const BYTE* types, ...)
     va_list args;
     va_start(args, types);
     WithArgs(args, [&] { BroadcastValues(list, dispid, types, args); });
+}
+
+void FirePropertyChangeVDroppingGone(CSinkList& list, DISPID dispid, const BYTE* types, ...)
+{
+    va_list args;
+    va_start(args, types);
+    WithArgs(args, [&] { BroadcastValuesDroppingGone(list, dispid, types, args); });
 }
 
 void NotifyPropertyChange(CSinkList& list, LPDISPATCH requester, LONG requesterId, DISPID dispid, VARTYPE valueType,

@@ -37,6 +37,11 @@ void FirePropertyChangeV(CSinkList& list, DISPID dispid, const BYTE* types, ...)
 void NotifyPropertyChange(CSinkList& list, LPDISPATCH requester, LONG requesterId, DISPID dispid, VARTYPE valueType,
                           HRESULT status, ...);
 
+// The same, but an entry whose sink's process is gone (its call answers that the object is
+// not connected, or was disconnected) leaves the list: a subscription that no unadvise will
+// ever end.
+void FirePropertyChangeVDroppingGone(CSinkList& list, DISPID dispid, const BYTE* types, ...);
+
 // (id, values...) under dispid to sink alone, whether or not the list is held; nothing for a
 // null sink. Nothing is remembered.
 void NotifySink(CSinkList& list, LPDISPATCH sink, LONG id, DISPID dispid, const BYTE* types, ...);

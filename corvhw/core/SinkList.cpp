@@ -111,6 +111,18 @@ BOOL CSinkList::Remove(LPDISPATCH sink, LONG id)
     return TRUE;
 }
 
+BOOL CSinkList::RemoveEntry(const CSinkEntry& entry)
+{
+    COwnerHold hold(*this);
+    CSharedList::Detach(m_pList);
+    CListNode* node = m_pList->Remove(static_cast<const CCountedObject*>(&entry));
+    if (node == nullptr)
+        return FALSE;
+    node->Dispose();
+    --m_nInvokeCount;
+    return TRUE;
+}
+
 void CSinkList::RemoveAll()
 {
     COwnerHold hold(*this);

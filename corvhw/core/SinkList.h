@@ -75,6 +75,8 @@ public:
     BOOL Add(LPDISPATCH sink, LONG id);
     // 1 when the entry of the same sink (by identity) and id was removed, else 0.
     BOOL Remove(LPDISPATCH sink, LONG id);
+    // 1 when entry (one visited by a walk of this list) was still in the list and left it.
+    BOOL RemoveEntry(const CSinkEntry& entry);
     // Drops every entry; nobody is told.
     void RemoveAll();
 

@@ -1,6 +1,7 @@
 // A fake event sink that records every call as text ("dispid(arg, ...)", DISPID in hex, the
 // arguments in call order) and answers DISP_E_MEMBERNOTFOUND for the DISPIDs it is told it
-// lacks; onInvoke runs inside each call (to unadvise itself, say). Its own identity; counted
+// lacks, and answer to every other call (S_OK unless told otherwise, so that it can stand
+// for a sink whose process is gone); onInvoke runs inside each call (to unadvise itself, say). Its own identity; counted
 // without ever deleting itself, so it lives on the test's stack.
 #pragma once
 
@@ -76,12 +77,13 @@ public:
         calls.push_back(call + ")");
         if (onInvoke)
             onInvoke();
-        return lacking.contains(dispid) ? DISP_E_MEMBERNOTFOUND : S_OK;
+        return lacking.contains(dispid) ? DISP_E_MEMBERNOTFOUND : answer;
     }
 
     LONG references = 1;
     std::vector<std::string> calls;
     std::set<DISPID> lacking;
+    HRESULT answer = S_OK;
     std::function<void()> onInvoke;
 };
 
