@@ -103,7 +103,7 @@ CameraRecord BlankCamera(const TableLimits& limits)
 CameraTable::CameraTable(const TableLimits& limits)
     : RecordTable(kDigit, std::vector<CameraRecord>(limits.cameraLimit, BlankCamera(limits)), kParts, kWholeCode,
                   limits),
-      states_(limits.cameraLimit)
+      states_(limits.cameraLimit), queryStates_(limits.cameraLimit)
 {
 }
 

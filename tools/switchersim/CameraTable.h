@@ -1,8 +1,8 @@
 #pragma once
 // The switcher's camera table: each camera's configuration record, moved whole (0x3F), in
 // parts (0x31 lockouts, 0x32 remote-function lockouts, 0x38 the rest), or as one bit a
-// local camera for the video-loss response (0x34); and each camera's remote lock, position
-// and last remote function. Single-threaded.
+// local camera for the video-loss response (0x34); and each camera's remote lock, position,
+// last remote function, device information and position updates. Single-threaded.
 
 #include "tools/switchersim/RecordTable.h"
 
@@ -45,6 +45,17 @@ struct RemoteFunctionCall {
     bool operator==(const RemoteFunctionCall&) const = default;
 };
 
+// What a camera's receiver reports of itself; the values mean nothing to the switcher.
+struct DeviceInfo {
+    std::uint32_t first = 0;
+    std::uint16_t second = 0;
+    std::uint16_t third = 0;
+    std::uint8_t fourth = 0;
+    std::uint8_t fifth = 0;
+
+    bool operator==(const DeviceInfo&) const = default;
+};
+
 // What a camera does now.
 struct CameraState {
     std::uint32_t remoteLockUser = 0;  // who holds its remote functions; 0 for nobody
@@ -54,6 +65,14 @@ struct CameraState {
     std::optional<RemoteFunctionCall> lastRemoteFunction;
 
     bool operator==(const CameraState&) const = default;
+};
+
+// What a camera's queries read and its position updates follow.
+struct CameraQueryState {
+    DeviceInfo deviceInfo;
+    // Whether the host began its repetitive position updates, and the mode it asked for.
+    bool sendsPositionUpdates = false;
+    std::uint8_t positionUpdateMode = 0;
 };
 
 class CameraTable : public RecordTable<CameraRecord> {
@@ -76,12 +95,15 @@ public:
     // Camera n, 1 to Count().
     CameraState& State(std::uint32_t n) { return states_.at(n - 1); }
     const CameraState& State(std::uint32_t n) const { return states_.at(n - 1); }
+    CameraQueryState& QueryState(std::uint32_t n) { return queryStates_.at(n - 1); }
+    const CameraQueryState& QueryState(std::uint32_t n) const { return queryStates_.at(n - 1); }
 
 private:
     // The video-loss bits cover the local cameras from the first.
     bool InVideoLossRange(std::uint32_t first, std::uint32_t last) const;
 
     std::vector<CameraState> states_;
+    std::vector<CameraQueryState> queryStates_;
 };
 
 }  // namespace switchersim

@@ -78,6 +78,10 @@ SimActions Simulator::ReceiveBreak()
 SimActions Simulator::Tick()
 {
     SimActions actions = link_.Tick();
+    for (std::vector<std::uint8_t>& own : switcherTables_.Tick(clock_.Now())) {
+        SimActions sent = SendUnsolicited(std::move(own));
+        actions.insert(actions.end(), sent.begin(), sent.end());
+    }
     if (TogglesCts() && clock_.Now() - ctsToggled_ >= kCtsToggleInterval) {
         SetCts(!ctsHigh_, actions);
     }

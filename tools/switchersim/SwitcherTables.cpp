@@ -13,16 +13,16 @@ SwitcherTables::SwitcherTables(const SimulatorConfig& config)
       transfers_({&monitors_, &cameras_, &keyboards_, &communicationPorts_, &miscellaneousSetup_, &audioGroups_,
                   &monitorGroups_, &users_, &script_, &alarms_},
                  faults_),
-      commands_(monitors_, cameras_), keyboardCommands_(keyboards_), alarmCommands_(alarms_),
-      digests_({&monitors_, &cameras_, &keyboards_, &communicationPorts_, &miscellaneousSetup_, &audioGroups_,
-                &monitorGroups_, &users_, &script_, &alarms_})
+      commands_(monitors_, cameras_), cameraQueries_(cameras_, faults_), keyboardCommands_(keyboards_),
+      alarmCommands_(alarms_), digests_({&monitors_, &cameras_, &keyboards_, &communicationPorts_, &miscellaneousSetup_,
+                                         &audioGroups_, &monitorGroups_, &users_, &script_, &alarms_})
 {
 }
 
 bool SwitcherTables::Handles(std::uint8_t messageCode) const
 {
     return messageCode == SequenceTable::kDeleteOne || messageCode == SequenceTable::kDeleteAll ||
-           transfers_.Handles(messageCode) || commands_.Handles(messageCode) ||
+           transfers_.Handles(messageCode) || commands_.Handles(messageCode) || cameraQueries_.Handles(messageCode) ||
            keyboardCommands_.Handles(messageCode) || alarmCommands_.Handles(messageCode) ||
            digests_.Handles(messageCode);
 }
@@ -37,6 +37,10 @@ SwitcherTables::TableAnswer SwitcherTables::Answer(std::span<const std::uint8_t>
     }
     if (digests_.Handles(message[0])) {
         return {digests_.Answer(message), {}, {}};
+    }
+    if (cameraQueries_.Handles(message[0])) {
+        CameraQueries::Outcome outcome = cameraQueries_.Answer(message);
+        return {std::move(outcome.reply), {}, std::move(outcome.after)};
     }
     return AnswerCommand(message);
 }
@@ -69,6 +73,11 @@ SwitcherTables::TableAnswer SwitcherTables::Place(std::int32_t result, std::vect
         return {ResultReply(0), {}, {std::move(status)}};
     }
     return {std::move(status), {}, {}};
+}
+
+std::vector<std::vector<std::uint8_t>> SwitcherTables::Tick(std::chrono::milliseconds now)
+{
+    return cameraQueries_.Tick(now);
 }
 
 std::vector<std::uint8_t> SwitcherTables::CommandFromOtherUser(std::span<const std::uint8_t> command)

@@ -2,12 +2,14 @@
 // The tables a simulated switcher keeps (monitors, cameras, keyboards, alarms, the set-ups,
 // audio and monitor groups, users, the script and sequences) with everything that reads or
 // changes them: table transfers, device commands and digests. Each controller keeps
-// tables of its own, so a primary and its back-up can differ. Single-threaded: the
+// tables of its own, so a primary and its back-up can differ. Camera queries are answered
+// where the faults say. Single-threaded: the
 // simulator's caller drives it.
 
 #include "tools/switchersim/AlarmCommands.h"
 #include "tools/switchersim/AlarmTable.h"
 #include "tools/switchersim/AudioGroupTable.h"
+#include "tools/switchersim/CameraQueries.h"
 #include "tools/switchersim/CameraTable.h"
 #include "tools/switchersim/CommunicationPortTable.h"
 #include "tools/switchersim/DeviceCommands.h"
@@ -24,6 +26,7 @@
 #include "tools/switchersim/TableTransfers.h"
 #include "tools/switchersim/UserTable.h"
 
+#include <chrono>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -47,6 +50,9 @@ public:
     // The answer to a host's message of one of those codes; a command's status goes where
     // the faults say.
     TableAnswer Answer(std::span<const std::uint8_t> message);
+    // The own messages due by `now`: delayed answers to camera queries and the cameras'
+    // position updates.
+    std::vector<std::vector<std::uint8_t>> Tick(std::chrono::milliseconds now);
     // A device command that another user gave, at a keyboard: applied as the host's are.
     // The status message every host then hears, to send as an own message; empty when the
     // command is refused, is no device command, or changes nothing a status reports.
@@ -90,6 +96,7 @@ private:
     SequenceTable sequences_;
     TableTransfers transfers_;
     DeviceCommands commands_;
+    CameraQueries cameraQueries_;
     KeyboardCommands keyboardCommands_;
     AlarmCommands alarmCommands_;
     TableDigests digests_;
