@@ -281,6 +281,9 @@ void CCamera::OnQueryCompleted(EReplyQueue queue, LPDISPATCH sink, LONG id, HRES
         ReportQuery(GetSinkList(), queue, sink, id, status, {});
         return;
     }
+    // A requester without a sink has nobody to tell: it waits for nothing.
+    if (sink == nullptr)
+        return;
     SReplyQueue& replies = Queue(queue);
     replies.requesters.emplace_back(sink, id);
     if (replies.watchdog == nullptr)

@@ -212,6 +212,14 @@ TEST_F(CameraQueriesTest, AStatusMessageThatAnswersTheQueryQueuesNothing)
     EXPECT_EQ(m_requester.calls.size(), 1u);
 }
 
+TEST_F(CameraQueriesTest, ARequesterWithoutASinkIsNotQueued)
+{
+    const LONG locks = CCorvHWApp::GetLockCount();
+    ASSERT_EQ(Method(Camera(), C::GetDeviceInfo, {Dispatch(nullptr), Long(kRequestId)}), S_OK);
+    Accept();
+    EXPECT_EQ(CCorvHWApp::GetLockCount(), locks) << "no watchdog waits for nobody";
+}
+
 TEST_F(CameraQueriesTest, AStatusMessageWithoutTheAnswerLeavesTheRequesterWaitingForIt)
 {
     ASSERT_EQ(Ask(C::GetDeviceInfo), S_OK);
