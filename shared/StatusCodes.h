@@ -32,6 +32,9 @@ inline constexpr HRESULT kIllegalTableData = static_cast<HRESULT>(0xA1801203);
 inline constexpr HRESULT kIllegalTableSize = static_cast<HRESULT>(0xA1801204);
 inline constexpr HRESULT kIllegalData = static_cast<HRESULT>(0xA1801205);
 inline constexpr HRESULT kLevelOneUserRequired = static_cast<HRESULT>(0xA1971201);
+// A camera's query (device information, position) that the switcher took and did not answer
+// in time.
+inline constexpr HRESULT kCameraQueryTimedOut = static_cast<HRESULT>(0xA0000221);
 
 // The hardware server's results of going on line. kGoOnLineClientDocumentDisabled also
 // stands for a closed port or a link already in data-link mode, for a failed registration

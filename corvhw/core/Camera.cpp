@@ -54,9 +54,6 @@ constexpr WORD kFirstVersionWithPositionQuery = 565;
 constexpr WORD kFirstVersionWithPositionUpdates = 577;
 constexpr WORD kFirstVersionWithDeviceInfo = 593;
 
-// What a query's requester hears when no answer came in time.
-constexpr HRESULT kQueryTimedOut = static_cast<HRESULT>(0xA0000221);
-
 // The longest command: a code, two numbers of at most four bytes and three 32-bit values.
 constexpr std::size_t kLongestCommand = 1 + 2 * 4 + 3 * 4;
 
@@ -330,7 +327,7 @@ BOOL CCamera::ExpireFirstRequester(EReplyQueue queue)
         return FALSE;
     const CPendingReply requester = std::move(requesters.front());
     requesters.pop_front();
-    ReportQuery(GetSinkList(), queue, requester.GetSink(), requester.GetId(), kQueryTimedOut, {});
+    ReportQuery(GetSinkList(), queue, requester.GetSink(), requester.GetId(), kCameraQueryTimedOut, {});
     return TRUE;
 }
 

@@ -12,6 +12,7 @@
 #include "corvhw/link/requests/RequestNode.h"
 
 #include "shared/CameraDispids.h"
+#include "shared/StatusCodes.h"
 
 #include "tools/switchersim/SimTable.h"
 #include "tools/switchersim/SwitcherTables.h"
@@ -31,7 +32,6 @@ using std::chrono::milliseconds;
 
 constexpr LONG kCamera = 25;
 constexpr DWORD kTestPeriodMs = 5;
-constexpr HRESULT kTimedOut = static_cast<HRESULT>(0xA0000221);
 // The host's route code of a status record, and the camera records' digit.
 constexpr std::uint8_t kStatusRoute = 0x07;
 constexpr std::uint8_t kCameraDigit = 0x3;
@@ -189,7 +189,7 @@ TEST_F(CameraQueriesSimulatedTest, TwoRequestersOnOneCameraHearTheAnswerHoweverI
         {"InReply", switchersim::QueryAnswer::InReply, S_OK},
         {"AfterReply", switchersim::QueryAnswer::AfterReply, S_OK},
         {"Delayed", switchersim::QueryAnswer::Delayed, S_OK},
-        {"Dropped", switchersim::QueryAnswer::Dropped, kTimedOut},
+        {"Dropped", switchersim::QueryAnswer::Dropped, kCameraQueryTimedOut},
     };
     milliseconds now{0};
     for (const Case& c : cases) {

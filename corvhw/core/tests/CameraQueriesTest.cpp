@@ -24,7 +24,6 @@ constexpr LONG kRequestId = 7;
 constexpr LONG kOtherId = 2;
 // Short enough that the tests wait for the watchdog's passes without sleeping on it.
 constexpr DWORD kTestPeriodMs = 5;
-constexpr HRESULT kTimedOut = static_cast<HRESULT>(0xA0000221);
 
 // What a query's requester hears: (id, status, values).
 std::string Answer(DISPID dispid, LONG id, HRESULT status, const std::vector<LONG>& values)
@@ -239,14 +238,14 @@ TEST_F(CameraQueriesTest, TheWatchdogExpiresUnansweredRequestersOneAtATimeAndEnd
     Accept();
     Accept();
     ASSERT_TRUE(ServeUntil([&] { return !m_other.calls.empty(); }));
-    EXPECT_EQ(m_requester.calls, Calls{Info(1, kTimedOut)});
-    EXPECT_EQ(m_other.calls, Calls{Info(2, kTimedOut)});
+    EXPECT_EQ(m_requester.calls, Calls{Info(1, kCameraQueryTimedOut)});
+    EXPECT_EQ(m_other.calls, Calls{Info(2, kCameraQueryTimedOut)});
     ASSERT_TRUE(ServeUntil([&] { return CCorvHWApp::GetLockCount() == locks; })) << "the empty queue ends it";
 
     ASSERT_EQ(Ask(C::GetDeviceInfo, m_requester, 3), S_OK);
     Accept();
     ASSERT_TRUE(ServeUntil([&] { return m_requester.calls.size() == 2; })) << "a new watchdog for the next query";
-    EXPECT_EQ(m_requester.calls.back(), Info(3, kTimedOut));
+    EXPECT_EQ(m_requester.calls.back(), Info(3, kCameraQueryTimedOut));
 }
 
 TEST_F(CameraQueriesTest, QueuedRequestersHearAFailureWhenTheCameraGoes)
