@@ -58,6 +58,12 @@ BOOL CCorvDocTemplate::IsHeldByClient(const CDocument& document)
     return configuration != nullptr && configuration->IsHeldByClients();
 }
 
+BOOL CCorvDocTemplate::IsClosing(const CDocument& document)
+{
+    const auto* configuration = dynamic_cast<const CCorvDoc*>(&document);
+    return configuration != nullptr && configuration->IsClosing();
+}
+
 BOOL CCorvDocTemplate::HasVisibleView(const CDocument& document)
 {
     for (POSITION position = document.GetFirstViewPosition(); position != nullptr;) {

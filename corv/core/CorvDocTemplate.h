@@ -43,5 +43,8 @@ public:
     void CloseDocument(CDocument& document);
 
     static BOOL IsHeldByClient(const CDocument& document);
+    // TRUE for a configuration document whose close has begun: it is on its way out, though
+    // it stays in the template until it has ended, serving other processes' calls meanwhile.
+    static BOOL IsClosing(const CDocument& document);
     static BOOL HasVisibleView(const CDocument& document);
 };

@@ -27,14 +27,19 @@ namespace {
 // The kind that makes the configuration-file dialog check the chosen name.
 constexpr int kCheckedConfigFileKind = 1;
 
-// Every document of the application, in the collection's order.
+// Every document of the application, in the collection's order. A document whose close has
+// begun is left out: its close may serve calls that would hand it out again, and it ends all
+// the same, under the client that got it.
 std::vector<CDocument*> AllDocuments(CWinApp& application)
 {
     std::vector<CDocument*> documents;
     for (POSITION templates = application.GetFirstDocTemplatePosition(); templates != nullptr;) {
         CDocTemplate* docTemplate = application.GetNextDocTemplate(templates);
-        for (POSITION position = docTemplate->GetFirstDocPosition(); position != nullptr;)
-            documents.push_back(docTemplate->GetNextDoc(position));
+        for (POSITION position = docTemplate->GetFirstDocPosition(); position != nullptr;) {
+            CDocument* document = docTemplate->GetNextDoc(position);
+            if (!CCorvDocTemplate::IsClosing(*document))
+                documents.push_back(document);
+        }
     }
     return documents;
 }
@@ -87,10 +92,9 @@ LONG CDocuments::GetCount()
 
 CDocument* CDocuments::FindOpenDocument(const CString& path) const
 {
-    for (POSITION position = m_application.GetFirstDocTemplatePosition(); position != nullptr;) {
-        CDocument* match = nullptr;
-        if (m_application.GetNextDocTemplate(position)->MatchDocType(path, match) == CDocTemplate::yesAlreadyOpen)
-            return match;
+    for (CDocument* document : AllDocuments(m_application)) {
+        if (!document->GetPathName().IsEmpty() && AfxComparePath(document->GetPathName(), path))
+            return document;
     }
     return nullptr;
 }

@@ -2,7 +2,8 @@
 // application's Documents hands to automation clients. Through it a client counts, finds,
 // enumerates, adds, opens and removes documents; every collection object shows the same
 // process-wide list: the documents of every template, templates in the application's order,
-// each template's documents in its own order.
+// each template's documents in its own order. A document whose close has begun is no longer in
+// it, though it stays in its template until it has ended.
 //
 // A document a client gets through Add or Open is held by the client (its embedded flag set).
 // The first client receives the document's own initial reference, each further Add or Open

@@ -30,6 +30,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using corv_test::kHardwareServer;
@@ -89,6 +90,20 @@ CCorvDoc* DocumentOf(LPDISPATCH dispatch)
 {
     return dynamic_cast<CCorvDoc*>(CCmdTarget::FromIDispatch(dispatch));
 }
+
+// A document whose close serves a call, as a close does while it waits on another process
+// (the status or the hardware server): here the call comes as its contents go.
+class CDocumentServingWhileClosing : public CCorvDoc {
+public:
+    std::function<void()> m_whileClosing;
+
+    void DeleteContents() override
+    {
+        if (IsClosing() && m_whileClosing)
+            std::exchange(m_whileClosing, {})();
+        CCorvDoc::DeleteContents();
+    }
+};
 
 class ApplicationObjectsTest : public ::testing::Test {
 protected:
@@ -374,6 +389,49 @@ TEST_F(ApplicationObjectsTest, ADocumentAClientHoldsLeavesTheListAndLivesUntilTh
         EXPECT_TRUE(DocumentOf(added)->m_bEmbedded);
         added.Release();
         EXPECT_TRUE(corv_test::AllEnd(kHardwareServer, s_root->Path()));
+    }
+}
+
+TEST_F(ApplicationObjectsTest, ADocumentWhoseLastReleaseIsClosingItIsNotHandedOutAgain)
+{
+    struct CallWhileClosing {
+        const char* what;
+        std::function<LPDISPATCH(CDocuments&, const VARIANT& path)> call;
+        BOOL opensTheFile;
+    };
+    const CallWhileClosing cases[] = {
+        {"Open",
+         [](CDocuments& documents, const VARIANT& path) {
+             return documents.Open(Utf8FromBstr(path.bstrVal).c_str(), Omitted());
+         },
+         TRUE},
+        {"Add", [](CDocuments& documents, const VARIANT& path) { return documents.Add(path, Omitted()); }, TRUE},
+        {"Item", [](CDocuments& documents, const VARIANT& path) { return documents.Item(path); }, FALSE},
+    };
+    const std::filesystem::path site = SavedConfiguration("closing.cvn");
+    const Text sitePath(site.string());
+    for (const CallWhileClosing& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* closing = new CDocumentServingWhileClosing;
+        ASSERT_TRUE(closing->OnOpenDocument(site.c_str()));
+        closing->SetPathName(site.c_str(), FALSE);
+        Template().AttachDocument(closing);
+        CComPtr<IDispatch> held = Owned(m_documents.Open(site.c_str(), Omitted()));
+        ASSERT_EQ(DocumentOf(held), closing);
+        // Only compared: the document ends with the release below.
+        const LPDISPATCH ending = held;
+        LPDISPATCH handedOut = nullptr;
+        closing->m_whileClosing = [&] { handedOut = c.call(m_documents, sitePath.value); };
+
+        held.Release();
+
+        ASSERT_NE(handedOut, ending);
+        CComPtr<IDispatch> reopened = Owned(handedOut);
+        EXPECT_EQ(reopened != nullptr, c.opensTheFile);
+        EXPECT_EQ(m_documents.GetCount(), c.opensTheFile ? 1 : 0);
+        if (reopened != nullptr) {
+            EXPECT_EQ(Owned(m_documents.Item(sitePath.value)), reopened);
+        }
     }
 }
 
