@@ -36,3 +36,13 @@ LONG CDocumentSequenceSite::GetSystemVersion()
 {
     return m_document.GetControllerSystemVersion();
 }
+
+WORD CDocumentSequenceSite::GetSpecificationVersion()
+{
+    return static_cast<WORD>(m_document.GetSpecificationVersion());
+}
+
+IDispatch* CDocumentSequenceSite::GetDigestSource(BOOL backUp)
+{
+    return m_document.GetDigestSource(backUp);
+}

@@ -28,6 +28,8 @@ public:
     void SubmitOperation(CTransferOperation* operation) override;
     BOOL IsMirroring() override;
     LONG GetSystemVersion() override;
+    WORD GetSpecificationVersion() override;
+    IDispatch* GetDigestSource(BOOL backUp) override;
 
 private:
     CCorvaneHardwareDocument& m_document;

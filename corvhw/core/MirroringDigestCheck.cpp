@@ -27,11 +27,28 @@ void MirroringTableTransferCheckDigestBase::RequestDigests(IDispatch* primaryDia
     Request(backUpDiagnostics, dispid, kBackUpId);
 }
 
-void MirroringTableTransferCheckDigestBase::Request(IDispatch* diagnostics, DISPID dispid, LONG id)
+void MirroringTableTransferCheckDigestBase::RequestSequenceDigests(IDispatch* primaryDiagnostics,
+                                                                   IDispatch* backUpDiagnostics, LONG sequence)
+{
+    if (!primaryDiagnostics || !backUpDiagnostics) {
+        OnDigestsCompared(E_FAIL);
+        return;
+    }
+    Request(primaryDiagnostics, DiagnosticInformationDispid::SequenceDigest, kPrimaryId, sequence);
+    Request(backUpDiagnostics, DiagnosticInformationDispid::SequenceDigest, kBackUpId, sequence);
+}
+
+void MirroringTableTransferCheckDigestBase::Request(IDispatch* diagnostics, DISPID dispid, LONG id,
+                                                    std::optional<LONG> argument)
 {
     const bool sent = CallSwallowingExceptions(LogCategory::Automation, "mirroring digest check: request", [&] {
-        static const BYTE params[] = VTS_DISPATCH VTS_I4;
         COleDispatchDriver driver(diagnostics, FALSE);
+        if (argument) {
+            static const BYTE params[] = VTS_I4 VTS_DISPATCH VTS_I4;
+            driver.InvokeHelper(dispid, DISPATCH_METHOD, VT_EMPTY, nullptr, params, *argument, GetIDispatch(FALSE), id);
+            return;
+        }
+        static const BYTE params[] = VTS_DISPATCH VTS_I4;
         driver.InvokeHelper(dispid, DISPATCH_METHOD, VT_EMPTY, nullptr, params, GetIDispatch(FALSE), id);
     });
     if (!sent)

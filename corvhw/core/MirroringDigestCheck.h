@@ -10,6 +10,8 @@
 
 #include "platform/mfc/CmdTarget.h"
 
+#include <optional>
+
 class MirroringTableTransferCheckDigestBase : public CCmdTarget {
 public:
     // The request ids of the two controllers' answers, which are their bits of the pending
@@ -24,6 +26,8 @@ public:
     // Without either object, or for a code no digest has: OnDigestsCompared (E_FAIL). A
     // request whose call fails counts as that controller's failed answer.
     void RequestDigests(IDispatch* primaryDiagnostics, IDispatch* backUpDiagnostics, BYTE tableCode);
+    // The same for the digest of one sequence (SequenceDigest with sequence).
+    void RequestSequenceDigests(IDispatch* primaryDiagnostics, IDispatch* backUpDiagnostics, LONG sequence);
     // One controller's answer. An id that is not pending is ignored. A failure is reported
     // at once and leaves the mask as it is; the second success compares the digests.
     void OnDigest(LONG id, SCODE status, LONG digest);
@@ -39,8 +43,9 @@ protected:
     DECLARE_DISPATCH_MAP()
 
 private:
-    // Asks diagnostics for the digest under dispid with id; a failed call is its answer.
-    void Request(IDispatch* diagnostics, DISPID dispid, LONG id);
+    // Asks diagnostics for the digest under dispid with id, after argument when there is one;
+    // a failed call is its answer.
+    void Request(IDispatch* diagnostics, DISPID dispid, LONG id, std::optional<LONG> argument = std::nullopt);
 
     DWORD m_dwPending = kPrimaryId | kBackUpId;
     LONG m_nFirstDigest = 0;

@@ -4,12 +4,32 @@
 
 #include "platform/win32/Errors.h"
 
+void CSequenceDigestCheck::OnDigestsCompared(HRESULT result)
+{
+    ClearPendingMask();
+    if (m_pGate)
+        m_pGate->OnDigestsCompared(result);
+}
+
 CSequenceMirrorCopyOperation::CSequenceMirrorCopyOperation(ITransferTable& table, const CSequenceWireFormat& format,
-                                                           LONG sequence)
+                                                           LONG sequence, std::optional<SSequenceDigestSources> check)
     : SSequenceStepOwnerHolder(table), CTransferOperation(owner, nullptr, ObjectTypeCode::Sequence, nullptr, 0),
       m_format(format)
 {
     m_record.number.number = sequence;
+    if (check) {
+        m_primaryDiagnostics = check->primary;
+        m_backUpDiagnostics = check->backUp;
+        m_pCheck = new CSequenceDigestCheck(*this);
+    }
+}
+
+CSequenceMirrorCopyOperation::~CSequenceMirrorCopyOperation()
+{
+    if (m_pCheck) {
+        m_pCheck->Detach();
+        m_pCheck->InternalRelease();
+    }
 }
 
 HRESULT CSequenceMirrorCopyOperation::Prepare()
@@ -69,6 +89,25 @@ HRESULT CSequenceMirrorCopyOperation::ReceiveData(const CSequenceUploadRequest& 
     m_steps.push_back(m_format.CopiedStepsMessage(m_record.number.number, first, request.GetLastStep(), raw));
     m_nNextStep = request.GetLastStep() + 1;
     return S_OK;
+}
+
+void CSequenceMirrorCopyOperation::SendRequest(std::unique_ptr<CTransferRequest> request)
+{
+    if (!m_pCheck || request->GetPosition() >= 0) {
+        CTransferOperation::SendRequest(std::move(request));
+        return;
+    }
+    m_heldStep = std::move(request);
+    // The check may end the copy, and the operation with it, before it returns.
+    CComPtr<CTransferOperation> self(this);
+    m_pCheck->RequestSequenceDigests(m_primaryDiagnostics, m_backUpDiagnostics, m_record.number.number);
+}
+
+void CSequenceMirrorCopyOperation::OnDigestsCompared(HRESULT result)
+{
+    std::unique_ptr<CTransferRequest> step = std::move(m_heldStep);
+    if (step && result == S_OK)
+        CTransferOperation::SendRequest(std::move(step));
 }
 
 void CSequenceMirrorCopyOperation::BuildCopy()

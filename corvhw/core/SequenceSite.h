@@ -1,11 +1,13 @@
 // ISequenceSite: what the sequence table needs of the hardware document beyond what every
 // object needs (IObjectDocument): the owner of its requests, the queue of its transfer
-// operations, whether a back-up controller mirrors the one in use, and the primary
-// controller's system version. The on-line hardware document implements it. Main thread
+// operations, whether a back-up controller mirrors the one in use, the controllers' versions
+// and their diagnostic objects. The on-line hardware document implements it. Main thread
 // only.
 #pragma once
 
 #include "platform/win32/Types.h"
+
+struct IDispatch;
 
 class CTransferOperation;
 class IRequestOwner;
@@ -21,6 +23,11 @@ public:
     virtual BOOL IsMirroring() = 0;
     // The primary controller's system version; 0 without a link.
     virtual LONG GetSystemVersion() = 0;
+    // The specification version of the controller in use; 0 without a link.
+    virtual WORD GetSpecificationVersion() = 0;
+    // The diagnostic object of the controller in use (backUp FALSE) or of the mirroring
+    // partner, which answers the digests; null when there is none. No reference.
+    virtual IDispatch* GetDigestSource(BOOL backUp) = 0;
 
 protected:
     ~ISequenceSite() = default;

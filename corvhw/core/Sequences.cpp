@@ -2,7 +2,7 @@
 
 #include "corvhw/core/PropertyFanOut.h"
 #include "corvhw/core/SequenceDelete.h"
-#include "corvhw/core/SequenceMirrorCopy.h"
+#include "corvhw/core/SequenceMirrorUpdate.h"
 #include "corvhw/core/SequenceSite.h"
 #include "corvhw/link/console/SystemCapacityRecord.h"
 
@@ -58,9 +58,15 @@ LONG CSequences::CreateUploadOperation(LPDISPATCH configurationTable, LPDISPATCH
 
 LONG CSequences::CreateMirrorCopyOperation(LONG entry)
 {
-    // The copy has no caller, so the owner's reports reach nobody.
-    if (entry != 0 && m_site.IsMirroring())
-        m_site.SubmitOperation(new CSequenceMirrorCopyOperation(m_downloadSequence, m_format, entry));
+    if (!m_site.IsMirroring())
+        return 0;
+    // The copies have no caller, so the owner's reports reach nobody.
+    if (entry == 0) {
+        m_site.SubmitOperation(new CSequenceMirrorUpdate(m_site, m_downloadSequence, m_format));
+        return 0;
+    }
+    const SSequenceDigestSources sources{m_site.GetDigestSource(FALSE), m_site.GetDigestSource(TRUE)};
+    m_site.SubmitOperation(new CSequenceMirrorCopyOperation(m_downloadSequence, m_format, entry, sources));
     return 0;
 }
 

@@ -26,8 +26,9 @@ public:
     // The table download of all sequences.
     LONG CreateDownloadOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id) override;
     LONG CreateUploadOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id) override;
-    // While mirroring, a changed sequence (entry) is copied to the back-up controller. The
-    // copy of the whole table (entry 0) is not part of the table yet: nothing is copied.
+    // While mirroring, a changed sequence (entry) is copied to the back-up controller when
+    // the controllers' digests of it differ; entry 0 brings all the back-up's sequences in
+    // line when the table digests differ. Otherwise nothing.
     LONG CreateMirrorCopyOperation(LONG entry) override;
 
     const CSequenceWireFormat& GetWireFormat() const { return m_format; }

@@ -45,7 +45,7 @@ protected:
 
     void Copy(LONG sequence)
     {
-        auto* operation = new CSequenceMirrorCopyOperation(table, format, sequence);
+        auto* operation = new CSequenceMirrorCopyOperation(table, format, sequence, std::nullopt);
         operation->Start();
         table.Run();
         operation->Release();

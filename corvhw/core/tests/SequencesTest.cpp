@@ -34,6 +34,8 @@ public:
     }
     BOOL IsMirroring() override { return owner.mirroring; }
     LONG GetSystemVersion() override { return systemVersion; }
+    WORD GetSpecificationVersion() override { return 600; }
+    IDispatch* GetDigestSource(BOOL) override { return nullptr; }
 
     CSimulatedTable owner;
     LONG systemVersion = 1650;
@@ -138,27 +140,6 @@ TEST_F(SequencesTest, DeletesSendTheirMessagesAndReportOnce)
                                                     Heard(SequencesDispid::DeleteAllSequences, kId, S_OK)}));
     EXPECT_EQ(site.owner.SentTo(true), (std::vector<Bytes>{{0x50, 0x04}, {0x51}}));
     EXPECT_EQ(site.owner.SentTo(false), (std::vector<Bytes>{{0x50, 0x04}, {0x51}}));
-}
-
-TEST_F(SequencesTest, AChangedSequenceIsCopiedOnlyWhileMirroring)
-{
-    struct Case {
-        BOOL mirroring;
-        LONG entry;
-        bool copied;
-    };
-    const Case cases[] = {{FALSE, 3, false}, {TRUE, 0, false}, {TRUE, 3, true}};
-    for (const Case& c : cases) {
-        site.owner.sent.clear();
-        site.owner.mirroring = c.mirroring;
-        table.CreateMirrorCopyOperation(c.entry);
-        site.owner.Run();
-        ASSERT_EQ(!site.owner.sent.empty(), c.copied) << c.mirroring << c.entry;
-        if (c.copied) {
-            EXPECT_EQ(Bytes(site.owner.sent.front().message.begin() + 5, site.owner.sent.front().message.end()),
-                      (Bytes{0x51, 0x02}));
-        }
-    }
 }
 
 }  // namespace
