@@ -6,6 +6,7 @@
 #include "corvhw/core/PropertyFanOut.h"
 #include "corvhw/core/RecordAppender.h"
 #include "corvhw/core/SystemTimeSink.h"
+#include "corvhw/link/document/DualHandler.h"
 #include "corvhw/link/requests/OperationQueue.h"
 #include "corvhw/link/requests/RequestKinds.h"
 #include "corvhw/link/session/ControllerLink.h"
@@ -278,6 +279,7 @@ void CCorvaneHardwareDocument::CreateTables()
 CCorvaneHardwareDocument::~CCorvaneHardwareDocument()
 {
     m_documentCounter.OnDestroying();
+    StopRetryHandlers();
     if (m_bDual)
         CCorvHWApp::LowerPriorityClass();
     m_tables.Destroy();
@@ -529,12 +531,23 @@ void CCorvaneHardwareDocument::OnLinkFailed(CControllerLink* link, HRESULT statu
         return;
     ExternalAddRef();
     CallSwallowingExceptions(LogCategory::Automation, "hardware document: a link failed", [&] {
-        CSystemController* controller = link == m_pBackUpLink ? m_pBackUpController.get() : this;
-        if (controller && controller->GetDiagnostics())
-            controller->GetDiagnostics()->SetControllerGoOnLineResult(status);
+        if (m_bDual) {
+            RetryLostLink(*link, status);
+            return;
+        }
+        SetControllerGoOnLineResult(CGoOnLineWorker::kPrimaryMode, status);
         Detach(nullptr);
     });
     ExternalRelease();
+}
+
+void CCorvaneHardwareDocument::RetryLostLink(CControllerLink& link, HRESULT status)
+{
+    const BOOL backUp = &link == m_pBackUpLink;
+    CallSwallowingExceptions(LogCategory::Automation, "hardware document: closing a lost link", [&] { link.Close(); });
+    // The retry handler holds the lost link until its line is closed.
+    StartControllerRetry(*this, backUp ? CGoOnLineWorker::kBackUpMode : CGoOnLineWorker::kPrimaryMode, status, &link);
+    ReleaseLink(backUp ? m_pBackUpLink : m_pPrimaryLink);
 }
 
 IDiagnosticInformation* CCorvaneHardwareDocument::GetDiagnosticInformation(BOOL backUp)
@@ -637,64 +650,60 @@ void CCorvaneHardwareDocument::GoOnLine(LONG user, LPCTSTR password, SHORT model
 {
     m_nOperatorUser = user;
     m_strOperatorPassword = password;
-    if (!m_links.CheckGoOnLine(model, sink, id, FALSE))
-        return;
-    const HRESULT refusal = CheckConnection();
-    if (FAILED(refusal)) {
-        NotifySink(sink, id, GoOnLineSinkDispid::GoOnLine, refusal, NoValue());
-        return;
-    }
-    CGoOnLineWorker::SRequest request;
-    request.user = user;
-    request.password = password;
-    request.model = model;
-    request.sink = sink;
-    request.id = id;
-    if (capacity) {
-        request.capacity = CSystemCapacityRecord::FromDispatch(capacity, model);
-        if (!request.capacity) {
-            NotifySink(sink, id, GoOnLineSinkDispid::GoOnLine, kGoOnLineInvalidCapacity, NoValue());
-            return;
-        }
-    }
-    StartGoOnLine(std::move(request));
-}
-
-HRESULT CCorvaneHardwareDocument::CheckConnection()
-{
-    // No link reaches a partner hardware server yet, and no handler brings up a primary and
-    // back-up pair: both are refused rather than served by one controller alone.
-    if (!IsLocalHost())
-        return E_NOTIMPL;
-    const short backUp = GetBackUpComPort();
-    if (backUp == 0)
-        return S_OK;
-    return backUp == GetComPortValue() ? kLinkBadSettings : E_NOTIMPL;
-}
-
-void CCorvaneHardwareDocument::StartGoOnLine(CGoOnLineWorker::SRequest request)
-{
-    IDispatch* sink = request.sink;
-    const LONG id = request.id;
+    SGoOnLineArguments arguments;
+    arguments.user = user;
+    arguments.password = password;
+    arguments.model = model;
+    arguments.capacity = capacity;
+    arguments.sink = sink;
+    arguments.id = id;
     HRESULT status = S_OK;
     try {
-        CComPtr<CControllerLink> link;
-        link.Attach(new CLinkSession(*this, CControllerLink::kSingleController, nullptr));
-        auto* worker = new CGoOnLineWorker(*this, *link, std::move(request));
-        status = worker->Start(0);
-        if (SUCCEEDED(status))
-            return;
-        worker->Release();
-    } catch (HRESULT thrown) {
-        status = thrown;
-    } catch (const CThreadExitCode&) {
-        throw;
+        StartGoOnLine(std::move(arguments));
+        return;
+    } catch (long thrown) {
+        status = static_cast<HRESULT>(thrown);
     } catch (...) {
         SwallowCurrentException(LogCategory::Automation, "hardware document: starting to go on line");
         status = E_FAIL;
     }
     CallSwallowingExceptions(LogCategory::Automation, "hardware document: reporting a go-on-line",
                              [&] { NotifySink(sink, id, GoOnLineSinkDispid::GoOnLine, status, NoValue()); });
+}
+
+void CCorvaneHardwareDocument::StartGoOnLine(SGoOnLineArguments arguments)
+{
+    if (GetBackUpComPort() > 0 && IsLocalHost()) {
+        StartDualGoOnLine(*this, std::move(arguments));
+        return;
+    }
+    StartGoOnLineWorker(*this, arguments, CGoOnLineWorker::kClientMode, nullptr);
+}
+
+CControllerLink* CCorvaneHardwareDocument::CreateControllerLink(LONG mode, IGoOnLineDocument* existing)
+{
+    // No link reaches a partner hardware server yet.
+    if (!IsLocalHost())
+        ThrowErrorCode(E_NOTIMPL);
+    auto* served = existing ? &dynamic_cast<CCorvaneHardwareDocument&>(*existing) : nullptr;
+    return new CLinkSession(*this, mode, served);
+}
+
+IGoOnLineDocument* CCorvaneHardwareDocument::FromHardwareDispatch(IDispatch* dispatch)
+{
+    return dynamic_cast<CCorvaneHardwareDocument*>(CCmdTarget::FromIDispatch(dispatch));
+}
+
+void CCorvaneHardwareDocument::AddToOnLineList()
+{
+    m_bInList = COnLineDocuments::Instance().Add(OnLineView());
+}
+
+void CCorvaneHardwareDocument::SetControllerGoOnLineResult(LONG controller, HRESULT status)
+{
+    CSystemController* owner = controller == CGoOnLineWorker::kBackUpMode ? m_pBackUpController.get() : this;
+    if (owner && owner->GetDiagnostics())
+        owner->GetDiagnostics()->SetControllerGoOnLineResult(status);
 }
 
 void CCorvaneHardwareDocument::PerformQSL(LPCTSTR script, LPDISPATCH sink, LONG id)

@@ -51,6 +51,7 @@
 #include "corvhw/link/document/DocumentLinks.h"
 #include "corvhw/link/document/DocumentStatus.h"
 #include "corvhw/link/document/GoOnLineWorker.h"
+#include "corvhw/link/document/RetryHandler.h"
 #include "corvhw/link/document/StatusQueue.h"
 #include "corvhw/link/requests/RequestOwner.h"
 #include "corvhw/link/session/LinkDocument.h"
@@ -126,10 +127,11 @@ public:
 
     // Starts going on line with the operator's login, the model expected (not 0) and the
     // client's capacity object (may be null): returns at once; sink hears the new on-line
-    // document under Hardware, then the result under GoOnLine (every refusal too). A back-up
-    // controller on the primary's port is refused with kLinkBadSettings. A host other than
-    // this PC, and a pair of controllers, are refused with E_NOTIMPL: no link reaches a
-    // partner server yet, and nothing brings up a pair.
+    // document under Hardware, then the result under GoOnLine (every refusal too). With a
+    // back-up controller (a ComPort above 0) on this PC, the primary and then the back-up go on
+    // line and the result is told once (CDualHandler); a back-up controller on the primary's
+    // port is refused with kLinkBadSettings. A host other than this PC is refused with
+    // E_NOTIMPL: no link reaches a partner server yet.
     void GoOnLine(LONG user, LPCTSTR password, SHORT model, LPDISPATCH capacity, LPDISPATCH sink, LONG id);
     // Has the switcher run script; sink alone hears (id, status, "") under PerformQSL. A
     // script longer than one message can carry is refused with E_INVALIDARG.
@@ -209,9 +211,10 @@ public:
     // The back-up controller of the client document and of a dual on-line document; null
     // for a single on-line document.
     CSystemController* GetBackUpControllerObject() { return m_pBackUpController.get(); }
-    // The operator login of the last GoOnLine, which an on-line document takes over.
-    LONG GetOperatorUser() const { return m_nOperatorUser; }
-    const std::string& GetOperatorPassword() const { return m_strOperatorPassword; }
+    // The operator login of the last GoOnLine, which an on-line document takes over and its
+    // retries log in with.
+    LONG GetOperatorUser() const override { return m_nOperatorUser; }
+    const std::string& GetOperatorPassword() const override { return m_strOperatorPassword; }
 
     // Shared by several interfaces: the document's external references (any thread), its
     // valid flag and its primary ComPort (0 when the stored value is negative).
@@ -266,7 +269,9 @@ public:
     BOOL IsChangingControllerInUse() override { return FALSE; }
     CControllerLink* LinkOfChannel(const CLinkChannel& channel) override;
     // A lost link of a single document takes it off line with no replacement; its reason
-    // becomes ControllerGoOnLineResult.
+    // becomes ControllerGoOnLineResult. A dual document closes the lost link, empties its
+    // slot and retries that controller (its reason the controller's ControllerGoOnLineResult
+    // until the retry brings it back).
     void OnLinkFailed(CControllerLink* link, HRESULT status) override;
     BOOL IsBusy() override { return m_nMirroringUpdates > 0; }
     void SetMirroringUpdateDue() override { m_bCheckWanted = TRUE; }
@@ -309,11 +314,27 @@ public:
     HRESULT IsCompatibleOnLineDocument(IOnLineDocument& onLine, LONG model,
                                        const CSystemCapacityRecord* capacity) override;
     IOnLineDocument& AsOnLineDocument(ILinkDocument& document) override;
+    LONG CheckGoOnLine(LONG model, IDispatch* sink, LONG id, BOOL force) override
+    {
+        return m_links.CheckGoOnLine(model, sink, id, force);
+    }
+    // A serial link to the controller of mode on this PC; E_NOTIMPL (thrown) for another host.
+    CControllerLink* CreateControllerLink(LONG mode, IGoOnLineDocument* existing) override;
+    IGoOnLineDocument* FromHardwareDispatch(IDispatch* dispatch) override;
+    void AddToOnLineList() override;
+    BOOL HasControllerLink(BOOL backUp) override { return GetControllerLink(backUp) != nullptr; }
+    SHORT GetSystemModelCode() override { return m_nSystemModel; }
+    // Null for the client document.
+    IDispatch* GetCapacityDispatch() override { return m_pCapacity ? m_pCapacity->GetIDispatch(FALSE) : nullptr; }
+    CRetryHandler*& RetryHandlerSlot(LONG controller) override
+    {
+        return controller == CGoOnLineWorker::kBackUpMode ? m_pBackUpRetry : m_pPrimaryRetry;
+    }
+    void SetControllerGoOnLineResult(LONG controller, HRESULT status) override;
 
     // ILinkServicesDocument
     BOOL IsClientCreated() override { return m_bCreatedByClient; }
-    // No retry handler runs yet.
-    void StopRetryHandlers() override {}
+    void StopRetryHandlers() override { ::StopRetryHandlers(*this); }
     void SetOffLineState() override;
     void SetInOnLineList(BOOL listed) override { m_bInList = listed; }
     void SetLinksClosed() override { m_bEnded = TRUE; }
@@ -385,11 +406,10 @@ private:
     const CNumberFormat& FormatOf(NumberedTable table) const;
     // The controller that link serves; null for a link of neither role.
     CSystemController* ControllerOf(CControllerLink* link);
-    // S_OK for a connection a go-on-line can serve; E_NOTIMPL for a partner server's switcher
-    // or a pair of controllers, kLinkBadSettings for a back-up on the primary's port.
-    HRESULT CheckConnection();
-    // The go-on-line of one controller link; a failure to start is reported to sink.
-    void StartGoOnLine(CGoOnLineWorker::SRequest request);
+    // The go-on-line of a single controller or of a pair; throws what fails to start.
+    void StartGoOnLine(SGoOnLineArguments arguments);
+    // A dual document's lost link: closed, its slot emptied and its controller retried.
+    void RetryLostLink(CControllerLink& link, HRESULT status);
     // Sends a request of the document's own on the active link.
     void SendDocumentRequest(IDispatch* sink, LONG id, DISPID dispid, CDocumentRequest::Answer answer, BYTE code,
                              std::span<const std::uint8_t> body, const VARIANT& value);
@@ -414,6 +434,8 @@ private:
     CControllerLink* m_pActiveLink = nullptr;
     CControllerLink* m_pPrimaryLink = nullptr;  // one reference held
     CControllerLink* m_pBackUpLink = nullptr;   // one reference held
+    CRetryHandler* m_pPrimaryRetry = nullptr;
+    CRetryHandler* m_pBackUpRetry = nullptr;
     HANDLE m_hNotificationsReleased = nullptr;  // manual-reset
     BOOL m_bCheckWanted = FALSE;
     LONG m_nMirroringUpdates = 0;

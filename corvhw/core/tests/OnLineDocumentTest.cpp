@@ -383,9 +383,6 @@ TEST_F(OnLineDocumentTest, GoOnLineRefusesWhatCannotGoOnLine)
     CCorvaneHardwareDocument& samePorts = *new CCorvaneHardwareDocument;
     EXPECT_EQ(Put(samePorts, D::ComPort, Short(3)), S_OK);
     EXPECT_EQ(Put(*samePorts.GetBackUpControllerObject(), D::ComPort, Short(3)), S_OK);
-    CCorvaneHardwareDocument& pair = *new CCorvaneHardwareDocument;
-    EXPECT_EQ(Put(pair, D::ComPort, Short(3)), S_OK);
-    EXPECT_EQ(Put(*pair.GetBackUpControllerObject(), D::ComPort, Short(4)), S_OK);
     CCorvaneHardwareDocument& ended = *new CCorvaneHardwareDocument;
     ended.Detach(nullptr);
     CCorvaneHardwareDocument& endedOnLine = Build(NewLink(CControllerLink::kSingleController));
@@ -407,7 +404,6 @@ TEST_F(OnLineDocumentTest, GoOnLineRefusesWhatCannotGoOnLine)
         {"an ended on-line document", endedOnLine, -1, nullptr, kGoOnLineLinkDocumentDisabled},
         {"a partner server's switcher", m_client, -1, nullptr, E_NOTIMPL},
         {"a back-up controller on the primary's port", samePorts, -1, nullptr, kLinkBadSettings},
-        {"a primary and back-up pair", pair, -1, nullptr, E_NOTIMPL},
     };
     for (const SCase& c : cases) {
         RecordingSink& sink = NewSink();
@@ -418,7 +414,7 @@ TEST_F(OnLineDocumentTest, GoOnLineRefusesWhatCannotGoOnLine)
     }
     EXPECT_NE(Get(local, D::Cookie), "I4 0") << "a refused document stays valid";
     EXPECT_EQ(link.closes, 0);
-    for (CCorvaneHardwareDocument* document : {&onLine, &local, &samePorts, &pair, &ended, &endedOnLine})
+    for (CCorvaneHardwareDocument* document : {&onLine, &local, &samePorts, &ended, &endedOnLine})
         document->GetIDispatch(FALSE)->Release();
 }
 

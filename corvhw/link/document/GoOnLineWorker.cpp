@@ -171,3 +171,35 @@ void CGoOnLineWorker::ReleaseToken()
     if (m_token)
         m_token->Release();
 }
+
+void StartGoOnLineWorker(IGoOnLineDocument& document, const SGoOnLineArguments& arguments, LONG mode,
+                         IGoOnLineDocument* existing)
+{
+    const BOOL force = mode != CGoOnLineWorker::kClientMode && existing == &document;
+    if (!document.CheckGoOnLine(arguments.model, arguments.sink, arguments.id, force))
+        return;
+    CGoOnLineWorker::SRequest request;
+    request.user = arguments.user;
+    request.password = arguments.password;
+    request.model = arguments.model;
+    request.sink = arguments.sink;
+    request.id = arguments.id;
+    request.mode = mode;
+    request.existing = existing;
+    if (arguments.capacity) {
+        request.capacity = CSystemCapacityRecord::FromDispatch(arguments.capacity, arguments.model);
+        if (!request.capacity) {
+            document.NotifySink(arguments.sink, arguments.id, GoOnLineSinkDispid::GoOnLine, kGoOnLineInvalidCapacity,
+                                EmptyValue());
+            return;
+        }
+    }
+    CComPtr<CControllerLink> link;
+    link.Attach(document.CreateControllerLink(mode, existing));
+    auto* worker = new CGoOnLineWorker(document, *link, std::move(request));
+    const HRESULT started = worker->Start(0);
+    if (SUCCEEDED(started))
+        return;
+    worker->Release();
+    document.NotifySink(arguments.sink, arguments.id, GoOnLineSinkDispid::GoOnLine, started, EmptyValue());
+}

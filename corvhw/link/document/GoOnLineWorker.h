@@ -17,6 +17,7 @@
 #include "corvhw/link/session/ControllerLink.h"
 #include "shared/StatusCodes.h"
 
+#include "platform/ole/Unknown.h"
 #include "platform/ole/Variant.h"
 
 #include <atomic>
@@ -24,6 +25,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+
+class CRetryHandler;
 
 // The token that lets one document of the process go on line at a time.
 CBackoffSemaphore& GoOnLineToken();
@@ -42,6 +45,35 @@ public:
                                                const CSystemCapacityRecord* capacity) = 0;
     // Any thread: the on-line view of a document a link attached to.
     virtual IOnLineDocument& AsOnLineDocument(ILinkDocument& document) = 0;
+
+    // 1 when the document may go on line for model; otherwise 0, with the refusal already
+    // told to sink under GoOnLine. force lets a document a link built go on line again.
+    virtual LONG CheckGoOnLine(LONG model, IDispatch* sink, LONG id, BOOL force) = 0;
+    // A new link to the controller of mode (a CGoOnLineWorker mode), serving existing (null:
+    // a document of its own); the caller takes the reference. Throws the HRESULT of a
+    // connection no link can reach.
+    virtual CControllerLink* CreateControllerLink(LONG mode, IGoOnLineDocument* existing) = 0;
+    // The hardware document behind dispatch, null for any other object; no reference added.
+    virtual IGoOnLineDocument* FromHardwareDispatch(IDispatch* dispatch) = 0;
+    // The document is in the module-wide list of on-line documents; AddToOnLineList puts it
+    // there.
+    virtual BOOL IsInOnLineList() = 0;
+    virtual void AddToOnLineList() = 0;
+    // The document holds a link to the back-up (TRUE) or the primary controller.
+    virtual BOOL HasControllerLink(BOOL backUp) = 0;
+
+    // What a retry of one controller goes on line with: the login of the last GoOnLine, the
+    // model found, and the capacity object's dispatch (no reference added; null without one).
+    virtual LONG GetOperatorUser() const = 0;
+    virtual const std::string& GetOperatorPassword() const = 0;
+    virtual SHORT GetSystemModelCode() = 0;
+    virtual IDispatch* GetCapacityDispatch() = 0;
+    // The retry handler slot of controller (kPrimaryMode or kBackUpMode); it holds no
+    // reference.
+    virtual CRetryHandler*& RetryHandlerSlot(LONG controller) = 0;
+    // Records status as ControllerGoOnLineResult of controller, which tells the sinks when it
+    // changed.
+    virtual void SetControllerGoOnLineResult(LONG controller, HRESULT status) = 0;
 
 protected:
     ~IGoOnLineDocument() = default;
@@ -113,3 +145,24 @@ private:
     ILinkDocument* m_pAttached = nullptr;          // one reference held
     CEventHandle m_completion;                     // manual-reset
 };
+
+// The arguments of a client's GoOnLine, which the dual and retry handlers go on line with
+// again. Holds references on the capacity object and the sink.
+struct SGoOnLineArguments {
+    LONG user = 0;
+    std::string password;
+    // -1 accepts any model.
+    SHORT model = -1;
+    // The client's capacity object; may be null.
+    CComPtr<IDispatch> capacity;
+    CComPtr<IDispatch> sink;
+    LONG id = 0;
+};
+
+// Main thread: starts the go-on-line of mode (a CGoOnLineWorker mode) for document, joining
+// existing (null for none). Its refusals and results reach arguments.sink under GoOnLine: a
+// refused check, kGoOnLineInvalidCapacity for a capacity object that gives no capacity, the
+// HRESULT of a thread that does not start. Throws the HRESULT of a connection no link reaches
+// and of a worker that cannot be made.
+void StartGoOnLineWorker(IGoOnLineDocument& document, const SGoOnLineArguments& arguments, LONG mode,
+                         IGoOnLineDocument* existing);

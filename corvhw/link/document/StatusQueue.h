@@ -76,10 +76,12 @@ private:
     CRequestNode* m_pRequest = nullptr;
 };
 
-// A link's end: the document's OnLinkFailed.
+// A link's end: the document's OnLinkFailed. Delivered also while no link is active, as
+// a dual document's links are before a controller is in use.
 class CLinkFailedNode final : public CStatusNode {
 public:
     CLinkFailedNode(IStatusDocument& document, CControllerLink* link, HRESULT status);
+    BOOL DeliverWhenOffLine() override { return TRUE; }
     void Process() override;
 
 private:

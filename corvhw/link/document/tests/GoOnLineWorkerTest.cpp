@@ -52,6 +52,20 @@ public:
         return *attachedView;
     }
 
+    // Going on line again is not what these tests drive.
+    LONG CheckGoOnLine(LONG, IDispatch*, LONG, BOOL) override { return 0; }
+    CControllerLink* CreateControllerLink(LONG, IGoOnLineDocument*) override { return nullptr; }
+    IGoOnLineDocument* FromHardwareDispatch(IDispatch*) override { return nullptr; }
+    BOOL IsInOnLineList() override { return FALSE; }
+    void AddToOnLineList() override {}
+    BOOL HasControllerLink(BOOL) override { return FALSE; }
+    LONG GetOperatorUser() const override { return 0; }
+    const std::string& GetOperatorPassword() const override { return m_password; }
+    SHORT GetSystemModelCode() override { return 0; }
+    IDispatch* GetCapacityDispatch() override { return nullptr; }
+    CRetryHandler*& RetryHandlerSlot(LONG) override { return m_pRetry; }
+    void SetControllerGoOnLineResult(LONG, HRESULT) override {}
+
     CEventHandle initialized{TRUE, FALSE};
     std::atomic<LONG> references{0};
     HRESULT compatibility = S_OK;
@@ -61,6 +75,8 @@ public:
     std::vector<IDispatch*> hardwareSet;
 
 private:
+    std::string m_password;
+    CRetryHandler* m_pRetry = nullptr;
     IDispatch* m_dispatch;
     short m_primary;
     short m_backUp;

@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         PostCase{"OnLineRequest", true, false, false, true, Node::Request, false, false, {{7, S_OK}}, 0},
         PostCase{"NoLinkRequestFails", false, false, false, false, Node::Request, false, false, {{7, E_FAIL}}, 0},
         PostCase{"OnLineLinkFailure", true, false, false, true, Node::LinkFailed, false, false, {}, 1},
-        PostCase{"NoLinkLinkFailureDropped", false, false, false, false, Node::LinkFailed, false, false, {}, 0}),
+        PostCase{"NoActiveLinkLinkFailureDelivered", false, false, false, true, Node::LinkFailed, false, false, {}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StatusQueue, ReplyMessageGoesToItsRequestersHandlersOrFailsTheRequestOffLine)
