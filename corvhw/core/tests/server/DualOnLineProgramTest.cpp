@@ -32,10 +32,11 @@ protected:
         unsetenv("CORVANE_LINK_RETRY_MS");
     }
 
-    // Goes on line with the pair; the result the client heard, once.
-    HRESULT GoOnLinePair()
+    // Goes on line with the pair (the back-up on backUpPort); the result the client heard,
+    // once.
+    HRESULT GoOnLinePair(SHORT backUpPort = kBackUpPort)
     {
-        LPDISPATCH client = NewDocument(kPrimaryPort, kBackUpPort);
+        LPDISPATCH client = NewDocument(kPrimaryPort, backUpPort);
         EXPECT_NE(client, nullptr);
         CSink& sink = NewSink();
         EXPECT_EQ(GoOnLine(client, sink, kRequester), S_OK);
@@ -187,9 +188,11 @@ TEST_F(DualOnLineProgramTest, ALostControllerIsRetriedUntilItsRestartedSwitcherA
 // What the pair's switchers do and the result the client hears.
 struct SPairCase {
     const char* name;
+    std::vector<std::string> primaryOptions;
     bool primaryRuns;
     std::vector<std::string> backUpOptions;
     bool backUpRuns;
+    SHORT backUpPort;
     HRESULT result;
 };
 
@@ -204,17 +207,26 @@ TEST_P(DualGoOnLineResultTest, TheClientHearsOneResult)
 {
     const SPairCase& c = GetParam();
     if (c.primaryRuns)
-        m_primary.Start();
+        m_primary.Start(c.primaryOptions);
     if (c.backUpRuns)
         m_backUp.Start(c.backUpOptions);
-    EXPECT_EQ(GoOnLinePair(), c.result);
+    EXPECT_EQ(GoOnLinePair(c.backUpPort), c.result);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Results, DualGoOnLineResultTest,
-    ::testing::Values(SPairCase{"BackUpFailsPrimaryComesUp", true, {"--wrong-capacity-crc"}, true, S_OK},
-                      SPairCase{
-                          "BothFailTheBackUpsResult", false, {"--wrong-capacity-crc"}, true, kLinkBadCapacityBlock}),
+    ::testing::Values(
+        SPairCase{"BackUpFailsPrimaryComesUp", {}, true, {"--wrong-capacity-crc"}, true, kBackUpPort, S_OK},
+        SPairCase{
+            "BothFailTheBackUpsResult", {}, false, {"--wrong-capacity-crc"}, true, kBackUpPort, kLinkBadCapacityBlock},
+        SPairCase{"BackUpOnThePrimarysPort", {}, true, {}, false, kPrimaryPort, kLinkBadSettings},
+        SPairCase{"SwitchersTooOldForAPair",
+                  {"--spec-version", "544"},
+                  true,
+                  {"--spec-version", "544"},
+                  true,
+                  kBackUpPort,
+                  kLinkDualNeedsNewerVersion}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -91,6 +91,32 @@ TEST_F(OnLineProgramTest, GoesOnLineReadsTheSwitcherAndGoesOffLine)
     EXPECT_EQ(Get(document, D::SystemCapacity), "DISPATCH null");
 }
 
+TEST_F(OnLineProgramTest, DocumentsThatCannotGoOnLineAnyMoreAreRefused)
+{
+    m_switcher.Start();
+    LPDISPATCH client = NewDocument();
+    CSink& sink = NewSink();
+    Advise(client, sink, kAdvised);
+    ASSERT_EQ(GoOnLine(client, sink, kRequester), S_OK);
+    ASSERT_EQ(AwaitGoOnLine(sink), S_OK);
+    ASSERT_NE(sink.Find(D::Hardware), nullptr);
+    LPDISPATCH document = sink.Find(D::Hardware)->object;
+
+    const auto refusal = [](LPDISPATCH target, CSink& requester) {
+        EXPECT_EQ(GoOnLine(target, requester, kRequester), S_OK);
+        return AwaitGoOnLine(requester);
+    };
+    EXPECT_EQ(refusal(document, NewSink()), kGoOnLineLinkDocument) << "only a client document goes on line";
+    EXPECT_EQ(refusal(client, NewSink()), kGoOnLineClientDocumentDisabled) << "the on-line document replaced it";
+    CSink& listener = NewSink();
+    Advise(document, listener, kAdvised);
+    VARIANT result;
+    ASSERT_EQ(Invoke(document, D::GoOffLineAndResetSystem, DISPATCH_METHOD, {}, result), S_OK);
+    ASSERT_TRUE(ServeUntil([&] { return listener.Find(D::Hardware) != nullptr; }));
+    EXPECT_EQ(refusal(document, NewSink()), kGoOnLineLinkDocumentDisabled) << "the document went off line";
+    client->Release();
+}
+
 // What a client asks for, or how the switcher answers, and the result its sink hears: one
 // refusal of each stage (the document's checks, the login, the model, the capacity block,
 // the line); the link's tests hold every code of each stage.
