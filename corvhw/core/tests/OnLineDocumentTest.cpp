@@ -402,7 +402,7 @@ TEST_F(OnLineDocumentTest, GoOnLineRefusesWhatCannotGoOnLine)
         {"an object that is no capacity", local, -1, &notACapacity, kGoOnLineInvalidCapacity},
         {"an ended client document", ended, -1, nullptr, kGoOnLineClientDocumentDisabled},
         {"an ended on-line document", endedOnLine, -1, nullptr, kGoOnLineLinkDocumentDisabled},
-        {"a partner server's switcher", m_client, -1, nullptr, E_NOTIMPL},
+        {"a partner server's pair of controllers", m_client, -1, nullptr, E_NOTIMPL},
         {"a back-up controller on the primary's port", samePorts, -1, nullptr, kLinkBadSettings},
     };
     for (const SCase& c : cases) {
