@@ -354,6 +354,8 @@ public:
     }
     BOOL IsMainThread() override;
     void RunOnMainThread(std::function<void()> work, DWORD timeoutMs) override;
+    // The active link's queue may start its next operation.
+    void OperationEnded() override { m_links.OperationDone(); }
 
 protected:
     // The last client reference closes the links and gives back the document's own use.

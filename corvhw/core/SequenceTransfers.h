@@ -61,6 +61,7 @@ public:
         m_table.PostReply(request, link, payload);
     }
     void BroadcastUnsolicited(std::span<const std::uint8_t> payload) override { m_table.BroadcastUnsolicited(payload); }
+    void OperationEnded() override { m_table.OperationEnded(); }
     BOOL IsMainThread() override { return m_table.IsMainThread(); }
     void RunOnMainThread(std::function<void()> work, DWORD timeoutMs) override
     {

@@ -70,6 +70,7 @@ private:
             Owner().BroadcastUnsolicited(payload);
         }
         BOOL IsMainThread() override { return Owner().IsMainThread(); }
+        void OperationEnded() override { Owner().OperationEnded(); }
         void RunOnMainThread(std::function<void()> work, DWORD timeoutMs) override
         {
             Owner().RunOnMainThread(std::move(work), timeoutMs);

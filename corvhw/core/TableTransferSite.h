@@ -30,6 +30,7 @@ public:
     void BroadcastUnsolicited(std::span<const std::uint8_t> payload) override;
     BOOL IsMainThread() override;
     void RunOnMainThread(std::function<void()> work, DWORD timeoutMs) override;
+    void OperationEnded() override { GetLinkOwner().OperationEnded(); }
     LONG GetCount() override { return m_nCount; }
 
 private:

@@ -63,10 +63,9 @@ void COperationQueue::StartActive(CComPtr<CTransferOperation> operation)
         operation->Start();
         started = !operation->IsFinished();
     });
-    if (started)
+    if (started || m_active != operation)
         return;
-    if (m_active == operation)
-        m_active.Release();
+    m_active.Release();
     m_host.SignalQueue();
 }
 

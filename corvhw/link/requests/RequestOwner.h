@@ -59,6 +59,10 @@ public:
     // Any thread but the main one: has work run on the main thread and waits up to
     // timeoutMs for it to have run. work holds what it needs; it may run after the wait.
     virtual void RunOnMainThread(std::function<void()> work, DWORD timeoutMs) = 0;
+    // Main thread: an operation of this owner that was started has told its final status;
+    // the document's link may start its next operation. Owners that pass their operations'
+    // requests on pass this on too; by default nothing waits for it.
+    virtual void OperationEnded() {}
 
 protected:
     ~IRequestOwner() = default;

@@ -122,4 +122,7 @@ void CTransferOperation::Finish(HRESULT status)
     m_bReported = TRUE;
     m_updateLock.reset();
     Report(status);
+    // The link runs one operation at a time and holds this one until told.
+    if (m_bStarted)
+        m_table.OperationEnded();
 }

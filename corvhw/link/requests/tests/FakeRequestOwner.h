@@ -54,6 +54,7 @@ public:
     }
 
     LONG GetCount() override { return count; }
+    void OperationEnded() override { ++operationsEnded; }
 
     // What the status queue does on the main thread with the oldest posted node.
     void DeliverPosted()
@@ -92,6 +93,7 @@ public:
     int references = 0;
     int pending = 0;
     int updateLocks = 0;
+    int operationsEnded = 0;
     std::deque<CRequestNode*> sent;
     std::deque<CRequestNode*> posted;
     std::vector<std::pair<CRequestNode*, std::vector<std::uint8_t>>> replies;

@@ -87,6 +87,38 @@ TEST_F(TransferTest, ReportsProgressPerStepThenZero)
     EXPECT_EQ(table.pending, 0);
 }
 
+// The link runs one operation at a time: it hears once when a started one has ended, and
+// never of one that ended before it started.
+TEST_F(TransferTest, AStartedTransferTellsItsTableOnceThatItEnded)
+{
+    struct SCase {
+        const char* name;
+        bool start;
+        HRESULT step;
+        int ended;
+    };
+    const SCase cases[] = {
+        {"Completed", true, S_OK, 1},
+        {"StepFailed", true, E_FAIL, 1},
+        {"AbortedBeforeItStarted", false, S_OK, 0},
+    };
+    for (const SCase& c : cases) {
+        CFakeRequestOwner owner;
+        owner.count = 100;
+        auto* transfer = new CStepTransfer(owner, 50);
+        if (c.start)
+            transfer->Start();
+        else
+            transfer->Abort();
+        while (!owner.sent.empty())
+            owner.CompleteSent(c.step);
+        transfer->Abort();
+        EXPECT_EQ(owner.operationsEnded, c.ended) << c.name;
+        owner.DisposeAll();
+        transfer->Release();
+    }
+}
+
 TEST_F(TransferTest, EmptyTableStillSendsItsClosingMessage)
 {
     table.count = 0;

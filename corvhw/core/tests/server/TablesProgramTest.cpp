@@ -1,0 +1,319 @@
+// The on-line document's tables in the hardware server program against the simulated
+// switcher program, from two client connections: whole camera and monitor tables of the
+// switcher's full capacity go down from one client and come back to the other record for
+// record, a camera put on a monitor answers its requester and tells the other client, and
+// both hold when the simulator misbehaves on the line or around its replies.
+#include "corvhw/core/MonitorTransferRecords.h"
+#include "corvhw/core/tests/CameraRecordSet.h"
+#include "corvhw/core/tests/server/SwitcherClient.h"
+
+#include "shared/MonitorDispids.h"
+#include "shared/ObjectTypes.h"
+#include "shared/TableDispids.h"
+
+namespace {
+
+using namespace switcher_client;
+namespace D = HardwareDocumentDispid;
+namespace M = MonitorDispid;
+using transfer_test::Bytes;
+using transfer_test::CFakeConfigurationTable;
+
+constexpr LONG kRequester = 9;
+constexpr LONG kAdvised = 5;
+constexpr LONG kUser = 1;
+
+// The simulator program's switcher when it is given no options but the line's.
+switchersim::SimulatorConfig SimulatedSwitcher()
+{
+    switchersim::SimulatorConfig config;
+    config.lineRate = kRate;
+    return config;
+}
+
+CSystemCapacityRecord SimulatedCapacity()
+{
+    const switchersim::SimulatorConfig config = SimulatedSwitcher();
+    return *CSystemCapacityRecord::Parse(switchersim::CapacityData(config.capacity, config.specificationVersion),
+                                         switchersim::ModelCodeOfDigit(config.modelDigit),
+                                         static_cast<std::int16_t>(config.specificationVersion));
+}
+
+CByteSpan Set(std::size_t bytes, LONG n, int salt)
+{
+    CByteSpan set(bytes);
+    for (std::size_t i = 0; i < bytes; ++i)
+        set[i] = static_cast<BYTE>(n * 7 + salt + static_cast<int>(i));
+    return set;
+}
+
+// Monitor n with every field that travels set; every seventh has no logical number.
+void FillMonitor(LONG n, const SMonitorRecordLayout& layout, LONG cameras, LONG groups, CMonitorRecord& r)
+{
+    r.name.block.value = n % 7 == 0 ? -1 : n + 100;
+    r.name.title.assign(layout.titleSlots, u' ');
+    if (!r.name.title.empty())
+        r.name.title[0] = static_cast<char16_t>(u'A' + n % 26);
+    r.lockedUsers = Set(layout.userSetBytes, n, 5);
+    r.lockedKeyboards = Set(layout.keyboardSetBytes, n, 6);
+    r.defaultCamera = n % cameras + 1;
+    r.overlayEnableDate = n % 2;
+    r.overlayEnableTitles = (n + 1) % 2;
+    r.overlayDisplayStatus = n % 3;
+    r.overlayBrightness = static_cast<SHORT>(n % 200);
+    r.overlayXPosition = static_cast<SHORT>(n % 50);
+    r.overlayYPosition = static_cast<SHORT>(n % 60);
+    r.monitorGroup = n % groups + 1;
+    r.alarmResponseMode = n % 2;
+    r.armed = (n / 2) % 2;
+    if (layout.videoLossByte)
+        r.enableVideoLossResponse = (n / 3) % 2;
+}
+
+// The RawData of the simulated switcher's whole camera table, filled or blank.
+Bytes CameraTable(bool filled)
+{
+    const SCameraRecordLayout layout = transfer_test::SimulatedCameraLayout(SimulatedSwitcher());
+    const LONG count = SimulatedCapacity().GetValue(SystemCapacityDispid::CameraLimit);
+    return transfer_test::ArchiveRecordSet<CCameraRecord>(count, [&](LONG n, CCameraRecord& r) {
+        if (filled)
+            transfer_test::FillCamera(n, layout, r);
+    });
+}
+
+Bytes MonitorTable(bool filled)
+{
+    const switchersim::SimulatorConfig config = SimulatedSwitcher();
+    const CSystemCapacityRecord capacity = SimulatedCapacity();
+    const SMonitorRecordLayout layout = SMonitorRecordLayout::Of(capacity, config.specificationVersion);
+    const LONG cameras = capacity.GetValue(SystemCapacityDispid::CameraLimit);
+    const LONG groups = capacity.GetValue(SystemCapacityDispid::MonitorGroupLimit);
+    return transfer_test::ArchiveRecordSet<CMonitorRecord>(capacity.GetValue(SystemCapacityDispid::MonitorLimit),
+                                                           [&](LONG n, CMonitorRecord& r) {
+                                                               if (filled)
+                                                                   FillMonitor(n, layout, cameras, groups, r);
+                                                           });
+}
+
+std::string Describe(const std::vector<SCall>& calls)
+{
+    std::string text;
+    for (const SCall& call : calls)
+        text += Hex(static_cast<std::uint32_t>(call.dispid)) + "(" + std::to_string(call.id) + ", " +
+                Hex(static_cast<std::uint32_t>(call.status)) + ") ";
+    return text;
+}
+
+// A table transfer's report is progress while its status is kPropertyChanged plus a percentage.
+bool IsFinal(const SCall& call)
+{
+    return call.status < kPropertyChanged || call.status > kPropertyChanged + 100;
+}
+
+struct STable {
+    const char* name;
+    DISPID table;
+    LONG transferCode;
+    Bytes (*records)(bool filled);
+};
+
+// What the simulator is told to do wrong, for every table.
+struct SMisbehaviour {
+    const char* name;
+    std::vector<std::string> options;
+};
+
+class TablesProgramTest : public SwitcherClientTest {
+protected:
+    // Starts the simulator with options and brings two clients on line with it: the same
+    // on-line document, reached through each client's own connection.
+    void GoOnLineTwice(const std::vector<std::string>& options = {})
+    {
+        m_switcher.Start(options);
+        for (LPDISPATCH& document : m_documents) {
+            LPDISPATCH client = NewDocument();
+            ASSERT_NE(client, nullptr);
+            CSink& sink = NewSink();
+            Advise(client, sink, kAdvised);
+            ASSERT_EQ(GoOnLine(client, sink, kRequester), S_OK);
+            ASSERT_EQ(AwaitGoOnLine(sink), S_OK);
+            client->Release();
+            ASSERT_NE(sink.Find(D::Hardware), nullptr);
+            document = sink.Find(D::Hardware)->object;
+        }
+    }
+    // Item(number) of the table of client's document, with a reference.
+    LPDISPATCH Entry(int client, DISPID table, LONG number)
+    {
+        LPDISPATCH tableObject = GetObject(m_documents[client], table);
+        EXPECT_NE(tableObject, nullptr);
+        if (!tableObject)
+            return nullptr;
+        VARIANT result;
+        const HRESULT hr = Invoke(tableObject, TableDispid::Item, DISPATCH_METHOD | DISPATCH_PROPERTYGET,
+                                  {Long(number)}, result);
+        tableObject->Release();
+        return hr == S_OK && result.vt == VT_DISPATCH ? result.pdispVal : nullptr;
+    }
+    // Runs member (Download or Upload) of the table through client with configuration;
+    // the sink's reports once the final one came.
+    std::vector<SCall> Transfer(int client, DISPID table, DISPID member, IDispatch* configuration)
+    {
+        LPDISPATCH tableObject = GetObject(m_documents[client], table);
+        EXPECT_NE(tableObject, nullptr);
+        if (!tableObject)
+            return {};
+        CSink& sink = NewSink();
+        VARIANT result;
+        EXPECT_EQ(Invoke(tableObject, member, DISPATCH_METHOD, {Object(configuration), Object(&sink), Long(kRequester)},
+                         result),
+                  S_OK);
+        EXPECT_TRUE(ServeUntil([&] { return std::any_of(sink.calls.begin(), sink.calls.end(), IsFinal); }))
+            << Describe(sink.calls);
+        tableObject->Release();
+        return sink.calls;
+    }
+    // Down from the first client, up to the second; the record sets must be equal.
+    void RoundTrip(const STable& table)
+    {
+        const Bytes records = table.records(true);
+        CFakeConfigurationTable& source = NewConfiguration(records, table.transferCode);
+        const std::vector<SCall> down = Transfer(0, table.table, TableDispid::Download, &source);
+        ExpectOneFinal(down, TableDispid::Download, S_OK);
+
+        CFakeConfigurationTable& target = NewConfiguration(table.records(false), table.transferCode);
+        const std::vector<SCall> up = Transfer(1, table.table, TableDispid::Upload, &target);
+        ExpectOneFinal(up, TableDispid::Upload, S_OK);
+        EXPECT_TRUE(target.GetRecordSet(records.size()) == records) << "record for record";
+    }
+    static void ExpectOneFinal(const std::vector<SCall>& calls, DISPID member, HRESULT status)
+    {
+        EXPECT_EQ(std::count_if(calls.begin(), calls.end(), IsFinal), 1);
+        for (const SCall& call : calls) {
+            EXPECT_EQ(call.dispid, member);
+            EXPECT_EQ(call.id, kRequester);
+        }
+        if (!calls.empty()) {
+            EXPECT_EQ(Hex(static_cast<std::uint32_t>(calls.back().status)), Hex(static_cast<std::uint32_t>(status)));
+        }
+    }
+
+    // The server lets go of a configuration table some time after the transfer ended, so the
+    // fixture keeps them, as it keeps the sinks.
+    CFakeConfigurationTable& NewConfiguration(const Bytes& records, LONG transferCode)
+    {
+        return m_configurations.emplace_back(records, transferCode);
+    }
+
+    std::deque<CFakeConfigurationTable> m_configurations;
+    CSimulator m_switcher{m_root.Path(), kPrimaryPort};
+    LPDISPATCH m_documents[2] = {};
+};
+
+const STable kTables[] = {
+    {"Cameras", D::Cameras, ObjectTypeCode::Cameras, &CameraTable},
+    {"Monitors", D::Monitors, ObjectTypeCode::Monitors, &MonitorTable},
+};
+
+TEST_F(TablesProgramTest, WholeTablesGoDownFromOneClientAndComeBackToTheOther)
+{
+    GoOnLineTwice();
+    for (const STable& table : kTables) {
+        SCOPED_TRACE(table.name);
+        RoundTrip(table);
+    }
+}
+
+class MisbehavingSwitcher : public TablesProgramTest, public ::testing::WithParamInterface<SMisbehaviour> {};
+
+TEST_P(MisbehavingSwitcher, LosesNothingAndEndsEachTransferOnce)
+{
+    GoOnLineTwice(GetParam().options);
+    for (const STable& table : kTables) {
+        SCOPED_TRACE(table.name);
+        RoundTrip(table);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, MisbehavingSwitcher,
+                         ::testing::Values(SMisbehaviour{"DroppedFrames", {"--drop", "2:data"}},
+                                           SMisbehaviour{"CorruptFrames", {"--corrupt", "2:data"}},
+                                           SMisbehaviour{"DuplicateFrames", {"--duplicate", "2:data"}},
+                                           SMisbehaviour{"LateFrames", {"--delay", "2:300:data"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TablesProgramTest, ARefusedBlockEndsTheDownloadOnceWithItsCodeAndTheTableStillComesUp)
+{
+    GoOnLineTwice({"--refuse-block", "2"});
+    const Bytes records = CameraTable(true);
+    CFakeConfigurationTable& source = NewConfiguration(records, ObjectTypeCode::Cameras);
+    const std::vector<SCall> down = Transfer(0, D::Cameras, TableDispid::Download, &source);
+    ASSERT_FALSE(down.empty());
+    EXPECT_EQ(std::count_if(down.begin(), down.end(), IsFinal), 1);
+    EXPECT_LT(down.back().status, 0) << "the refusal's code";
+
+    CFakeConfigurationTable& target = NewConfiguration(CameraTable(false), ObjectTypeCode::Cameras);
+    ExpectOneFinal(Transfer(1, D::Cameras, TableDispid::Upload, &target), TableDispid::Upload, S_OK);
+    // The next download is taken whole: the switcher's bracket was ended.
+    ExpectOneFinal(Transfer(0, D::Cameras, TableDispid::Download, &source), TableDispid::Download, S_OK);
+    ExpectOneFinal(Transfer(1, D::Cameras, TableDispid::Upload, &target), TableDispid::Upload, S_OK);
+    EXPECT_TRUE(target.GetRecordSet(records.size()) == records);
+}
+
+// Where the switcher puts a command's status: in its reply, or in a message of its own just
+// before or after the reply. A reply without the status ends the request with the value the
+// server holds at that moment; the status that follows reaches the advised clients.
+struct STiming {
+    const char* name;
+    const char* option;
+    bool requesterHearsTheNewCamera;
+};
+
+class CameraPut : public TablesProgramTest, public ::testing::WithParamInterface<STiming> {};
+
+TEST_P(CameraPut, AnswersTheRequesterOnceAndTellsTheOtherClientOnce)
+{
+    const STiming& c = GetParam();
+    GoOnLineTwice({"--command-status", c.option});
+    LPDISPATCH requested = Entry(0, D::Monitors, 2);
+    LPDISPATCH watched = Entry(1, D::Monitors, 2);
+    ASSERT_NE(requested, nullptr);
+    ASSERT_NE(watched, nullptr);
+    CSink& other = NewSink();
+    Advise(watched, other, kAdvised);
+    CSink& requester = NewSink();
+
+    LONG shown = 0;
+    for (const LONG camera : {5, 7}) {
+        requester.calls.clear();
+        other.calls.clear();
+        VARIANT result;
+        ASSERT_EQ(Invoke(requested, M::Camera, DISPATCH_PROPERTYPUT,
+                         {Long(kUser), Object(&requester), Long(kRequester), Long(camera)}, result),
+                  S_OK);
+        ASSERT_TRUE(ServeUntil([&] { return !requester.calls.empty() && !other.calls.empty(); })) << camera;
+        // Anything more would have come with what the server sent already.
+        EXPECT_EQ(Get(watched, D::OnLine), "BOOL -1");
+        ASSERT_EQ(requester.calls.size(), 1U) << camera;
+        EXPECT_EQ(requester.calls[0].dispid, M::Camera);
+        EXPECT_EQ(requester.calls[0].id, kRequester);
+        EXPECT_EQ(requester.calls[0].status, S_OK);
+        EXPECT_EQ(requester.calls[0].value, "I4 " + std::to_string(c.requesterHearsTheNewCamera ? camera : shown));
+        ASSERT_EQ(other.calls.size(), 1U) << camera;
+        EXPECT_EQ(other.calls[0].dispid, M::Camera);
+        EXPECT_EQ(other.calls[0].id, kAdvised);
+        EXPECT_EQ(other.calls[0].status, kPropertyChanged);
+        EXPECT_EQ(other.calls[0].value, "I4 " + std::to_string(camera));
+        shown = camera;
+    }
+    requested->Release();
+    watched->Release();
+}
+
+INSTANTIATE_TEST_SUITE_P(StatusTimings, CameraPut,
+                         ::testing::Values(STiming{"InReply", "in-reply", true},
+                                           STiming{"BeforeReply", "before-reply", true},
+                                           STiming{"AfterReply", "after-reply", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
