@@ -78,6 +78,7 @@ public:
         m_site.RunOnMainThread(std::move(work), timeoutMs);
     }
     LONG GetCount() override { return m_nLength; }
+    void OperationEnded() override { m_site.OperationEnded(); }
 
 private:
     CTableTransferSite m_site;
