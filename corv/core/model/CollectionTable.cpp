@@ -95,6 +95,8 @@ void CCorvaneCollectionTable::BindObject(CNoRawDataCorvaneObject& object, LONG c
 void CCorvaneCollectionTable::BindHardware(CHardwareBindingTable& binding, LONG cookie, UINT& index)
 {
     BindObject(*this, cookie, binding, index);
+    if (cookie == 0)
+        return;
     IEnumVARIANT* twins = TwinRows(*m_pTwinProxy);
     if (twins == nullptr)
         return;

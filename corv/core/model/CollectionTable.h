@@ -55,7 +55,8 @@ public:
 
     // Binds the table to its twin (cookie) and its rows, by position, to the elements of the
     // twin's enumeration; each bound object takes the next entry of binding from index on.
-    // A twin with fewer rows than the table leaves every row unbound.
+    // A twin with fewer rows than the table leaves every row unbound, and so does a cookie of
+    // 0: the hardware document has no such table, and its rows are not asked for.
     void BindHardware(CHardwareBindingTable& binding, LONG cookie, UINT& index);
 
 protected:

@@ -362,6 +362,22 @@ TEST_P(CollectionTableBinding, BindsTheTableAndItsRowsByPosition)
     }
 }
 
+// A hardware document without the table answers its twin as null, cookie 0: nothing is asked
+// of the hardware server, whose table does not exist, and no row is bound.
+TEST_F(CollectionTableBinding, ATableWithoutATwinBindsNoRows)
+{
+    CHardwareBindingTable binding(12);
+    UINT index = 0;
+    table.BindHardware(binding, 0, index);
+
+    EXPECT_TRUE(hardware.calls.empty());
+    ASSERT_EQ(index, 1u);
+    EXPECT_EQ(binding.GetAdviseLists()[0], &table.GetAdviseList());
+    EXPECT_EQ(binding.GetCookies()[0], 0);
+    for (LONG row = 1; row <= table.GetCount(); ++row)
+        EXPECT_EQ(table.Row(row)->m_proxy.GetHandle().GetCookie(), 0) << "row " << row;
+}
+
 INSTANTIATE_TEST_SUITE_P(Twins, CollectionTableBinding, testing::ValuesIn(kBindings),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -4,18 +4,14 @@
 // opened again with and without a status server, and Quit while the client still holds a
 // document.
 #include "corv/core/CorvDoc.h"
+#include "corv/core/tests/support/ClientCalls.h"
 #include "corv/core/tests/support/DialogTestSupport.h"
 #include "corv/core/tests/support/ProcessSupport.h"
 #include "corv/core/tests/support/StandInStatusServer.h"
 #include "shared/ApplicationDispids.h"
-#include "shared/ComHelpers.h"
-#include "shared/CommunicationPortDispids.h"
 #include "shared/ConfigurationDocumentDispids.h"
-#include "shared/MiscellaneousSetupDispids.h"
 #include "shared/ObjectDispids.h"
 #include "shared/ObjectTypes.h"
-#include "shared/RowDispids.h"
-#include "shared/ScriptDispids.h"
 #include "shared/automation/tests/RecordingDispatch.h"
 
 #include "platform/mfc/DispatchDriver.h"
@@ -37,104 +33,9 @@
 #include <thread>
 #include <vector>
 
-using corv_test::kCorvProgram;
-using corv_test::kHardwareServer;
+using namespace corv_test;
 
 namespace {
-
-struct CallResult {
-    HRESULT hr;
-    VARIANT value;  // owned by the caller
-};
-
-// args in call order.
-CallResult Call(IDispatch* target, DISPID dispid, WORD flags, std::vector<VARIANT> args = {})
-{
-    std::vector<VARIANT> reversed(args.rbegin(), args.rend());
-    DISPPARAMS params{reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
-    CallResult result{E_FAIL, {}};
-    VariantInit(&result.value);
-    result.hr = target->Invoke(dispid, IID_NULL, 0, flags, &params, &result.value, nullptr, nullptr);
-    for (VARIANT& arg : args)
-        VariantClear(&arg);
-    return result;
-}
-
-// A property or method result that is an object, with the reference it came with.
-CComPtr<IDispatch> Object(CallResult result)
-{
-    EXPECT_EQ(result.hr, S_OK);
-    CComPtr<IDispatch> object;
-    if (result.value.vt == VT_DISPATCH)
-        object.Attach(result.value.pdispVal);
-    else
-        VariantClear(&result.value);
-    return object;
-}
-
-LONG Number(CallResult result)
-{
-    EXPECT_EQ(result.hr, S_OK);
-    EXPECT_EQ(result.value.vt, VT_I4);
-    return result.value.lVal;
-}
-
-std::string Text(CallResult result)
-{
-    EXPECT_EQ(result.hr, S_OK);
-    const std::string text = result.value.vt == VT_BSTR ? Utf8FromBstr(result.value.bstrVal) : "<no text>";
-    VariantClear(&result.value);
-    return text;
-}
-
-VARIANT Omitted()
-{
-    VARIANT v;
-    v.vt = VT_ERROR;
-    v.scode = DISP_E_PARAMNOTFOUND;
-    return v;
-}
-
-VARIANT Long(LONG value)
-{
-    VARIANT v;
-    v.vt = VT_I4;
-    v.lVal = value;
-    return v;
-}
-
-VARIANT Short(SHORT value)
-{
-    VARIANT v;
-    v.vt = VT_I2;
-    v.iVal = value;
-    return v;
-}
-
-// A reference of its own for the call.
-VARIANT Dispatch(IDispatch* dispatch)
-{
-    dispatch->AddRef();
-    VARIANT v;
-    v.vt = VT_DISPATCH;
-    v.pdispVal = dispatch;
-    return v;
-}
-
-VARIANT Bstr(const std::string& text)
-{
-    VARIANT v;
-    v.vt = VT_BSTR;
-    v.bstrVal = BstrFromUtf8(text);
-    return v;
-}
-
-CComPtr<IUnknown> Identity(IUnknown* object)
-{
-    CComPtr<IUnknown> identity;
-    identity.Attach(GetIdentity(object));
-    return identity;
-}
 
 class AutomationClientTest : public ::testing::Test {
 protected:
@@ -303,73 +204,6 @@ TEST_F(AutomationClientTest, ItemAndRemoveTakeADocumentAsTheKeyButNoOtherObject)
     EXPECT_EQ(Identity(Object(Call(documents, DocumentsDispid::Item, DISPATCH_METHOD, {Long(0)}))), Identity(second));
     EXPECT_EQ(Call(documents, DocumentsDispid::Remove, DISPATCH_METHOD, {Long(0)}).hr, S_OK);
     EXPECT_EQ(CountOnceItIs(0), 0);
-}
-
-// The tables of a document, by the property that hands each out.
-constexpr DISPID kTables[] = {
-    ConfigurationDocumentDispid::CommunicationPortSetup,
-    ConfigurationDocumentDispid::MiscellaneousSetup,
-    ConfigurationDocumentDispid::Cameras,
-    ConfigurationDocumentDispid::Monitors,
-    ConfigurationDocumentDispid::Sequences,
-    ConfigurationDocumentDispid::Keyboards,
-    ConfigurationDocumentDispid::Users,
-    ConfigurationDocumentDispid::MonitorGroups,
-    ConfigurationDocumentDispid::Alarms,
-    ConfigurationDocumentDispid::TimeEvents,
-    ConfigurationDocumentDispid::QSLScript,
-    ConfigurationDocumentDispid::AudioGroups,
-    ConfigurationDocumentDispid::ServiceRequests,
-};
-
-// Changes every table through its own objects: the title of a collection table's first row
-// (where its rows have one) and the logical number of its last row, a port's speed, the date
-// format, the script.
-void Fill(IDispatch* document, DISPID tableProperty)
-{
-    CComPtr<IDispatch> table = Object(Call(document, tableProperty, DISPATCH_PROPERTYGET));
-    ASSERT_NE(table, nullptr);
-    switch (tableProperty) {
-    case ConfigurationDocumentDispid::CommunicationPortSetup: {
-        CComPtr<IDispatch> port = Object(Call(table, CommunicationPortSetupDispid::AlarmPort, DISPATCH_PROPERTYGET));
-        ASSERT_NE(port, nullptr);
-        EXPECT_EQ(Call(port, CommunicationProtocolDispid::Baud, DISPATCH_PROPERTYPUT, {Long(2400)}).hr, S_OK);
-        return;
-    }
-    case ConfigurationDocumentDispid::MiscellaneousSetup:
-        EXPECT_EQ(Call(table, MiscellaneousSetupDispid::DateFormat, DISPATCH_PROPERTYPUT, {Short(2)}).hr, S_OK);
-        return;
-    case ConfigurationDocumentDispid::QSLScript:
-        EXPECT_EQ(Call(table, ScriptDispid::ScriptData, DISPATCH_PROPERTYPUT, {Bstr("MACRO 1")}).hr, S_OK);
-        return;
-    default:
-        break;
-    }
-    const LONG count = Number(Call(table, TableDispid::Count, DISPATCH_PROPERTYGET));
-    ASSERT_GT(count, 1) << std::hex << tableProperty;
-    CComPtr<IDispatch> first = Object(Call(table, TableDispid::Item, DISPATCH_METHOD, {Long(1)}));
-    const HRESULT titled = Call(first, RowDispid::Text, DISPATCH_PROPERTYPUT, {Bstr("Filled")}).hr;
-    EXPECT_TRUE(titled == S_OK || titled == DISP_E_MEMBERNOTFOUND) << std::hex << tableProperty;
-    CComPtr<IDispatch> last = Object(Call(table, TableDispid::Item, DISPATCH_METHOD, {Long(count)}));
-    EXPECT_EQ(Call(last, RowDispid::LogicalNumber, DISPATCH_PROPERTYPUT, {Long(-1)}).hr, S_OK)
-        << std::hex << tableProperty;
-}
-
-// The RawData image of every table, by its property.
-std::map<DISPID, std::string> ImagesOf(IDispatch* document)
-{
-    std::map<DISPID, std::string> images;
-    for (const DISPID tableProperty : kTables) {
-        CComPtr<IDispatch> table = Object(Call(document, tableProperty, DISPATCH_PROPERTYGET));
-        CallResult image = Call(table, ConfigurationObjectDispid::RawData, DISPATCH_PROPERTYGET);
-        EXPECT_EQ(image.hr, S_OK);
-        if (image.value.vt == VT_BSTR && image.value.bstrVal != nullptr)
-            images[tableProperty].assign(reinterpret_cast<const char*>(image.value.bstrVal),
-                                         SysStringByteLen(image.value.bstrVal));
-        VariantClear(&image.value);
-        EXPECT_FALSE(images[tableProperty].empty()) << std::hex << tableProperty;
-    }
-    return images;
 }
 
 std::string Contents(const std::filesystem::path& path)

@@ -1,0 +1,236 @@
+// The whole road from a client through the corv program, the hardware server and the
+// simulated switcher, each a process of its own: a saved configuration of every table goes
+// on line, a new document goes on line beside it on the same switcher, a switch made through
+// the one's monitor reaches a sink advised on the other's on the switcher's word, and the
+// configuration goes off line, is saved and opened again as it was on line.
+#include "corv/core/tests/support/ClientCalls.h"
+#include "corv/core/tests/support/ProcessSupport.h"
+#include "corv/core/tests/support/SimulatedSwitcher.h"
+#include "corv/core/tests/support/StandInStatusServer.h"
+#include "shared/ApplicationDispids.h"
+#include "shared/ConfigurationDocumentDispids.h"
+#include "shared/HardwareDocumentDispids.h"
+#include "shared/MonitorDispids.h"
+#include "shared/StatusCodes.h"
+#include "shared/TableDispids.h"
+#include "shared/automation/tests/RecordingDispatch.h"
+
+#include "platform/mfc/DispatchDriver.h"
+#include "platform/mfc/Exceptions.h"
+#include "platform/ole/Activation.h"
+#include "platform/ole/Apartment.h"
+#include "platform/win32/testsupport/ScopedCorvaneRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace corv_test;
+namespace D = ConfigurationDocumentDispid;
+
+// The simulator's switcher: its model, its identity and the port its line is.
+constexpr SHORT kSwitcherModel = 2;
+constexpr const char* kSwitcherId = "Site 7";
+constexpr SHORT kPort = 3;
+constexpr LONG kUser = 1;
+constexpr LONG kRequester = 4;
+constexpr LONG kListener = 6;
+
+// Whether status is a transfer's final report rather than its progress.
+bool IsFinal(HRESULT status)
+{
+    return status < kPropertyChanged || status > kPropertyChanged + 100;
+}
+
+// Serves this side's apartment until done() holds; false when it never did within kPatience.
+bool ServeUntil(const std::function<bool()>& done)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + kPatience;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > giveUp)
+            return false;
+        ole::CurrentApartment()->Dispatch();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// A report a sink heard: (id, status[, value]) under a DISPID.
+struct SReport {
+    LONG id;
+    HRESULT status;
+    const VARIANT* value;  // null when the report had none
+};
+
+// Every report sink heard under dispid, in order.
+std::vector<SReport> ReportsOf(const RecordingDispatch& sink, DISPID dispid)
+{
+    std::vector<SReport> reports;
+    for (const RecordedCall& call : sink.calls) {
+        if (call.dispid != dispid || call.args.size() < 2)
+            continue;
+        const VARIANT& status = call.args[1].value;
+        reports.push_back({call.args[0].value.lVal, status.vt == VT_ERROR ? status.scode : status.lVal,
+                           call.args.size() > 2 ? &call.args[2].value : nullptr});
+    }
+    return reports;
+}
+
+// Serves until sink heard a report under dispid that is final; the first such report's
+// status, E_ABORT when none came.
+HRESULT AwaitResult(const RecordingDispatch& sink, DISPID dispid)
+{
+    HRESULT result = E_ABORT;
+    ServeUntil([&] {
+        for (const SReport& report : ReportsOf(sink, dispid)) {
+            if (IsFinal(report.status)) {
+                result = report.status;
+                return true;
+            }
+        }
+        return false;
+    });
+    return result;
+}
+
+class OnLineRoadTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(RunProgram(kCorvProgram, {"/regserver"}), 0);
+        ASSERT_EQ(RunProgram(kHardwareServer, {"/RegServer"}), 0);
+        ASSERT_TRUE(RegisterStandInStatusServer());
+        ASSERT_TRUE(m_switcher.Start(kPatience));
+        ASSERT_EQ(CoInitialize(nullptr), S_OK);
+        COleException error;
+        ASSERT_TRUE(m_application.CreateDispatch("Corvane.Application.1", &error)) << std::hex << error.m_sc;
+    }
+
+    void TearDown() override
+    {
+        m_application.ReleaseDispatch();
+        CoUninitialize();
+        KillAll(kCorvProgram, m_root.Path());
+        KillAll(kHardwareServer, m_root.Path());
+        m_switcher.Kill();
+    }
+
+    CComPtr<IDispatch> Documents() const
+    {
+        return Object(Call(m_application.m_lpDispatch, ApplicationDispid::Documents, DISPATCH_PROPERTYGET));
+    }
+
+    // A new document of the switcher's model whose controller is the simulator's line.
+    CComPtr<IDispatch> NewDocument() const
+    {
+        CComPtr<IDispatch> document = Object(Call(Documents(), DocumentsDispid::Add, DISPATCH_METHOD));
+        EXPECT_NE(document, nullptr);
+        if (document == nullptr)
+            return document;
+        EXPECT_EQ(Call(document, D::SetSystemModel, DISPATCH_METHOD, {Short(kSwitcherModel)}).hr, S_OK);
+        EXPECT_EQ(Call(document, D::CorvaneID, DISPATCH_PROPERTYPUT, {Bstr(kSwitcherId)}).hr, S_OK);
+        EXPECT_EQ(Call(document, D::ComPort, DISPATCH_PROPERTYPUT, {Short(kPort)}).hr, S_OK);
+        EXPECT_EQ(Call(document, D::Baud, DISPATCH_PROPERTYPUT, {Long(kSwitcherRate)}).hr, S_OK);
+        EXPECT_EQ(Call(document, D::DataBits, DISPATCH_PROPERTYPUT, {Short(8)}).hr, S_OK);
+        EXPECT_EQ(Call(document, D::StopBits, DISPATCH_PROPERTYPUT, {Short(1)}).hr, S_OK);
+        EXPECT_EQ(Call(document, D::Parity, DISPATCH_PROPERTYPUT, {Short(0)}).hr, S_OK);
+        EXPECT_EQ(Call(document, D::Handshaking, DISPATCH_PROPERTYPUT, {Bool(FALSE)}).hr, S_OK);
+        EXPECT_EQ(Call(document, D::AutoBaud, DISPATCH_PROPERTYPUT, {Bool(FALSE)}).hr, S_OK);
+        return document;
+    }
+
+    // Takes document on line; the result its requester heard.
+    HRESULT GoOnLine(IDispatch* document)
+    {
+        RecordingDispatch& sink = NewSink();
+        const HRESULT called = Call(document, D::GoOnLine, DISPATCH_METHOD, {Dispatch(&sink), Long(kRequester)}).hr;
+        return called != S_OK ? called : AwaitResult(sink, D::GoOnLine);
+    }
+
+    RecordingDispatch& NewSink() { return m_sinks.emplace_back(); }
+
+    ScopedCorvaneRoot m_root{"corv-on-line-road"};
+    CSimulatedSwitcher m_switcher{m_root.Path(), kPort};
+    // The server may hold a sink until the client's apartment ends: the fixture owns them.
+    std::deque<RecordingDispatch> m_sinks;
+    COleDispatchDriver m_application;
+};
+
+TEST_F(OnLineRoadTest, ASavedConfigurationGoesOnLineSwitchesThroughItsObjectsAndIsSavedOffLine)
+{
+    const std::filesystem::path fixture = m_root.Path() / "site.cvn";
+    {
+        CComPtr<IDispatch> filled = NewDocument();
+        ASSERT_NE(filled, nullptr);
+        for (const DISPID table : kTables)
+            Fill(filled, table);
+        ASSERT_EQ(Call(filled, D::SaveAs, DISPATCH_METHOD, {Bstr(fixture.string())}).hr, S_OK);
+    }
+    // The fixture's document has gone before its file is opened again.
+    ASSERT_TRUE(
+        ServeUntil([&] { return Number(Call(Documents(), DocumentsDispid::Count, DISPATCH_PROPERTYGET)) == 0; }));
+    CComPtr<IDispatch> site = Object(
+        Call(Documents(), DocumentsDispid::Open, DISPATCH_METHOD, {Bstr(fixture.string())}));
+    ASSERT_NE(site, nullptr);
+    ASSERT_EQ(GoOnLine(site), S_OK);
+    ASSERT_EQ(Call(site, D::OnLine, DISPATCH_PROPERTYGET).value.boolVal, VARIANT_TRUE);
+    const std::map<DISPID, std::string> onLine = ImagesOf(site);
+
+    CComPtr<IDispatch> copy = NewDocument();
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(GoOnLine(copy), S_OK);
+    // The copy's monitor and the site's are twins of the one monitor of the switcher.
+    CComPtr<IDispatch> monitor = Object(
+        Call(Object(Call(site, D::Monitors, DISPATCH_PROPERTYGET)), TableDispid::Item, DISPATCH_METHOD, {Long(1)}));
+    CComPtr<IDispatch> twin = Object(
+        Call(Object(Call(copy, D::Monitors, DISPATCH_PROPERTYGET)), TableDispid::Item, DISPATCH_METHOD, {Long(1)}));
+    RecordingDispatch& listener = NewSink();
+    ASSERT_EQ(Call(twin, ObjectDispid::Advise, DISPATCH_METHOD, {Dispatch(&listener), Long(kListener)}).hr, S_OK);
+    RecordingDispatch& requester = NewSink();
+    constexpr LONG kCamera = 3;
+    ASSERT_EQ(Call(monitor, MonitorDispid::Camera, DISPATCH_PROPERTYPUT,
+                   {Long(kUser), Dispatch(&requester), Long(kRequester), Long(kCamera)})
+                  .hr,
+              S_OK);
+    ASSERT_EQ(AwaitResult(requester, MonitorDispid::Camera), S_OK);
+    ASSERT_TRUE(ServeUntil([&] { return !ReportsOf(listener, MonitorDispid::Camera).empty(); }));
+    const SReport heard = ReportsOf(listener, MonitorDispid::Camera).front();
+    EXPECT_EQ(heard.id, kListener);
+    EXPECT_EQ(heard.status, kPropertyChanged);
+    ASSERT_NE(heard.value, nullptr);
+    EXPECT_EQ(heard.value->lVal, kCamera);
+
+    RecordingDispatch& documentSink = NewSink();
+    ASSERT_EQ(Call(site, D::Advise, DISPATCH_METHOD, {Dispatch(&documentSink), Long(kListener)}).hr, S_OK);
+    ASSERT_EQ(Call(site, D::GoOffLine, DISPATCH_METHOD).hr, S_OK);
+    EXPECT_EQ(Call(site, D::OnLine, DISPATCH_PROPERTYGET).value.boolVal, VARIANT_FALSE);
+    const std::vector<SReport> hardware = ReportsOf(documentSink, D::Hardware);
+    ASSERT_EQ(hardware.size(), 1U);
+    ASSERT_NE(hardware[0].value, nullptr);
+    EXPECT_EQ(hardware[0].value->vt, VT_DISPATCH);
+    EXPECT_EQ(hardware[0].value->pdispVal, nullptr);
+
+    const std::filesystem::path saved = m_root.Path() / "on-line.cvn";
+    ASSERT_EQ(Call(site, D::SaveAs, DISPATCH_METHOD, {Bstr(saved.string())}).hr, S_OK);
+    monitor.Release();
+    site.Release();
+    ASSERT_TRUE(
+        ServeUntil([&] { return Number(Call(Documents(), DocumentsDispid::Count, DISPATCH_PROPERTYGET)) == 1; }));
+    CComPtr<IDispatch> reopened = Object(
+        Call(Documents(), DocumentsDispid::Open, DISPATCH_METHOD, {Bstr(saved.string())}));
+    ASSERT_NE(reopened, nullptr);
+    const std::map<DISPID, std::string> loaded = ImagesOf(reopened);
+    for (const auto& [table, image] : onLine)
+        EXPECT_TRUE(loaded.at(table) == image) << std::hex << table;
+}
+
+}  // namespace
