@@ -1,4 +1,5 @@
 #include "corvhw/core/ControllerMirroring.h"
+#include "corvhw/core/MirroringEnabledSink.h"
 
 #include "RecordingSink.h"
 #include "ServerFixture.h"
@@ -63,6 +64,8 @@ public:
     BOOL IsOffLineResetDeferred() override { return m_bResetDeferred; }
     void RunOffLineReset() override
     {
+        if (m_bThrowOnReset)
+            throw std::runtime_error("reset failed");
         m_bResetDeferred = FALSE;
         Log("reset");
     }
@@ -94,6 +97,7 @@ public:
     SHORT m_nActive = 0;
     BOOL m_bResetDeferred = FALSE;
     BOOL m_bThrowOnSend = FALSE;
+    BOOL m_bThrowOnReset = FALSE;
     LONG m_nReferences = 0;
     std::deque<Completion> m_completions;
 
@@ -405,4 +409,44 @@ TEST_F(ControllerMirroringTest, MirroringRefusals)
         EXPECT_EQ(Serve(), std::vector<std::string>{Notified(3, kMirroring, c.status, "BOOL 0")});
     }
 }
+// The put's answer as the fan-out delivers it: (id, status, value).
+HRESULT AnswerMirroringEnabled(CCmdTarget& sink)
+{
+    VARIANT args[3]{};
+    args[2].vt = VT_I4;
+    args[2].lVal = 1;
+    args[1].vt = VT_ERROR;
+    args[1].scode = E_FAIL;
+    args[0].vt = VT_BOOL;
+    args[0].boolVal = VARIANT_FALSE;
+    DISPPARAMS params{args, nullptr, 3, 0};
+    return sink.GetIDispatch(FALSE)->Invoke(D::ControllerMirroringEnabled, IID_NULL, 0, DISPATCH_METHOD, &params,
+                                            nullptr, nullptr, nullptr);
+}
+
+TEST(MirroringEnabledSinkTest, TheAnswerResetsOnceAndLetsGoOfTheDocument)
+{
+    for (const BOOL throws : {FALSE, TRUE}) {
+        SCOPED_TRACE(throws ? "the reset throws" : "the reset runs");
+        FakeMirroringSite site;
+        site.m_bThrowOnReset = throws;
+        auto* sink = new CMirroringEnabledSink(site);
+        EXPECT_EQ(site.m_nReferences, 1);
+        EXPECT_EQ(AnswerMirroringEnabled(*sink), S_OK);
+        EXPECT_EQ(site.m_nReferences, 0);
+        EXPECT_EQ(AnswerMirroringEnabled(*sink), S_OK);
+        EXPECT_EQ(site.Take(), throws ? std::vector<std::string>{} : std::vector<std::string>{"reset"});
+        sink->ExternalRelease();
+        EXPECT_EQ(site.m_nReferences, 0);
+    }
+}
+
+TEST(MirroringEnabledSinkTest, ASinkNeverCalledLetsGoWhenReleased)
+{
+    FakeMirroringSite site;
+    (new CMirroringEnabledSink(site))->ExternalRelease();
+    EXPECT_EQ(site.m_nReferences, 0);
+    EXPECT_TRUE(site.Take().empty());
+}
+
 }  // namespace
