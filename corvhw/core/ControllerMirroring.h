@@ -19,7 +19,8 @@
 
 class CControllerMirroring final : private IDeferredRequestRunner, private CMirroringOperation::IOwner {
 public:
-    // site outlives the object.
+    // site outlives the object; the completions it was given end (run or go) before the
+    // object does, as the document's requests end before the document.
     explicit CControllerMirroring(IMirroringSite& site);
     ~CControllerMirroring();
     CControllerMirroring(const CControllerMirroring&) = delete;

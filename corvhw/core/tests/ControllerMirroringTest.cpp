@@ -118,6 +118,9 @@ std::string Notified(LONG id, const std::string& dispid, HRESULT status, const s
 
 class ControllerMirroringTest : public ServerFixture {
 protected:
+    // The messages end before the document does.
+    ~ControllerMirroringTest() override { m_site.m_completions.clear(); }
+
     // Serves until the fake logged something, or for a short while when nothing comes.
     std::vector<std::string> Serve()
     {
