@@ -70,4 +70,9 @@ inline constexpr LONG HardwareMiscellaneousSetup = 0x1921000;
 inline constexpr LONG HardwareAudioGroups = 0x19C1000;
 // The hardware server's command script, which has no entry objects.
 inline constexpr LONG HardwareScript = 0x19B1000;
+// The hardware server's time event table and its entries.
+inline constexpr LONG HardwareTimeEvents = 0x19A1000;
+inline constexpr LONG HardwareTimeEvent = 0x19A9000;
+// The hardware server's service request table, which has no entry objects.
+inline constexpr LONG HardwareServiceRequests = 0x19D1000;
 }  // namespace ObjectTypeCode

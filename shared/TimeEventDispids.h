@@ -6,6 +6,9 @@
 namespace TimeEventDispid {
 // (sink, id): runs the event's action now; the result answers on the sink.
 inline constexpr DISPID Execute = 0x19A8241;
+// The state byte the switcher reports for the event, sent to the advised sinks as a BOOL
+// without a status word; no dispatch map has it, so a sink that lacks it is not asked again.
+inline constexpr DISPID State = 0x19A8281;
 
 // The configuration server's time event.
 inline constexpr DISPID Function = 0x19A8801;

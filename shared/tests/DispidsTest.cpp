@@ -369,7 +369,7 @@ TEST(Dispids, EveryMemberOfAHardwareTableOrRowHasItsOwn)
     EXPECT_TRUE(AllDistinct(everyObject, row, userError, keyboard)) << "keyboard";
     const DISPID alarm[] = {AlarmDispid::Active, AlarmDispid::DisplayingVideo, AlarmDispid::ResetAlarm};
     EXPECT_TRUE(AllDistinct(everyObject, row, alarm)) << "alarm";
-    const DISPID timeEvent[] = {TimeEventDispid::Execute};
+    const DISPID timeEvent[] = {TimeEventDispid::Execute, TimeEventDispid::State};
     EXPECT_TRUE(AllDistinct(everyObject, row, timeEvent)) << "time event";
 }
 

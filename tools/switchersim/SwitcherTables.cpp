@@ -9,13 +9,14 @@ SwitcherTables::SwitcherTables(const SimulatorConfig& config)
     : monitors_(LimitsOf(config)), cameras_(LimitsOf(config)), keyboards_(LimitsOf(config)),
       communicationPorts_(LimitsOf(config)), miscellaneousSetup_(LimitsOf(config)), audioGroups_(LimitsOf(config)),
       monitorGroups_(LimitsOf(config)), users_(LimitsOf(config)), script_(LimitsOf(config)), alarms_(LimitsOf(config)),
-      sequences_(LimitsOf(config)),
+      sequences_(LimitsOf(config)), timeEvents_(LimitsOf(config)), serviceRequests_(LimitsOf(config)),
       transfers_({&monitors_, &cameras_, &keyboards_, &communicationPorts_, &miscellaneousSetup_, &audioGroups_,
-                  &monitorGroups_, &users_, &script_, &alarms_},
+                  &monitorGroups_, &users_, &script_, &alarms_, &timeEvents_, &serviceRequests_},
                  faults_),
       commands_(monitors_, cameras_), cameraQueries_(cameras_, faults_), keyboardCommands_(keyboards_),
-      alarmCommands_(alarms_), digests_({&monitors_, &cameras_, &keyboards_, &communicationPorts_, &miscellaneousSetup_,
-                                         &audioGroups_, &monitorGroups_, &users_, &script_, &alarms_})
+      alarmCommands_(alarms_), timeEventCommands_(timeEvents_),
+      digests_({&monitors_, &cameras_, &keyboards_, &communicationPorts_, &miscellaneousSetup_, &audioGroups_,
+                &monitorGroups_, &users_, &script_, &alarms_, &timeEvents_, &serviceRequests_})
 {
 }
 
@@ -24,7 +25,7 @@ bool SwitcherTables::Handles(std::uint8_t messageCode) const
     return messageCode == SequenceTable::kDeleteOne || messageCode == SequenceTable::kDeleteAll ||
            transfers_.Handles(messageCode) || commands_.Handles(messageCode) || cameraQueries_.Handles(messageCode) ||
            keyboardCommands_.Handles(messageCode) || alarmCommands_.Handles(messageCode) ||
-           digests_.Handles(messageCode);
+           timeEventCommands_.Handles(messageCode) || digests_.Handles(messageCode);
 }
 
 SwitcherTables::TableAnswer SwitcherTables::Answer(std::span<const std::uint8_t> message)
@@ -54,6 +55,9 @@ SwitcherTables::TableAnswer SwitcherTables::AnswerCommand(std::span<const std::u
     if (alarmCommands_.Handles(message[0])) {
         AlarmCommands::Outcome outcome = alarmCommands_.Apply(message);
         return Place(outcome.result, std::move(outcome.status));
+    }
+    if (timeEventCommands_.Handles(message[0])) {
+        return {ResultReply(timeEventCommands_.Apply(message)), {}, {}};
     }
     DeviceCommands::Outcome outcome = commands_.Apply(message);
     return Place(outcome.result, std::move(outcome.status));

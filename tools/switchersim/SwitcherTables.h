@@ -1,6 +1,6 @@
 #pragma once
 // The tables a simulated switcher keeps (monitors, cameras, keyboards, alarms, the set-ups,
-// audio and monitor groups, users, the script and sequences) with everything that reads or
+// audio and monitor groups, users, the script, sequences, time events and service requests) with everything that reads or
 // changes them: table transfers, device commands and digests. Each controller keeps
 // tables of its own, so a primary and its back-up can differ. Camera queries are answered
 // where the faults say. Single-threaded: the
@@ -19,11 +19,14 @@
 #include "tools/switchersim/MonitorGroupTable.h"
 #include "tools/switchersim/MonitorTable.h"
 #include "tools/switchersim/SequenceTable.h"
+#include "tools/switchersim/ServiceRequestTable.h"
 #include "tools/switchersim/SimulatorConfig.h"
 #include "tools/switchersim/StoredScript.h"
 #include "tools/switchersim/TableDigests.h"
 #include "tools/switchersim/TableFaults.h"
 #include "tools/switchersim/TableTransfers.h"
+#include "tools/switchersim/TimeEventCommands.h"
+#include "tools/switchersim/TimeEventTable.h"
 #include "tools/switchersim/UserTable.h"
 
 #include <chrono>
@@ -73,6 +76,8 @@ public:
     AlarmTable& Alarms() { return alarms_; }
     const AlarmTable& Alarms() const { return alarms_; }
     const SequenceTable& Sequences() const { return sequences_; }
+    const TimeEventTable& TimeEvents() const { return timeEvents_; }
+    const ServiceRequestTable& ServiceRequests() const { return serviceRequests_; }
     const TableTransfers& Transfers() const { return transfers_; }
     const TableDigests& Digests() const { return digests_; }
     TableFaults& Faults() { return faults_; }
@@ -94,11 +99,14 @@ private:
     StoredScript script_;
     AlarmTable alarms_;
     SequenceTable sequences_;
+    TimeEventTable timeEvents_;
+    ServiceRequestTable serviceRequests_;
     TableTransfers transfers_;
     DeviceCommands commands_;
     CameraQueries cameraQueries_;
     KeyboardCommands keyboardCommands_;
     AlarmCommands alarmCommands_;
+    TimeEventCommands timeEventCommands_;
     TableDigests digests_;
 };
 

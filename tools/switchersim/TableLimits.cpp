@@ -43,6 +43,11 @@ TableLimits LimitsOf(const SimulatorConfig& config)
     limits.alarmTitleLength = Limit(c, kAlarmTitleLength);
     limits.alarmCameraLimit = Limit(c, kAlarmCameraLimit);
     limits.alarmActionLength = Limit(c, kAlarmActionLength);
+    limits.timeEventLimit = Limit(c, kTimeEventLimit);
+    limits.timeEventMessageLength = Limit(c, kTimeEventMessageLength);
+    limits.serviceRequestLimit = Limit(c, kServiceRequestLimit);
+    limits.serviceRequestActionLimit = Limit(c, kServiceRequestActionLimit);
+    limits.serviceRequestTextLength = Limit(c, kServiceRequestTextLength);
     limits.specificationVersion = config.specificationVersion;
     limits.systemVersion = config.revision;
     return limits;

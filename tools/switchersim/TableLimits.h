@@ -38,6 +38,11 @@ enum CapacityIndex : std::size_t {
     kAlarmTitleLength = 70,
     kAlarmCameraLimit = 71,
     kAlarmActionLength = 72,
+    kTimeEventLimit = 73,
+    kTimeEventMessageLength = 75,
+    kServiceRequestLimit = 80,
+    kServiceRequestActionLimit = 81,
+    kServiceRequestTextLength = 82,
 };
 
 struct TableLimits {
@@ -68,6 +73,11 @@ struct TableLimits {
     std::uint32_t alarmTitleLength = 0;
     std::uint32_t alarmCameraLimit = 0;
     std::uint32_t alarmActionLength = 0;  // the two action texts of a custom alarm together
+    std::uint32_t timeEventLimit = 0;
+    std::uint32_t timeEventMessageLength = 0;
+    std::uint32_t serviceRequestLimit = 0;
+    std::uint32_t serviceRequestActionLimit = 0;
+    std::uint32_t serviceRequestTextLength = 0;  // the characters of all of a request's texts
     std::uint16_t specificationVersion = 0;
     std::uint16_t systemVersion = 0;  // the software revision, major * 256 + minor
 

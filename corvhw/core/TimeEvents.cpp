@@ -1,0 +1,73 @@
+#include "corvhw/core/TimeEvents.h"
+
+#include "corvhw/core/MirrorCopyOperation.h"
+#include "corvhw/core/MirroredDownloadOperation.h"
+#include "corvhw/core/TimeEvent.h"
+
+#include "shared/ObjectTypes.h"
+#include "shared/SystemCapacityDispids.h"
+#include "shared/TableDispids.h"
+
+#include <algorithm>
+
+namespace {
+
+namespace C = SystemCapacityDispid;
+
+DWORD Limit(const CSystemCapacityRecord& capacity, DISPID dispid)
+{
+    return static_cast<DWORD>(std::max<LONG>(capacity.GetValue(dispid), 0));
+}
+
+CTimeEventWire Wire(const CSystemCapacityRecord& capacity)
+{
+    const auto format = [&](DISPID limit) { return CNumberFormat::FromCount(Limit(capacity, limit)); };
+    return CTimeEventWire(
+        {format(C::MonitorLimit), format(C::CameraLimit), format(C::SequenceLimit), format(C::AlarmLimit)},
+        Limit(capacity, C::TimeEventMessageLength), Limit(capacity, C::CharacterSetSize));
+}
+
+}  // namespace
+
+CTimeEvents::CTimeEvents(IObjectDocument* document, IDeviceSite& site, const CSystemCapacityRecord& capacity)
+    : CCorvaneTable(document, Limit(capacity, C::TimeEventLimit)), m_site(site), m_wire(Wire(capacity)),
+      m_layout({kCode, kGroup, ObjectTypeCode::TimeEvents}, GetNumberFormat(), m_wire),
+      m_downloadSite(*this, site, GetCount(), TableDispid::Download),
+      m_uploadSite(*this, site, GetCount(), TableDispid::Upload)
+{
+    CMessageBuffer& block = CreateItemBlock(sizeof(CTimeEvent));
+    for (LONG number = 1; number <= GetCount(); ++number)
+        SetItem(number, new (block.Allocate(sizeof(CTimeEvent))) CTimeEvent(document, *this, number));
+}
+
+LONG CTimeEvents::GetObjectType()
+{
+    return ObjectTypeCode::HardwareTimeEvents;
+}
+
+LONG CTimeEvents::CreateDownloadOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
+{
+    IObjectDocument& document = *GetDocument();
+    if (document.IsMirroring())
+        document.SubmitOperation(
+            new CMirroredDownloadOperation(m_downloadSite, m_layout, configurationTable, sink, id));
+    else
+        document.SubmitOperation(new CTableDownloadOperation(m_downloadSite, m_layout, configurationTable, sink, id));
+    return 0;
+}
+
+LONG CTimeEvents::CreateUploadOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
+{
+    GetDocument()->SubmitOperation(new CTableUploadOperation(m_uploadSite, m_layout, configurationTable, sink, id));
+    return 0;
+}
+
+LONG CTimeEvents::CreateMirrorCopyOperation(LONG)
+{
+    IObjectDocument& document = *GetDocument();
+    if (!document.IsMirroring())
+        return 0;
+    document.SubmitOperation(new CMirrorCopyOperation(m_downloadSite, m_layout, document.GetDigestSource(FALSE),
+                                                      document.GetDigestSource(TRUE)));
+    return 0;
+}

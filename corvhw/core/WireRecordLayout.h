@@ -1,0 +1,55 @@
+// CWireRecordLayout: the transfer layout of a table whose records one wire codec writes and
+// reads whole (CTimeEventWire, CServiceRequestWire): the table's codes, its entry numbers'
+// format, and the codec's record for every entry. The table owns the layout, the format and
+// the codec, which outlive the operations that use the layout. Main thread only.
+#pragma once
+
+#include "corvhw/core/RecordWire.h"
+#include "corvhw/core/TableTransferLayout.h"
+
+#include <memory>
+#include <vector>
+
+template <class Wire, class Record>
+class CWireRecordLayout final : public ITableTransferLayout {
+public:
+    struct SCodes {
+        BYTE table;
+        BYTE group;
+        LONG transferObject;
+    };
+
+    CWireRecordLayout(const SCodes& codes, const CNumberFormat& format, const Wire& wire)
+        : m_codes(codes), m_format(format), m_wire(wire)
+    {
+    }
+
+    BYTE GetTableCode() override { return m_codes.table; }
+    BYTE GetBracketGroup() override { return m_codes.group; }
+    const CNumberFormat& GetNumberFormat() override { return m_format; }
+    LONG GetTransferObjectCode() override { return m_codes.transferObject; }
+    CRecordArchive* CreateRecordArchive() override { return new CRecordArchive(&CreateRecord, FALSE); }
+    std::size_t GetLargestRecordSize() override { return m_wire.GetRecordSize(); }
+
+    // Throws what the codec throws for a record the switcher would not take.
+    void EncodeRecord(CArchiveRecord& record, LONG, CRecordWriter& out) override
+    {
+        std::vector<std::uint8_t> bytes;
+        CWireWriter writer(bytes);
+        m_wire.Encode(static_cast<const Record&>(record), writer);
+        out.PutBytes(bytes);
+    }
+    void DecodeRecord(CArchiveRecord& record, LONG, CRecordReader& in) override
+    {
+        CWireReader reader(in.GetRest());
+        m_wire.Decode(reader, static_cast<Record&>(record));
+        in.Skip(in.GetRemaining() - reader.GetRest().size());
+    }
+
+private:
+    static std::unique_ptr<CArchiveRecord> CreateRecord() { return std::make_unique<Record>(); }
+
+    SCodes m_codes;
+    const CNumberFormat& m_format;
+    const Wire& m_wire;
+};
