@@ -32,7 +32,6 @@ public:
     LONG CreateMirrorCopyOperation(LONG entry) override;
 
     IDeviceSite& GetSite() const { return m_site; }
-    const CTimeEventWire& GetWire() const { return m_wire; }
 
 private:
     IDeviceSite& m_site;
