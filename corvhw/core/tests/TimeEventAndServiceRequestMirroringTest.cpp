@@ -1,0 +1,204 @@
+// The time event and service request tables while the document mirrors: a download reaches
+// both controllers, and a changed table is copied from the controller in use to the other
+// one unless their digests are equal, nothing being copied without mirroring.
+#include "corvhw/core/ServiceRequests.h"
+#include "corvhw/core/TimeEvents.h"
+#include "corvhw/core/tests/SimulatedDocumentFixture.h"
+
+#include "shared/ControllerDispids.h"
+#include "shared/TableDispids.h"
+
+#include "platform/mfc/DispatchDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+
+namespace {
+
+using simulated_document::Capacity;
+using simulated_document::RecordSet;
+using transfer_test::CFakeConfigurationTable;
+using transfer_test::CSimulatedTable;
+namespace sim = switchersim;
+namespace G = DiagnosticInformationDispid;
+
+constexpr BYTE kTimeEventDigest = 0xA0;
+constexpr BYTE kServiceRequestDigest = 0xD0;
+constexpr std::size_t kEntries = 3;
+
+sim::SimulatorConfig Config()
+{
+    sim::SimulatorConfig config = simulated_document::SmallSwitcher();
+    config.capacity[sim::kTimeEventLimit] = kEntries;
+    config.capacity[sim::kTimeEventMessageLength] = 4;
+    config.capacity[sim::kServiceRequestLimit] = kEntries;
+    config.capacity[sim::kServiceRequestActionLimit] = 2;
+    config.capacity[sim::kServiceRequestTextLength] = 6;
+    return config;
+}
+
+// A controller's diagnostic object: the two tables' digests of its simulated switcher.
+class CSwitcherDiagnostics final : public CCmdTarget {
+public:
+    explicit CSwitcherDiagnostics(sim::SwitcherTables& tables) : m_tables(tables) { EnableAutomation(); }
+    ~CSwitcherDiagnostics() override { m_dwRef = 0; }
+
+    void TimeEventsDigest(LPDISPATCH sink, LONG id) { Answer(sink, id, G::TimeEventsDigest, kTimeEventDigest); }
+    void ServiceRequestsDigest(LPDISPATCH sink, LONG id)
+    {
+        Answer(sink, id, G::ServiceRequestsDigest, kServiceRequestDigest);
+    }
+
+    DECLARE_DISPATCH_MAP()
+
+private:
+    void Answer(LPDISPATCH sink, LONG id, DISPID dispid, BYTE table)
+    {
+        static const BYTE params[] = VTS_I4 VTS_SCODE VTS_I4;
+        COleDispatchDriver driver(sink, FALSE);
+        driver.InvokeHelper(dispid, DISPATCH_METHOD, VT_EMPTY, nullptr, params, id, S_OK,
+                            static_cast<LONG>(m_tables.Digests().OfTable(table).value_or(0)));
+    }
+
+    sim::SwitcherTables& m_tables;
+};
+
+BEGIN_DISPATCH_MAP(CSwitcherDiagnostics, CCmdTarget)
+    DISP_FUNCTION_ID(CSwitcherDiagnostics, "TimeEventsDigest", G::TimeEventsDigest, TimeEventsDigest, VT_EMPTY,
+                     VTS_DISPATCH VTS_I4)
+    DISP_FUNCTION_ID(CSwitcherDiagnostics, "ServiceRequestsDigest", G::ServiceRequestsDigest, ServiceRequestsDigest,
+                     VT_EMPTY, VTS_DISPATCH VTS_I4)
+END_DISPATCH_MAP()
+
+// The on-line document of two simulated controllers; a submitted operation runs to its end.
+class CMirroringDocument final : public CCmdTarget, public IObjectDocument, public IDeviceSite {
+public:
+    CMirroringDocument() : primaryDiagnostics(link.primary), backUpDiagnostics(link.backUp) { EnableAutomation(); }
+
+    CCmdTarget& GetDocumentTarget() override { return *this; }
+    BOOL IsDocumentEnabled() override { return TRUE; }
+    BOOL IsDocumentOffLine() override { return FALSE; }
+    BOOL IsRetainingState() override { return FALSE; }
+    CCorvaneObject* GetDocumentCapacity() override { return nullptr; }
+    std::size_t ReadUserNumber(std::span<const std::uint8_t>, LONG&) override { return 0; }
+    void MirroringUpdateLock(BOOL lock) override { link.MirroringUpdateLock(lock); }
+    IRequestOwner& GetRequestOwner() override { return link; }
+    WORD GetSpecificationVersion() override { return 640; }
+    WORD GetSystemVersion() override { return 0; }
+    void SubmitOperation(CTransferOperation* operation) override
+    {
+        operation->Start();
+        link.Run();
+        operation->Release();
+    }
+    BOOL IsMirroring() override { return link.mirroring; }
+    IDispatch* GetDigestSource(BOOL backUp) override
+    {
+        return (backUp ? backUpDiagnostics : primaryDiagnostics).GetIDispatch(FALSE);
+    }
+
+    CSimulatedTable link{Config()};
+    CSwitcherDiagnostics primaryDiagnostics;
+    CSwitcherDiagnostics backUpDiagnostics;
+
+protected:
+    void OnFinalRelease() override {}
+};
+
+std::vector<CTimeEventRecord> TimeEvents()
+{
+    std::vector<CTimeEventRecord> records(kEntries);
+    for (std::size_t n = 0; n < kEntries; ++n) {
+        records[n].number.number = static_cast<LONG>(n + 1);
+        records[n].function = 9;
+        records[n].interval = static_cast<LONG>(n + 1);
+        records[n].beginTime = records[n].endTime = std::bit_cast<ULONGLONG>(CTimeEventWire::kNoDate);
+    }
+    return records;
+}
+
+std::vector<CServiceRequestRecord> ServiceRequests()
+{
+    std::vector<CServiceRequestRecord> records(kEntries);
+    for (std::size_t n = 0; n < kEntries; ++n) {
+        records[n].number.number = static_cast<LONG>(n + 1);
+        records[n].actions.resize(2);
+        records[n].actions[1].enableAction = 1;
+        records[n].actions[1].activationAction = "GO";
+    }
+    return records;
+}
+
+struct STableCase {
+    const char* name;
+    BYTE digest;
+};
+
+class TimeEventAndServiceRequestMirroringTest : public ::testing::TestWithParam<STableCase> {
+protected:
+    CCorvaneConfigurationObject& Table()
+    {
+        return GetParam().digest == kTimeEventDigest ? static_cast<CCorvaneConfigurationObject&>(*events) : *requests;
+    }
+    // The case's table downloaded from a configuration of it.
+    void Download()
+    {
+        std::vector<CTimeEventRecord> events = TimeEvents();
+        std::vector<CServiceRequestRecord> requests = ServiceRequests();
+        const bool timeEvents = GetParam().digest == kTimeEventDigest;
+        CFakeConfigurationTable source(timeEvents ? RecordSet(events) : RecordSet(requests),
+                                       timeEvents ? ObjectTypeCode::TimeEvents : ObjectTypeCode::ServiceRequests);
+        VARIANT result;
+        ASSERT_EQ(object_test::Call(
+                      Table(), TableDispid::Download, DISPATCH_METHOD,
+                      {object_test::Dispatch(&source), object_test::Dispatch(&sink), object_test::Long(1)}, result),
+                  S_OK);
+        ASSERT_FALSE(sink.calls.empty());
+        EXPECT_EQ(sink.calls.back(), "0x1000241(I4 1, ERROR 0x0)");
+    }
+    std::optional<std::uint32_t> Digest(bool backUp)
+    {
+        return (backUp ? document.link.backUp : document.link.primary).Digests().OfTable(GetParam().digest);
+    }
+
+    object_test::RecordingSink sink;
+    CMirroringDocument document;
+    std::unique_ptr<CTimeEvents> events = std::make_unique<CTimeEvents>(&document, document, Capacity(Config()));
+    std::unique_ptr<CServiceRequests> requests = std::make_unique<CServiceRequests>(&document, document,
+                                                                                    Capacity(Config()));
+};
+
+TEST_P(TimeEventAndServiceRequestMirroringTest, ADownloadReachesBothControllers)
+{
+    document.link.mirroring = TRUE;
+    const auto blank = Digest(false);
+    Download();
+    EXPECT_NE(Digest(false), blank);
+    EXPECT_EQ(Digest(true), Digest(false));
+}
+
+TEST_P(TimeEventAndServiceRequestMirroringTest, AChangedTableIsCopiedToTheOtherControllerWhileMirroringOnly)
+{
+    Download();
+    const auto blank = Digest(true);
+    ASSERT_NE(Digest(false), blank);
+    for (const BOOL mirroring : {FALSE, TRUE}) {
+        document.link.mirroring = mirroring;
+        document.link.sent.clear();
+        EXPECT_EQ(Table().CreateMirrorCopyOperation(0), 0);
+        EXPECT_EQ(Digest(true) == Digest(false), mirroring != FALSE);
+    }
+    // Equal digests: nothing is uploaded or sent.
+    document.link.sent.clear();
+    EXPECT_EQ(Table().CreateMirrorCopyOperation(0), 0);
+    EXPECT_TRUE(document.link.sent.empty());
+    EXPECT_EQ(document.link.pending, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, TimeEventAndServiceRequestMirroringTest,
+                         ::testing::Values(STableCase{"TimeEvents", kTimeEventDigest},
+                                           STableCase{"ServiceRequests", kServiceRequestDigest}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
