@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -15,19 +16,7 @@ constexpr std::size_t kFixedSize = 13;
 constexpr std::size_t kCommandSize = 4;
 constexpr std::size_t kByteSize = 1;
 constexpr DATE kHalfMinute = 1.0 / 2880;
-constexpr LONG kLargestByteCharacterSet = 256;
-
-enum : LONG {
-    kMonitorSequence = 1,
-    kMonitorSequenceAction = 2,
-    kMonitorCamera = 3,
-    kCamera = 4,
-    kMessage = 5,
-    kOtherMessage = 6,
-    kMonitorArm = 7,
-    kAlarmArm = 8,
-    kLastMessage = 10,
-};
+constexpr std::size_t kLargestByteCharacterSet = 256;
 
 constexpr int kYearShift = 20;
 constexpr int kMonthShift = 16;
@@ -38,11 +27,6 @@ constexpr std::uint32_t kMonthMask = 0x0F;
 constexpr std::uint32_t kDayMask = 0x1F;
 constexpr std::uint32_t kHourMask = 0x1F;
 constexpr std::uint32_t kMinuteMask = 0x3F;
-
-bool CarriesMessage(LONG function)
-{
-    return function == kMessage || function == kOtherMessage || function == kLastMessage;
-}
 
 DATE ToDate(ULONGLONG bits)
 {
@@ -68,6 +52,38 @@ ULONGLONG GetTime(CWireReader& in)
 }
 
 }  // namespace
+
+enum class CTimeEventWire::EOperand : BYTE {
+    Monitor,
+    LastMonitor,
+    Sequence,
+    SequenceAction,
+    Camera,  // the camera number, then its 32-bit receiver command
+    Message,
+    Alarm,
+    LastAlarm,
+    Arm,
+};
+
+const std::vector<CTimeEventWire::EOperand>& CTimeEventWire::GetOperands(LONG function)
+{
+    using O = EOperand;
+    static const std::vector<EOperand> operands[] = {
+        {},
+        {O::Monitor, O::Sequence},
+        {O::Monitor, O::SequenceAction},
+        {O::Monitor, O::Camera},
+        {O::Camera},
+        {O::Message},
+        {O::Message},
+        {O::Monitor, O::LastMonitor, O::Arm},
+        {O::Alarm, O::LastAlarm, O::Arm},
+        {},
+        {O::Message},
+    };
+    static_assert(std::size(operands) == kHighestFunction + 1);
+    return operands[function];
+}
 
 CTimeEventWire::CTimeEventWire(const SFormats& formats, std::size_t messageLength, std::size_t characterSetSize)
     : m_formats(formats), m_nMessageLength(messageLength), m_nCharacterSetSize(characterSetSize)
@@ -127,33 +143,42 @@ void CTimeEventWire::Encode(const CTimeEventRecord& record, CWireWriter& out) co
     out.PutByte(record.daysOfWeek);
     out.PutByte(record.status != 0 ? 1 : 0);
     out.PutByte(record.function);
-    EncodeOperands(record, out);
+    for (const EOperand operand : GetOperands(record.function))
+        PutOperand(operand, record, out);
 }
 
-void CTimeEventWire::EncodeOperands(const CTimeEventRecord& record, CWireWriter& out) const
+void CTimeEventWire::PutOperand(EOperand operand, const CTimeEventRecord& record, CWireWriter& out) const
 {
-    const LONG function = record.function;
-    if (function == kMonitorSequence || function == kMonitorSequenceAction || function == kMonitorCamera ||
-        function == kMonitorArm)
+    switch (operand) {
+    case EOperand::Monitor:
         out.PutNumber(m_formats.monitor, record.monitor);
-    if (function == kMonitorSequence)
+        return;
+    case EOperand::LastMonitor:
+        out.PutNumber(m_formats.monitor, record.lastMonitor);
+        return;
+    case EOperand::Sequence:
         out.PutNumber(m_formats.sequence, record.sequence);
-    if (function == kMonitorSequenceAction)
+        return;
+    case EOperand::SequenceAction:
         out.PutByte(record.sequenceAction);
-    if (function == kMonitorCamera || function == kCamera) {
+        return;
+    case EOperand::Camera:
         out.PutNumber(m_formats.camera, record.camera.first);
         out.PutLong(record.camera.second);
-    }
-    if (CarriesMessage(function))
+        return;
+    case EOperand::Message:
         out.PutTitle(record.message, m_nMessageLength, m_nCharacterSetSize);
-    if (function == kMonitorArm)
-        out.PutNumber(m_formats.monitor, record.lastMonitor);
-    if (function == kAlarmArm) {
+        return;
+    case EOperand::Alarm:
         out.PutNumber(m_formats.alarm, record.alarm);
+        return;
+    case EOperand::LastAlarm:
         out.PutNumber(m_formats.alarm, record.lastAlarm);
-    }
-    if (function == kMonitorArm || function == kAlarmArm)
+        return;
+    case EOperand::Arm:
         out.PutByte(record.arm);
+        return;
+    }
 }
 
 void CTimeEventWire::Decode(CWireReader& in, CTimeEventRecord& record) const
@@ -169,31 +194,40 @@ void CTimeEventWire::Decode(CWireReader& in, CTimeEventRecord& record) const
     record.function = in.GetByte();
     if (record.function > kHighestFunction)
         throw static_cast<HRESULT>(kIllegalData);
-    DecodeOperands(in, record);
+    for (const EOperand operand : GetOperands(record.function))
+        GetOperand(operand, in, record);
 }
 
-void CTimeEventWire::DecodeOperands(CWireReader& in, CTimeEventRecord& record) const
+void CTimeEventWire::GetOperand(EOperand operand, CWireReader& in, CTimeEventRecord& record) const
 {
-    const LONG function = record.function;
-    if (function == kMonitorSequence || function == kMonitorSequenceAction || function == kMonitorCamera ||
-        function == kMonitorArm)
+    switch (operand) {
+    case EOperand::Monitor:
         record.monitor = in.GetNumber(m_formats.monitor);
-    if (function == kMonitorSequence)
+        return;
+    case EOperand::LastMonitor:
+        record.lastMonitor = in.GetNumber(m_formats.monitor);
+        return;
+    case EOperand::Sequence:
         record.sequence = in.GetNumber(m_formats.sequence);
-    if (function == kMonitorSequenceAction)
+        return;
+    case EOperand::SequenceAction:
         record.sequenceAction = in.GetByte();
-    if (function == kMonitorCamera || function == kCamera) {
+        return;
+    case EOperand::Camera:
         record.camera.first = in.GetNumber(m_formats.camera);
         record.camera.second = in.GetLong();
-    }
-    if (CarriesMessage(function))
+        return;
+    case EOperand::Message:
         in.GetTitle(record.message, m_nMessageLength, m_nCharacterSetSize);
-    if (function == kMonitorArm)
-        record.lastMonitor = in.GetNumber(m_formats.monitor);
-    if (function == kAlarmArm) {
+        return;
+    case EOperand::Alarm:
         record.alarm = in.GetNumber(m_formats.alarm);
+        return;
+    case EOperand::LastAlarm:
         record.lastAlarm = in.GetNumber(m_formats.alarm);
-    }
-    if (function == kMonitorArm || function == kAlarmArm)
+        return;
+    case EOperand::Arm:
         record.arm = in.GetByte();
+        return;
+    }
 }

@@ -17,6 +17,7 @@
 #include "corvhw/core/TableRecords.h"
 
 #include <optional>
+#include <vector>
 
 class CTimeEventWire {
 public:
@@ -56,9 +57,14 @@ public:
     static DATE UnpackTime(std::uint32_t packed);
 
 private:
+    // An operand that follows the function byte.
+    enum class EOperand : BYTE;
+
+    // The operands of function (0 to kHighestFunction), in order.
+    static const std::vector<EOperand>& GetOperands(LONG function);
     std::size_t GetMessageSize() const;
-    void EncodeOperands(const CTimeEventRecord& record, CWireWriter& out) const;
-    void DecodeOperands(CWireReader& in, CTimeEventRecord& record) const;
+    void PutOperand(EOperand operand, const CTimeEventRecord& record, CWireWriter& out) const;
+    void GetOperand(EOperand operand, CWireReader& in, CTimeEventRecord& record) const;
 
     SFormats m_formats;
     std::size_t m_nMessageLength;
