@@ -24,6 +24,8 @@ public:
     CServiceRequests(IObjectDocument* document, IDeviceSite& site, const CSystemCapacityRecord& capacity);
 
     LONG GetObjectType() override;
+    // A download of texts the switcher could not read back as they are sent is refused
+    // before anything is sent: the sink hears kIllegalData.
     LONG CreateDownloadOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id) override;
     LONG CreateUploadOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id) override;
     // While the document mirrors: the records from the controller in use to the other one,
@@ -33,8 +35,10 @@ public:
     LONG GetCount() const { return static_cast<LONG>(GetNumberFormat().GetCount()); }
 
 private:
+    using Layout = CWireRecordLayout<CServiceRequestWire, CServiceRequestRecord>;
+
     CServiceRequestWire m_wire;
-    CWireRecordLayout<CServiceRequestWire, CServiceRequestRecord> m_layout;
+    Layout m_layout;
     CTableTransferSite m_downloadSite;
     CTableTransferSite m_uploadSite;
 };

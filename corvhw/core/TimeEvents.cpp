@@ -49,10 +49,11 @@ LONG CTimeEvents::CreateDownloadOperation(LPDISPATCH configurationTable, LPDISPA
 {
     IObjectDocument& document = *GetDocument();
     if (document.IsMirroring())
-        document.SubmitOperation(
-            new CMirroredDownloadOperation(m_downloadSite, m_layout, configurationTable, sink, id));
+        document.SubmitOperation(new CCheckedWireDownload<CMirroredDownloadOperation, Layout>(
+            m_downloadSite, m_layout, configurationTable, sink, id));
     else
-        document.SubmitOperation(new CTableDownloadOperation(m_downloadSite, m_layout, configurationTable, sink, id));
+        document.SubmitOperation(new CCheckedWireDownload<CTableDownloadOperation, Layout>(
+            m_downloadSite, m_layout, configurationTable, sink, id));
     return 0;
 }
 

@@ -25,6 +25,8 @@ public:
     CTimeEvents(IObjectDocument* document, IDeviceSite& site, const CSystemCapacityRecord& capacity);
 
     LONG GetObjectType() override;
+    // A download of a record with a date outside the switcher's years or an unknown
+    // function code is refused before anything is sent: the sink hears kIllegalData.
     LONG CreateDownloadOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id) override;
     LONG CreateUploadOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id) override;
     // While the document mirrors: the records from the controller in use to the other one,
@@ -34,9 +36,11 @@ public:
     IDeviceSite& GetSite() const { return m_site; }
 
 private:
+    using Layout = CWireRecordLayout<CTimeEventWire, CTimeEventRecord>;
+
     IDeviceSite& m_site;
     CTimeEventWire m_wire;
-    CWireRecordLayout<CTimeEventWire, CTimeEventRecord> m_layout;
+    Layout m_layout;
     CTableTransferSite m_downloadSite;
     CTableTransferSite m_uploadSite;
 };

@@ -1,13 +1,22 @@
 // CWireRecordLayout: the transfer layout of a table whose records one wire codec writes and
 // reads whole (CTimeEventWire, CServiceRequestWire): the table's codes, its entry numbers'
 // format, and the codec's record for every entry. The table owns the layout, the format and
-// the codec, which outlive the operations that use the layout. Main thread only.
+// the codec, which outlive the operations that use the layout.
+//
+// CCheckedWireDownload: a download, plain or mirrored, that refuses before its first step a
+// record set holding a record the codec refuses, so that the switcher is sent nothing of it.
+//
+// Main thread only.
 #pragma once
 
 #include "corvhw/core/RecordWire.h"
 #include "corvhw/core/TableTransferLayout.h"
+#include "corvhw/core/TableTransferOperations.h"
+
+#include "shared/StatusCodes.h"
 
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 template <class Wire, class Record>
@@ -46,10 +55,46 @@ public:
         in.Skip(in.GetRemaining() - reader.GetRest().size());
     }
 
+    // S_OK when the codec takes every record of records, else kIllegalData.
+    HRESULT CheckRecords(CRecordArchive& records) const
+    {
+        std::vector<std::uint8_t> bytes;
+        for (LONG index = 0; index < records.GetRecordCount(); ++index) {
+            bytes.clear();
+            CWireWriter writer(bytes);
+            try {
+                m_wire.Encode(static_cast<const Record&>(records.GetRecord(static_cast<std::size_t>(index))), writer);
+            } catch (const std::invalid_argument&) {
+                return kIllegalData;
+            }
+        }
+        return S_OK;
+    }
+
 private:
     static std::unique_ptr<CArchiveRecord> CreateRecord() { return std::make_unique<Record>(); }
 
     SCodes m_codes;
     const CNumberFormat& m_format;
     const Wire& m_wire;
+};
+
+template <class Download, class Layout>
+class CCheckedWireDownload final : public Download {
+public:
+    // As Download's; layout outlives the operation.
+    CCheckedWireDownload(ITransferTable& table, Layout& layout, IDispatch* configurationTable, IDispatch* sink, LONG id)
+        : Download(table, layout, configurationTable, sink, id), m_layout(layout)
+    {
+    }
+
+    // The record set as Download reads it, then kIllegalData for a record the codec refuses.
+    HRESULT Prepare() override
+    {
+        const HRESULT status = Download::Prepare();
+        return FAILED(status) ? status : m_layout.CheckRecords(this->GetRecords());
+    }
+
+private:
+    const Layout& m_layout;
 };

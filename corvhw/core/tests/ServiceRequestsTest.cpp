@@ -93,14 +93,14 @@ TEST_F(ServiceRequestsTest, TheTableDownloadedUploadsBackEqual)
     EXPECT_EQ(target.GetRecordSet(sent.size()), sent);
 }
 
-TEST_F(ServiceRequestsTest, TextsTooLongFailTheDownloadBeforeTheyAreSent)
+TEST_F(ServiceRequestsTest, TextsTooLongFailTheDownloadBeforeAnythingIsSent)
 {
     std::vector<CServiceRequestRecord> configured = Requests(true);
-    configured[0].actions[0].activationAction = "SEVEN..";
+    configured[2].actions[0].activationAction = "SEVEN..";
     transfer_test::CFakeConfigurationTable source(RecordSet(configured), ObjectTypeCode::ServiceRequests);
     Transfer(TableDispid::Download, &source);
-    EXPECT_EQ(LastReport(), "0x1000241(I4 7, ERROR 0x80004005)");
-    EXPECT_EQ(document.tables.ServiceRequests().At(1), document.tables.ServiceRequests().At(3));
+    EXPECT_EQ(LastReport(), "0x1000241(I4 7, ERROR 0xa1801205)");
+    EXPECT_TRUE(document.sent.empty());
 }
 
 TEST_F(ServiceRequestsTest, AnAreaPastTheEndOfTheReplyFailsTheUpload)

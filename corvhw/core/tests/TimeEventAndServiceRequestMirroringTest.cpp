@@ -1,5 +1,5 @@
 // The time event and service request tables while the document mirrors: a download reaches
-// both controllers, and a changed table is copied from the controller in use to the other
+// both controllers, or neither when the switcher would not take a record, and a changed table is copied from the controller in use to the other
 // one unless their digests are equal, nothing being copied without mirroring.
 #include "corvhw/core/ServiceRequests.h"
 #include "corvhw/core/TimeEvents.h"
@@ -141,21 +141,25 @@ protected:
     {
         return GetParam().digest == kTimeEventDigest ? static_cast<CCorvaneConfigurationObject&>(*events) : *requests;
     }
-    // The case's table downloaded from a configuration of it.
-    void Download()
+    // The case's table downloaded from a configuration of it; refused: with a last record
+    // the switcher would not take. The report the sink hears last.
+    std::string Download(bool refused = false)
     {
         std::vector<CTimeEventRecord> events = TimeEvents();
         std::vector<CServiceRequestRecord> requests = ServiceRequests();
+        if (refused) {
+            events.back().function = CTimeEventWire::kHighestFunction + 1;
+            requests.back().actions[0].deactivationAction = "TOO LONG";
+        }
         const bool timeEvents = GetParam().digest == kTimeEventDigest;
         CFakeConfigurationTable source(timeEvents ? RecordSet(events) : RecordSet(requests),
                                        timeEvents ? ObjectTypeCode::TimeEvents : ObjectTypeCode::ServiceRequests);
         VARIANT result;
-        ASSERT_EQ(object_test::Call(
+        EXPECT_EQ(object_test::Call(
                       Table(), TableDispid::Download, DISPATCH_METHOD,
                       {object_test::Dispatch(&source), object_test::Dispatch(&sink), object_test::Long(1)}, result),
                   S_OK);
-        ASSERT_FALSE(sink.calls.empty());
-        EXPECT_EQ(sink.calls.back(), "0x1000241(I4 1, ERROR 0x0)");
+        return sink.calls.empty() ? "" : sink.calls.back();
     }
     std::optional<std::uint32_t> Digest(bool backUp)
     {
@@ -169,18 +173,20 @@ protected:
                                                                                     Capacity(Config()));
 };
 
-TEST_P(TimeEventAndServiceRequestMirroringTest, ADownloadReachesBothControllers)
+TEST_P(TimeEventAndServiceRequestMirroringTest, ADownloadReachesBothControllersOrNeither)
 {
     document.link.mirroring = TRUE;
     const auto blank = Digest(false);
-    Download();
+    EXPECT_EQ(Download(true), "0x1000241(I4 1, ERROR 0xa1801205)");
+    EXPECT_TRUE(document.link.sent.empty());
+    EXPECT_EQ(Download(), "0x1000241(I4 1, ERROR 0x0)");
     EXPECT_NE(Digest(false), blank);
     EXPECT_EQ(Digest(true), Digest(false));
 }
 
 TEST_P(TimeEventAndServiceRequestMirroringTest, AChangedTableIsCopiedToTheOtherControllerWhileMirroringOnly)
 {
-    Download();
+    EXPECT_EQ(Download(), "0x1000241(I4 1, ERROR 0x0)");
     const auto blank = Digest(true);
     ASSERT_NE(Digest(false), blank);
     for (const BOOL mirroring : {FALSE, TRUE}) {

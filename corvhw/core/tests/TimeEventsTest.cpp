@@ -149,7 +149,7 @@ TEST_F(TimeEventsTest, TheTableDownloadedUploadsBackEqual)
     EXPECT_EQ(target.GetRecordSet(sent.size()), sent);
 }
 
-TEST_F(TimeEventsTest, ARecordTheSwitcherWouldNotTakeFailsTheDownloadBeforeItIsSent)
+TEST_F(TimeEventsTest, ARecordTheSwitcherWouldNotTakeFailsTheDownloadBeforeAnythingIsSent)
 {
     const struct {
         const char* name;
@@ -168,8 +168,8 @@ TEST_F(TimeEventsTest, ARecordTheSwitcherWouldNotTakeFailsTheDownloadBeforeItIsS
         c.change(configured[1]);
         transfer_test::CFakeConfigurationTable source(RecordSet(configured), ObjectTypeCode::TimeEvents);
         Transfer(TableDispid::Download, &source);
-        EXPECT_EQ(LastReport(), "0x1000241(I4 7, ERROR 0x80004005)") << c.name;
-        EXPECT_EQ(document.tables.TimeEvents().At(2), document.tables.TimeEvents().At(5)) << c.name;
+        EXPECT_EQ(LastReport(), "0x1000241(I4 7, ERROR 0xa1801205)") << c.name;
+        EXPECT_TRUE(document.sent.empty()) << c.name;
     }
 }
 
