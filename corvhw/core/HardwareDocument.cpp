@@ -102,8 +102,10 @@ constexpr unsigned kKeyboardsNibble = 0x6;
 constexpr unsigned kUsersNibble = 0x7;
 constexpr unsigned kMonitorGroupsNibble = 0x8;
 constexpr unsigned kAlarmsNibble = 0x9;
+constexpr unsigned kTimeEventsNibble = 0xA;
 constexpr unsigned kScriptNibble = 0xB;
 constexpr unsigned kAudioGroupsNibble = 0xC;
+constexpr unsigned kServiceRequestsNibble = 0xD;
 
 // The state block's records of the document's own: the broadcast text and a monitor that
 // shows no broadcast.
@@ -247,9 +249,7 @@ void CCorvaneHardwareDocument::MakeBackUpController(CControllerLink* link)
 
 void CCorvaneHardwareDocument::CreateTables()
 {
-    // A table still to come takes its place in this order: communication port set-up,
-    // miscellaneous set-up, script, cameras, monitors, sequences, keyboards, users, monitor
-    // groups, alarms, time events, audio groups, service requests.
+    // The switcher's table order, which the tables' ending reverses.
     const CSystemCapacity& capacity = *m_pCapacity;
     m_pCommunicationPortSetup = &m_tables.Create<CCommunicationPortSetup>(this, m_deviceSite);
     m_pMiscellaneousSetup = &m_tables.Create<CMiscellaneousSetup>(this, m_deviceSite);
@@ -261,7 +261,9 @@ void CCorvaneHardwareDocument::CreateTables()
     m_pUsers = &m_tables.Create<CUsers>(this, m_deviceSite, capacity);
     m_pMonitorGroups = &m_tables.Create<CMonitorGroups>(this, m_deviceSite, capacity);
     m_pAlarms = &m_tables.Create<CAlarms>(this, m_deviceSite, capacity);
+    m_pTimeEvents = &m_tables.Create<CTimeEvents>(this, m_deviceSite, capacity);
     m_pAudioGroups = &m_tables.Create<CAudioGroups>(this, m_deviceSite, capacity);
+    m_pServiceRequests = &m_tables.Create<CServiceRequests>(this, m_deviceSite, capacity);
 
     m_routing.SetHandler(kDocumentNibble, m_documentStatus);
     m_routing.SetTarget(kMiscellaneousSetupNibble, *m_pMiscellaneousSetup);
@@ -272,6 +274,8 @@ void CCorvaneHardwareDocument::CreateTables()
     m_routing.SetTarget(kUsersNibble, *m_pUsers);
     m_routing.SetTarget(kMonitorGroupsNibble, *m_pMonitorGroups);
     m_routing.SetTarget(kAlarmsNibble, *m_pAlarms);
+    m_routing.SetTarget(kTimeEventsNibble, *m_pTimeEvents);
+    m_routing.SetTarget(kServiceRequestsNibble, *m_pServiceRequests);
     m_routing.SetTarget(kScriptNibble, *m_pQSLScript);
     m_routing.SetTarget(kAudioGroupsNibble, *m_pAudioGroups);
 }
@@ -1003,8 +1007,6 @@ LPDISPATCH CCorvaneHardwareDocument::TableDispatch(CCmdTarget* table)
 #define TABLE_PROPERTY(name, member)                                                                                   \
     DISP_PROPERTY_EX_ID(CCorvaneHardwareDocument, #name, D::name, GetTable<&CCorvaneHardwareDocument::member>,         \
                         SetNotSupported, VT_DISPATCH)
-#define TABLE_NOT_BUILT(name)                                                                                          \
-    DISP_PROPERTY_EX_ID(CCorvaneHardwareDocument, #name, D::name, GetTableNotBuilt, SetNotSupported, VT_DISPATCH)
 
 BEGIN_DISPATCH_MAP(CCorvaneHardwareDocument, CSystemController)
     DISP_PROPERTY_EX_ID(CCorvaneHardwareDocument, "Host", D::Host, GetHost, SetHost, VT_BSTR)
@@ -1042,7 +1044,7 @@ BEGIN_DISPATCH_MAP(CCorvaneHardwareDocument, CSystemController)
     TABLE_PROPERTY(Users, m_pUsers)
     TABLE_PROPERTY(MonitorGroups, m_pMonitorGroups)
     TABLE_PROPERTY(Alarms, m_pAlarms)
-    TABLE_NOT_BUILT(TimeEvents)
+    TABLE_PROPERTY(TimeEvents, m_pTimeEvents)
     TABLE_PROPERTY(AudioGroups, m_pAudioGroups)
-    TABLE_NOT_BUILT(ServiceRequests)
+    TABLE_PROPERTY(ServiceRequests, m_pServiceRequests)
 END_DISPATCH_MAP()

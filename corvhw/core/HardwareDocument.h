@@ -41,9 +41,11 @@
 #include "corvhw/core/ObjectDocument.h"
 #include "corvhw/core/QSLScript.h"
 #include "corvhw/core/Sequences.h"
+#include "corvhw/core/ServiceRequests.h"
 #include "corvhw/core/StatusRouting.h"
 #include "corvhw/core/SystemCapacity.h"
 #include "corvhw/core/SystemController.h"
+#include "corvhw/core/TimeEvents.h"
 #include "corvhw/core/Users.h"
 #include "corvhw/link/base/DocumentCounter.h"
 #include "corvhw/link/base/TextConversions.h"
@@ -376,8 +378,6 @@ protected:
     {
         return TableDispatch(this->*Table);
     }
-    // A table that this server does not build yet: null.
-    LPDISPATCH GetTableNotBuilt() { return nullptr; }
 
     DECLARE_DISPATCH_MAP()
 
@@ -472,7 +472,9 @@ private:
     CUsers* m_pUsers = nullptr;
     CMonitorGroups* m_pMonitorGroups = nullptr;
     CAlarms* m_pAlarms = nullptr;
+    CTimeEvents* m_pTimeEvents = nullptr;
     CAudioGroups* m_pAudioGroups = nullptr;
+    CServiceRequests* m_pServiceRequests = nullptr;
     CStatusRouting m_routing;
     CDocumentLinks m_links{*this};
     CDocumentLinkUsers m_linkUsers{*this};

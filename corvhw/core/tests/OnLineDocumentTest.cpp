@@ -79,6 +79,8 @@ std::unique_ptr<CSystemCapacityRecord> TableCapacity()
     values[switchersim::kUserLimit] = 100;
     values[switchersim::kAlarmLimit] = 2;
     values[switchersim::kAlarmCameraLimit] = 1;
+    values[switchersim::kTimeEventLimit] = 6;
+    values[switchersim::kServiceRequestLimit] = 7;
     auto record = CSystemCapacityRecord::Parse(switchersim::CapacityData(values, kSpecification), kModel,
                                                kSpecification);
     EXPECT_TRUE(record);
@@ -255,7 +257,7 @@ TEST_F(OnLineDocumentTest, ASingleLinksDocumentTakesTheSwitcherAndTheClientsConn
         {D::SystemCapacity, "DISPATCH set"},
         {D::BackUpController, "DISPATCH null"},
         {D::Cameras, "DISPATCH set"},
-        {D::ServiceRequests, "DISPATCH null"},
+        {D::ServiceRequests, "DISPATCH set"},
     };
     for (const auto& [dispid, value] : values)
         EXPECT_EQ(Get(document, dispid), value) << Hex(dispid);
@@ -702,7 +704,9 @@ TEST_F(OnLineDocumentTest, TheTablesAreSizedByTheCapacityAndAnsweredWhileTheDocu
         {D::Users, ObjectTypeCode::HardwareUsers, nullptr},
         {D::MonitorGroups, ObjectTypeCode::HardwareMonitorGroups, nullptr},
         {D::Alarms, ObjectTypeCode::HardwareAlarms, "I4 2"},
+        {D::TimeEvents, ObjectTypeCode::HardwareTimeEvents, "I4 6"},
         {D::AudioGroups, ObjectTypeCode::HardwareAudioGroups, nullptr},
+        {D::ServiceRequests, ObjectTypeCode::HardwareServiceRequests, nullptr},
     };
     for (const SCase& c : built) {
         LPDISPATCH table = TableObject(document, c.table);
@@ -713,8 +717,6 @@ TEST_F(OnLineDocumentTest, TheTablesAreSizedByTheCapacityAndAnsweredWhileTheDocu
         }
         table->Release();
     }
-    for (const DISPID notBuilt : {D::TimeEvents, D::ServiceRequests})
-        EXPECT_EQ(Get(document, notBuilt), "DISPATCH null") << Hex(notBuilt);
 
     const LONG held = document.GetIDispatch(FALSE)->AddRef();
     LPDISPATCH monitors = TableObject(document, D::Monitors);
