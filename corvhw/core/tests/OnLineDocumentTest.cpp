@@ -14,6 +14,7 @@
 #include "shared/ScriptDispids.h"
 #include "shared/SystemCapacityDispids.h"
 #include "shared/TableDispids.h"
+#include "shared/TimeEventDispids.h"
 
 #include "corvhw/link/base/TextConversions.h"
 #include "corvhw/link/requests/RequestNode.h"
@@ -769,6 +770,20 @@ TEST_F(OnLineDocumentTest, ASwitchersRecordReachesTheTableOfItsDigit)
     }
     monitor->Release();
     keyboard->Release();
+    document.GetIDispatch(FALSE)->Release();
+}
+
+TEST_F(OnLineDocumentTest, ATimeEventsStateReachesItsEvent)
+{
+    COnLineLink& link = NewLink(CControllerLink::kSingleController, TableCapacity());
+    CCorvaneHardwareDocument& document = Build(link);
+    LPDISPATCH event = TableObject(document, D::TimeEvents, 2);
+    ASSERT_NE(event, nullptr);
+    RecordingSink& sink = NewSink();
+    AdviseObject(event, sink);
+    Receive(document, link, {7, 0xA2, 0x01, 0x01});
+    EXPECT_EQ(sink.calls, std::vector<std::string>{Hex(TimeEventDispid::State) + "(I4 7, BOOL -1)"});
+    event->Release();
     document.GetIDispatch(FALSE)->Release();
 }
 
