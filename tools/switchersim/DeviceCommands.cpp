@@ -107,6 +107,9 @@ bool DeviceCommands::Handles(std::uint8_t messageCode) const
 
 DeviceCommands::Outcome DeviceCommands::Apply(std::span<const std::uint8_t> message)
 {
+    if (!Handles(message[0])) {
+        return {kFailure, {}};
+    }
     const Layout& layout = *LayoutOf(message[0]);
     Command command;
     WireReader reader(message.subspan(1));

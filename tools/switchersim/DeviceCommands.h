@@ -44,7 +44,7 @@ public:
     DeviceCommands(MonitorTable& monitors, CameraTable& cameras);
 
     bool Handles(std::uint8_t messageCode) const;
-    // `message` starts with a code that Handles takes.
+    // A non-empty message; one whose code Handles does not take is refused.
     Outcome Apply(std::span<const std::uint8_t> message);
 
 private:

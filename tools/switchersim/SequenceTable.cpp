@@ -1,5 +1,6 @@
 #include "tools/switchersim/SequenceTable.h"
 
+#include "tools/switchersim/RecordTable.h"
 #include "tools/switchersim/SimTable.h"
 #include "tools/switchersim/TableTransfers.h"
 #include "tools/switchersim/WireFields.h"
@@ -112,7 +113,7 @@ std::vector<std::uint8_t> SequenceTable::LoadHeader(std::uint32_t n, std::span<c
     if (fields.empty() || fields[0] != kHeaderBegin) {
         return ResultReply(kFailure);
     }
-    const std::size_t setSize = (limits_.monitorLimit + 7) / 8;
+    const std::size_t setSize = MonitorSetSize();
     const std::size_t size = 1 + limits_.sequenceTitleLength + 1 + kCountWidth + setSize;
     if (fields.size() != size) {
         return ResultReply(fields.size() < size ? TableTransfers::kPacketDataMissing
@@ -178,9 +179,7 @@ std::vector<std::uint8_t> SequenceTable::Upload(std::span<const std::uint8_t> me
     if (reader.Short() || !InRange(n)) {
         return ResultReply(kFailure);
     }
-    static const Sequence kNone;
-    const Sequence* kept = Find(n);
-    const Sequence& sequence = kept != nullptr ? *kept : kNone;
+    const Sequence& sequence = Kept(n);
     WireWriter writer;
     for (std::size_t i = 0; i < kTokenLength + 1; ++i) {
         writer.Unsigned(message[i], 1);
@@ -189,11 +188,7 @@ std::vector<std::uint8_t> SequenceTable::Upload(std::span<const std::uint8_t> me
         if (!reader.AtEnd()) {
             return ResultReply(kFailure);
         }
-        for (std::size_t i = 0; i < limits_.sequenceTitleLength; ++i) {
-            writer.Unsigned(i < sequence.title.size() ? sequence.title[i] : kBlank, 1);
-        }
-        writer.Unsigned(sequence.relative, 1);
-        writer.Unsigned(static_cast<std::uint32_t>(sequence.steps.size()), kCountWidth);
+        WriteHeader(sequence, writer);
     } else {
         std::uint32_t first = 0;
         std::uint32_t last = 0;
@@ -203,17 +198,70 @@ std::vector<std::uint8_t> SequenceTable::Upload(std::span<const std::uint8_t> me
             return ResultReply(kFailure);
         }
         for (std::uint32_t i = first; i <= last; ++i) {
-            const Step& step = sequence.steps[i - 1];
-            writer.Number(step.monitor, monitorWidth_);
-            writer.Number(step.camera, cameraWidth_);
-            writer.Unsigned(step.flags, 1);
-            if ((step.flags & kRemoteFunctionFlag) != 0) {
-                writer.Unsigned(step.remoteFunction, 4);
-            }
+            WriteStep(sequence.steps[i - 1], writer);
         }
     }
     writer.Unsigned(kUploadEnd, 1);
     return writer.Take();
+}
+
+std::uint32_t SequenceTable::Digest() const
+{
+    WireWriter all;
+    for (std::uint32_t n = 1; n <= limits_.sequenceLimit; ++n) {
+        all.Unsigned(n, 4);
+        WriteContent(n, all);
+    }
+    return DigestOf(all.Bytes());
+}
+
+std::optional<std::uint32_t> SequenceTable::Digest(std::uint32_t n) const
+{
+    if (!InRange(n)) {
+        return std::nullopt;
+    }
+    WireWriter content;
+    WriteContent(n, content);
+    return DigestOf(content.Bytes());
+}
+
+const SequenceTable::Sequence& SequenceTable::Kept(std::uint32_t n) const
+{
+    static const Sequence kNone;
+    const Sequence* kept = Find(n);
+    return kept != nullptr ? *kept : kNone;
+}
+
+void SequenceTable::WriteHeader(const Sequence& sequence, WireWriter& out) const
+{
+    for (std::size_t i = 0; i < limits_.sequenceTitleLength; ++i) {
+        out.Unsigned(i < sequence.title.size() ? sequence.title[i] : kBlank, 1);
+    }
+    out.Unsigned(sequence.relative, 1);
+    out.Unsigned(static_cast<std::uint32_t>(sequence.steps.size()), kCountWidth);
+}
+
+void SequenceTable::WriteStep(const Step& step, WireWriter& out) const
+{
+    out.Number(step.monitor, monitorWidth_);
+    out.Number(step.camera, cameraWidth_);
+    out.Unsigned(step.flags, 1);
+    if ((step.flags & kRemoteFunctionFlag) != 0) {
+        out.Unsigned(step.remoteFunction, 4);
+    }
+}
+
+void SequenceTable::WriteContent(std::uint32_t n, WireWriter& out) const
+{
+    const Sequence& sequence = Kept(n);
+    WriteHeader(sequence, out);
+    const std::size_t setSize = MonitorSetSize();
+    for (std::size_t i = 0; i < setSize; ++i) {
+        out.Unsigned(i < sequence.monitorSet.size() ? sequence.monitorSet[i] : 0, 1);
+    }
+    for (const Step& step : sequence.steps) {
+        WriteStep(step, out);
+    }
 }
 
 }  // namespace switchersim

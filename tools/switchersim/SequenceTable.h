@@ -2,11 +2,13 @@
 // The switcher's sequences. A sequence comes as a header (its title, Relative, step count
 // and the set of monitors its steps use), steps messages of consecutive steps and an end,
 // which stores it in place of the one kept; it goes back as a header reply and steps
-// replies. Deletes remove one sequence or all. Sequence numbers travel in the width the
+// replies. Deletes remove one sequence or all. A digest covers what is kept of a sequence,
+// so a number kept empty and untitled digests as one never kept. Sequence numbers travel in the width the
 // sequence limit gives, monitors and cameras in theirs, step indices in two bytes.
 // Single-threaded.
 
 #include "tools/switchersim/TableLimits.h"
+#include "tools/switchersim/WireFields.h"
 
 #include <cstdint>
 #include <map>
@@ -38,6 +40,8 @@ public:
     static constexpr std::uint8_t kDeleteAll = 0x51;
     static constexpr std::uint8_t kHeader = 0x51;
     static constexpr std::uint8_t kSteps = 0x52;
+    // The table digest's selector.
+    static constexpr std::uint8_t kDigestSelector = 0x50;
 
     explicit SequenceTable(const TableLimits& limits);
 
@@ -48,6 +52,12 @@ public:
     // The sequence kept under number n, if any.
     const Sequence* Find(std::uint32_t n) const;
     std::size_t Size() const { return sequences_.size(); }
+    // Sequence numbers travel in this many bytes.
+    std::size_t NumberBytes() const { return sequenceWidth_; }
+    // The digest of every sequence 1 to the limit: equal tables give equal digests.
+    std::uint32_t Digest() const;
+    // The digest of sequence n; none when n is out of range.
+    std::optional<std::uint32_t> Digest(std::uint32_t n) const;
 
 private:
     std::vector<std::uint8_t> Delete(std::span<const std::uint8_t> message);
@@ -55,6 +65,14 @@ private:
     std::vector<std::uint8_t> Upload(std::span<const std::uint8_t> message);
     std::vector<std::uint8_t> LoadHeader(std::uint32_t n, std::span<const std::uint8_t> fields);
     std::vector<std::uint8_t> LoadSteps(std::uint32_t n, std::span<const std::uint8_t> fields);
+    // Sequence n as an upload gives it, blank when none is kept.
+    const Sequence& Kept(std::uint32_t n) const;
+    // The title, Relative and step count of a header reply.
+    void WriteHeader(const Sequence& sequence, WireWriter& out) const;
+    void WriteStep(const Step& step, WireWriter& out) const;
+    // What sequence n's digest covers: its header, its monitor set and its steps.
+    void WriteContent(std::uint32_t n, WireWriter& out) const;
+    std::size_t MonitorSetSize() const { return (limits_.monitorLimit + 7) / 8; }
     bool InRange(std::uint32_t n) const { return n >= 1 && n <= limits_.sequenceLimit; }
 
     TableLimits limits_;

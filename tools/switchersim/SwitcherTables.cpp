@@ -16,7 +16,8 @@ SwitcherTables::SwitcherTables(const SimulatorConfig& config)
       commands_(monitors_, cameras_), cameraQueries_(cameras_, faults_), keyboardCommands_(keyboards_),
       alarmCommands_(alarms_), timeEventCommands_(timeEvents_),
       digests_({&monitors_, &cameras_, &keyboards_, &communicationPorts_, &miscellaneousSetup_, &audioGroups_,
-                &monitorGroups_, &users_, &script_, &alarms_, &timeEvents_, &serviceRequests_})
+                &monitorGroups_, &users_, &script_, &alarms_, &timeEvents_, &serviceRequests_},
+               sequences_)
 {
 }
 

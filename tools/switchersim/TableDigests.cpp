@@ -11,11 +11,14 @@ constexpr std::size_t kTokenLength = 4;
 
 }  // namespace
 
-TableDigests::TableDigests(std::vector<const StoredTable*> tables) : tables_(std::move(tables)) {}
+TableDigests::TableDigests(std::vector<const StoredTable*> tables, const SequenceTable& sequences)
+    : tables_(std::move(tables)), sequences_(sequences)
+{
+}
 
 bool TableDigests::Handles(std::uint8_t messageCode) const
 {
-    return messageCode == kConfigurationDigest || messageCode == kTableDigest;
+    return messageCode == kConfigurationDigest || messageCode == kTableDigest || messageCode == kSequenceDigest;
 }
 
 std::uint32_t TableDigests::Configuration() const
@@ -32,6 +35,9 @@ std::uint32_t TableDigests::Configuration() const
 
 std::optional<std::uint32_t> TableDigests::OfTable(std::uint8_t tableByte) const
 {
+    if (tableByte >> 4 == SequenceTable::kDigestSelector >> 4) {
+        return sequences_.Digest();
+    }
     const auto hit = std::find_if(tables_.begin(), tables_.end(),
                                   [&](const StoredTable* t) { return t->Digit() == tableByte >> 4; });
     if (hit == tables_.end()) {
@@ -40,13 +46,27 @@ std::optional<std::uint32_t> TableDigests::OfTable(std::uint8_t tableByte) const
     return (*hit)->Digest();
 }
 
+std::optional<std::uint32_t> TableDigests::Requested(std::uint8_t code, std::span<const std::uint8_t> fields) const
+{
+    switch (code) {
+    case kConfigurationDigest:
+        return fields.empty() ? std::optional(Configuration()) : std::nullopt;
+    case kTableDigest:
+        return fields.size() == 1 ? OfTable(fields[0]) : std::nullopt;
+    default: {
+        WireReader reader(fields);
+        std::uint32_t n = 0;
+        reader.Number(n, sequences_.NumberBytes());
+        return reader.Short() || !reader.AtEnd() ? std::nullopt : sequences_.Digest(n);
+    }
+    }
+}
+
 std::vector<std::uint8_t> TableDigests::Answer(std::span<const std::uint8_t> message) const
 {
-    const bool ofTable = message[0] == kTableDigest;
-    if (message.size() != 1 + kTokenLength + (ofTable ? 1 : 0)) {
-        return ResultReply(-1);
-    }
-    const std::optional<std::uint32_t> digest = ofTable ? OfTable(message.back()) : Configuration();
+    const std::optional<std::uint32_t> digest = message.size() > kTokenLength
+                                                    ? Requested(message[0], message.subspan(1 + kTokenLength))
+                                                    : std::nullopt;
     if (!digest) {
         return ResultReply(-1);
     }

@@ -1,11 +1,12 @@
 #pragma once
 // The switcher's answers to the host's digest requests: the configuration digest (0x18,
 // reply token) over every table kept, and a table's digest (0x19, reply token, table
-// byte; the table byte's high nibble names the table). The answers are status records
-// of the request's code: the token, the table byte for a table, then the 32-bit digest.
-// Single-threaded.
+// byte; the table byte's high nibble names the table) and one sequence's digest (0x1A,
+// reply token, sequence number). The answers are status records of the request's code:
+// the request's fields, then the 32-bit digest. Single-threaded.
 
 #include "tools/switchersim/RecordTable.h"
+#include "tools/switchersim/SequenceTable.h"
 
 #include <cstdint>
 #include <optional>
@@ -18,9 +19,10 @@ class TableDigests {
 public:
     static constexpr std::uint8_t kConfigurationDigest = 0x18;
     static constexpr std::uint8_t kTableDigest = 0x19;
+    static constexpr std::uint8_t kSequenceDigest = 0x1A;
 
     // The tables must outlive the digests.
-    explicit TableDigests(std::vector<const StoredTable*> tables);
+    TableDigests(std::vector<const StoredTable*> tables, const SequenceTable& sequences);
 
     bool Handles(std::uint8_t messageCode) const;
     std::vector<std::uint8_t> Answer(std::span<const std::uint8_t> message) const;
@@ -30,7 +32,11 @@ public:
     std::optional<std::uint32_t> OfTable(std::uint8_t tableByte) const;
 
 private:
+    // The digest the request's fields after the token ask for; none when they ask for none.
+    std::optional<std::uint32_t> Requested(std::uint8_t code, std::span<const std::uint8_t> fields) const;
+
     std::vector<const StoredTable*> tables_;
+    const SequenceTable& sequences_;
 };
 
 }  // namespace switchersim

@@ -198,6 +198,13 @@ TEST(DeviceCommandLimits, HolderBeyondSevenBitsIsLeftOut)
               Result(Refused(DeviceCommands::kMonitorLocked)));
 }
 
+TEST(DeviceCommandLimits, ACodeNoTableHandlesIsRefused)
+{
+    SwitcherTables tables(SmallConfig());
+    ASSERT_FALSE(tables.Handles(0x02));
+    EXPECT_EQ(tables.Answer(Bytes{0x02}).reply, kGeneralFailure);
+}
+
 TEST(OtherUser, ChangeComesAsTheStatusEveryHostHears)
 {
     SwitcherTables tables(SmallConfig());

@@ -30,7 +30,7 @@ TEST(TableDigestMessages, AnswerWithTheTokenAndTheDigest)
               Joined({{kStatusRecord, 0x19}, kToken, {0x3F}, Digest(tables.Cameras().Digest())}))
         << "the high nibble names the table";
     EXPECT_NE(tables.Monitors().Digest(), tables.Cameras().Digest());
-    const Bytes refused[] = {Joined({{0x19}, kToken, {0x50}}), Joined({{0x19}, kToken}), Joined({{0x18}, kToken, {0}})};
+    const Bytes refused[] = {Joined({{0x19}, kToken, {0xE0}}), Joined({{0x19}, kToken}), Joined({{0x18}, kToken, {0}})};
     for (const Bytes& message : refused) {
         EXPECT_EQ(tables.Answer(message).reply, kGeneralFailure);
     }
