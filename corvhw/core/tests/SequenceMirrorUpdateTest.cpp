@@ -45,30 +45,6 @@ std::vector<Bytes> Program(std::uint8_t n, char title)
             {0xF8, 0x51, index, 0x00}};
 }
 
-// What the switcher's digest covers: every kept sequence but an empty untitled one, which is
-// what the switcher answers for a number it keeps nothing under.
-std::uint32_t DigestOf(const switchersim::SequenceTable& sequences, std::uint32_t first, std::uint32_t last)
-{
-    std::uint32_t digest = 2166136261u;
-    auto add = [&](std::uint32_t value) { digest = (digest ^ value) * 16777619u; };
-    for (std::uint32_t n = first; n <= last; ++n) {
-        const Sequence* s = sequences.Find(n);
-        const bool blank = s && std::all_of(s->title.begin(), s->title.end(), [](std::uint8_t c) { return c == ' '; });
-        if (!s || (s->steps.empty() && blank && s->relative == 0))
-            continue;
-        add(n);
-        for (std::uint8_t c : s->title)
-            add(c);
-        add(s->relative);
-        for (std::uint8_t c : s->monitorSet)
-            add(c);
-        for (const auto& step : s->steps)
-            for (std::uint32_t value : {step.monitor, step.camera, std::uint32_t{step.flags}, step.remoteFunction})
-                add(value);
-    }
-    return digest;
-}
-
 // A controller's diagnostic object: the sequence table's digest and one sequence's, from its
 // simulated switcher, or a failure.
 class CSequenceDiagnostics final : public CCmdTarget {
@@ -78,13 +54,12 @@ public:
 
     void SequencesDigest(LPDISPATCH sink, LONG id)
     {
-        Answer(sink, DiagnosticInformationDispid::SequencesDigest, id,
-               DigestOf(m_tables.Sequences(), 1, kSequenceLimit));
+        Answer(sink, DiagnosticInformationDispid::SequencesDigest, id, m_tables.Sequences().Digest());
     }
     void SequenceDigest(LONG sequence, LPDISPATCH sink, LONG id)
     {
         const auto n = static_cast<std::uint32_t>(sequence);
-        Answer(sink, DiagnosticInformationDispid::SequenceDigest, id, DigestOf(m_tables.Sequences(), n, n));
+        Answer(sink, DiagnosticInformationDispid::SequenceDigest, id, m_tables.Sequences().Digest(n).value());
     }
 
     SCODE failure = S_OK;
@@ -199,11 +174,7 @@ protected:
         site.RunQueue();
     }
 
-    std::uint32_t Digest(switchersim::SwitcherTables& tables, std::uint32_t first = 1,
-                         std::uint32_t last = kSequenceLimit)
-    {
-        return DigestOf(tables.Sequences(), first, last);
-    }
+    static std::uint32_t Digest(const switchersim::SwitcherTables& tables) { return tables.Sequences().Digest(); }
 
     CFakeDocument document;
     CQueuedSequenceSite site;
@@ -299,7 +270,8 @@ TEST_P(SequenceMirrorStoppedRun, LeavesTheSequencesNotCopiedAsTheyWere)
     const Sequence before = *site.owner.backUp.Sequences().Find(4);
     site.throwOnSubmission = brackets ? 5 : 4;
     Mirror(0);
-    EXPECT_EQ(Digest(site.owner.backUp, 1, 2), Digest(site.owner.primary, 1, 2));
+    for (std::uint32_t n : {1u, 2u})
+        EXPECT_EQ(site.owner.backUp.Sequences().Digest(n), site.owner.primary.Sequences().Digest(n)) << n;
     const Sequence* kept = site.owner.backUp.Sequences().Find(4);
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(*kept, before);
