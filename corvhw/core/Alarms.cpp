@@ -2,7 +2,6 @@
 
 #include "corvhw/core/Alarm.h"
 #include "corvhw/core/LiveStateWriter.h"
-#include "corvhw/core/MirrorCopyOperation.h"
 #include "corvhw/core/MirroredDownloadOperation.h"
 #include "corvhw/core/PropertyFanOut.h"
 
@@ -36,8 +35,8 @@ CAlarms::CAlarms(IObjectDocument* document, IDeviceSite& site, const CSystemCapa
       m_nCharacterSetSize(static_cast<LONG>(Limit(capacity, C::CharacterSetSize))),
       m_nActionLength(Limit(capacity, C::AlarmCustomCommandCombinedLengthLimit)),
       m_nArmSetSize((Limit(capacity, C::MonitorGroupLimit) + 7) / 8),
-      m_downloadSite(*this, site, GetCount(), TableDispid::Download),
-      m_uploadSite(*this, site, GetCount(), TableDispid::Upload)
+      m_transfers{CAlarmTransferLayout(*this), CTableTransferSite(*this, site, GetCount(), TableDispid::Download),
+                  CTableTransferSite(*this, site, GetCount(), TableDispid::Upload)}
 {
     CMessageBuffer& block = CreateItemBlock(sizeof(CAlarm));
     for (LONG number = 1; number <= GetCount(); ++number)
@@ -63,29 +62,18 @@ void CAlarms::AppendLiveState(CString& block)
 
 LONG CAlarms::CreateDownloadOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
 {
-    IObjectDocument& document = *GetDocument();
-    if (document.IsMirroring())
-        document.SubmitOperation(
-            new CMirroredDownloadOperation(m_downloadSite, m_layout, configurationTable, sink, id));
-    else
-        document.SubmitOperation(new CTableDownloadOperation(m_downloadSite, m_layout, configurationTable, sink, id));
-    return 0;
+    return SubmitDownload<CTableDownloadOperation, CMirroredDownloadOperation>(*GetDocument(), m_transfers,
+                                                                               configurationTable, sink, id);
 }
 
 LONG CAlarms::CreateUploadOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
 {
-    GetDocument()->SubmitOperation(new CTableUploadOperation(m_uploadSite, m_layout, configurationTable, sink, id));
-    return 0;
+    return SubmitUpload<CTableUploadOperation>(*GetDocument(), m_transfers, configurationTable, sink, id);
 }
 
 LONG CAlarms::CreateMirrorCopyOperation(LONG)
 {
-    IObjectDocument& document = *GetDocument();
-    if (!document.IsMirroring())
-        return 0;
-    document.SubmitOperation(new CMirrorCopyOperation(m_downloadSite, m_layout, document.GetDigestSource(FALSE),
-                                                      document.GetDigestSource(TRUE)));
-    return 0;
+    return SubmitMirrorCopy(*GetDocument(), m_transfers.download, m_transfers.layout);
 }
 
 void CAlarms::ReportCompletion(LPDISPATCH sink, LONG id, DISPID dispid, HRESULT status)

@@ -11,7 +11,7 @@
 #include "corvhw/core/CorvaneTable.h"
 #include "corvhw/core/DeviceRequest.h"
 #include "corvhw/core/DeviceSite.h"
-#include "corvhw/core/TableTransferSite.h"
+#include "corvhw/core/DeviceTransfers.h"
 #include "corvhw/link/console/SystemCapacityRecord.h"
 
 #include "platform/mfc/String.h"
@@ -64,7 +64,5 @@ private:
     LONG m_nCharacterSetSize;
     std::size_t m_nActionLength;
     std::size_t m_nArmSetSize;
-    CAlarmTransferLayout m_layout{*this};
-    CTableTransferSite m_downloadSite;
-    CTableTransferSite m_uploadSite;
+    STransferPart<CAlarmTransferLayout> m_transfers;
 };

@@ -1,9 +1,9 @@
-// The transfers of a device table (monitors, cameras): STransferPart, the layout of one
-// table code with the sites of its download and upload members, and the submission of
-// their operations to the document. A download goes to both controllers while the
-// document mirrors; the mirror copy runs only then. Each submission hands the operation's
-// creator reference to the document, which runs or fails it, and answers 0 at once:
-// everything else reaches the caller's sink later. Main thread only.
+// The transfers of a table (devices, groups, users, alarms, single records): STransferPart,
+// the layout of one table code with the sites of its download and upload members, and the
+// submission of their operations to the document. A download goes to both controllers
+// while the document mirrors; the mirror copy runs only then. Each submission hands the
+// operation's creator reference to the document, which runs or fails it, and answers 0 at
+// once: everything else reaches the caller's sink later. Main thread only.
 #pragma once
 
 #include "corvhw/core/ObjectDocument.h"

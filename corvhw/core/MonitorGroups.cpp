@@ -1,6 +1,5 @@
 #include "corvhw/core/MonitorGroups.h"
 
-#include "corvhw/core/MirrorCopyOperation.h"
 #include "corvhw/core/MirroredDownloadOperation.h"
 #include "corvhw/link/console/SystemCapacityRecord.h"
 
@@ -21,9 +20,10 @@ DWORD Limit(const CSystemCapacityRecord& capacity, DISPID dispid)
 
 CMonitorGroups::CMonitorGroups(IObjectDocument* document, IDeviceSite& site, const CSystemCapacityRecord& capacity)
     : CNumberedConfigurationObject(document, Limit(capacity, SystemCapacityDispid::MonitorGroupLimit)),
-      m_layout(GetNumberFormat(), Limit(capacity, SystemCapacityDispid::KeyboardLimit)),
-      m_downloadSite(*this, site, static_cast<LONG>(GetNumberFormat().GetCount()), TableDispid::Download),
-      m_uploadSite(*this, site, static_cast<LONG>(GetNumberFormat().GetCount()), TableDispid::Upload)
+      m_transfers{
+          CMonitorGroupTransferLayout(GetNumberFormat(), Limit(capacity, SystemCapacityDispid::KeyboardLimit)),
+          CTableTransferSite(*this, site, static_cast<LONG>(GetNumberFormat().GetCount()), TableDispid::Download),
+          CTableTransferSite(*this, site, static_cast<LONG>(GetNumberFormat().GetCount()), TableDispid::Upload)}
 {
 }
 
@@ -34,27 +34,16 @@ LONG CMonitorGroups::GetObjectType()
 
 LONG CMonitorGroups::CreateDownloadOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
 {
-    IObjectDocument& document = *GetDocument();
-    if (document.IsMirroring())
-        document.SubmitOperation(
-            new CMirroredDownloadOperation(m_downloadSite, m_layout, configurationTable, sink, id));
-    else
-        document.SubmitOperation(new CTableDownloadOperation(m_downloadSite, m_layout, configurationTable, sink, id));
-    return 0;
+    return SubmitDownload<CTableDownloadOperation, CMirroredDownloadOperation>(*GetDocument(), m_transfers,
+                                                                               configurationTable, sink, id);
 }
 
 LONG CMonitorGroups::CreateUploadOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
 {
-    GetDocument()->SubmitOperation(new CTableUploadOperation(m_uploadSite, m_layout, configurationTable, sink, id));
-    return 0;
+    return SubmitUpload<CTableUploadOperation>(*GetDocument(), m_transfers, configurationTable, sink, id);
 }
 
 LONG CMonitorGroups::CreateMirrorCopyOperation(LONG)
 {
-    IObjectDocument& document = *GetDocument();
-    if (!document.IsMirroring())
-        return 0;
-    document.SubmitOperation(new CMirrorCopyOperation(m_downloadSite, m_layout, document.GetDigestSource(FALSE),
-                                                      document.GetDigestSource(TRUE)));
-    return 0;
+    return SubmitMirrorCopy(*GetDocument(), m_transfers.download, m_transfers.layout);
 }

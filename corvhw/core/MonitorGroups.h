@@ -14,8 +14,8 @@
 
 #include "corvhw/core/ConfigurationObject.h"
 #include "corvhw/core/DeviceSite.h"
+#include "corvhw/core/DeviceTransfers.h"
 #include "corvhw/core/MonitorGroupTransferLayout.h"
-#include "corvhw/core/TableTransferSite.h"
 
 class CSystemCapacityRecord;
 
@@ -33,7 +33,5 @@ public:
     LONG CreateMirrorCopyOperation(LONG entry) override;
 
 private:
-    CMonitorGroupTransferLayout m_layout;
-    CTableTransferSite m_downloadSite;
-    CTableTransferSite m_uploadSite;
+    STransferPart<CMonitorGroupTransferLayout> m_transfers;
 };

@@ -1,6 +1,5 @@
 #include "corvhw/core/Users.h"
 
-#include "corvhw/core/MirrorCopyOperation.h"
 #include "corvhw/core/MirroredDownloadOperation.h"
 #include "corvhw/link/console/SystemCapacityRecord.h"
 
@@ -43,10 +42,12 @@ public:
 
 CUsers::CUsers(IObjectDocument* document, IDeviceSite& site, const CSystemCapacityRecord& capacity)
     : CNumberedConfigurationObject(document, Limit(capacity, C::UserLimit)),
-      m_layout(GetNumberFormat(), Limit(capacity, C::UserNameLength), Limit(capacity, C::UserPasswordLength),
-               CNumberFormat::FromCount(Limit(capacity, C::CameraLimit))),
-      m_downloadSite(*this, site, static_cast<LONG>(GetNumberFormat().GetCount()), TableDispid::Download),
-      m_uploadSite(*this, site, static_cast<LONG>(GetNumberFormat().GetCount()), TableDispid::Upload)
+      m_transfers{
+          CUserTransferLayout(GetNumberFormat(), Limit(capacity, C::UserNameLength),
+                              Limit(capacity, C::UserPasswordLength),
+                              CNumberFormat::FromCount(Limit(capacity, C::CameraLimit))),
+          CTableTransferSite(*this, site, static_cast<LONG>(GetNumberFormat().GetCount()), TableDispid::Download),
+          CTableTransferSite(*this, site, static_cast<LONG>(GetNumberFormat().GetCount()), TableDispid::Upload)}
 {
 }
 
@@ -57,28 +58,17 @@ LONG CUsers::GetObjectType()
 
 LONG CUsers::CreateDownloadOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
 {
-    IObjectDocument& document = *GetDocument();
-    if (document.IsMirroring())
-        document.SubmitOperation(new CCheckedUserDownload<CMirroredDownloadOperation>(m_downloadSite, m_layout,
-                                                                                      configurationTable, sink, id));
-    else
-        document.SubmitOperation(
-            new CCheckedUserDownload<CTableDownloadOperation>(m_downloadSite, m_layout, configurationTable, sink, id));
-    return 0;
+    return SubmitDownload<CCheckedUserDownload<CTableDownloadOperation>,
+                          CCheckedUserDownload<CMirroredDownloadOperation>>(*GetDocument(), m_transfers,
+                                                                            configurationTable, sink, id);
 }
 
 LONG CUsers::CreateUploadOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
 {
-    GetDocument()->SubmitOperation(new CTableUploadOperation(m_uploadSite, m_layout, configurationTable, sink, id));
-    return 0;
+    return SubmitUpload<CTableUploadOperation>(*GetDocument(), m_transfers, configurationTable, sink, id);
 }
 
 LONG CUsers::CreateMirrorCopyOperation(LONG)
 {
-    IObjectDocument& document = *GetDocument();
-    if (!document.IsMirroring())
-        return 0;
-    document.SubmitOperation(new CMirrorCopyOperation(m_downloadSite, m_layout, document.GetDigestSource(FALSE),
-                                                      document.GetDigestSource(TRUE)));
-    return 0;
+    return SubmitMirrorCopy(*GetDocument(), m_transfers.download, m_transfers.layout);
 }

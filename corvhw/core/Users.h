@@ -21,7 +21,7 @@
 
 #include "corvhw/core/ConfigurationObject.h"
 #include "corvhw/core/DeviceSite.h"
-#include "corvhw/core/TableTransferSite.h"
+#include "corvhw/core/DeviceTransfers.h"
 #include "corvhw/core/UserTransferLayout.h"
 
 class CSystemCapacityRecord;
@@ -41,7 +41,5 @@ public:
     LONG CreateMirrorCopyOperation(LONG entry) override;
 
 private:
-    CUserTransferLayout m_layout;
-    CTableTransferSite m_downloadSite;
-    CTableTransferSite m_uploadSite;
+    STransferPart<CUserTransferLayout> m_transfers;
 };
