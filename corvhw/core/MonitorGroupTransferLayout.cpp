@@ -1,8 +1,8 @@
 #include "corvhw/core/MonitorGroupTransferLayout.h"
 
-#include "shared/ObjectTypes.h"
+#include "corvhw/core/RecordWireAdapter.h"
 
-#include <vector>
+#include "shared/ObjectTypes.h"
 
 namespace {
 
@@ -30,16 +30,11 @@ CRecordArchive* CMonitorGroupTransferLayout::CreateRecordArchive()
 
 void CMonitorGroupTransferLayout::EncodeRecord(CArchiveRecord& record, LONG, CRecordWriter& out)
 {
-    std::vector<std::uint8_t> bytes;
-    CWireWriter wire(bytes);
-    m_wire.Encode(static_cast<const CMonitorGroupRecord&>(record), wire);
-    out.PutBytes(bytes);
+    WriteThroughWire(out,
+                     [&](CWireWriter& wire) { m_wire.Encode(static_cast<const CMonitorGroupRecord&>(record), wire); });
 }
 
 void CMonitorGroupTransferLayout::DecodeRecord(CArchiveRecord& record, LONG, CRecordReader& in)
 {
-    const auto data = in.GetRest();
-    CWireReader wire(data);
-    m_wire.Decode(wire, static_cast<CMonitorGroupRecord&>(record));
-    in.Skip(data.size() - wire.GetRest().size());
+    ReadThroughWire(in, [&](CWireReader& wire) { m_wire.Decode(wire, static_cast<CMonitorGroupRecord&>(record)); });
 }
