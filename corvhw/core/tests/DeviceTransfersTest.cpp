@@ -7,6 +7,7 @@
 #include "corvhw/core/Monitors.h"
 #include "corvhw/core/tests/CameraRecordSet.h"
 #include "corvhw/core/tests/DeviceFixture.h"
+#include "corvhw/core/tests/SimulatedControllersDocument.h"
 #include "corvhw/core/tests/TransferFixture.h"
 
 #include "shared/CameraDispids.h"
@@ -25,6 +26,7 @@ namespace {
 
 using namespace device_test;
 using transfer_test::CFakeConfigurationTable;
+using transfer_test::CSimulatedControllersDocument;
 using transfer_test::CSimulatedTable;
 namespace D = SystemCapacityDispid;
 using Calls = std::vector<std::string>;
@@ -109,47 +111,6 @@ BEGIN_DISPATCH_MAP(CSwitcherDiagnostics, CCmdTarget)
                      VT_EMPTY, VTS_DISPATCH VTS_I4)
 END_DISPATCH_MAP()
 
-// The on-line document: the simulated switchers behind the request owner; a submitted
-// operation runs to its end at once, as the link in use would run it.
-class CSimulatedDocument final : public CCmdTarget, public IObjectDocument, public IDeviceSite {
-public:
-    explicit CSimulatedDocument(CSimulatedTable& table, const switchersim::SimulatorConfig& config)
-        : m_table(table), m_config(config)
-    {
-        EnableAutomation();
-    }
-
-    CCmdTarget& GetDocumentTarget() override { return *this; }
-    BOOL IsDocumentEnabled() override { return TRUE; }
-    BOOL IsDocumentOffLine() override { return FALSE; }
-    BOOL IsRetainingState() override { return FALSE; }
-    CCorvaneObject* GetDocumentCapacity() override { return nullptr; }
-    std::size_t ReadUserNumber(std::span<const std::uint8_t>, LONG&) override { return 0; }
-    void MirroringUpdateLock(BOOL lock) override { m_table.MirroringUpdateLock(lock); }
-
-    IRequestOwner& GetRequestOwner() override { return m_table; }
-    WORD GetSpecificationVersion() override { return m_config.specificationVersion; }
-    WORD GetSystemVersion() override { return m_config.revision; }
-    void SubmitOperation(CTransferOperation* operation) override
-    {
-        operation->Start();
-        m_table.Run();
-        operation->Release();
-    }
-    BOOL IsMirroring() override { return m_table.mirroring; }
-    IDispatch* GetDigestSource(BOOL backUp) override { return backUp ? backUpDiagnostics : primaryDiagnostics; }
-
-    IDispatch* primaryDiagnostics = nullptr;
-    IDispatch* backUpDiagnostics = nullptr;
-
-protected:
-    void OnFinalRelease() override {}
-
-private:
-    CSimulatedTable& m_table;
-    switchersim::SimulatorConfig m_config;
-};
-
 // The host's layout of the camera records, for the controller in use.
 SCameraRecordLayout CameraLayout()
 {
@@ -219,8 +180,9 @@ Bytes RecordSet(LONG count, void (*fill)(LONG, Record&) = nullptr)
 class DeviceTransfersTest : public ::testing::Test {
 protected:
     DeviceTransfersTest()
-        : config(SimulatorConfig()), table(config), document(table, config), capacity(CapacityWith(Capacity())),
-          monitors(&document, document, *capacity), cameras(&document, document, *capacity)
+        : config(SimulatorConfig()), table(config), document(table, config.specificationVersion, config.revision),
+          capacity(CapacityWith(Capacity())), monitors(&document, document, *capacity),
+          cameras(&document, document, *capacity)
     {
         table.settings.baud = 115200;
     }
@@ -249,7 +211,7 @@ protected:
 
     switchersim::SimulatorConfig config;
     CSimulatedTable table;
-    CSimulatedDocument document;
+    CSimulatedControllersDocument document;
     std::unique_ptr<CSystemCapacityRecord> capacity;
     RecordingSink sink;
     CMonitors monitors;

@@ -6,6 +6,7 @@
 #include "corvhw/core/Users.h"
 #include "corvhw/core/tests/CameraRecordSet.h"
 #include "corvhw/core/tests/DeviceFixture.h"
+#include "corvhw/core/tests/SimulatedControllersDocument.h"
 
 #include "shared/ControllerDispids.h"
 #include "shared/StatusCodes.h"
@@ -24,6 +25,7 @@ namespace {
 using namespace device_test;
 using transfer_test::ArchiveRecordSet;
 using transfer_test::CFakeConfigurationTable;
+using transfer_test::CSimulatedControllersDocument;
 using transfer_test::CSimulatedTable;
 namespace D = SystemCapacityDispid;
 using Calls = std::vector<std::string>;
@@ -145,46 +147,10 @@ BEGIN_DISPATCH_MAP(CSwitcherDiagnostics, CCmdTarget)
                      VT_EMPTY, VTS_DISPATCH VTS_I4)
 END_DISPATCH_MAP()
 
-// The on-line document: the simulated switchers behind the request owner; a submitted
-// operation runs to its end at once, as the link in use would run it.
-class CSimulatedDocument final : public CCmdTarget, public IObjectDocument, public IDeviceSite {
-public:
-    explicit CSimulatedDocument(CSimulatedTable& table) : m_table(table) { EnableAutomation(); }
-
-    CCmdTarget& GetDocumentTarget() override { return *this; }
-    BOOL IsDocumentEnabled() override { return TRUE; }
-    BOOL IsDocumentOffLine() override { return FALSE; }
-    BOOL IsRetainingState() override { return FALSE; }
-    CCorvaneObject* GetDocumentCapacity() override { return nullptr; }
-    std::size_t ReadUserNumber(std::span<const std::uint8_t>, LONG&) override { return 0; }
-    void MirroringUpdateLock(BOOL lock) override { m_table.MirroringUpdateLock(lock); }
-
-    IRequestOwner& GetRequestOwner() override { return m_table; }
-    WORD GetSpecificationVersion() override { return 640; }
-    WORD GetSystemVersion() override { return 0; }
-    void SubmitOperation(CTransferOperation* operation) override
-    {
-        operation->Start();
-        m_table.Run();
-        operation->Release();
-    }
-    BOOL IsMirroring() override { return m_table.mirroring; }
-    IDispatch* GetDigestSource(BOOL backUp) override { return backUp ? backUpDiagnostics : primaryDiagnostics; }
-
-    IDispatch* primaryDiagnostics = nullptr;
-    IDispatch* backUpDiagnostics = nullptr;
-
-protected:
-    void OnFinalRelease() override {}
-
-private:
-    CSimulatedTable& m_table;
-};
-
 class GroupAndUserTablesTest : public ::testing::Test {
 public:
     GroupAndUserTablesTest()
-        : table(SimulatorConfig()), document(table), capacity(CapacityWith(Capacity())),
+        : table(SimulatorConfig()), document(table, 640), capacity(CapacityWith(Capacity())),
           primaryDiagnostics(table.primary), backUpDiagnostics(table.backUp),
           monitorGroups(&document, document, *capacity), users(&document, document, *capacity)
     {
@@ -202,7 +168,7 @@ public:
     std::string Final() const { return sink.calls.empty() ? "" : sink.calls.back(); }
 
     CSimulatedTable table;
-    CSimulatedDocument document;
+    CSimulatedControllersDocument document;
     std::unique_ptr<CSystemCapacityRecord> capacity;
     CSwitcherDiagnostics primaryDiagnostics;
     CSwitcherDiagnostics backUpDiagnostics;

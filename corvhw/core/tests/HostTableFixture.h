@@ -5,9 +5,9 @@
 // the configuration server makes them.
 #pragma once
 
-#include "corvhw/core/ObjectDocument.h"
 #include "corvhw/core/TableRecords.h"
 #include "corvhw/core/tests/DeviceFixture.h"
+#include "corvhw/core/tests/SimulatedControllersDocument.h"
 #include "corvhw/core/tests/TransferFixture.h"
 
 #include "shared/ControllerDispids.h"
@@ -23,6 +23,7 @@ namespace host_table_test {
 
 using namespace device_test;
 using transfer_test::CFakeConfigurationTable;
+using transfer_test::CSimulatedControllersDocument;
 using transfer_test::CSimulatedTable;
 
 constexpr LONG kId = 9;
@@ -90,49 +91,6 @@ private:
     switchersim::SwitcherTables& m_tables;
 };
 
-// The on-line document: the simulated controllers behind the request owner; a submitted
-// operation runs to its end at once, as the link in use would run it. The specification
-// version is that of the controller in use.
-class CHostDocument final : public CCmdTarget, public IObjectDocument, public IDeviceSite {
-public:
-    CHostDocument(CSimulatedTable& table, std::uint16_t version) : specificationVersion(version), m_table(table)
-    {
-        EnableAutomation();
-    }
-
-    CCmdTarget& GetDocumentTarget() override { return *this; }
-    BOOL IsDocumentEnabled() override { return TRUE; }
-    BOOL IsDocumentOffLine() override { return FALSE; }
-    BOOL IsRetainingState() override { return FALSE; }
-    CCorvaneObject* GetDocumentCapacity() override { return nullptr; }
-    std::size_t ReadUserNumber(std::span<const std::uint8_t>, LONG&) override { return 0; }
-    void MirroringUpdateLock(BOOL lock) override { m_table.MirroringUpdateLock(lock); }
-
-    IRequestOwner& GetRequestOwner() override { return m_table; }
-    WORD GetSpecificationVersion() override { return specificationVersion; }
-    WORD GetSystemVersion() override { return 0; }
-    void SubmitOperation(CTransferOperation* operation) override
-    {
-        ++submitted;
-        operation->Start();
-        m_table.Run();
-        operation->Release();
-    }
-    BOOL IsMirroring() override { return m_table.mirroring; }
-    IDispatch* GetDigestSource(BOOL backUp) override { return backUp ? backUpDiagnostics : primaryDiagnostics; }
-
-    WORD specificationVersion;
-    int submitted = 0;
-    IDispatch* primaryDiagnostics = nullptr;
-    IDispatch* backUpDiagnostics = nullptr;
-
-protected:
-    void OnFinalRelease() override {}
-
-private:
-    CSimulatedTable& m_table;
-};
-
 // The configuration server's RawData of a single-record table: the record alone.
 template <class Record>
 Bytes SingleRecordRawData(Record& record)
@@ -174,7 +132,7 @@ protected:
     switchersim::SimulatorConfig config;
     std::unique_ptr<CSystemCapacityRecord> capacity;
     CSimulatedTable table;
-    CHostDocument document;
+    CSimulatedControllersDocument document;
     CSwitcherDiagnostics primaryDiagnostics;
     CSwitcherDiagnostics backUpDiagnostics;
     RecordingSink sink;

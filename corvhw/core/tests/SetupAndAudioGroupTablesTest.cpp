@@ -42,7 +42,9 @@ Bytes AudioGroups()
 
 struct STableCase {
     const char* name;
-    std::function<std::unique_ptr<CCorvaneConfigurationObject>(CHostDocument&, const CSystemCapacityRecord&)> create;
+    std::function<std::unique_ptr<CCorvaneConfigurationObject>(CSimulatedControllersDocument&,
+                                                               const CSystemCapacityRecord&)>
+        create;
     LONG transferCode;
     BYTE digestCode;
     std::function<Bytes()> configured;
@@ -51,17 +53,17 @@ struct STableCase {
 
 const STableCase kTables[] = {
     {"CommunicationPortSetup",
-     [](CHostDocument& d, const CSystemCapacityRecord&) {
+     [](CSimulatedControllersDocument& d, const CSystemCapacityRecord&) {
          return std::unique_ptr<CCorvaneConfigurationObject>(new CCommunicationPortSetup(&d, d));
      },
      ObjectTypeCode::CommunicationPortSetup, 0x10, Ports, 0},
     {"MiscellaneousSetup",
-     [](CHostDocument& d, const CSystemCapacityRecord&) {
+     [](CSimulatedControllersDocument& d, const CSystemCapacityRecord&) {
          return std::unique_ptr<CCorvaneConfigurationObject>(new CMiscellaneousSetup(&d, d));
      },
      ObjectTypeCode::MiscellaneousSetup, 0x20, Miscellaneous, 0},
     {"AudioGroups",
-     [](CHostDocument& d, const CSystemCapacityRecord& capacity) {
+     [](CSimulatedControllersDocument& d, const CSystemCapacityRecord& capacity) {
          return std::unique_ptr<CCorvaneConfigurationObject>(new CAudioGroups(&d, d, capacity));
      },
      ObjectTypeCode::AudioGroups, 0xC0, AudioGroups, 1},
