@@ -7,6 +7,7 @@
 #include "corvhw/core/TableRecords.h"
 #include "corvhw/core/tests/CameraRecordSet.h"
 #include "corvhw/core/tests/DeviceFixture.h"
+#include "corvhw/core/tests/SimulatedControllersDocument.h"
 #include "corvhw/core/tests/TransferFixture.h"
 
 #include "shared/ControllerDispids.h"
@@ -22,6 +23,7 @@ namespace {
 
 using namespace device_test;
 using transfer_test::CFakeConfigurationTable;
+using transfer_test::CSimulatedControllersDocument;
 using transfer_test::CSimulatedTable;
 namespace D = SystemCapacityDispid;
 using Calls = std::vector<std::string>;
@@ -77,54 +79,14 @@ BEGIN_DISPATCH_MAP(CScriptDiagnostics, CCmdTarget)
                      QSLScriptDigest, VT_EMPTY, VTS_DISPATCH VTS_I4)
 END_DISPATCH_MAP()
 
-// The on-line document: the simulated switchers behind the request owner; a submitted
-// operation runs to its end at once, as the link in use would run it.
-class CScriptDocument final : public CCmdTarget, public IObjectDocument, public IDeviceSite {
-public:
-    explicit CScriptDocument(CSimulatedTable& table)
-        : m_table(table), m_primaryDiagnostics(table.primary), m_backUpDiagnostics(table.backUp)
-    {
-        EnableAutomation();
-    }
-
-    CCmdTarget& GetDocumentTarget() override { return *this; }
-    BOOL IsDocumentEnabled() override { return TRUE; }
-    BOOL IsDocumentOffLine() override { return FALSE; }
-    BOOL IsRetainingState() override { return FALSE; }
-    CCorvaneObject* GetDocumentCapacity() override { return nullptr; }
-    std::size_t ReadUserNumber(std::span<const std::uint8_t>, LONG&) override { return 0; }
-    void MirroringUpdateLock(BOOL lock) override { m_table.MirroringUpdateLock(lock); }
-
-    IRequestOwner& GetRequestOwner() override { return m_table; }
-    WORD GetSpecificationVersion() override { return 640; }
-    WORD GetSystemVersion() override { return 0; }
-    void SubmitOperation(CTransferOperation* operation) override
-    {
-        operation->Start();
-        m_table.Run();
-        operation->Release();
-    }
-    BOOL IsMirroring() override { return m_table.mirroring; }
-    IDispatch* GetDigestSource(BOOL backUp) override
-    {
-        return (backUp ? m_backUpDiagnostics : m_primaryDiagnostics).GetIDispatch(FALSE);
-    }
-
-protected:
-    void OnFinalRelease() override {}
-
-private:
-    CSimulatedTable& m_table;
-    CScriptDiagnostics m_primaryDiagnostics;
-    CScriptDiagnostics m_backUpDiagnostics;
-};
-
 class QSLScriptTransferTest : public ::testing::Test {
 public:
     explicit QSLScriptTransferTest(LONG limit = kLimit)
-        : table(Config()), document(table), capacity(CapacityWith({{D::QSLScriptDataLengthLimit, limit}})),
-          script(&document, document, *capacity)
+        : table(Config()), primaryDiagnostics(table.primary), backUpDiagnostics(table.backUp), document(table, 640),
+          capacity(CapacityWith({{D::QSLScriptDataLengthLimit, limit}})), script(&document, document, *capacity)
     {
+        document.primaryDiagnostics = primaryDiagnostics.GetIDispatch(FALSE);
+        document.backUpDiagnostics = backUpDiagnostics.GetIDispatch(FALSE);
     }
 
     // Calls member of the script as the configuration server would.
@@ -156,7 +118,9 @@ public:
 
     RecordingSink sink;
     CSimulatedTable table;
-    CScriptDocument document;
+    CScriptDiagnostics primaryDiagnostics;
+    CScriptDiagnostics backUpDiagnostics;
+    CSimulatedControllersDocument document;
     std::unique_ptr<CSystemCapacityRecord> capacity;
     CQSLScript script;
 };
