@@ -15,8 +15,6 @@
 #include "shared/MonitorDispids.h"
 #include "shared/TableDispids.h"
 
-#include "platform/mfc/DispatchDriver.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,6 +23,7 @@
 namespace {
 
 using namespace device_test;
+using transfer_test::AnswerDigest;
 using transfer_test::CFakeConfigurationTable;
 using transfer_test::CSimulatedControllersDocument;
 using transfer_test::CSimulatedTable;
@@ -86,21 +85,16 @@ public:
 
     void MonitorsDigest(LPDISPATCH sink, LONG id)
     {
-        Answer(sink, id, DiagnosticInformationDispid::MonitorsDigest, 0x40);
+        AnswerDigest(m_tables, sink, id, DiagnosticInformationDispid::MonitorsDigest, 0x40);
     }
-    void CamerasDigest(LPDISPATCH sink, LONG id) { Answer(sink, id, DiagnosticInformationDispid::CamerasDigest, 0x30); }
+    void CamerasDigest(LPDISPATCH sink, LONG id)
+    {
+        AnswerDigest(m_tables, sink, id, DiagnosticInformationDispid::CamerasDigest, 0x30);
+    }
 
     DECLARE_DISPATCH_MAP()
 
 private:
-    void Answer(LPDISPATCH sink, LONG id, DISPID dispid, BYTE table)
-    {
-        static const BYTE params[] = VTS_I4 VTS_SCODE VTS_I4;
-        COleDispatchDriver driver(sink, FALSE);
-        driver.InvokeHelper(dispid, DISPATCH_METHOD, VT_EMPTY, nullptr, params, id, S_OK,
-                            static_cast<LONG>(m_tables.Digests().OfTable(table).value_or(0)));
-    }
-
     switchersim::SwitcherTables& m_tables;
 };
 

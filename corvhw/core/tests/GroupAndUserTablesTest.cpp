@@ -12,7 +12,6 @@
 #include "shared/StatusCodes.h"
 #include "shared/TableDispids.h"
 
-#include "platform/mfc/DispatchDriver.h"
 #include "platform/win32/Errors.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +22,7 @@
 namespace {
 
 using namespace device_test;
+using transfer_test::AnswerDigest;
 using transfer_test::ArchiveRecordSet;
 using transfer_test::CFakeConfigurationTable;
 using transfer_test::CSimulatedControllersDocument;
@@ -119,24 +119,16 @@ public:
 
     void MonitorGroupsDigest(LPDISPATCH sink, LONG id)
     {
-        Answer(sink, id, DiagnosticInformationDispid::MonitorGroupsDigest, kMonitorGroupDigest);
+        AnswerDigest(m_tables, sink, id, DiagnosticInformationDispid::MonitorGroupsDigest, kMonitorGroupDigest);
     }
     void UsersDigest(LPDISPATCH sink, LONG id)
     {
-        Answer(sink, id, DiagnosticInformationDispid::UsersDigest, kUserDigest);
+        AnswerDigest(m_tables, sink, id, DiagnosticInformationDispid::UsersDigest, kUserDigest);
     }
 
     DECLARE_DISPATCH_MAP()
 
 private:
-    void Answer(LPDISPATCH sink, LONG id, DISPID dispid, BYTE table)
-    {
-        static const BYTE params[] = VTS_I4 VTS_SCODE VTS_I4;
-        COleDispatchDriver driver(sink, FALSE);
-        driver.InvokeHelper(dispid, DISPATCH_METHOD, VT_EMPTY, nullptr, params, id, S_OK,
-                            static_cast<LONG>(m_tables.Digests().OfTable(table).value_or(0)));
-    }
-
     switchersim::SwitcherTables& m_tables;
 };
 

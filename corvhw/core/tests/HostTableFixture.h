@@ -12,7 +12,6 @@
 
 #include "shared/ControllerDispids.h"
 
-#include "platform/mfc/DispatchDriver.h"
 #include "platform/mfc/MemFile.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +21,7 @@
 namespace host_table_test {
 
 using namespace device_test;
+using transfer_test::AnswerDigest;
 using transfer_test::CFakeConfigurationTable;
 using transfer_test::CSimulatedControllersDocument;
 using transfer_test::CSimulatedTable;
@@ -66,28 +66,20 @@ public:
 
     void CommunicationPortDigest(LPDISPATCH sink, LONG id)
     {
-        Answer(sink, id, DiagnosticInformationDispid::CommunicationPortDigest, 0x10);
+        AnswerDigest(m_tables, sink, id, DiagnosticInformationDispid::CommunicationPortDigest, 0x10);
     }
     void MiscellaneousDigest(LPDISPATCH sink, LONG id)
     {
-        Answer(sink, id, DiagnosticInformationDispid::MiscellaneousDigest, 0x20);
+        AnswerDigest(m_tables, sink, id, DiagnosticInformationDispid::MiscellaneousDigest, 0x20);
     }
     void AudioGroupsDigest(LPDISPATCH sink, LONG id)
     {
-        Answer(sink, id, DiagnosticInformationDispid::AudioGroupsDigest, 0xC0);
+        AnswerDigest(m_tables, sink, id, DiagnosticInformationDispid::AudioGroupsDigest, 0xC0);
     }
 
     DECLARE_DISPATCH_MAP()
 
 private:
-    void Answer(LPDISPATCH sink, LONG id, DISPID dispid, BYTE table)
-    {
-        static const BYTE params[] = VTS_I4 VTS_SCODE VTS_I4;
-        COleDispatchDriver driver(sink, FALSE);
-        driver.InvokeHelper(dispid, DISPATCH_METHOD, VT_EMPTY, nullptr, params, id, S_OK,
-                            static_cast<LONG>(m_tables.Digests().OfTable(table).value_or(0)));
-    }
-
     switchersim::SwitcherTables& m_tables;
 };
 

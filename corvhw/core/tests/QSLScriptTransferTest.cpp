@@ -13,8 +13,6 @@
 #include "shared/ControllerDispids.h"
 #include "shared/TableDispids.h"
 
-#include "platform/mfc/DispatchDriver.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -22,6 +20,7 @@
 namespace {
 
 using namespace device_test;
+using transfer_test::AnswerDigest;
 using transfer_test::CFakeConfigurationTable;
 using transfer_test::CSimulatedControllersDocument;
 using transfer_test::CSimulatedTable;
@@ -62,10 +61,7 @@ public:
 
     void QSLScriptDigest(LPDISPATCH sink, LONG id)
     {
-        static const BYTE params[] = VTS_I4 VTS_SCODE VTS_I4;
-        COleDispatchDriver driver(sink, FALSE);
-        driver.InvokeHelper(DiagnosticInformationDispid::QSLScriptDigest, DISPATCH_METHOD, VT_EMPTY, nullptr, params,
-                            id, S_OK, static_cast<LONG>(m_tables.Digests().OfTable(kScriptDigest).value_or(0)));
+        AnswerDigest(m_tables, sink, id, DiagnosticInformationDispid::QSLScriptDigest, kScriptDigest);
     }
 
     DECLARE_DISPATCH_MAP()

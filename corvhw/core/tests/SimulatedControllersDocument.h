@@ -1,7 +1,8 @@
 // CSimulatedControllersDocument: the on-line document of the transfer tests. Its request
 // owner is a pair of simulated controllers (primary and back-up); a submitted operation runs
 // to its end at once, as the link in use would run it; the digests come from the diagnostic
-// objects the test hands it. The table and the diagnostic objects outlive it. Main thread.
+// objects the test hands it, which answer with AnswerDigest. The table and the diagnostic
+// objects outlive it. Main thread.
 #pragma once
 
 #include "corvhw/core/DeviceSite.h"
@@ -9,8 +10,19 @@
 #include "corvhw/core/tests/TransferFixture.h"
 
 #include "platform/mfc/CmdTarget.h"
+#include "platform/mfc/DispatchDriver.h"
 
 namespace transfer_test {
+
+// A diagnostic object's answer to sink's digest request id under dispid: the digest of
+// table (its table code) in the simulated switcher's tables, 0 when it has none.
+inline void AnswerDigest(switchersim::SwitcherTables& tables, LPDISPATCH sink, LONG id, DISPID dispid, BYTE table)
+{
+    static const BYTE params[] = VTS_I4 VTS_SCODE VTS_I4;
+    COleDispatchDriver driver(sink, FALSE);
+    driver.InvokeHelper(dispid, DISPATCH_METHOD, VT_EMPTY, nullptr, params, id, S_OK,
+                        static_cast<LONG>(tables.Digests().OfTable(table).value_or(0)));
+}
 
 class CSimulatedControllersDocument final : public CCmdTarget, public IObjectDocument, public IDeviceSite {
 public:
