@@ -69,9 +69,16 @@ void CTransferOperation::OnStep(LONG position, HRESULT status)
         return;
     try {
         Advance(position, status);
+        return;
     } catch (...) {
-        // Completions swallow what they throw; the caller still hears the end.
         SwallowCurrentException(LogCategory::Link, "transfer operation: next step");
+    }
+    // A step that could not be built still ends the bracket the switcher is in; completions
+    // swallow what they throw, so the caller hears the end here.
+    try {
+        Advance(position, E_FAIL);
+    } catch (...) {
+        SwallowCurrentException(LogCategory::Link, "transfer operation: closing step");
         Finish(E_FAIL);
     }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -25,7 +26,7 @@ public:
 
     std::unique_ptr<CTransferRequest> CreateNextRequest() override
     {
-        if (throwOnCreate)
+        if (throwOnCreate || throwAt == GetNextIndex())
             throw std::runtime_error("table gone");
         auto request = std::make_unique<CTransferRequest>(*this, GetNextIndex());
         const LONG count = GetTable().GetCount();
@@ -44,6 +45,7 @@ public:
 
     HRESULT prepareResult = S_OK;
     bool throwOnCreate = false;
+    std::optional<LONG> throwAt;  // the index whose step cannot be built
 
 private:
     LONG m_stride;
@@ -137,6 +139,18 @@ TEST_F(TransferTest, FailedStepReportsOnceAndSendsTheClosingMessage)
     table.CompleteSent(S_OK);
     operation->Abort();
     EXPECT_EQ(table.notifications, (Notes{{kId, kPropertyChanged}, {kId, kSwitcherErrorBase | 5}}));
+    EXPECT_EQ(table.updateLocks, 0);
+}
+
+TEST_F(TransferTest, AStepThatCannotBeBuiltStillSendsTheClosingMessage)
+{
+    Start().throwAt = 50;
+    table.CompleteSent(S_OK);
+    ASSERT_EQ(table.sent.size(), 1u);
+    EXPECT_EQ(table.sent.front()->GetMessage()[0], kClosingCode);
+    table.CompleteSent(S_OK);
+    EXPECT_TRUE(table.sent.empty());
+    EXPECT_EQ(table.notifications, (Notes{{kId, kPropertyChanged}, {kId, E_FAIL}}));
     EXPECT_EQ(table.updateLocks, 0);
 }
 
