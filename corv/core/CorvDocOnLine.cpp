@@ -497,6 +497,8 @@ void CCorvDoc::LeaveHardwareForDestruction()
     if (GetHardwareDocumentCookie() != 0)
         CallSwallowingExceptions(LogCategory::Automation, "withdrawing the event handler from the hardware document",
                                  [this] { m_hardwareDocument.Unadvise(GetEventHandler().GetIDispatch(FALSE), 0); });
+    // The hardware server may still hold the handler and call it after the document is gone.
+    GetEventHandler().Forget();
     CallSwallowingExceptions(LogCategory::Automation, "going off line at the document's end",
                              [this] { GoOffLine(FALSE); });
     m_pBindingTable.reset();

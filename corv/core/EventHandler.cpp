@@ -63,12 +63,24 @@ CEventHandler::CEventHandler(CCorvDoc* document) : m_pDocument(document)
     EnableAutomation();
 }
 
+void CEventHandler::Forget()
+{
+    m_pDocument = nullptr;
+}
+
+CCorvDoc& CEventHandler::Document() const
+{
+    if (m_pDocument == nullptr)
+        AfxThrowOleException(E_FAIL);
+    return *m_pDocument;
+}
+
 void CEventHandler::Hardware(LONG, SCODE, LPDISPATCH hardwareDocument)
 {
+    CCorvDoc& document = Document();
     {
         CExternalHold hold(*this);
         CWaitCursor wait;
-        CCorvDoc& document = *m_pDocument;
         document.m_bGoingOnLine = FALSE;
         if (document.m_bOnLine) {
             document.m_bOnLine = FALSE;
@@ -79,8 +91,8 @@ void CEventHandler::Hardware(LONG, SCODE, LPDISPATCH hardwareDocument)
         else
             LinkLost();
     }
-    if (m_pDocument->m_bOnLine && !m_bRefused)
-        m_pDocument->GetStatus()->ComeOnLine();
+    if (document.m_bOnLine && !m_bRefused)
+        document.GetStatus()->ComeOnLine();
 }
 
 void CEventHandler::LinkUp(LPDISPATCH hardwareDocument)
@@ -216,7 +228,7 @@ void CEventHandler::LinkLost()
 
 void CEventHandler::GoOnLine(LONG id, SCODE status)
 {
-    CCorvDoc& document = *m_pDocument;
+    CCorvDoc& document = Document();
     if (status != S_OK || m_bRefused)
         document.ReleaseSupervisor();
     const BOOL refused = m_bRefused;

@@ -7,7 +7,9 @@
 // document's sinks and, for the model with two controllers, hands the documents to the
 // supervisor.
 //
-// Owned by its document, which outlives it; the hardware server reaches it by DISPID only.
+// Owned by its document; the hardware server reaches it by DISPID only and may hold it past the
+// document's end, so the document makes it forget the document first (Forget). A forgotten
+// handler fails Hardware and GoOnLine with the automation error E_FAIL and touches nothing.
 // UI thread: the hardware server's calls arrive there.
 #pragma once
 
@@ -24,6 +26,9 @@ class CEventHandler : public CCmdTarget {
 public:
     explicit CEventHandler(CCorvDoc* document);
 
+    // The document ends: later calls of the hardware server must not reach it.
+    void Forget();
+
     // The link is up (hardwareDocument not null) or lost (null). Errors of the calls to the
     // hardware server pass on.
     void Hardware(LONG id, SCODE status, LPDISPATCH hardwareDocument);
@@ -34,6 +39,8 @@ public:
     void ControllerInUse(LONG id, SCODE status, SHORT controller);
 
 private:
+    // The document; throws E_FAIL as an automation error once it was forgotten.
+    CCorvDoc& Document() const;
     void LinkUp(LPDISPATCH hardwareDocument);
     void LinkLost();
     // The capacity check of a model that reads its capacity from the switcher: refuses the

@@ -133,6 +133,26 @@ TEST_F(GoOnLineTest, TheCallersSinkIsHeldUntilTheAnswer)
     EXPECT_TRUE(answered);
 }
 
+TEST_F(GoOnLineTest, ReportsAfterTheDocumentsEndFailWithoutReachingIt)
+{
+    UseModel(1);
+    VARIANT caller;
+    caller.vt = VT_DISPATCH;
+    caller.pdispVal = m_pCaller;
+    ASSERT_EQ(CallDocument(ConfigurationDocumentDispid::GoOnLine, {caller, Long(3).value}), S_OK);
+    // The hardware server's own hold on the handler outlives the document.
+    IDispatch* handler = m_pDocument->GetEventHandler().GetIDispatch(TRUE);
+    m_pFrame->DestroyWindow();
+    m_app->m_pMainWnd = nullptr;
+
+    IDispatch* hardware = new corv_test::CFakeHardwareDocument;
+    EXPECT_EQ(ReportHardware(hardware, handler), DISP_E_EXCEPTION);
+    hardware->Release();
+    EXPECT_EQ(ReportGoOnLine(3, S_OK, handler), DISP_E_EXCEPTION);
+    EXPECT_TRUE(m_pCaller->Take().empty());
+    handler->Release();
+}
+
 TEST_F(GoOnLineTest, OnLineTheStatusServerStartsWhenTheSavedWishesAskForIt)
 {
     UseModel(1);

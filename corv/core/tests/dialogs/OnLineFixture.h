@@ -297,8 +297,8 @@ protected:
         m_pWatcher->Take();
     }
 
-    // The hardware server's reports, through the handler's IDispatch.
-    HRESULT ReportHardware(LPDISPATCH hardware)
+    // The hardware server's reports, through handler or else the document's event handler.
+    HRESULT ReportHardware(LPDISPATCH hardware, IDispatch* handler = nullptr)
     {
         VARIANT args[3];
         args[0].vt = VT_DISPATCH;
@@ -307,16 +307,16 @@ protected:
         args[1].scode = S_OK;
         args[2].vt = VT_I4;
         args[2].lVal = 0;
-        return Invoke(ObjectDispid::Hardware, args, 3);
+        return Invoke(ObjectDispid::Hardware, args, 3, handler);
     }
-    HRESULT ReportGoOnLine(LONG id, HRESULT status)
+    HRESULT ReportGoOnLine(LONG id, HRESULT status, IDispatch* handler = nullptr)
     {
         VARIANT args[2];
         args[0].vt = VT_ERROR;
         args[0].scode = status;
         args[1].vt = VT_I4;
         args[1].lVal = id;
-        return Invoke(H::GoOnLine, args, 2);
+        return Invoke(H::GoOnLine, args, 2, handler);
     }
     // A method of the document's automation interface, args in call order (not cleared).
     HRESULT CallDocument(DISPID member, std::vector<VARIANT> args)
@@ -326,11 +326,12 @@ protected:
         return m_pDocument->GetIDispatch(FALSE)->Invoke(member, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr,
                                                         nullptr);
     }
-    HRESULT Invoke(DISPID dispid, VARIANT* args, UINT count)
+    HRESULT Invoke(DISPID dispid, VARIANT* args, UINT count, IDispatch* handler)
     {
+        if (handler == nullptr)
+            handler = m_pDocument->GetEventHandler().GetIDispatch(FALSE);
         DISPPARAMS params{args, nullptr, count, 0};
-        return m_pDocument->GetEventHandler().GetIDispatch(FALSE)->Invoke(dispid, IID_NULL, 0, DISPATCH_METHOD, &params,
-                                                                          nullptr, nullptr, nullptr);
+        return handler->Invoke(dispid, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
     }
 
     // GoOnLine by the caller with id 3, the link coming up, and the answer status.
