@@ -44,7 +44,7 @@ struct SBenchRig {
     // Every camera configured, every field that travels set, or blank.
     Bytes RecordSet(bool blank) const
     {
-        return ArchiveRecordSet<CCameraRecord>(rig->Records(), [&](LONG n, CCameraRecord& r) {
+        return ArchiveRecordSet<CCameraRecord>(rig->Records(), rig->Records(), [&](LONG n, CCameraRecord& r) {
             if (!blank)
                 FillCamera(n, recordLayout, r);
         });

@@ -25,7 +25,7 @@ LONG CCameraTransferLayout::GetTransferObjectCode()
 
 CRecordArchive* CCameraTransferLayout::CreateRecordArchive()
 {
-    return new CRecordArchive(&CreateCameraRecord, FALSE);
+    return new CRecordArchive(&CreateCameraRecord, TRUE);
 }
 
 std::size_t CCameraTransferLayout::GetLargestRecordSize()

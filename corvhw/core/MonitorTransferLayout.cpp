@@ -25,7 +25,7 @@ LONG CMonitorTransferLayout::GetTransferObjectCode()
 
 CRecordArchive* CMonitorTransferLayout::CreateRecordArchive()
 {
-    return new CRecordArchive(&CreateMonitorRecord, FALSE);
+    return new CRecordArchive(&CreateMonitorRecord, TRUE);
 }
 
 std::size_t CMonitorTransferLayout::GetLargestRecordSize()

@@ -15,19 +15,24 @@
 #include "tools/switchersim/SimulatorConfig.h"
 
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace transfer_test {
 
-// The RawData bytes of count records: the count, then each record as fill (number, record)
-// left it.
+// The RawData bytes of count records: the count, then the second header word of a collection
+// table (its number of configured rows) when there is one, then each record as fill (number,
+// record) left it.
 template <class Record, class Fill>
-Bytes ArchiveRecordSet(LONG count, Fill&& fill)
+Bytes ArchiveRecordSet(LONG count, std::optional<LONG> configured, Fill&& fill)
 {
     CMemFile file;
     {
         CArchive ar(&file, CArchive::store);
         ar << static_cast<DWORD>(count);
+        if (configured)
+            ar << static_cast<DWORD>(*configured);
         for (LONG n = 1; n <= count; ++n) {
             Record record;
             fill(n, record);
@@ -40,6 +45,13 @@ Bytes ArchiveRecordSet(LONG count, Fill&& fill)
     Bytes bytes(data, data + length);
     std::free(data);
     return bytes;
+}
+
+// A record set without the second header word.
+template <class Record, class Fill>
+Bytes ArchiveRecordSet(LONG count, Fill&& fill)
+{
+    return ArchiveRecordSet<Record>(count, std::nullopt, std::forward<Fill>(fill));
 }
 
 // Camera n of a table laid out as layout: local, remote or trunk in turn. The fields that

@@ -161,11 +161,11 @@ void VideoLossOnly(LONG n, CCameraRecord& r)
     CCameraTransferRecords::VideoLossFlag(r) = CCameraTransferRecords::VideoLossFlag(full);
 }
 
-// The RawData bytes of count records, filled by fill or left blank.
+// The RawData bytes of a table of count configured records, filled by fill or left blank.
 template <class Record>
 Bytes RecordSet(LONG count, void (*fill)(LONG, Record&) = nullptr)
 {
-    return transfer_test::ArchiveRecordSet<Record>(count, [fill](LONG n, Record& r) {
+    return transfer_test::ArchiveRecordSet<Record>(count, count, [fill](LONG n, Record& r) {
         if (fill != nullptr)
             fill(n, r);
     });

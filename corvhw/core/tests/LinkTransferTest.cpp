@@ -64,11 +64,11 @@ TEST_F(LinkTransferTest, TheWholeCameraRecordGoesAndComesBackRecordForRecord)
     CCameraTransferLayout layout(CCameraTransferRecords::kWhole, 0x81, CNumberFormat::FromCount(kCameras),
                                  recordLayout);
     const Bytes records = ArchiveRecordSet<CCameraRecord>(
-        kCameras, [&](LONG n, CCameraRecord& r) { FillCamera(n, recordLayout, r); });
+        kCameras, kCameras, [&](LONG n, CCameraRecord& r) { FillCamera(n, recordLayout, r); });
     CFakeConfigurationTable source(records, ObjectTypeCode::Cameras);
     ASSERT_TRUE(rig->Transfer<CTableDownloadOperation>(source, &layout));
 
-    CFakeConfigurationTable target(ArchiveRecordSet<CCameraRecord>(kCameras, [](LONG, CCameraRecord&) {}),
+    CFakeConfigurationTable target(ArchiveRecordSet<CCameraRecord>(kCameras, kCameras, [](LONG, CCameraRecord&) {}),
                                    ObjectTypeCode::Cameras);
     ASSERT_TRUE(rig->Transfer<CTableUploadOperation>(target, &layout));
     EXPECT_EQ(target.GetRecordSet(records.size()), records);

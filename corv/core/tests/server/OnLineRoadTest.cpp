@@ -158,6 +158,17 @@ protected:
 
     RecordingDispatch& NewSink() { return m_sinks.emplace_back(); }
 
+    // Runs member (Download or Upload) of document's table; the result its sink heard under
+    // reported, the twin's member that the table's transfer runs.
+    HRESULT Transfer(IDispatch* document, DISPID table, DISPID member, DISPID reported)
+    {
+        RecordingDispatch& sink = NewSink();
+        const HRESULT called = Call(Object(Call(document, table, DISPATCH_PROPERTYGET)), member, DISPATCH_METHOD,
+                                    {Dispatch(&sink), Long(kRequester)})
+                                   .hr;
+        return called != S_OK ? called : AwaitResult(sink, reported);
+    }
+
     ScopedCorvaneRoot m_root{"corv-on-line-road"};
     CSimulatedSwitcher m_switcher{m_root.Path(), kPort};
     // The server may hold a sink until the client's apartment ends: the fixture owns them.
@@ -231,6 +242,26 @@ TEST_F(OnLineRoadTest, ASavedConfigurationGoesOnLineSwitchesThroughItsObjectsAnd
     const std::map<DISPID, std::string> loaded = ImagesOf(reopened);
     for (const auto& [table, image] : onLine)
         EXPECT_TRUE(loaded.at(table) == image) << std::hex << table;
+}
+
+TEST_F(OnLineRoadTest, TablesGoDownFromOneDocumentAndComeBackIntoAnother)
+{
+    CComPtr<IDispatch> site = NewDocument();
+    ASSERT_NE(site, nullptr);
+    ASSERT_EQ(GoOnLine(site), S_OK);
+    CComPtr<IDispatch> copy = NewDocument();
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(GoOnLine(copy), S_OK);
+    for (const DISPID table : {D::Cameras, D::Monitors}) {
+        SCOPED_TRACE(table);
+        Fill(site, table);
+        // The device tables' whole transfers run as their twins' "other" transfers.
+        ASSERT_EQ(Transfer(site, table, TableDispid::Download, TableDispid::DownloadOther), S_OK);
+        ASSERT_EQ(Transfer(copy, table, TableDispid::Upload, TableDispid::UploadOther), S_OK);
+        const std::map<DISPID, std::string> sent = ImagesOf(site);
+        const std::map<DISPID, std::string> received = ImagesOf(copy);
+        EXPECT_TRUE(received.at(table) == sent.at(table));
+    }
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ Bytes CameraTable(bool filled)
 {
     const SCameraRecordLayout layout = transfer_test::SimulatedCameraLayout(SimulatedSwitcher());
     const LONG count = SimulatedCapacity().GetValue(SystemCapacityDispid::CameraLimit);
-    return transfer_test::ArchiveRecordSet<CCameraRecord>(count, [&](LONG n, CCameraRecord& r) {
+    return transfer_test::ArchiveRecordSet<CCameraRecord>(count, count, [&](LONG n, CCameraRecord& r) {
         if (filled)
             transfer_test::FillCamera(n, layout, r);
     });
@@ -88,11 +88,11 @@ Bytes MonitorTable(bool filled)
     const SMonitorRecordLayout layout = SMonitorRecordLayout::Of(capacity, config.specificationVersion);
     const LONG cameras = capacity.GetValue(SystemCapacityDispid::CameraLimit);
     const LONG groups = capacity.GetValue(SystemCapacityDispid::MonitorGroupLimit);
-    return transfer_test::ArchiveRecordSet<CMonitorRecord>(capacity.GetValue(SystemCapacityDispid::MonitorLimit),
-                                                           [&](LONG n, CMonitorRecord& r) {
-                                                               if (filled)
-                                                                   FillMonitor(n, layout, cameras, groups, r);
-                                                           });
+    const LONG monitors = capacity.GetValue(SystemCapacityDispid::MonitorLimit);
+    return transfer_test::ArchiveRecordSet<CMonitorRecord>(monitors, monitors, [&](LONG n, CMonitorRecord& r) {
+        if (filled)
+            FillMonitor(n, layout, cameras, groups, r);
+    });
 }
 
 std::string Describe(const std::vector<SCall>& calls)
