@@ -73,7 +73,7 @@ LONG CAlarmTransferLayout::GetTransferObjectCode()
 
 CRecordArchive* CAlarmTransferLayout::CreateRecordArchive()
 {
-    return new CRecordArchive(&CreateAlarmRecord, FALSE);
+    return new CRecordArchive(&CreateAlarmRecord, TRUE);
 }
 
 std::size_t CAlarmTransferLayout::GetTitleWireLength() const

@@ -33,7 +33,7 @@ LONG CAudioGroups::CLayout::GetTransferObjectCode()
 
 CRecordArchive* CAudioGroups::CLayout::CreateRecordArchive()
 {
-    return new CRecordArchive(&CreateRecord, FALSE);
+    return new CRecordArchive(&CreateRecord, TRUE);
 }
 
 void CAudioGroups::CLayout::EncodeRecord(CArchiveRecord& record, LONG, CRecordWriter& out)

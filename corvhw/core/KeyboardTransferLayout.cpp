@@ -46,7 +46,7 @@ LONG CKeyboardTransferLayout::GetTransferObjectCode()
 
 CRecordArchive* CKeyboardTransferLayout::CreateRecordArchive()
 {
-    return new CRecordArchive(&CreateKeyboardRecord, FALSE);
+    return new CRecordArchive(&CreateKeyboardRecord, TRUE);
 }
 
 std::size_t CKeyboardTransferLayout::GetTitleWireLength() const

@@ -25,7 +25,7 @@ LONG CMonitorGroupTransferLayout::GetTransferObjectCode()
 
 CRecordArchive* CMonitorGroupTransferLayout::CreateRecordArchive()
 {
-    return new CRecordArchive(&CreateMonitorGroupRecord, FALSE);
+    return new CRecordArchive(&CreateMonitorGroupRecord, TRUE);
 }
 
 void CMonitorGroupTransferLayout::EncodeRecord(CArchiveRecord& record, LONG, CRecordWriter& out)

@@ -40,7 +40,7 @@ CSequenceTransferOperation::CSequenceTransferOperation(ITransferTable& table, co
 
 HRESULT CSequenceTransferOperation::Prepare()
 {
-    m_records.Attach(new CRecordArchive(&CreateSequenceRecord, FALSE));
+    m_records.Attach(new CRecordArchive(&CreateSequenceRecord, TRUE));
     const HRESULT status = m_records->ReadFrom(GetConfigurationTable(), GetTransferObjectCode(), 0);
     if (FAILED(status))
         return status;

@@ -26,7 +26,7 @@ LONG CUserTransferLayout::GetTransferObjectCode()
 
 CRecordArchive* CUserTransferLayout::CreateRecordArchive()
 {
-    return new CRecordArchive(&CreateUserRecord, FALSE);
+    return new CRecordArchive(&CreateUserRecord, TRUE);
 }
 
 void CUserTransferLayout::EncodeRecord(CArchiveRecord& record, LONG, CRecordWriter& out)

@@ -37,7 +37,7 @@ public:
     BYTE GetBracketGroup() override { return m_codes.group; }
     const CNumberFormat& GetNumberFormat() override { return m_format; }
     LONG GetTransferObjectCode() override { return m_codes.transferObject; }
-    CRecordArchive* CreateRecordArchive() override { return new CRecordArchive(&CreateRecord, FALSE); }
+    CRecordArchive* CreateRecordArchive() override { return new CRecordArchive(&CreateRecord, TRUE); }
     std::size_t GetLargestRecordSize() override { return m_wire.GetRecordSize(); }
 
     // Throws what the codec throws for a record the switcher would not take.

@@ -47,11 +47,11 @@ Bytes ArchiveRecordSet(LONG count, std::optional<LONG> configured, Fill&& fill)
     return bytes;
 }
 
-// A record set without the second header word.
+// A collection table's record set with every row configured.
 template <class Record, class Fill>
 Bytes ArchiveRecordSet(LONG count, Fill&& fill)
 {
-    return ArchiveRecordSet<Record>(count, std::nullopt, std::forward<Fill>(fill));
+    return ArchiveRecordSet<Record>(count, count, std::forward<Fill>(fill));
 }
 
 // Camera n of a table laid out as layout: local, remote or trunk in turn. The fields that

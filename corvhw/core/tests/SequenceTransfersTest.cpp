@@ -30,7 +30,8 @@ struct SSequence {
     std::vector<SStep> steps;
 };
 
-// The configuration's record set of sequences, as its archive writes it.
+// The configuration's record set of sequences, as its archive writes it: the count and the
+// configured count (every sequence given is configured), then the sequences.
 Bytes SequenceSet(const std::vector<SSequence>& sequences)
 {
     Bytes bytes;
@@ -38,6 +39,7 @@ Bytes SequenceSet(const std::vector<SSequence>& sequences)
         for (int i = 0; i < 4; ++i)
             bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i)));
     };
+    putLong(static_cast<std::int32_t>(sequences.size()));
     putLong(static_cast<std::int32_t>(sequences.size()));
     for (const SSequence& s : sequences) {
         putLong(s.number);

@@ -41,11 +41,12 @@ public:
     LONG systemVersion = 1650;
 };
 
-// One sequence of one step on monitor 2, camera 7, dwell 3, as the configuration keeps it.
+// One sequence of one step on monitor 2, camera 7, dwell 3, as the configuration keeps it
+// (one row, configured).
 Bytes OneSequence(std::uint8_t number)
 {
-    return {1, 0, 0, 0, number, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 'T', 1, 0, 0, 0, 1,
-            0, 0, 0, 2, 0,      0, 0, 7, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0,   0, 0, 0, 0};
+    return {1, 0, 0, 0, 1, 0, 0, 0, number, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 'T', 1, 0, 0,
+            0, 1, 0, 0, 0, 2, 0, 0, 0,      7, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0,   0, 0};
 }
 
 class SequencesTest : public ::testing::Test {

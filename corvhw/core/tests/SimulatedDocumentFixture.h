@@ -57,14 +57,14 @@ inline CSystemCapacityRecord Capacity(const switchersim::SimulatorConfig& config
     return *CSystemCapacityRecord::Parse(switchersim::CapacityData(config.capacity, kVersion), 1, kVersion);
 }
 
-// The archive bytes of a record set of version 16.
+// The archive bytes of a collection table's record set of version 16, every row configured.
 template <class Record>
 Bytes RecordSet(std::vector<Record>& records)
 {
     CMemFile file;
     {
         CArchive ar(&file, CArchive::store);
-        ar << static_cast<DWORD>(records.size());
+        ar << static_cast<DWORD>(records.size()) << static_cast<DWORD>(records.size());
         for (Record& record : records)
             record.Serialize(ar, transfer_test::kRecordVersion);
         ar.Close();

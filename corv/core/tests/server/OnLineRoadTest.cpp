@@ -252,12 +252,21 @@ TEST_F(OnLineRoadTest, TablesGoDownFromOneDocumentAndComeBackIntoAnother)
     CComPtr<IDispatch> copy = NewDocument();
     ASSERT_NE(copy, nullptr);
     ASSERT_EQ(GoOnLine(copy), S_OK);
-    for (const DISPID table : {D::Cameras, D::Monitors}) {
+    // The device tables' whole transfers run as their twins' "other" transfers.
+    const std::pair<DISPID, bool> tables[] = {
+        {D::Cameras, true},
+        {D::Monitors, true},
+        {D::Users, false},
+        {D::ServiceRequests, false},
+    };
+    for (const auto& [table, other] : tables) {
         SCOPED_TRACE(table);
         Fill(site, table);
-        // The device tables' whole transfers run as their twins' "other" transfers.
-        ASSERT_EQ(Transfer(site, table, TableDispid::Download, TableDispid::DownloadOther), S_OK);
-        ASSERT_EQ(Transfer(copy, table, TableDispid::Upload, TableDispid::UploadOther), S_OK);
+        ASSERT_EQ(
+            Transfer(site, table, TableDispid::Download, other ? TableDispid::DownloadOther : TableDispid::Download),
+            S_OK);
+        ASSERT_EQ(Transfer(copy, table, TableDispid::Upload, other ? TableDispid::UploadOther : TableDispid::Upload),
+                  S_OK);
         const std::map<DISPID, std::string> sent = ImagesOf(site);
         const std::map<DISPID, std::string> received = ImagesOf(copy);
         EXPECT_TRUE(received.at(table) == sent.at(table));
