@@ -1,6 +1,6 @@
 #include "corvhw/core/ServiceRequests.h"
 
-#include "corvhw/core/MirrorCopyOperation.h"
+#include "corvhw/core/DeviceTransfers.h"
 #include "corvhw/core/MirroredDownloadOperation.h"
 
 #include "shared/ObjectTypes.h"
@@ -39,26 +39,18 @@ LONG CServiceRequests::CreateDownloadOperation(LPDISPATCH configurationTable, LP
 {
     IObjectDocument& document = *GetDocument();
     if (document.IsMirroring())
-        document.SubmitOperation(new CCheckedWireDownload<CMirroredDownloadOperation, Layout>(
-            m_downloadSite, m_layout, configurationTable, sink, id));
-    else
-        document.SubmitOperation(new CCheckedWireDownload<CTableDownloadOperation, Layout>(
-            m_downloadSite, m_layout, configurationTable, sink, id));
-    return 0;
+        return SubmitTransfer<CCheckedWireDownload<CMirroredDownloadOperation, Layout>>(
+            document, m_downloadSite, m_layout, configurationTable, sink, id);
+    return SubmitTransfer<CCheckedWireDownload<CTableDownloadOperation, Layout>>(document, m_downloadSite, m_layout,
+                                                                                 configurationTable, sink, id);
 }
 
 LONG CServiceRequests::CreateUploadOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
 {
-    GetDocument()->SubmitOperation(new CTableUploadOperation(m_uploadSite, m_layout, configurationTable, sink, id));
-    return 0;
+    return SubmitTransfer<CTableUploadOperation>(*GetDocument(), m_uploadSite, m_layout, configurationTable, sink, id);
 }
 
 LONG CServiceRequests::CreateMirrorCopyOperation(LONG)
 {
-    IObjectDocument& document = *GetDocument();
-    if (!document.IsMirroring())
-        return 0;
-    document.SubmitOperation(new CMirrorCopyOperation(m_downloadSite, m_layout, document.GetDigestSource(FALSE),
-                                                      document.GetDigestSource(TRUE)));
-    return 0;
+    return SubmitMirrorCopy(*GetDocument(), m_downloadSite, m_layout);
 }
