@@ -128,8 +128,9 @@ public:
     LPDISPATCH GetCentralizedDispatcher();
 
     // Starts going on line with the operator's login, the model expected (not 0) and the
-    // client's capacity object (may be null): returns at once; sink hears the new on-line
-    // document under Hardware, then the result under GoOnLine (every refusal too). With a
+    // client's capacity object (may be null): returns at once. The sinks advised on this
+    // document hear the new on-line document under Hardware (this document is detached for
+    // it); sink hears the result under GoOnLine (every refusal too). With a
     // back-up controller (a ComPort above 0) on this PC, the primary and then the back-up go on
     // line and the result is told once (CDualHandler); a back-up controller on the primary's
     // port is refused with kLinkBadSettings. A host other than this PC is refused with
