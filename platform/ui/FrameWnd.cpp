@@ -2,10 +2,13 @@
 
 #include "platform/mfc/CmdUI.h"
 #include "platform/mfc/CommandIds.h"
+#include "platform/mfc/Exceptions.h"
 #include "platform/mfc/OleLock.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/FrameMenu.h"
+#include "platform/ui/LayerStrings.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/UiApplication.h"
 #include "platform/ui/View.h"
@@ -39,6 +42,19 @@ public:
 
     BOOL m_bEnabled = TRUE;
 };
+
+// A command that failed is told to the user and the program goes on, as the class library's
+// message pump does; a user exception means the user was told already.
+void ReportCommandFailure(const CException& e)
+{
+    if (e.IsKindOf(RUNTIME_CLASS(CUserException)))
+        return;
+    TCHAR text[512];
+    if (!e.GetErrorMessage(text, sizeof text))
+        AfxMessageBox(AfxLayerString(AFX_IDP_COMMAND_FAILURE), MB_ICONEXCLAMATION);
+    else
+        AfxMessageBox(text, MB_ICONEXCLAMATION);
+}
 
 }  // namespace
 
@@ -376,7 +392,13 @@ LRESULT CFrameWnd::SendMessage(UINT message, WPARAM wParam, LPARAM)
     OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &state, nullptr);
     if (!state.m_bEnabled)
         return 0;
-    return OnCmdMsg(id, CN_COMMAND, nullptr, nullptr) ? 1 : 0;
+    try {
+        return OnCmdMsg(id, CN_COMMAND, nullptr, nullptr) ? 1 : 0;
+    } catch (CException* e) {
+        ReportCommandFailure(*e);
+        e->Delete();
+        return 1;
+    }
 }
 
 BOOL CFrameWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)

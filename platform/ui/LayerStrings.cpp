@@ -14,6 +14,7 @@ constexpr AfxStringResource kLayerStrings[] = {
     {AFX_IDP_FAILED_TO_OPEN_DOC, "Failed to open document."},
     {AFX_IDP_FAILED_TO_SAVE_DOC, "Failed to save document."},
     {AFX_IDP_FAILED_TO_CREATE_DOC, "Failed to create empty document."},
+    {AFX_IDP_COMMAND_FAILURE, "Command failed."},
 };
 
 }  // namespace

@@ -10,6 +10,7 @@ inline constexpr UINT AFX_IDS_ALLFILTER = 0xF002;
 inline constexpr UINT AFX_IDS_UNTITLED = 0xF003;
 inline constexpr UINT AFX_IDS_SAVEFILECOPY = 0xF004;
 inline constexpr UINT AFX_IDP_FAILED_TO_CREATE_DOC = 0xF104;
+inline constexpr UINT AFX_IDP_COMMAND_FAILURE = 0xF108;
 
 // The program's text for id, else the layer's; empty for an id neither has.
 CString AfxLayerString(UINT id);

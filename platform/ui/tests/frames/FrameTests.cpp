@@ -278,6 +278,45 @@ const RouteCase kRouteCases[] = {
 INSTANTIATE_TEST_SUITE_P(Frames, CommandRouteTest, ::testing::ValuesIn(kRouteCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A command that throws is told to the user in a message box and the program goes on.
+struct FailingCommandCase {
+    const char* name;
+    void (*thrower)();
+    const char* told;  // null: nothing shown
+};
+
+class FailingCommandTest : public FrameTest, public ::testing::WithParamInterface<FailingCommandCase> {};
+
+TEST_P(FailingCommandTest, IsToldAndTheFrameGoesOn)
+{
+    const FailingCommandCase& c = GetParam();
+    CommandThrow() = c.thrower;
+    NewDocument();
+    QueueMessageBoxAnswer(IDOK);
+    EXPECT_EQ(m_pFrame->SendMessage(WM_COMMAND, ID_THROWING_COMMAND), 1);
+    const std::vector<ShownMessageBox> shown = TakeShownMessageBoxes();
+    if (c.told) {
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_STREQ(shown[0].text, c.told);
+        EXPECT_EQ(shown[0].type & MB_ICONMASK, MB_ICONEXCLAMATION);
+    } else {
+        EXPECT_TRUE(shown.empty());
+    }
+    EXPECT_EQ(m_pFrame->SendMessage(WM_COMMAND, ID_VIEW_COMMAND), 1);
+}
+
+const FailingCommandCase kFailingCommandCases[] = {
+    {"AutomationError", [] { AfxThrowOleDispatchException(0, "The status display did not answer."); },
+     "The status display did not answer."},
+    {"WithoutAText", [] { AfxThrowOleDispatchException(0, ""); }, "Command failed."},
+    {"OutOfMemory", AfxThrowMemoryException, "Out of memory."},
+    {"Unsupported", AfxThrowNotSupportedException, "An unsupported operation was attempted."},
+    {"UserAlreadyTold", AfxThrowUserException, nullptr},
+};
+
+INSTANTIATE_TEST_SUITE_P(Frames, FailingCommandTest, ::testing::ValuesIn(kFailingCommandCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(FrameTest, ApplicationCommandsWorkWithoutADocument)
 {
     EXPECT_EQ(m_pFrame->SendMessage(WM_COMMAND, ID_APP_COMMAND), 1);

@@ -3,12 +3,19 @@
 #include "platform/mfc/Archive.h"
 #include "platform/mfc/CmdUI.h"
 #include "platform/mfc/CommandIds.h"
+#include "platform/mfc/Exceptions.h"
 #include "platform/ui/tests/frames/data/resource.h"
 
 std::vector<std::string>& HandledCommands()
 {
     static std::vector<std::string> handled;
     return handled;
+}
+
+void (*&CommandThrow())()
+{
+    static void (*thrower)() = AfxThrowUserException;
+    return thrower;
 }
 
 namespace {
@@ -63,6 +70,7 @@ BEGIN_MESSAGE_MAP(CSheetView, CView)
     ON_COMMAND(ID_SHARED_COMMAND, OnSharedCommand)
     ON_COMMAND(ID_DISABLED_COMMAND, OnDisabledCommand)
     ON_UPDATE_COMMAND_UI(ID_DISABLED_COMMAND, OnUpdateDisabledCommand)
+    ON_COMMAND(ID_THROWING_COMMAND, OnThrowingCommand)
 END_MESSAGE_MAP()
 
 void CSheetView::OnViewCommand()
@@ -89,4 +97,10 @@ void CSheetView::OnUpdate(CView* sender, LPARAM hint, CObject* hintObject)
 {
     ++m_nUpdates;
     CView::OnUpdate(sender, hint, hintObject);
+}
+
+void CSheetView::OnThrowingCommand()
+{
+    Note("view", ID_THROWING_COMMAND);
+    CommandThrow()();
 }

@@ -12,6 +12,9 @@
 // The handlers that ran, as "<who>:<command id>", oldest first.
 std::vector<std::string>& HandledCommands();
 
+// What the view's throwing command throws; it must throw.
+void (*&CommandThrow())();
+
 class CSheetApp : public CWinApp {
 public:
     CSheetApp() : CWinApp("FrameTest") {}
@@ -42,6 +45,7 @@ public:
     void OnSharedCommand();
     void OnDisabledCommand();
     void OnUpdateDisabledCommand(CCmdUI* cmdUI);
+    void OnThrowingCommand();
     void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
 
     int m_nUpdates = 0;  // OnUpdate calls, the initial update's included

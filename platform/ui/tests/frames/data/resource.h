@@ -10,6 +10,7 @@
 #define ID_DISABLED_COMMAND 32774
 #define ID_SHARED_COMMAND 32775
 #define ID_UNHANDLED_COMMAND 32776
+#define ID_THROWING_COMMAND 32777
 
 // A picture of magenta areas, some touching only at their corners.
 #define IDB_FILL 300
