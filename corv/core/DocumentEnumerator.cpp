@@ -1,5 +1,7 @@
 #include "corv/core/DocumentEnumerator.h"
 
+#include "corv/core/CorvDocTemplate.h"
+
 #include "platform/mfc/OleLock.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/DocTemplate.h"
@@ -41,14 +43,18 @@ HRESULT CDocumentEnumerator::Next(ULONG count, VARIANT* elements, ULONG* fetched
         return E_INVALIDARG;
     for (ULONG i = 0; i < count; ++i)
         VariantInit(&elements[i]);
-    for (ULONG i = 0; i < count; ++i) {
+    ULONG filled = 0;
+    while (filled < count) {
         if (!HasPositionLeft())
             return S_FALSE;
         CDocument* document = NextDocument();
         if (document == nullptr)
             return E_UNEXPECTED;
-        elements[i].vt = VT_DISPATCH;
-        elements[i].pdispVal = document->GetIDispatch(TRUE);
+        if (CCorvDocTemplate::IsClosing(*document))
+            continue;
+        elements[filled].vt = VT_DISPATCH;
+        elements[filled].pdispVal = document->GetIDispatch(TRUE);
+        ++filled;
         if (fetched != nullptr)
             ++*fetched;
     }
@@ -57,9 +63,15 @@ HRESULT CDocumentEnumerator::Next(ULONG count, VARIANT* elements, ULONG* fetched
 
 HRESULT CDocumentEnumerator::Skip(ULONG count)
 {
-    for (ULONG i = 0; i < count; ++i) {
-        if (!HasPositionLeft() || NextDocument() == nullptr)
+    ULONG skipped = 0;
+    while (skipped < count) {
+        if (!HasPositionLeft())
             return S_FALSE;
+        CDocument* document = NextDocument();
+        if (document == nullptr)
+            return S_FALSE;
+        if (!CCorvDocTemplate::IsClosing(*document))
+            ++skipped;
     }
     return S_OK;
 }

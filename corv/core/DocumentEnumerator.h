@@ -1,6 +1,7 @@
 // CDocumentEnumerator: the IEnumVARIANT over the process's documents that Documents._NewEnum
 // hands out: each element is a document's IDispatch (with a reference), templates in the
-// application's order and each template's documents in its own order. It keeps its place as
+// application's order and each template's documents in its own order; a document being
+// closed is no longer the collection's and is passed over. It keeps its place as
 // positions in the application's template list and in the current template's document list.
 //
 // Lifetime: reference counted through the object's external count (the IEnumVARIANT and

@@ -407,6 +407,18 @@ TEST_F(ApplicationObjectsTest, ADocumentWhoseLastReleaseIsClosingItIsNotHandedOu
          TRUE},
         {"Add", [](CDocuments& documents, const VARIANT& path) { return documents.Add(path, Omitted()); }, TRUE},
         {"Item", [](CDocuments& documents, const VARIANT& path) { return documents.Item(path); }, FALSE},
+        {"Enumerate",
+         [](CDocuments& documents, const VARIANT&) -> LPDISPATCH {
+             CComPtr<IUnknown> unknown = Owned(documents._NewEnum());
+             CComPtr<IEnumVARIANT> enumerator;
+             unknown->QueryInterface(IID_IEnumVARIANT, reinterpret_cast<void**>(&enumerator));
+             VARIANT first;
+             ULONG fetched = 0;
+             if (enumerator->Next(1, &first, &fetched) != S_OK)
+                 return nullptr;
+             return first.pdispVal;
+         },
+         FALSE},
     };
     const std::filesystem::path site = SavedConfiguration("closing.cvn");
     const Text sitePath(site.string());
