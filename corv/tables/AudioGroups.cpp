@@ -92,6 +92,9 @@ void CAudioGroup::InitializeForLogicalNumber(LONG n)
     CCapacity* capacity = CapacityOf(m_pDocument);
     const LONG cameras = capacity == nullptr ? 0 : capacity->GetAudioGroupCameraLimit();
     m_cameras.Resize(static_cast<SHORT>((cameras + 7) / 8));
+    // A numbered group is configured: the table's configured rows, and the count its image and
+    // stream carry, must hold it as a reload of either would.
+    UpdateConfiguredList(TRUE);
 }
 
 VARIANT CAudioGroup::GetCameras()

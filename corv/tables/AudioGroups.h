@@ -44,7 +44,7 @@ public:
     BOOL IsLogicalNumberAvailable(LONG n) override;
     void UpdateConfiguredList(BOOL insert) override;
     // Titles the group string IDS_AUDIO_GROUP_TITLE followed by n, gives it logical number n
-    // and an empty set of AudioGroupCameraLimit cameras.
+    // and an empty set of AudioGroupCameraLimit cameras, and puts it into the configured rows.
     void InitializeForLogicalNumber(LONG n) override;
 
     // The camera set as a BSTR of one character per byte (a VARIANT, so that the zero bytes

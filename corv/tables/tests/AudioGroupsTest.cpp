@@ -55,11 +55,12 @@ protected:
     CAudioGroups table{&document, 12};
 };
 
-TEST_F(AudioGroupsTable, ANewGroupIsTitledWithItsNumberAndHasNoCameras)
+TEST_F(AudioGroupsTable, ANewGroupIsTitledWithItsNumberConfiguredAndHasNoCameras)
 {
     EXPECT_EQ(std::string(Group(12).GetText()), "Audio Group 12          ");
     EXPECT_EQ(Group(12).GetLogicalNumber(), 12);
     EXPECT_EQ(CameraBytes(12), Bytes(16, 0));
+    EXPECT_EQ(table.GetConfiguredRows().GetCount(), 12);
 }
 
 struct NumberCase {
@@ -158,11 +159,11 @@ protected:
     AudioGroupsFile() { table.SetSize(1); }
 };
 
-// The stream of a table of one group whose set holds camera 9.
+// The stream of a table of one configured group whose set holds camera 9.
 Bytes GroupsStream()
 {
     const std::string title = "Audio Group 1           ";
-    return Record("CAudioGroups", kDocumentSchema) + Long(1) + Long(0) + Named(title, 1, 1) + Short(16) +
+    return Record("CAudioGroups", kDocumentSchema) + Long(1) + Long(1) + Named(title, 1, 1) + Short(16) +
            Bytes{0, 0x02, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 }
 
@@ -180,6 +181,7 @@ TEST_F(AudioGroupsFile, TheStreamIsReadBackIntoNewGroups)
     EXPECT_EQ(std::string(Group(1).GetText()), "Audio Group 1           ");
     EXPECT_EQ(Group(1).GetLogicalNumber(), 1);
     EXPECT_EQ(CameraBytes(1)[1], 0x02);
+    EXPECT_EQ(table.GetConfiguredRows().GetCount(), 1);
 }
 
 TEST_F(AudioGroupsFile, AGroupOfAnOlderFileReadsNothing)
