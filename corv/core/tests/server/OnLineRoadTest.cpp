@@ -252,13 +252,18 @@ TEST_F(OnLineRoadTest, TablesGoDownFromOneDocumentAndComeBackIntoAnother)
     CComPtr<IDispatch> copy = NewDocument();
     ASSERT_NE(copy, nullptr);
     ASSERT_EQ(GoOnLine(copy), S_OK);
-    // The device tables' whole transfers run as their twins' "other" transfers.
+    // The device tables' whole transfers run as their twins' "other" transfers. One case a line.
+    // clang-format off
     const std::pair<DISPID, bool> tables[] = {
         {D::Cameras, true},
         {D::Monitors, true},
         {D::Users, false},
         {D::ServiceRequests, false},
+        {D::MonitorGroups, false},
+        {D::TimeEvents, false},
+        {D::AudioGroups, false},
     };
+    // clang-format on
     for (const auto& [table, other] : tables) {
         SCOPED_TRACE(table);
         Fill(site, table);

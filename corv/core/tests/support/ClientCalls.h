@@ -7,9 +7,11 @@
 #include "shared/CommunicationPortDispids.h"
 #include "shared/ConfigurationDocumentDispids.h"
 #include "shared/MiscellaneousSetupDispids.h"
+#include "shared/MonitorGroupDispids.h"
 #include "shared/ObjectDispids.h"
 #include "shared/RowDispids.h"
 #include "shared/ScriptDispids.h"
+#include "shared/TimeEventDispids.h"
 
 #include "platform/ole/Bstr.h"
 #include "platform/ole/Dispatch.h"
@@ -144,7 +146,10 @@ inline constexpr DISPID kTables[] = {
 
 // Changes every table through its own objects: the title of a collection table's first row
 // (where its rows have one) and the logical number of its last row, a port's speed, the date
-// format, the script.
+// format, the script. What the switcher's records carry changes, so that a table sent to the
+// switcher comes back the same: the first time event shows its message (a message travels only
+// with a function that shows it), and the last monitor group changes its capture time in place
+// of its logical number, which the switcher does not keep.
 inline void Fill(IDispatch* document, DISPID tableProperty)
 {
     CComPtr<IDispatch> table = Object(Call(document, tableProperty, DISPATCH_PROPERTYGET));
@@ -168,9 +173,17 @@ inline void Fill(IDispatch* document, DISPID tableProperty)
     const LONG count = Number(Call(table, TableDispid::Count, DISPATCH_PROPERTYGET));
     ASSERT_GT(count, 1) << std::hex << tableProperty;
     CComPtr<IDispatch> first = Object(Call(table, TableDispid::Item, DISPATCH_METHOD, {Long(1)}));
+    if (tableProperty == ConfigurationDocumentDispid::TimeEvents) {
+        constexpr SHORT kShowMessage = 5;
+        EXPECT_EQ(Call(first, TimeEventDispid::Function, DISPATCH_PROPERTYPUT, {Short(kShowMessage)}).hr, S_OK);
+    }
     const HRESULT titled = Call(first, RowDispid::Text, DISPATCH_PROPERTYPUT, {Bstr("Filled")}).hr;
     EXPECT_TRUE(titled == S_OK || titled == DISP_E_MEMBERNOTFOUND) << std::hex << tableProperty;
     CComPtr<IDispatch> last = Object(Call(table, TableDispid::Item, DISPATCH_METHOD, {Long(count)}));
+    if (tableProperty == ConfigurationDocumentDispid::MonitorGroups) {
+        EXPECT_EQ(Call(last, MonitorGroupDispid::AlarmCaptureTime, DISPATCH_PROPERTYPUT, {Short(-1)}).hr, S_OK);
+        return;
+    }
     EXPECT_EQ(Call(last, RowDispid::LogicalNumber, DISPATCH_PROPERTYPUT, {Long(-1)}).hr, S_OK)
         << std::hex << tableProperty;
 }
