@@ -16,8 +16,8 @@
 
 #include <algorithm>
 
-IMPLEMENT_SERIAL(CKeyboard, CCmdTarget, VERSIONABLE_SCHEMA | kKeyboardSchema)
-IMPLEMENT_SERIAL(CKeyboards, CCmdTarget, VERSIONABLE_SCHEMA | kKeyboardSchema)
+IMPLEMENT_SERIAL(CKeyboard, CCmdTarget, VERSIONABLE_SCHEMA | kDocumentSchema)
+IMPLEMENT_SERIAL(CKeyboards, CCmdTarget, VERSIONABLE_SCHEMA | kDocumentSchema)
 
 namespace {
 
@@ -27,7 +27,6 @@ constexpr LONG kStoredKeyboardLimit = 120;
 // The schemas that added fields to a keyboard's record.
 constexpr UINT kTitleSchema = 6;
 constexpr UINT kAudioControlSchema = 9;
-constexpr UINT kMonitorsSchema = kKeyboardSchema;
 
 CString Loaded(UINT id)
 {
@@ -118,15 +117,12 @@ void CKeyboard::SerializeData(CArchive& archive, UINT schema)
         CNumberedObject::SerializeData(archive, schema);
     m_lockedUsers.Serialize(archive, schema);
     if (archive.IsStoring()) {
-        archive << m_bEnabled << m_nDefaultMonitor << m_bEnableVideoLossResponse << m_bEnableAudioControl
-                << m_nATPrimaryMon << m_nATPreviewMon;
+        archive << m_bEnabled << m_nDefaultMonitor << m_bEnableVideoLossResponse << m_bEnableAudioControl;
         return;
     }
     archive >> m_bEnabled >> m_nDefaultMonitor;
     if (Holds(archive, schema, kAudioControlSchema))
         archive >> m_bEnableVideoLossResponse >> m_bEnableAudioControl;
-    if (Holds(archive, schema, kMonitorsSchema))
-        archive >> m_nATPrimaryMon >> m_nATPreviewMon;
 }
 
 template <class T>

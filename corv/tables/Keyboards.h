@@ -20,9 +20,6 @@ class CKeyboards;
 class CKeyboard;
 using CKeyboardCollection = CTableCollection<CKeyboard, CHardwareKeyboardsProxy>;
 
-// The schema of the keyboard table and its rows.
-inline constexpr UINT kKeyboardSchema = 13;
-
 class CKeyboard : public CNamedObject {
     DECLARE_SERIAL(CKeyboard)
 
@@ -53,8 +50,7 @@ public:
     void InitializeForLogicalNumber(LONG n) override;
     // The named part (files before schema 6: the numbered part only), the locked users,
     // Enabled, DefaultMonitor, then from schema 9 the video-loss response and the audio
-    // control, from schema 13 the primary and preview monitors. Memory images and stores
-    // always carry everything.
+    // control. Memory images and stores always carry everything but the monitors.
     void SerializeData(CArchive& archive, UINT schema) override;
 
     // The automation properties. Gets of a detached keyboard answer 0 (a null BSTR), puts do

@@ -4,7 +4,7 @@
 
 #include "corv/tables/Capacity.h"
 #include "corv/tables/Users.h"
-#include "corv/tables/tests/TableFile.h"
+#include "corv/tables/tests/RowRecords.h"
 
 #include "shared/KeyboardDispids.h"
 #include "shared/ObjectDispids.h"
@@ -379,25 +379,10 @@ TEST_F(KeyboardTest, OldFileFixUpGivesTheFirstKeyboardAudioControl)
     EXPECT_EQ(empty->GetCount(), 0);
 }
 
-TEST_F(KeyboardTest, RawDataCarriesTheMonitorsBack)
-{
-    CHeld<CKeyboards> table(MakeTable(1));
-    CKeyboard& keyboard = *table->GetAt(1);
-    keyboard.SetATPrimaryMon(3);
-    keyboard.SetATPreviewMon(5);
-    keyboard.SetEnableVideoLossResponse(TRUE);
-    VARIANT image = keyboard.GetRawData();
-    CHeld<CKeyboards> other(MakeTable(1));
-    other->GetAt(1)->SetRawData(image);
-    VariantClear(&image);
-    EXPECT_EQ(ImageOf(*other->GetAt(1)), ImageOf(keyboard));
-    EXPECT_EQ(other->GetAt(1)->GetATPreviewMon(), 5);
-}
-
 // ---- the stream --------------------------------------------------------------------------------
 
 // Keyboard 1 of a two-keyboard table with title "Desk", users 1 and 3 locked, disabled,
-// default monitor 4, video-loss response, no audio control, monitors 3 and 5.
+// default monitor 4, video-loss response, no audio control; its monitors 3 and 5 stay out.
 struct KeyboardBytes {
     static Bytes Numbered() { return Long(1) + Long(0) + Long(1); }
     static Bytes Named()
@@ -412,8 +397,6 @@ struct KeyboardBytes {
         Bytes bytes = (schema >= 6 ? Named() : Numbered()) + Short(2) + Bytes{0x05, 0x00} + Long(FALSE) + Long(4);
         if (schema >= 9)
             bytes = bytes + Long(TRUE) + Long(FALSE);
-        if (schema >= 13)
-            bytes = bytes + Long(3) + Long(5);
         return bytes;
     }
     // The second keyboard as it was made: "Keyboard 2", audio control off.
@@ -443,10 +426,10 @@ protected:
     Bytes Second(UINT schema)
     {
         const Bytes image = ImageOf(*table->GetAt(2));
-        // Its image ends with the audio control and the monitors; the title comes first.
+        // Its image ends with the video-loss response and the audio control; the title comes first.
         const size_t title = 1 + 12 + 4 + 2 * 12;
         Bytes bytes = schema >= 6 ? Bytes(image.begin(), image.begin() + title) : Bytes{};
-        bytes.insert(bytes.end(), image.begin() + title, image.end() - (schema >= 13 ? 0 : schema >= 9 ? 8 : 16));
+        bytes.insert(bytes.end(), image.begin() + title, image.end() - (schema >= 9 ? 0 : 8));
         return bytes;
     }
 
@@ -454,12 +437,24 @@ protected:
     CTableFile file{document};
 };
 
-TEST_F(KeyboardStreamTest, IsWrittenWithSchema13AndEveryField)
+TEST_F(KeyboardStreamTest, IsWrittenWithSchema12WithoutTheMonitors)
 {
     table->SetModified(TRUE);
     ASSERT_EQ(file.Serialize(*table, TRUE), -1);
-    EXPECT_EQ(file.Read(kStorage), KeyboardBytes::Stream(13, Second(13)));
+    EXPECT_EQ(file.Read(kStorage), KeyboardBytes::Stream(12, Second(12)));
     EXPECT_FALSE(table->IsModified());
+}
+
+// The hardware server reads a keyboard's RawData as this record: nothing follows the audio control.
+TEST_F(KeyboardStreamTest, MemoryImageIsTheRecordWithoutTheMonitors)
+{
+    CKeyboard& first = *table->GetAt(1);
+    const Bytes record = KeyboardBytes::Fields(12);
+    EXPECT_EQ(ImageOf(first), record);
+    CHeld<CKeyboards> other(MakeTable(1));
+    ASSERT_EQ(LoadImage(*other->GetAt(1), record), -1);
+    EXPECT_EQ(ImageOf(*other->GetAt(1)), record);
+    EXPECT_EQ(other->GetAt(1)->GetATPrimaryMon(), 0);
 }
 
 struct OlderFile {
@@ -469,7 +464,7 @@ struct OlderFile {
 
 TEST_F(KeyboardStreamTest, OlderFilesLoadWithoutTheFieldsTheyLackAndAreSavedAgain)
 {
-    for (const OlderFile& c : {OlderFile{5, true}, OlderFile{8, true}, OlderFile{12, true}, OlderFile{13, false}}) {
+    for (const OlderFile& c : {OlderFile{5, true}, OlderFile{8, true}, OlderFile{12, false}}) {
         file.Write(kStorage, KeyboardBytes::Stream(c.schema, Second(c.schema)));
         CHeld<CKeyboards> loaded(MakeTable(1));
         ASSERT_EQ(file.Serialize(*loaded, FALSE), -1) << c.schema;
@@ -480,27 +475,14 @@ TEST_F(KeyboardStreamTest, OlderFilesLoadWithoutTheFieldsTheyLackAndAreSavedAgai
         EXPECT_FALSE(first.GetEnabled()) << c.schema;
         EXPECT_EQ(first.GetDefaultMonitor(), 4) << c.schema;
         EXPECT_EQ(first.GetEnableVideoLossResponse(), c.schema >= 9) << c.schema;
-        EXPECT_EQ(first.GetATPrimaryMon(), c.schema >= 13 ? 3 : 0) << c.schema;
-        EXPECT_EQ(first.GetATPreviewMon(), c.schema >= 13 ? 5 : 0) << c.schema;
         EXPECT_EQ(loaded->GetAt(2)->GetDefaultMonitor(), 2) << c.schema;
         EXPECT_EQ(loaded->IsModified(), c.modified) << c.schema;
     }
 }
 
-TEST_F(KeyboardStreamTest, Schema12FileIsSavedAs13WithTheMonitors)
-{
-    file.Write(kStorage, KeyboardBytes::Stream(12, Second(12)));
-    CHeld<CKeyboards> loaded(MakeTable(1));
-    ASSERT_EQ(file.Serialize(*loaded, FALSE), -1);
-    loaded->GetAt(1)->SetATPrimaryMon(3);
-    loaded->GetAt(1)->SetATPreviewMon(5);
-    ASSERT_EQ(file.Serialize(*loaded, TRUE), -1);
-    EXPECT_EQ(file.Read(kStorage), KeyboardBytes::Stream(13, Second(13)));
-}
-
 TEST_F(KeyboardStreamTest, NewerSchemaIsRefused)
 {
-    file.Write(kStorage, KeyboardBytes::Stream(14, Second(13)));
+    file.Write(kStorage, KeyboardBytes::Stream(13, Second(12)));
     CHeld<CKeyboards> loaded(MakeTable(1));
     EXPECT_EQ(file.Serialize(*loaded, FALSE), CArchiveException::badSchema);
     EXPECT_EQ(loaded->GetCount(), 1);

@@ -1,6 +1,6 @@
-// What the tests of the sequences, service requests and audio groups tables add to the shared
-// table file: the base parts of row records built by hand, the load of a memory image, and a
-// test document of one system model whose file is made when a test first needs it.
+// What the tests of the keyboards, sequences, service requests and audio groups tables add to
+// the shared table file: the base parts of row records built by hand, the load of a memory
+// image, and a test document of one system model whose file is made when a test first needs it.
 #pragma once
 
 #include "corv/tables/tests/TableFile.h"

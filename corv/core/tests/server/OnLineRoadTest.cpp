@@ -262,6 +262,7 @@ TEST_F(OnLineRoadTest, TablesGoDownFromOneDocumentAndComeBackIntoAnother)
         {D::MonitorGroups, false},
         {D::TimeEvents, false},
         {D::AudioGroups, false},
+        {D::Keyboards, true},
     };
     // clang-format on
     for (const auto& [table, other] : tables) {
