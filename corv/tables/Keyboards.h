@@ -4,8 +4,9 @@
 // select a monitor, beep, acknowledge). CKeyboards: the keyboard table, whose row count also
 // sizes every keyboard set of the device rows, with the device tables' further transfers.
 //
-// The keyboard table writes schema kKeyboardSchema, one above the document's: its rows also
-// store the primary and preview monitors, which older files lack (they load as 0).
+// The primary and preview monitors live only while the document is open: neither the file
+// nor the memory image (RawData) that the hardware server reads as the keyboard's record
+// carries them.
 //
 // UI thread only.
 #pragma once
