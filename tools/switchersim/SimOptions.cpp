@@ -18,6 +18,15 @@ constexpr char kUsage[] = "usage: switchersim (--line PATH | --pty PATH) [option
                           "                           tty the host opens (a pty carries no rate, line errors,\n"
                           "                           breaks or modem lines)\n"
                           "  --paced                  bytes take the time the line rate gives them, both ways\n"
+                          "  --control PATH           read control lines from a named pipe at PATH, made when\n"
+                          "                           missing; each line is what another user (a keyboard at\n"
+                          "                           the switcher, another PC) does; every host on line hears\n"
+                          "                           its status:\n"
+                          "                             switch MONITOR CAMERA [USER]  camera onto monitor (0 clears)\n"
+                          "                             lock MONITOR HOLDER [USER]    lock for HOLDER (0 unlocks)\n"
+                          "                           USER gives the command (default 1); a line not understood\n"
+                          "                           or a command refused changes nothing and is told on\n"
+                          "                           standard error\n"
                           "  --model-digit D          model digit of the prompt \"ZV6D00 > \" (default 6); the\n"
                           "                           capacity block holds that model's defaults\n"
                           "  --revision X.YY          software revision, hexadecimal (default 6.80)\n"
@@ -190,6 +199,8 @@ bool TakeValue(SimOptions& options, std::vector<SimUser>& users, const std::stri
         options.linePath = value;
     } else if (option == "--pty") {
         options.ptyPath = value;
+    } else if (option == "--control") {
+        options.controlPath = value;
     } else if (option == "--model-digit") {
         if (value.size() != 1 || value[0] < '0' || value[0] > '9') {
             Invalid(option, value);

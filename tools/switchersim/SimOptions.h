@@ -13,9 +13,10 @@ namespace switchersim {
 
 struct SimOptions {
     bool help = false;
-    std::string linePath;  // where the virtual line listens
-    std::string ptyPath;   // where the link to the pty's port side goes
-    bool paced = false;    // bytes take the time the line rate gives them
+    std::string linePath;     // where the virtual line listens
+    std::string ptyPath;      // where the link to the pty's port side goes
+    bool paced = false;       // bytes take the time the line rate gives them
+    std::string controlPath;  // the pipe of control lines; empty for none
     SimulatorConfig config;
     ConsoleFaults consoleFaults;
     std::vector<FrameFault> frameFaults;

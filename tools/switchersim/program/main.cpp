@@ -1,7 +1,9 @@
 // switchersim: one simulated switcher controller on a virtual serial line or a pty.
 
+#include "tools/switchersim/ControlCommand.h"
 #include "tools/switchersim/SimOptions.h"
 #include "tools/switchersim/Simulator.h"
+#include "tools/switchersim/line/ControlFifo.h"
 #include "tools/switchersim/line/LineDriver.h"
 #include "tools/switchersim/line/PtySimLine.h"
 #include "tools/switchersim/line/VirtualSimLine.h"
@@ -11,6 +13,8 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -32,6 +36,24 @@ public:
     }
 };
 
+// Another user's command from a control line: applied, and its status sent to the host.
+void ActOnControlLine(const std::string& line, switchersim::Simulator& simulator, switchersim::LineDriver& driver)
+{
+    std::vector<std::uint8_t> status;
+    try {
+        switchersim::SwitcherTables& tables = simulator.GetTables();
+        status = tables.CommandFromOtherUser(switchersim::ControlCommand(line, tables));
+    } catch (const std::invalid_argument& e) {
+        std::fprintf(stderr, "switchersim: %s\n", e.what());
+        return;
+    }
+    if (status.empty()) {
+        std::fprintf(stderr, "switchersim: control line '%s': refused\n", line.c_str());
+        return;
+    }
+    driver.Perform(simulator.SendUnsolicited(std::move(status)));
+}
+
 int Serve(const switchersim::SimOptions& options)
 {
     SteadyClock clock;
@@ -47,6 +69,11 @@ int Serve(const switchersim::SimOptions& options)
         const switchersim::SimActions silent = simulator.FallSilent(true);
         setup.insert(setup.end(), silent.begin(), silent.end());
     }
+    // Open before the line listens, so that whoever sees the line may write to it.
+    std::optional<switchersim::ControlFifo> control;
+    if (!options.controlPath.empty()) {
+        control.emplace(options.controlPath);
+    }
     std::unique_ptr<switchersim::SimLine> line;
     if (options.ptyPath.empty()) {
         line = std::make_unique<switchersim::VirtualSimLine>(options.linePath);
@@ -54,7 +81,17 @@ int Serve(const switchersim::SimOptions& options)
         line = std::make_unique<switchersim::PtySimLine>(options.ptyPath);
     }
     switchersim::LineDriver driver(*line, simulator, options.paced);
-    driver.Run(setup, g_stop);
+    if (!control) {
+        driver.Run(setup, g_stop);
+        return 0;
+    }
+    driver.Perform(setup);
+    while (!g_stop) {
+        driver.Step();
+        for (const std::string& text : control->TakeLines()) {
+            ActOnControlLine(text, simulator, driver);
+        }
+    }
     return 0;
 }
 

@@ -20,9 +20,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -221,11 +223,13 @@ inline VARIANT Object(LPDISPATCH object)
     return arg;
 }
 
-// The switchersim program on a virtual line that is the server's port `port`.
+// The switchersim program on a virtual line that is the server's port `port`, with a control
+// pipe through which the test plays another user at the switcher.
 class CSimulator {
 public:
     CSimulator(const std::filesystem::path& root, SHORT port)
-        : m_line(root / ("line" + std::to_string(port))), m_nPort(port)
+        : m_line(root / ("line" + std::to_string(port))), m_control(root / ("control" + std::to_string(port))),
+          m_nPort(port)
     {
     }
     ~CSimulator() { Kill(); }
@@ -235,7 +239,8 @@ public:
     {
         NamePort();
         std::filesystem::remove(m_line);
-        std::vector<std::string> args = {kSimulator, "--line", m_line.string(), "--rate", std::to_string(kRate)};
+        std::vector<std::string> args = {
+            kSimulator, "--line", m_line.string(), "--rate", std::to_string(kRate), "--control", m_control.string()};
         args.insert(args.end(), options.begin(), options.end());
         std::vector<char*> argv;
         for (std::string& arg : args)
@@ -243,6 +248,16 @@ public:
         argv.push_back(nullptr);
         ASSERT_EQ(posix_spawn(&m_pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
         ASSERT_TRUE(ServeUntil([&] { return std::filesystem::exists(m_line); })) << "no line at " << m_line;
+    }
+    // Hands the running program one control line ("switch 2 9 5").
+    void Tell(const std::string& line)
+    {
+        // Without a reader (the program gone) the open fails instead of waiting.
+        const int pipe = open(m_control.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(pipe, 0) << m_control;
+        const std::string text = line + "\n";
+        EXPECT_EQ(write(pipe, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        close(pipe);
     }
     // Ends the program at once, as a switcher that loses power.
     void Kill()
@@ -270,6 +285,7 @@ private:
     }
 
     std::filesystem::path m_line;
+    std::filesystem::path m_control;
     SHORT m_nPort;
     pid_t m_pid = 0;
 };

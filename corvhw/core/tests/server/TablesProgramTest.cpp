@@ -2,7 +2,8 @@
 // switcher program, from two client connections: whole camera and monitor tables of the
 // switcher's full capacity go down from one client and come back to the other record for
 // record, a camera put on a monitor answers its requester and tells the other client, and
-// both hold when the simulator misbehaves on the line or around its replies.
+// both hold when the simulator misbehaves on the line or around its replies; a switch or lock
+// that another user makes at the switcher reaches both clients.
 #include "corvhw/core/MonitorTransferRecords.h"
 #include "corvhw/core/tests/CameraRecordSet.h"
 #include "corvhw/core/tests/server/SwitcherClient.h"
@@ -315,5 +316,55 @@ INSTANTIATE_TEST_SUITE_P(StatusTimings, CameraPut,
                                            STiming{"BeforeReply", "before-reply", true},
                                            STiming{"AfterReply", "after-reply", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// What another user does at the switcher, unasked by this PC: the lines the simulator is
+// told, and the one change every advised client then hears.
+struct SOtherUserStep {
+    const char* name;
+    std::vector<const char*> lines;
+    DISPID member;
+    const char* value;
+};
+
+const SOtherUserStep kOtherUserSteps[] = {
+    {"Switch", {"switch 2 9 5"}, M::Camera, "I4 9"},
+    {"Lock", {"lock 2 5 5"}, M::LockUser, "I4 5"},
+    // User 3 is refused on the monitor user 5 holds, so only the lock's hand-over is heard.
+    {"RefusedSwitchThenHandOver", {"switch 2 4 3", "lock 2 7 5"}, M::LockUser, "I4 7"},
+};
+
+TEST_F(TablesProgramTest, AnotherUsersChangeAtTheSwitcherReachesBothClients)
+{
+    GoOnLineTwice();
+    LPDISPATCH monitors[2] = {Entry(0, D::Monitors, 2), Entry(1, D::Monitors, 2)};
+    CSink* sinks[2] = {};
+    for (int client = 0; client < 2; ++client) {
+        ASSERT_NE(monitors[client], nullptr);
+        sinks[client] = &NewSink();
+        Advise(monitors[client], *sinks[client], kAdvised);
+    }
+    const std::vector<VARIANT> ignored = {Long(kUser), Object(nullptr), Long(0)};
+    for (const SOtherUserStep& step : kOtherUserSteps) {
+        SCOPED_TRACE(step.name);
+        for (CSink* sink : sinks)
+            sink->calls.clear();
+        for (const char* line : step.lines)
+            m_switcher.Tell(line);
+        ASSERT_TRUE(ServeUntil([&] { return !sinks[0]->calls.empty() && !sinks[1]->calls.empty(); }));
+        for (int client = 0; client < 2; ++client) {
+            // Read first: anything more would have come with what the server sent already.
+            EXPECT_EQ(Get(monitors[client], step.member, ignored), step.value) << client;
+            ASSERT_EQ(sinks[client]->calls.size(), 1U) << Describe(sinks[client]->calls);
+            const SCall& call = sinks[client]->calls[0];
+            EXPECT_EQ(call.dispid, step.member);
+            EXPECT_EQ(call.id, kAdvised);
+            EXPECT_EQ(call.status, kPropertyChanged);
+            EXPECT_EQ(call.value, step.value);
+        }
+    }
+    EXPECT_EQ(Get(monitors[1], M::Camera, ignored), "I4 9") << "the refused switch changed nothing";
+    for (LPDISPATCH monitor : monitors)
+        monitor->Release();
+}
 
 }  // namespace
