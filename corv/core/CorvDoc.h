@@ -16,6 +16,7 @@
 #include "corv/core/DocumentObject.h"
 #include "corv/core/Status.h"
 #include "corv/core/SupervisorDriver.h"
+#include "corv/core/TrackerClient.h"
 #include "corv/core/ViruvadClient.h"
 #include "corv/core/model/AdviseList.h"
 #include "corv/core/model/ConfigurationDocument.h"
@@ -243,10 +244,13 @@ public:
     // the status display when the server ran; each remembered flag is cleared as it is used.
     void ResumeStatusApplication();
 
-    // Lets go of the alarm set-up wizard and of the hand-off component, then the base.
+    // Lets go of the alarm set-up wizard, the tracker and the hand-off component, then the
+    // base.
     void DeleteContents() override;
-    // The document's clients of the alarm set-up wizard and of the hand-off component.
+    // The document's clients of the alarm set-up wizard, the tracker and the hand-off
+    // component.
     CAlarmGuideClient& GetAlarmGuideClient() { return m_alarmGuide; }
+    CTrackerClient& GetTrackerClient() { return m_tracker; }
     CViruvadClient& GetViruvadClient() { return m_viruvad; }
 
     // CConfigurationDocument and CClientDocument.
@@ -709,8 +713,9 @@ private:
     void SetAlarmsOfType(SHORT type, VARIANT* idArray);
     BOOL GetAlarmsOfType(SHORT type, VARIANT* idArray);
 
-    // The clients of the alarm set-up wizard and of the hand-off component.
+    // The clients of the alarm set-up wizard, the tracker and the hand-off component.
     CAlarmGuideClient m_alarmGuide{this};
+    CTrackerClient m_tracker{this};
     CViruvadClient m_viruvad{this};
 
     std::unique_ptr<IDispatch, CSwallowingRelease> m_pClientDispatch;

@@ -639,6 +639,8 @@ BOOL CCorvDoc::GetAlarmsOfType(SHORT type, VARIANT* idArray)
 void CCorvDoc::DeleteContents()
 {
     m_alarmGuide.ReleaseAlarmGuide();
+    // The tracker's answer is not checked; it is let go either way.
+    CallSwallowingExceptions(LogCategory::Automation, "tracker shut-down", [this] { m_tracker.ShutDownTracker(); });
     m_viruvad.CloseScenefieldModule();
     COleDocument::DeleteContents();
 }

@@ -1,7 +1,7 @@
 // CTrackerClient: a configuration document's client of the outside figure tracker. Launch
 // creates the tracker, asks it for a new tracker document on the configuration document
 // and keeps that document; shutting down closes and releases it (the document's
-// DeleteContents does too).
+// DeleteContents does too). The view's tracker commands call it through the document.
 //
 // Owned by its document, which it keeps a pointer to; UI thread only. The tracker's
 // failures are thrown as the drivers' exceptions.

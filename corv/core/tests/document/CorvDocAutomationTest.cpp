@@ -576,7 +576,7 @@ std::vector<std::string> StandInCalls()
     return calls;
 }
 
-TEST_F(CorvDocAutomationTest, ScenefieldIsTheHandOffComponentUntilTheContentsGoWithTheWizard)
+TEST_F(CorvDocAutomationTest, ScenefieldIsTheHandOffComponentUntilTheContentsGoWithTheWizardAndTheTracker)
 {
     CallResult none = Call(Doc(), dispid::Scenefield, DISPATCH_PROPERTYGET);
     EXPECT_EQ(none.value.vt, VT_DISPATCH);
@@ -584,7 +584,9 @@ TEST_F(CorvDocAutomationTest, ScenefieldIsTheHandOffComponentUntilTheContentsGoW
 
     RegisterStandIn("AlarmGuide.Application", stand_in::kAlarmGuide);
     RegisterStandIn(kViruvadProgId, stand_in::kViruvad);
+    RegisterStandIn(kTrackerProgId, stand_in::kTracker);
     ASSERT_NE(m_document->GetAlarmGuideClient().GetAlarmGuide(), nullptr);
+    m_document->GetTrackerClient().LaunchTracker();
     CViruvadDocumentDriver* viruvad = m_document->GetViruvadClient().GetViruvad();
     ASSERT_NE(viruvad, nullptr);
     CallResult scenefield = Call(Doc(), dispid::Scenefield, DISPATCH_PROPERTYGET);
@@ -597,6 +599,8 @@ TEST_F(CorvDocAutomationTest, ScenefieldIsTheHandOffComponentUntilTheContentsGoW
     const std::vector<std::string> calls = StandInCalls();
     EXPECT_NE(std::find(calls.begin(), calls.end(), "AlarmGuide.Uninitialize"), calls.end());
     EXPECT_NE(std::find(calls.begin(), calls.end(), "Viruvad.Stop"), calls.end());
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "Tracker.Close object"), calls.end());
+    EXPECT_FALSE(m_document->GetTrackerClient().GetTrackerVisible());
     EXPECT_EQ(Call(Doc(), dispid::Scenefield, DISPATCH_PROPERTYGET).value.pdispVal, nullptr);
     EXPECT_TRUE(TakeShownMessageBoxes().empty());
 }
