@@ -1,5 +1,6 @@
 #include "corvhw/core/QSLScriptTransferLayout.h"
 
+#include "corvhw/core/SingleRecordArchive.h"
 #include "corvhw/core/TableRecords.h"
 
 #include "shared/ObjectTypes.h"
@@ -37,7 +38,7 @@ LONG CQSLScriptTransferLayout::GetTransferObjectCode()
 
 CRecordArchive* CQSLScriptTransferLayout::CreateRecordArchive()
 {
-    return new CRecordArchive(&CreateScriptRecord, FALSE);
+    return new CSingleRecordArchive(&CreateScriptRecord);
 }
 
 void CQSLScriptTransferLayout::EncodeRecord(CArchiveRecord& record, LONG entry, CRecordWriter& out)

@@ -2,8 +2,9 @@
 // range of them, and the range's first and last travel as zero-based offsets (two-byte
 // entry numbers) inside the script's bracket group.
 //
-// CQSLScriptTransferLayout: the script's table code, group and offsets, its one record in
-// the configuration's record set, and the longest script the switcher takes.
+// CQSLScriptTransferLayout: the script's table code, group and offsets, its one record (the
+// configuration's RawData holds it alone, without a count), and the longest script the
+// switcher takes.
 //
 // CScriptTransferSite: the owner of one script member's transfer operations: the member's
 // table transfer site, whose count is the length of the transfer under way (1, the one

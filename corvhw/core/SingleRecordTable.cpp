@@ -1,6 +1,7 @@
 #include "corvhw/core/SingleRecordTable.h"
 
 #include "corvhw/core/MirroredDownloadOperation.h"
+#include "corvhw/core/SingleRecordArchive.h"
 
 #include "shared/TableDispids.h"
 
@@ -9,11 +10,6 @@ namespace {
 constexpr LONG kRecords = 1;
 
 }  // namespace
-
-void CSingleRecordArchive::SerializeHeader(CArchive&)
-{
-    SetRecordCount(kRecords);
-}
 
 CSingleRecordLayout::CSingleRecordLayout(BYTE code, LONG transferObjectCode, CRecordArchive::RecordFactory createRecord)
     : m_code(code), m_nTransferObjectCode(transferObjectCode), m_createRecord(createRecord)

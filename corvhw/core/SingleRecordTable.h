@@ -2,8 +2,6 @@
 // miscellaneous set-up): their record travels whole in one download block or one upload
 // reply, without brackets.
 //
-// CSingleRecordArchive: such a table's RawData: the record alone, without a count.
-//
 // CSingleRecordLayout: what the single-record layouts share: their codes, no brackets, no
 // numbers, the record set of one record. Each table's layout adds its record's bytes.
 //
@@ -19,17 +17,6 @@
 #include "corvhw/core/DeviceSite.h"
 #include "corvhw/core/DeviceTransfers.h"
 #include "corvhw/core/TableTransferLayout.h"
-
-class CSingleRecordArchive final : public CRecordArchive {
-public:
-    explicit CSingleRecordArchive(RecordFactory createRecord) : CRecordArchive(createRecord, FALSE) {}
-
-    // Reads and writes nothing; the set always holds one record.
-    void SerializeHeader(CArchive& ar) override;
-
-protected:
-    ~CSingleRecordArchive() override = default;
-};
 
 class CSingleRecordLayout : public ITableTransferLayout {
 public:

@@ -1,5 +1,6 @@
 // Record sets of the configuration's RawData for the transfer tests and benchmark: any
-// table's records serialized in the newest record version, and full camera tables whose
+// table's records serialized in the newest record version (a single-record table's record
+// alone), and full camera tables whose
 // every camera is configured, so that an upload into blank records gives them back as
 // they went; the camera record layout of a simulated switcher.
 #pragma once
@@ -38,6 +39,23 @@ Bytes ArchiveRecordSet(LONG count, std::optional<LONG> configured, Fill&& fill)
             fill(n, record);
             record.Serialize(ar, kRecordVersion);
         }
+        ar.Close();
+    }
+    const auto length = static_cast<std::size_t>(file.GetLength());
+    BYTE* data = file.Detach();
+    Bytes bytes(data, data + length);
+    std::free(data);
+    return bytes;
+}
+
+// The RawData bytes of a single-record table: the record alone, without a count.
+template <class Record>
+Bytes SingleRecordRawData(Record& record)
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        record.Serialize(ar, kRecordVersion);
         ar.Close();
     }
     const auto length = static_cast<std::size_t>(file.GetLength());

@@ -6,17 +6,14 @@
 #pragma once
 
 #include "corvhw/core/TableRecords.h"
+#include "corvhw/core/tests/CameraRecordSet.h"
 #include "corvhw/core/tests/DeviceFixture.h"
 #include "corvhw/core/tests/SimulatedControllersDocument.h"
 #include "corvhw/core/tests/TransferFixture.h"
 
 #include "shared/ControllerDispids.h"
 
-#include "platform/mfc/MemFile.h"
-
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 namespace host_table_test {
 
@@ -25,6 +22,7 @@ using transfer_test::AnswerDigest;
 using transfer_test::CFakeConfigurationTable;
 using transfer_test::CSimulatedControllersDocument;
 using transfer_test::CSimulatedTable;
+using transfer_test::SingleRecordRawData;
 
 constexpr LONG kId = 9;
 
@@ -82,23 +80,6 @@ public:
 private:
     switchersim::SwitcherTables& m_tables;
 };
-
-// The configuration server's RawData of a single-record table: the record alone.
-template <class Record>
-Bytes SingleRecordRawData(Record& record)
-{
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        record.Serialize(ar, transfer_test::kRecordVersion);
-        ar.Close();
-    }
-    const auto length = static_cast<std::size_t>(file.GetLength());
-    BYTE* data = file.Detach();
-    Bytes bytes(data, data + length);
-    std::free(data);
-    return bytes;
-}
 
 // A document on simulated controllers of shape, with the diagnostic objects of both.
 class HostTableTest : public ::testing::Test {

@@ -50,8 +50,9 @@ std::string Text(std::size_t length)
 // The configuration's RawData of a script whose string is text.
 Bytes ScriptSet(const std::string& text)
 {
-    return transfer_test::ArchiveRecordSet<CScriptRecord>(1, std::nullopt,
-                                                          [&](LONG, CScriptRecord& r) { r.text = text; });
+    CScriptRecord script;
+    script.text = text;
+    return transfer_test::SingleRecordRawData(script);
 }
 
 // A controller's diagnostic object: answers the script digest of its simulated switcher.

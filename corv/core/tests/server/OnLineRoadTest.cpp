@@ -263,6 +263,9 @@ TEST_F(OnLineRoadTest, TablesGoDownFromOneDocumentAndComeBackIntoAnother)
         {D::TimeEvents, false},
         {D::AudioGroups, false},
         {D::Keyboards, true},
+        {D::CommunicationPortSetup, false},
+        {D::MiscellaneousSetup, false},
+        {D::QSLScript, false},
     };
     // clang-format on
     for (const auto& [table, other] : tables) {

@@ -1,0 +1,6 @@
+#include "corvhw/core/SingleRecordArchive.h"
+
+void CSingleRecordArchive::SerializeHeader(CArchive&)
+{
+    SetRecordCount(1);
+}
