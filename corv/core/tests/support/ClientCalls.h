@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -144,28 +146,78 @@ inline constexpr DISPID kTables[] = {
     ConfigurationDocumentDispid::ServiceRequests,
 };
 
+// Every port's five settings, each port's speed and parity unlike its neighbours'.
+inline void FillPorts(IDispatch* table)
+{
+    namespace P = CommunicationPortSetupDispid;
+    namespace C = CommunicationProtocolDispid;
+    const DISPID ports[] = {P::KeyboardPort, P::ConsolePort, P::PrinterPort, P::AlarmPort, P::Comm1Port, P::Comm2Port};
+    for (std::size_t i = 0; i < std::size(ports); ++i) {
+        CComPtr<IDispatch> port = Object(Call(table, ports[i], DISPATCH_PROPERTYGET));
+        ASSERT_NE(port, nullptr);
+        EXPECT_EQ(Call(port, C::Baud, DISPATCH_PROPERTYPUT, {Long(2400 << i)}).hr, S_OK);
+        EXPECT_EQ(Call(port, C::DataBits, DISPATCH_PROPERTYPUT, {Short(7)}).hr, S_OK);
+        EXPECT_EQ(Call(port, C::StopBits, DISPATCH_PROPERTYPUT, {Short(2)}).hr, S_OK);
+        EXPECT_EQ(Call(port, C::Parity, DISPATCH_PROPERTYPUT, {Short(static_cast<SHORT>(1 + i % 2))}).hr, S_OK);
+        EXPECT_EQ(Call(port, C::Handshaking, DISPATCH_PROPERTYPUT, {Bool(i % 2 == 0)}).hr, S_OK);
+    }
+}
+
+// Every option: the formats and the duration off their defaults, the switches alternately
+// on and off, so that a switch read into its neighbour's place shows.
+inline void FillMiscellaneousSetup(IDispatch* table)
+{
+    namespace M = MiscellaneousSetupDispid;
+    EXPECT_EQ(Call(table, M::DateFormat, DISPATCH_PROPERTYPUT, {Short(2)}).hr, S_OK);
+    EXPECT_EQ(Call(table, M::TimeFormat, DISPATCH_PROPERTYPUT, {Short(1)}).hr, S_OK);
+    EXPECT_EQ(Call(table, M::BroadcastDuration, DISPATCH_PROPERTYPUT, {Short(300)}).hr, S_OK);
+    const DISPID switches[] = {M::EnableKeyboardPasswordLogin,
+                               M::EnableConsolePasswordLogin,
+                               M::AdministratorLoginMultiKbds,
+                               M::UserLoginDefaultCamera,
+                               M::PrimaryKbdsOnPortExpander,
+                               M::CameraDisplayLeadingZero,
+                               M::CameraDisplayFourDigits,
+                               M::CameraDisplayControlStatus,
+                               M::PrintLogLimitedFormat,
+                               M::UsePhysicalCameraNumberForOSRD,
+                               M::EnableVariableSpeedOSRD,
+                               M::EnableVideoLossSyncOverride,
+                               M::BiphaseCrosspointSet1,
+                               M::BiphaseCrosspointSet2,
+                               M::BiphaseCrosspointsLogical,
+                               M::BiphaseAlarmSet1,
+                               M::BiphaseAlarmSet2,
+                               M::BiphaseAlarmSet3,
+                               M::BiphaseAlarmSet4,
+                               M::BiphaseAlarmCrosspoints,
+                               M::ExpandConsolePort,
+                               M::ExpandPrinterPort};
+    for (std::size_t i = 0; i < std::size(switches); ++i)
+        EXPECT_EQ(Call(table, switches[i], DISPATCH_PROPERTYPUT, {Bool(i % 2 == 0)}).hr, S_OK)
+            << std::hex << switches[i];
+}
+
 // Changes every table through its own objects: the title of a collection table's first row
-// (where its rows have one) and the logical number of its last row, a port's speed, the date
-// format, the script. What the switcher's records carry changes, so that a table sent to the
-// switcher comes back the same: the first time event shows its message (a message travels only
-// with a function that shows it), and the last monitor group changes its capture time in place
-// of its logical number, which the switcher does not keep.
+// (where its rows have one) and the logical number of its last row, every setting of the
+// set-up tables, a script of two lines. What the switcher's records carry changes, so that a
+// table sent to the switcher comes back the same: the first time event shows its message (a
+// message travels only with a function that shows it), and the last monitor group changes its
+// capture time in place of its logical number, which the switcher does not keep.
 inline void Fill(IDispatch* document, DISPID tableProperty)
 {
     CComPtr<IDispatch> table = Object(Call(document, tableProperty, DISPATCH_PROPERTYGET));
     ASSERT_NE(table, nullptr);
     switch (tableProperty) {
-    case ConfigurationDocumentDispid::CommunicationPortSetup: {
-        CComPtr<IDispatch> port = Object(Call(table, CommunicationPortSetupDispid::AlarmPort, DISPATCH_PROPERTYGET));
-        ASSERT_NE(port, nullptr);
-        EXPECT_EQ(Call(port, CommunicationProtocolDispid::Baud, DISPATCH_PROPERTYPUT, {Long(2400)}).hr, S_OK);
+    case ConfigurationDocumentDispid::CommunicationPortSetup:
+        FillPorts(table);
         return;
-    }
     case ConfigurationDocumentDispid::MiscellaneousSetup:
-        EXPECT_EQ(Call(table, MiscellaneousSetupDispid::DateFormat, DISPATCH_PROPERTYPUT, {Short(2)}).hr, S_OK);
+        FillMiscellaneousSetup(table);
         return;
     case ConfigurationDocumentDispid::QSLScript:
-        EXPECT_EQ(Call(table, ScriptDispid::ScriptData, DISPATCH_PROPERTYPUT, {Bstr("MACRO 1")}).hr, S_OK);
+        EXPECT_EQ(Call(table, ScriptDispid::ScriptData, DISPATCH_PROPERTYPUT, {Bstr("MACRO 1\r\nMACRO 2\r\n")}).hr,
+                  S_OK);
         return;
     default:
         break;
