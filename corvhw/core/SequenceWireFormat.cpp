@@ -88,7 +88,7 @@ CSequenceWireFormat::Bytes CSequenceWireFormat::MonitorSet(const CSequenceRecord
     const std::size_t length = (m_limits.monitorLimit + 7) / 8;
     Bytes out(length);
     for (const SSequenceStep& step : record.steps) {
-        const LONG monitor = step.target.first;
+        const LONG monitor = step.monitor;
         if (monitor < 1 || static_cast<DWORD>(monitor) > m_limits.monitorLimit)
             continue;
         const std::size_t bit = static_cast<std::size_t>(monitor - 1);
@@ -130,17 +130,18 @@ SHORT CSequenceWireFormat::DecodeDwellTime(BYTE value) const
 
 void CSequenceWireFormat::PutStep(Bytes& out, const SSequenceStep& step) const
 {
-    PutNumber(out, m_monitorFormat, step.target.first);
-    PutNumber(out, m_cameraFormat, step.target.second);
+    const LONG remoteFunction = step.camera.second;
+    PutNumber(out, m_monitorFormat, step.monitor);
+    PutNumber(out, m_cameraFormat, step.camera.first);
     BYTE flags = EncodeDwellTime(step.dwellTime);
-    if (step.remoteFunction != 0)
+    if (remoteFunction != 0)
         flags |= kRemoteFunctionFlag;
     out.push_back(flags);
-    if (step.remoteFunction == 0)
+    if (remoteFunction == 0)
         return;
     const std::size_t at = out.size();
     out.resize(at + kRemoteFunctionSize);
-    StoreBigEndian(std::span(out).subspan(at), static_cast<std::uint32_t>(step.remoteFunction));
+    StoreBigEndian(std::span(out).subspan(at), static_cast<std::uint32_t>(remoteFunction));
 }
 
 CSequenceWireFormat::Bytes CSequenceWireFormat::StepsMessage(const CSequenceRecord& record, std::size_t first,
@@ -245,12 +246,12 @@ HRESULT CSequenceWireFormat::ReadStepsReply(std::span<const std::uint8_t> reply,
         for (std::size_t index = first; index <= last; ++index) {
             SSequenceStep step;
             step.number = static_cast<LONG>(index);
-            m_monitorFormat.Decode(Take(reply, position, m_monitorFormat.GetWidth()), step.target.first);
-            m_cameraFormat.Decode(Take(reply, position, m_cameraFormat.GetWidth()), step.target.second);
+            m_monitorFormat.Decode(Take(reply, position, m_monitorFormat.GetWidth()), step.monitor);
+            m_cameraFormat.Decode(Take(reply, position, m_cameraFormat.GetWidth()), step.camera.first);
             const BYTE flags = Take(reply, position, 1)[0];
             step.dwellTime = DecodeDwellTime(flags);
             if (flags & kRemoteFunctionFlag)
-                step.remoteFunction = static_cast<LONG>(LoadBigEndian(Take(reply, position, kRemoteFunctionSize)));
+                step.camera.second = static_cast<LONG>(LoadBigEndian(Take(reply, position, kRemoteFunctionSize)));
             steps.push_back(step);
         }
         if (!IsClosed(reply, position))

@@ -189,8 +189,8 @@ void CSequenceRecord::Serialize(CArchive& ar, WORD version)
     SerializeText(ar, title);
     SerializeRecordSet(ar, version, steps, kSequenceStepBytes, [](CArchive& a, WORD, SSequenceStep& step) {
         SerializeLong(a, step.number);
-        SerializeLongPair(a, step.target);
-        SerializeLong(a, step.remoteFunction);
+        SerializeLongPair(a, step.camera);
+        SerializeLong(a, step.monitor);
         SerializeShort(a, step.dwellTime);
     });
     SerializeLong(ar, relative);

@@ -163,9 +163,9 @@ public:
 
 struct SSequenceStep {
     LONG number = 0;
-    // Monitor and camera.
-    SLongPair target;
-    LONG remoteFunction = 0;
+    // Camera number and remote function, in the configuration's order.
+    SLongPair camera;
+    LONG monitor = 0;
     SHORT dwellTime = 0;
 };
 

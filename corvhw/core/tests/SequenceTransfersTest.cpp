@@ -31,7 +31,8 @@ struct SSequence {
 };
 
 // The configuration's record set of sequences, as its archive writes it: the count and the
-// configured count (every sequence given is configured), then the sequences.
+// configured count (every sequence given is configured), then the sequences, each step as
+// its number, camera, remote function, monitor and dwell time.
 Bytes SequenceSet(const std::vector<SSequence>& sequences)
 {
     Bytes bytes;
@@ -50,7 +51,7 @@ Bytes SequenceSet(const std::vector<SSequence>& sequences)
         putLong(static_cast<std::int32_t>(s.steps.size()));
         std::int32_t number = 0;
         for (const SStep& step : s.steps) {
-            for (std::int32_t value : {++number, step.monitor, step.camera, step.remoteFunction})
+            for (std::int32_t value : {++number, step.camera, step.remoteFunction, step.monitor})
                 putLong(value);
             bytes.push_back(static_cast<std::uint8_t>(step.dwell));
             bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint16_t>(step.dwell) >> 8));

@@ -22,9 +22,9 @@ constexpr SSequenceLimits kLimits{64, 16, 300, 4, 60, 8};
 SSequenceStep Step(LONG monitor, LONG camera, SHORT dwell, LONG remote = 0)
 {
     SSequenceStep step;
-    step.target = {monitor, camera};
+    step.camera = {camera, remote};
+    step.monitor = monitor;
     step.dwellTime = dwell;
-    step.remoteFunction = remote;
     return step;
 }
 
@@ -153,10 +153,10 @@ TEST(SequenceWireFormat, StepsComeBackAsTheyWent)
     ASSERT_EQ(format.ReadStepsReply(reply, *received, 2, 4), S_OK);
     for (std::size_t i = 1; i < 4; ++i) {
         EXPECT_EQ(received->steps[i].number, static_cast<LONG>(i + 1));
-        EXPECT_EQ(received->steps[i].target.first, sent->steps[i].target.first);
-        EXPECT_EQ(received->steps[i].target.second, sent->steps[i].target.second);
+        EXPECT_EQ(received->steps[i].monitor, sent->steps[i].monitor);
+        EXPECT_EQ(received->steps[i].camera.first, sent->steps[i].camera.first);
+        EXPECT_EQ(received->steps[i].camera.second, sent->steps[i].camera.second);
         EXPECT_EQ(received->steps[i].dwellTime, sent->steps[i].dwellTime);
-        EXPECT_EQ(received->steps[i].remoteFunction, sent->steps[i].remoteFunction);
     }
     EXPECT_EQ(received->steps[0].number, 0);
 }

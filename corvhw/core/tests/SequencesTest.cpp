@@ -46,7 +46,7 @@ public:
 Bytes OneSequence(std::uint8_t number)
 {
     return {1, 0, 0, 0, 1, 0, 0, 0, number, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 'T', 1, 0, 0,
-            0, 1, 0, 0, 0, 2, 0, 0, 0,      7, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0,   0, 0};
+            0, 1, 0, 0, 0, 7, 0, 0, 0,      0, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 0,   0, 0};
 }
 
 class SequencesTest : public ::testing::Test {
