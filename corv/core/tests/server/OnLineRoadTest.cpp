@@ -266,6 +266,8 @@ TEST_F(OnLineRoadTest, TablesGoDownFromOneDocumentAndComeBackIntoAnother)
         {D::CommunicationPortSetup, false},
         {D::MiscellaneousSetup, false},
         {D::QSLScript, false},
+        {D::Sequences, false},
+        {D::Alarms, false},
     };
     // clang-format on
     for (const auto& [table, other] : tables) {

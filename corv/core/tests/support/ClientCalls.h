@@ -3,6 +3,7 @@
 // through their own objects and read back as their RawData images.
 #pragma once
 
+#include "shared/CameraRemoteFunctionDispids.h"
 #include "shared/ComHelpers.h"
 #include "shared/CommunicationPortDispids.h"
 #include "shared/ConfigurationDocumentDispids.h"
@@ -11,6 +12,7 @@
 #include "shared/ObjectDispids.h"
 #include "shared/RowDispids.h"
 #include "shared/ScriptDispids.h"
+#include "shared/SequenceDispids.h"
 #include "shared/TimeEventDispids.h"
 
 #include "platform/ole/Bstr.h"
@@ -198,12 +200,39 @@ inline void FillMiscellaneousSetup(IDispatch* table)
             << std::hex << switches[i];
 }
 
+// The first sequence gets a step, camera 3 on monitor 2 dwelling -2 with a remote function
+// wider than any camera number, and becomes relative: the switcher keeps no sequence without
+// steps. Every other sequence is titled with blanks, the title the switcher answers for a
+// sequence it does not keep (a row's title is empty only until it is first set).
+inline void FillSequences(IDispatch* table, LONG count)
+{
+    CComPtr<IDispatch> first = Object(Call(table, TableDispid::Item, DISPATCH_METHOD, {Long(1)}));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(Call(first, SequenceDispid::Relative, DISPATCH_PROPERTYPUT, {Bool(TRUE)}).hr, S_OK);
+    CComPtr<IDispatch> steps = Object(Call(first, SequenceDispid::SequenceSteps, DISPATCH_PROPERTYGET));
+    ASSERT_NE(steps, nullptr);
+    CComPtr<IDispatch> step = Object(Call(steps, SequenceStepsDispid::Add, DISPATCH_METHOD));
+    ASSERT_NE(step, nullptr);
+    EXPECT_EQ(Call(step, SequenceStepDispid::Monitor, DISPATCH_PROPERTYPUT, {Long(2)}).hr, S_OK);
+    EXPECT_EQ(Call(step, CameraRemoteFunctionDispid::Camera, DISPATCH_PROPERTYPUT, {Long(3)}).hr, S_OK);
+    constexpr LONG kRemoteFunction = 0x7000510;
+    EXPECT_EQ(Call(step, CameraRemoteFunctionDispid::RemoteFunction, DISPATCH_PROPERTYPUT, {Long(kRemoteFunction)}).hr,
+              S_OK);
+    EXPECT_EQ(Call(step, SequenceStepDispid::DwellTime, DISPATCH_PROPERTYPUT, {Short(-2)}).hr, S_OK);
+    for (LONG n = 2; n <= count; ++n) {
+        CComPtr<IDispatch> sequence = Object(Call(table, TableDispid::Item, DISPATCH_METHOD, {Long(n)}));
+        EXPECT_EQ(Call(sequence, RowDispid::Text, DISPATCH_PROPERTYPUT, {Bstr("")}).hr, S_OK);
+    }
+}
+
 // Changes every table through its own objects: the title of a collection table's first row
 // (where its rows have one) and the logical number of its last row, every setting of the
 // set-up tables, a script of two lines. What the switcher's records carry changes, so that a
 // table sent to the switcher comes back the same: the first time event shows its message (a
-// message travels only with a function that shows it), and the last monitor group changes its
-// capture time in place of its logical number, which the switcher does not keep.
+// message travels only with a function that shows it), the last monitor group changes its
+// capture time in place of its logical number, which the switcher does not keep, the alarms
+// keep their logical numbers, which their records do not carry, and the sequences are filled
+// further.
 inline void Fill(IDispatch* document, DISPID tableProperty)
 {
     CComPtr<IDispatch> table = Object(Call(document, tableProperty, DISPATCH_PROPERTYGET));
@@ -231,6 +260,10 @@ inline void Fill(IDispatch* document, DISPID tableProperty)
     }
     const HRESULT titled = Call(first, RowDispid::Text, DISPATCH_PROPERTYPUT, {Bstr("Filled")}).hr;
     EXPECT_TRUE(titled == S_OK || titled == DISP_E_MEMBERNOTFOUND) << std::hex << tableProperty;
+    if (tableProperty == ConfigurationDocumentDispid::Sequences)
+        FillSequences(table, count);
+    if (tableProperty == ConfigurationDocumentDispid::Alarms)
+        return;
     CComPtr<IDispatch> last = Object(Call(table, TableDispid::Item, DISPATCH_METHOD, {Long(count)}));
     if (tableProperty == ConfigurationDocumentDispid::MonitorGroups) {
         EXPECT_EQ(Call(last, MonitorGroupDispid::AlarmCaptureTime, DISPATCH_PROPERTYPUT, {Short(-1)}).hr, S_OK);
