@@ -8,7 +8,6 @@
 #include "corv/core/Documents.h"
 #include "corv/core/model/EventFiring.h"
 #include "corv/core/model/ExternalHold.h"
-#include "corv/core/model/VectorDispatcher.h"
 #include "corv/res/resource.h"
 #include "shared/ConfigurationDocumentDispids.h"
 #include "shared/ObjectTypes.h"
@@ -16,6 +15,7 @@
 #include "shared/SwallowedException.h"
 #include "shared/automation/CookieTable.h"
 #include "shared/automation/VariantConversion.h"
+#include "shared/automation/VectorDispatcher.h"
 
 #include "platform/ole/Bstr.h"
 #include "platform/ui/Dialog.h"

@@ -5,7 +5,7 @@
 
 #include "corv/core/CorvExceptions.h"
 #include "corv/core/EventHandler.h"
-#include "corv/core/model/AdviseBatch.h"
+#include "corv/core/model/AdviseHardwareSinks.h"
 #include "corv/core/model/EventFiring.h"
 #include "corv/core/model/ExternalHold.h"
 #include "corv/editors/CommunicationSetupDlg.h"

@@ -3,7 +3,7 @@
 #include "corv/core/CorvDoc.h"
 #include "corv/core/CorvExceptions.h"
 #include "corv/core/TransferTexts.h"
-#include "corv/core/model/AdviseBatch.h"
+#include "corv/core/model/AdviseHardwareSinks.h"
 #include "corv/core/model/EventFiring.h"
 #include "corv/core/model/ExternalHold.h"
 #include "corv/res/resource.h"

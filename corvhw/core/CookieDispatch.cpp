@@ -2,7 +2,7 @@
 
 #include "corvhw/core/CorvHWApp.h"
 
-CCookieDispatch::CCookieDispatch(LPDISPATCH owner) : CCookieDispatcher(owner)
+CCookieDispatch::CCookieDispatch(LPDISPATCH owner) : CVectorDispatcher(owner)
 {
     CCorvHWApp::LockServer();
 }

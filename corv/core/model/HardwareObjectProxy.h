@@ -7,7 +7,7 @@
 // UI thread only.
 #pragma once
 
-#include "corv/core/model/HardwareDispatch.h"
+#include "shared/automation/HardwareDispatch.h"
 
 class CHardwareObjectProxy {
 public:

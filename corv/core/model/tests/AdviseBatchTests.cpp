@@ -1,11 +1,12 @@
-#include "corv/core/model/AdviseBatch.h"
+#include "shared/automation/AdviseBatch.h"
 
+#include "corv/core/model/AdviseHardwareSinks.h"
 #include "corv/core/model/AdviseList.h"
-#include "corv/core/model/HardwareDispatch.h"
 #include "corv/core/model/tests/EnumerationHelpers.h"
 #include "corv/core/model/tests/RecordingSink.h"
 
 #include "shared/ObjectDispids.h"
+#include "shared/automation/HardwareDispatch.h"
 #include "shared/automation/tests/RecordingDispatch.h"
 
 #include <gtest/gtest.h>

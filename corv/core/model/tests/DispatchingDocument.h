@@ -2,8 +2,9 @@
 // that clients of other processes can reach its objects by their cookies.
 #pragma once
 
-#include "corv/core/model/VectorDispatcher.h"
 #include "corv/core/model/tests/ModelFixture.h"
+
+#include "shared/automation/VectorDispatcher.h"
 
 namespace model_test {
 

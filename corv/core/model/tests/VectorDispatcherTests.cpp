@@ -1,4 +1,4 @@
-#include "corv/core/model/VectorDispatcher.h"
+#include "shared/automation/VectorDispatcher.h"
 
 #include "corv/core/model/HardwareBindingTable.h"
 #include "corv/core/model/tests/EnumerationHelpers.h"

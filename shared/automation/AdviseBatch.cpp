@@ -1,10 +1,8 @@
-#include "corv/core/model/AdviseBatch.h"
+#include "shared/automation/AdviseBatch.h"
 
-#include "corv/core/model/AdviseList.h"
-#include "corv/core/model/HardwareDispatch.h"
+#include "shared/automation/HardwareDispatch.h"
 
 #include "shared/ComHelpers.h"
-#include "shared/ObjectDispids.h"
 #include "shared/SwallowedException.h"
 
 #include "platform/mfc/DispatchMap.h"
@@ -63,11 +61,6 @@ HRESULT CBatchIdEnum::CopyCurrent(VARIANT* item)
     return S_OK;
 }
 
-void AddAdviseListToBatch(CAdviseBatch& batch, CAdviseList& list, LONG cookie)
-{
-    list.Walk([&](CAdviseRecord& record) { batch.Add(record.GetSink(), record.GetId(), cookie); });
-}
-
 BOOL InvokeBatchOnSink(CHardwareDispatch& handle, DISPID dispid, LPDISPATCH sink, IEnumVARIANT* ids, LONG count)
 {
     static const BYTE kParams[] = VTS_DISPATCH VTS_UNKNOWN;
@@ -105,20 +98,4 @@ BOOL InvokeForEachSink(CHardwareDispatch& handle, DISPID dispid, const CAdviseBa
     });
     handle.DetachDispatch();
     return all;
-}
-
-BOOL AdviseHardwareSinks(CAdviseList* const* lists, UINT count, const CHardwareDispatch& handle, const LONG* cookies,
-                         BOOL advise)
-{
-    BOOL done = FALSE;
-    CallSwallowingExceptions(LogCategory::Automation, "advising sinks on the hardware server", [&] {
-        CAdviseBatch batch;
-        for (UINT i = 0; i < count; ++i) {
-            if (lists[i] != nullptr)
-                AddAdviseListToBatch(batch, *lists[i], cookies[i]);
-        }
-        CHardwareDispatch batchHandle(handle);
-        done = InvokeForEachSink(batchHandle, advise ? ObjectDispid::Advise : ObjectDispid::Unadvise, batch);
-    });
-    return done;
 }

@@ -1,16 +1,17 @@
 // CAdviseBatch: the sinks to advise on (or withdraw from) many twins in the hardware server,
 // collected per sink so that each sink costs one vector call: for every sink, its entries
-// (twin cookie, id) in the order they were added. A node holds a reference on its sink for
-// as long as the batch lives, so a sink withdrawn by a nested call during the batch's calls
-// stays valid for them.
+// (twin cookie, id) in the order they were added. A vector Advise or Unadvise fills one
+// (VectorDispatcher.h), and so does the configuration server when it advises its recorded
+// sinks on a document's twins. A node holds a reference on its sink for as long as the
+// batch lives, so a sink withdrawn by a nested call during the batch's calls stays valid for
+// them.
 //
 // CBatchCookieEnum, CBatchIdEnum: the twin cookies and the ids of one sink's entries, as
 // the argument enumerations of that sink's vector call.
 //
-// AddAdviseListToBatch, InvokeBatchOnSink, InvokeForEachSink, AdviseHardwareSinks: building a
-// batch from advise lists and sending it.
+// InvokeBatchOnSink, InvokeForEachSink: sending a batch.
 //
-// UI thread only.
+// The server's main thread only.
 #pragma once
 
 #include "shared/automation/EnumVariant.h"
@@ -21,7 +22,6 @@
 #include <memory>
 #include <vector>
 
-class CAdviseList;
 class CHardwareDispatch;
 
 struct CAdviseBatchEntry {
@@ -81,8 +81,6 @@ private:
     std::shared_ptr<const CAdviseBatchEntries> m_entries;
 };
 
-// Adds every (sink, id) recorded on list with the twin cookie.
-void AddAdviseListToBatch(CAdviseBatch& batch, CAdviseList& list, LONG cookie);
 // One vector call of dispid (Advise or Unadvise) on handle's object set with (sink, ids);
 // TRUE when the hardware server answered a result for each of the count twins. Exceptions
 // but CThreadExitCode give FALSE.
@@ -90,8 +88,3 @@ BOOL InvokeBatchOnSink(CHardwareDispatch& handle, DISPID dispid, LPDISPATCH sink
 // One vector call per sink of batch, each on the enumeration of that sink's twins; TRUE when
 // every call succeeded (also for an empty batch). Every sink is tried.
 BOOL InvokeForEachSink(CHardwareDispatch& handle, DISPID dispid, const CAdviseBatch& batch);
-// Gives (advise) or withdraws every sink recorded on lists[i] to or from the twin
-// cookies[i], i below count, one call per sink, through a handle on the hardware server's
-// dispatcher. FALSE when any call failed; exceptions but CThreadExitCode give FALSE.
-BOOL AdviseHardwareSinks(CAdviseList* const* lists, UINT count, const CHardwareDispatch& handle, const LONG* cookies,
-                         BOOL advise);

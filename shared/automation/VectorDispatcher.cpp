@@ -1,7 +1,7 @@
-#include "corv/core/model/VectorDispatcher.h"
+#include "shared/automation/VectorDispatcher.h"
 
-#include "corv/core/model/AdviseBatch.h"
-#include "corv/core/model/HardwareDispatch.h"
+#include "shared/automation/AdviseBatch.h"
+#include "shared/automation/HardwareDispatch.h"
 
 #include "shared/ComHelpers.h"
 #include "shared/HardwareDocumentDispids.h"

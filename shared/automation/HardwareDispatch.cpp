@@ -1,4 +1,4 @@
-#include "corv/core/model/HardwareDispatch.h"
+#include "shared/automation/HardwareDispatch.h"
 
 #include "shared/ComHelpers.h"
 #include "shared/ObjectDispids.h"
