@@ -2,7 +2,8 @@
 // simulated switcher, each a process of its own: a saved configuration of every table goes
 // on line, a new document goes on line beside it on the same switcher, a switch made through
 // the one's monitor reaches a sink advised on the other's on the switcher's word, and the
-// configuration goes off line, is saved and opened again as it was on line.
+// configuration goes off line, is saved and opened again as it was on line; a sink advised
+// on an object off line hears it once its document is on line.
 #include "corv/core/tests/support/ClientCalls.h"
 #include "corv/core/tests/support/ProcessSupport.h"
 #include "corv/core/tests/support/SimulatedSwitcher.h"
@@ -26,8 +27,10 @@
 #include <chrono>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -242,6 +245,37 @@ TEST_F(OnLineRoadTest, ASavedConfigurationGoesOnLineSwitchesThroughItsObjectsAnd
     const std::map<DISPID, std::string> loaded = ImagesOf(reopened);
     for (const auto& [table, image] : onLine)
         EXPECT_TRUE(loaded.at(table) == image) << std::hex << table;
+}
+
+TEST_F(OnLineRoadTest, ASinkAdvisedOffLineHearsTheSwitcherOnceTheDocumentIsOnLine)
+{
+    CComPtr<IDispatch> site = NewDocument();
+    ASSERT_NE(site, nullptr);
+    CComPtr<IDispatch> monitor = Object(
+        Call(Object(Call(site, D::Monitors, DISPATCH_PROPERTYGET)), TableDispid::Item, DISPATCH_METHOD, {Long(1)}));
+    ASSERT_NE(monitor, nullptr);
+    RecordingDispatch& listener = NewSink();
+    ASSERT_EQ(Call(monitor, ObjectDispid::Advise, DISPATCH_METHOD, {Dispatch(&listener), Long(kListener)}).hr, S_OK);
+    ASSERT_EQ(GoOnLine(site), S_OK);
+
+    RecordingDispatch& requester = NewSink();
+    constexpr LONG kCamera = 5;
+    ASSERT_EQ(Call(monitor, MonitorDispid::Camera, DISPATCH_PROPERTYPUT,
+                   {Long(kUser), Dispatch(&requester), Long(kRequester), Long(kCamera)})
+                  .hr,
+              S_OK);
+    ASSERT_EQ(AwaitResult(requester, MonitorDispid::Camera), S_OK);
+    ASSERT_TRUE(ServeUntil([&] { return !ReportsOf(listener, MonitorDispid::Camera).empty(); }));
+    const SReport heard = ReportsOf(listener, MonitorDispid::Camera).front();
+    EXPECT_EQ(heard.id, kListener);
+    EXPECT_EQ(heard.status, kPropertyChanged);
+    ASSERT_NE(heard.value, nullptr);
+    EXPECT_EQ(heard.value->lVal, kCamera);
+
+    std::ostringstream log;
+    log << std::ifstream(m_root.Path() / "log" / "corv.log").rdbuf();
+    // A vector call the hardware server cannot take is refused as a type mismatch.
+    EXPECT_EQ(log.str().find("0x80020005"), std::string::npos) << log.str();
 }
 
 TEST_F(OnLineRoadTest, TablesGoDownFromOneDocumentAndComeBackIntoAnother)
