@@ -184,10 +184,18 @@ protected:
                                                              wantResult ? &result : nullptr, &info, &argErr);
         enumeration.punkVal->Release();
         SysFreeString(info.bstrSource);
+        // A failed call may still answer the results made before its failure.
+        const std::string elements = TakeElements(result);
         if (hr == DISP_E_EXCEPTION)
             return "exception " + Hex(static_cast<std::uint32_t>(info.scode));
         if (hr != S_OK)
             return "failed " + Hex(static_cast<std::uint32_t>(hr)) + " at " + std::to_string(argErr);
+        return elements;
+    }
+
+    // Each element of a result enumeration described; the result is cleared.
+    static std::string TakeElements(VARIANT& result)
+    {
         std::string text = "[";
         IEnumVARIANT* elements = nullptr;
         if (result.vt == VT_UNKNOWN &&
