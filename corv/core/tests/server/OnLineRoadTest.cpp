@@ -161,6 +161,24 @@ protected:
 
     RecordingDispatch& NewSink() { return m_sinks.emplace_back(); }
 
+    // Puts camera on monitor for a requester of its own, which must hear S_OK, and checks that
+    // listener heard the change under kListener.
+    void ExpectSwitchHeard(IDispatch* monitor, const RecordingDispatch& listener, LONG camera)
+    {
+        RecordingDispatch& requester = NewSink();
+        ASSERT_EQ(Call(monitor, MonitorDispid::Camera, DISPATCH_PROPERTYPUT,
+                       {Long(kUser), Dispatch(&requester), Long(kRequester), Long(camera)})
+                      .hr,
+                  S_OK);
+        ASSERT_EQ(AwaitResult(requester, MonitorDispid::Camera), S_OK);
+        ASSERT_TRUE(ServeUntil([&] { return !ReportsOf(listener, MonitorDispid::Camera).empty(); }));
+        const SReport heard = ReportsOf(listener, MonitorDispid::Camera).front();
+        EXPECT_EQ(heard.id, kListener);
+        EXPECT_EQ(heard.status, kPropertyChanged);
+        ASSERT_NE(heard.value, nullptr);
+        EXPECT_EQ(heard.value->lVal, camera);
+    }
+
     // Runs member (Download or Upload) of document's table; the result its sink heard under
     // reported, the twin's member that the table's transfer runs.
     HRESULT Transfer(IDispatch* document, DISPID table, DISPID member, DISPID reported)
@@ -209,19 +227,7 @@ TEST_F(OnLineRoadTest, ASavedConfigurationGoesOnLineSwitchesThroughItsObjectsAnd
         Call(Object(Call(copy, D::Monitors, DISPATCH_PROPERTYGET)), TableDispid::Item, DISPATCH_METHOD, {Long(1)}));
     RecordingDispatch& listener = NewSink();
     ASSERT_EQ(Call(twin, ObjectDispid::Advise, DISPATCH_METHOD, {Dispatch(&listener), Long(kListener)}).hr, S_OK);
-    RecordingDispatch& requester = NewSink();
-    constexpr LONG kCamera = 3;
-    ASSERT_EQ(Call(monitor, MonitorDispid::Camera, DISPATCH_PROPERTYPUT,
-                   {Long(kUser), Dispatch(&requester), Long(kRequester), Long(kCamera)})
-                  .hr,
-              S_OK);
-    ASSERT_EQ(AwaitResult(requester, MonitorDispid::Camera), S_OK);
-    ASSERT_TRUE(ServeUntil([&] { return !ReportsOf(listener, MonitorDispid::Camera).empty(); }));
-    const SReport heard = ReportsOf(listener, MonitorDispid::Camera).front();
-    EXPECT_EQ(heard.id, kListener);
-    EXPECT_EQ(heard.status, kPropertyChanged);
-    ASSERT_NE(heard.value, nullptr);
-    EXPECT_EQ(heard.value->lVal, kCamera);
+    ExpectSwitchHeard(monitor, listener, 3);
 
     RecordingDispatch& documentSink = NewSink();
     ASSERT_EQ(Call(site, D::Advise, DISPATCH_METHOD, {Dispatch(&documentSink), Long(kListener)}).hr, S_OK);
@@ -258,19 +264,7 @@ TEST_F(OnLineRoadTest, ASinkAdvisedOffLineHearsTheSwitcherOnceTheDocumentIsOnLin
     ASSERT_EQ(Call(monitor, ObjectDispid::Advise, DISPATCH_METHOD, {Dispatch(&listener), Long(kListener)}).hr, S_OK);
     ASSERT_EQ(GoOnLine(site), S_OK);
 
-    RecordingDispatch& requester = NewSink();
-    constexpr LONG kCamera = 5;
-    ASSERT_EQ(Call(monitor, MonitorDispid::Camera, DISPATCH_PROPERTYPUT,
-                   {Long(kUser), Dispatch(&requester), Long(kRequester), Long(kCamera)})
-                  .hr,
-              S_OK);
-    ASSERT_EQ(AwaitResult(requester, MonitorDispid::Camera), S_OK);
-    ASSERT_TRUE(ServeUntil([&] { return !ReportsOf(listener, MonitorDispid::Camera).empty(); }));
-    const SReport heard = ReportsOf(listener, MonitorDispid::Camera).front();
-    EXPECT_EQ(heard.id, kListener);
-    EXPECT_EQ(heard.status, kPropertyChanged);
-    ASSERT_NE(heard.value, nullptr);
-    EXPECT_EQ(heard.value->lVal, kCamera);
+    ExpectSwitchHeard(monitor, listener, 5);
 
     std::ostringstream log;
     log << std::ifstream(m_root.Path() / "log" / "corv.log").rdbuf();
