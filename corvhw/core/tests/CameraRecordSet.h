@@ -22,23 +22,14 @@
 
 namespace transfer_test {
 
-// The RawData bytes of count records: the count, then the second header word of a collection
-// table (its number of configured rows) when there is one, then each record as fill (number,
-// record) left it.
-template <class Record, class Fill>
-Bytes ArchiveRecordSet(LONG count, std::optional<LONG> configured, Fill&& fill)
+// The bytes that write stores into an archive.
+template <class Write>
+Bytes ArchivedBytes(Write&& write)
 {
     CMemFile file;
     {
         CArchive ar(&file, CArchive::store);
-        ar << static_cast<DWORD>(count);
-        if (configured)
-            ar << static_cast<DWORD>(*configured);
-        for (LONG n = 1; n <= count; ++n) {
-            Record record;
-            fill(n, record);
-            record.Serialize(ar, kRecordVersion);
-        }
+        write(ar);
         ar.Close();
     }
     const auto length = static_cast<std::size_t>(file.GetLength());
@@ -48,21 +39,29 @@ Bytes ArchiveRecordSet(LONG count, std::optional<LONG> configured, Fill&& fill)
     return bytes;
 }
 
+// The RawData bytes of count records: the count, then the second header word of a collection
+// table (its number of configured rows) when there is one, then each record as fill (number,
+// record) left it.
+template <class Record, class Fill>
+Bytes ArchiveRecordSet(LONG count, std::optional<LONG> configured, Fill&& fill)
+{
+    return ArchivedBytes([&](CArchive& ar) {
+        ar << static_cast<DWORD>(count);
+        if (configured)
+            ar << static_cast<DWORD>(*configured);
+        for (LONG n = 1; n <= count; ++n) {
+            Record record;
+            fill(n, record);
+            record.Serialize(ar, kRecordVersion);
+        }
+    });
+}
+
 // The RawData bytes of a single-record table: the record alone, without a count.
 template <class Record>
 Bytes SingleRecordRawData(Record& record)
 {
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        record.Serialize(ar, kRecordVersion);
-        ar.Close();
-    }
-    const auto length = static_cast<std::size_t>(file.GetLength());
-    BYTE* data = file.Detach();
-    Bytes bytes(data, data + length);
-    std::free(data);
-    return bytes;
+    return ArchivedBytes([&](CArchive& ar) { record.Serialize(ar, kRecordVersion); });
 }
 
 // A collection table's record set with every row configured.
