@@ -1,5 +1,7 @@
 #include "tools/autoctl/AutoCtl.h"
 
+#include "shared/StatusCodes.h"
+
 #include "platform/ole/Activation.h"
 #include "tools/autoctl/AutoArgument.h"
 #include "tools/autoctl/AutoInvoke.h"
@@ -33,6 +35,11 @@ const std::string kUsage =
     " seconds unless told: prints \"SINK PATH ARG...\", or NAME\n"
     "                                     takes the call's last argument; fails when the call's second\n"
     "                                     argument, its status, is a failure\n"
+    "  [NAME =] finish SINK PATH [SECONDS]\n"
+    "                                     waits as wait does, passing over a transfer's progress reports\n"
+    "                                     (status " +
+    HexCode(kPropertyChanged) + " to " + HexCode(kProgressDone) +
+    ") to its result\n"
     "  bytes NAME                         prints \"NAME bytes:LENGTH:DIGEST\" of the binary bytes in NAME's BSTR\n"
     "                                     (a table's RawData): their number and their 64-bit FNV-1a hash in hex\n"
     "PATH: VARIABLE.MEMBER[.MEMBER...], each member but the last an object property\n"

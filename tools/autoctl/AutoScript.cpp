@@ -1,5 +1,7 @@
 #include "tools/autoctl/AutoScript.h"
 
+#include "shared/StatusCodes.h"
+
 #include "platform/ole/Activation.h"
 #include "platform/ole/Apartment.h"
 #include "tools/autoctl/AutoArgument.h"
@@ -67,15 +69,45 @@ int Seconds(const std::string& text)
     return seconds;
 }
 
-// Serves the apartment until sink heard a call under dispid that no earlier wait took, or seconds passed; the
-// call, valid until the sink hears the next one, or null.
-const CEventSink::SHeardCall* AwaitCall(CEventSink& sink, DISPID dispid, int seconds)
+bool PassesNothing(const CEventSink::SHeardCall&)
+{
+    return false;
+}
+
+// Whether call reports a transfer's progress (its status, by the sink convention, in the progress band) rather
+// than its result.
+bool IsProgressReport(const CEventSink::SHeardCall& call)
+{
+    if (call.args.size() < 2)
+        return false;
+    const VARIANT& status = call.args[1];
+    if (status.vt != VT_ERROR && status.vt != VT_I4)
+        return false;
+    const HRESULT code = status.vt == VT_ERROR ? status.scode : status.lVal;
+    return code >= kPropertyChanged && code <= kProgressDone;
+}
+
+// The next call under dispid that no earlier wait took and passOver does not pass over, taking those it passes
+// over; null when none came yet.
+const CEventSink::SHeardCall* TakeNext(CEventSink& sink, DISPID dispid, bool (*passOver)(const CEventSink::SHeardCall&))
+{
+    for (;;) {
+        const CEventSink::SHeardCall* call = sink.TakeNext(dispid);
+        if (call == nullptr || !passOver(*call))
+            return call;
+    }
+}
+
+// Serves the apartment until sink heard a call under dispid that no earlier wait took and passOver does not pass
+// over, or seconds passed; the call, valid until the sink hears the next one, or null.
+const CEventSink::SHeardCall* AwaitCall(CEventSink& sink, DISPID dispid, int seconds,
+                                        bool (*passOver)(const CEventSink::SHeardCall&))
 {
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     ole::Apartment& apartment = *ole::CurrentApartment();
     for (;;) {
         apartment.Dispatch();
-        if (const CEventSink::SHeardCall* call = sink.TakeNext(dispid))
+        if (const CEventSink::SHeardCall* call = TakeNext(sink, dispid, passOver))
             return call;
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(giveUp - std::chrono::steady_clock::now()).count();
@@ -106,6 +138,7 @@ const CAutoScript::SVerb CAutoScript::s_verbs[] = {
     {"call", "[NAME =] call PATH [ARG...]", Assign::Optional, 1, kAny, &CAutoScript::Call},
     {"put", "put PATH [ARG...] VALUE", Assign::Never, 2, kAny, &CAutoScript::Put},
     {"wait", "[NAME =] wait SINK PATH [SECONDS]", Assign::Optional, 2, 3, &CAutoScript::Wait},
+    {"finish", "[NAME =] finish SINK PATH [SECONDS]", Assign::Optional, 2, 3, &CAutoScript::Finish},
     {"bytes", "bytes NAME", Assign::Never, 1, 1, &CAutoScript::Bytes},
 };
 
@@ -213,6 +246,16 @@ void CAutoScript::Put(const SStep& step)
 
 void CAutoScript::Wait(const SStep& step)
 {
+    Await(step, PassesNothing);
+}
+
+void CAutoScript::Finish(const SStep& step)
+{
+    Await(step, IsProgressReport);
+}
+
+void CAutoScript::Await(const SStep& step, bool (*passOver)(const CEventSink::SHeardCall&))
+{
     const std::string& sinkName = step.operands[0];
     const std::string& path = step.operands[1];
     CEventSink& sink = SinkOf(sinkName);
@@ -220,7 +263,7 @@ void CAutoScript::Wait(const SStep& step)
     DISPID dispid = DISPID_UNKNOWN;
     ResolvePath(path, object, dispid);
     const int seconds = step.operands.size() > 2 ? Seconds(step.operands[2]) : kDefaultWaitSeconds;
-    const CEventSink::SHeardCall* call = AwaitCall(sink, dispid, seconds);
+    const CEventSink::SHeardCall* call = AwaitCall(sink, dispid, seconds, passOver);
     if (call == nullptr)
         throw CScriptError(sinkName + " heard no " + path + " within " + std::to_string(seconds) + " s");
     if (call->args.size() >= 2 && call->args[1].vt == VT_ERROR && FAILED(call->args[1].scode))

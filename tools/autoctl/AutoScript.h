@@ -7,6 +7,8 @@
 //   [NAME =] call PATH [ARG...]        a method call
 //   put PATH [ARG...] VALUE            a property put
 //   [NAME =] wait SINK PATH [SECONDS]  serves calls until SINK hears PATH's DISPID in a call no earlier wait took
+//   [NAME =] finish SINK PATH [SECONDS]
+//                                      wait, passing over a transfer's progress reports to its result
 //   bytes NAME                         prints "NAME bytes:LENGTH:DIGEST" of the binary bytes NAME's BSTR holds
 //
 // PATH is VARIABLE.MEMBER[.MEMBER...]: each member but the last is an object property got on the way. An ARG is a
@@ -14,9 +16,10 @@
 // null, no object. Without NAME, get and call print "PATH VALUE" and wait prints "SINK PATH ARG..." (the call it
 // heard); with NAME, the variable takes the result, or the last argument of the call heard. A wait gives up after
 // SECONDS (kDefaultWaitSeconds unless told), and fails when the call's status, its second argument by the sink
-// convention (id, status[, value]), is a failure. bytes prints a value such as a table's RawData in FormatBytes's
-// form. $N in an operand stands for the script's Nth argument (from 1), so that a script names the files it is
-// given. Blank lines and lines starting with # are skipped.
+// convention (id, status[, value]), is a failure. finish takes the progress reports (status kPropertyChanged to
+// kProgressDone, as VT_ERROR or VT_I4) on its way, so that a script goes on once a transfer ended. bytes prints a
+// value such as a table's RawData in FormatBytes's form. $N in an operand stands for the script's Nth argument (from
+// 1), so that a script names the files it is given. Blank lines and lines starting with # are skipped.
 #pragma once
 
 #include "tools/autoctl/EventSink.h"
@@ -61,8 +64,12 @@ private:
     void Call(const SStep& step);
     void Put(const SStep& step);
     void Wait(const SStep& step);
+    void Finish(const SStep& step);
     void Bytes(const SStep& step);
 
+    // Serves calls until the step's SINK hears the step's PATH in a call that passOver does not pass over and no
+    // earlier wait took, every call passed over on the way taken too; prints or stores it as wait does.
+    void Await(const SStep& step, bool (*passOver)(const CEventSink::SHeardCall&));
     // token with each $N replaced by the script's Nth argument; throws CScriptError for an N it was not given.
     std::string Substituted(const std::string& token) const;
     // Invokes the step's PATH with the step's further operands as arguments.

@@ -2,6 +2,8 @@
 // sink heard, the script's arguments, and the line each malformed or failing step is reported at.
 #include "tools/autoctl/AutoScript.h"
 
+#include "shared/StatusCodes.h"
+
 #include "platform/ole/Activation.h"
 #include "platform/win32/testsupport/ScopedCorvaneRoot.h"
 
@@ -69,6 +71,51 @@ TEST_F(AutoScriptTest, ArgumentsStandInForTheirNumbersAndBytesPrintsABstrsBytes)
                            "s s.#7 bstr:a b i4:7 bstr:7a b7 bstr:$ bstr:a$x$\n"
                            "s.#8 empty\n"
                            "v bytes:0:cbf29ce484222325\n");
+}
+
+// A status a sink hears between a transfer's progress report and a result of 0: whether finish passes over it.
+struct SFinishCase {
+    HRESULT status;
+    bool progress;
+};
+
+void PrintTo(const SFinishCase& c, std::ostream* os)
+{
+    *os << std::hex << c.status;
+}
+
+class AutoScriptFinishTest : public AutoScriptTest, public ::testing::WithParamInterface<SFinishCase> {};
+
+TEST_P(AutoScriptFinishTest, PassesOverProgressReportsToTheResult)
+{
+    const std::string status = "i4:" + std::to_string(GetParam().status);
+    const std::string script = "s = sink\n"
+                               "x = call s.#7 i4:1 i4:" +
+                               std::to_string(kPropertyChanged + 50) +
+                               "\n"
+                               "x = call s.#8 i4:2 i4:0\n"
+                               "x = call s.#7 i4:1 " +
+                               status +
+                               "\n"
+                               "x = call s.#7 i4:3 i4:0\n"
+                               "finish s s.#7 0\n"
+                               "wait s s.#8 0\n";
+    ASSERT_EQ(Run(script), 0) << m_err.str();
+    const std::string result = GetParam().progress ? "s s.#7 i4:3 i4:0\n" : "s s.#7 i4:1 " + status + "\n";
+    EXPECT_EQ(m_out.str(), result + "s s.#8 i4:2 i4:0\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Statuses, AutoScriptFinishTest,
+                         ::testing::Values(SFinishCase{kPropertyChanged - 1, false},
+                                           SFinishCase{kPropertyChanged, true}, SFinishCase{kProgressDone, true},
+                                           SFinishCase{kProgressDone + 1, false}, SFinishCase{S_OK, false}));
+
+TEST_F(AutoScriptTest, AFinishThatHeardOnlyProgressGivesUp)
+{
+    const std::string script = "s = sink\nx = call s.#7 i4:1 i4:" + std::to_string(kProgressDone) +
+                               "\nfinish s s.#7 0\n";
+    EXPECT_EQ(Run(script), 1);
+    EXPECT_EQ(m_err.str(), "autoctl: test:3: s heard no s.#7 within 0 s\n");
 }
 
 struct SFailure {
