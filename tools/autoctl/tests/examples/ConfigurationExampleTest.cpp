@@ -13,9 +13,8 @@ namespace {
 
 using namespace example_test;
 
+// Each configuration document makes a document of the hardware server, kHardwareServer.
 const std::string kServer = std::string(CORVANE_BINARY_DIR) + "/corv/core/corv";
-// Each configuration document makes a document of the hardware server.
-const std::string kHardwareServer = std::string(CORVANE_BINARY_DIR) + "/corvhw/core/corvhw";
 const std::string kExample = std::string(CORVANE_EXAMPLES) + "/configuration.autoctl";
 const std::string kConfiguration = std::string(CORVANE_EXAMPLES) + "/site.cvn";
 

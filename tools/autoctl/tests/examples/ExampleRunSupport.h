@@ -1,16 +1,21 @@
-// What the example scripts' tests share: the programs they start, autoctl run on a script with its output
-// captured, and the servers a test left running under its root.
+// What the example scripts' tests share: the programs they start, the simulator on COM1 as scripts/run starts it,
+// autoctl run on a script with its output captured, and the servers a test left running under its root.
 #pragma once
+
+#include "platform/win32/Registry.h"
+#include "platform/win32/SerialPortName.h"
 
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -20,6 +25,8 @@ namespace example_test {
 namespace fs = std::filesystem;
 
 inline const std::string kAutoCtl = std::string(CORVANE_BINARY_DIR) + "/tools/autoctl/autoctl";
+inline const std::string kHardwareServer = std::string(CORVANE_BINARY_DIR) + "/corvhw/core/corvhw";
+inline const std::string kSimulator = std::string(CORVANE_BINARY_DIR) + "/tools/switchersim/switchersim";
 
 struct SRun {
     int status = -1;
@@ -68,6 +75,46 @@ inline int Finish(pid_t pid)
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Names line as COM1, as scripts/run names the simulator's line; false when the registry refused it.
+inline bool NameCom1(const fs::path& line)
+{
+    HKEY key = nullptr;
+    if (RegCreateKey(HKEY_LOCAL_MACHINE, win32::kSerialPortsKey, &key) != ERROR_SUCCESS)
+        return false;
+    const std::string device = std::string(win32::kVirtualPrefix) + line.string();
+    const LONG stored = RegSetValueEx(key, "COM1", 0, REG_SZ, reinterpret_cast<const BYTE*>(device.c_str()),
+                                      static_cast<DWORD>(device.size() + 1));
+    RegCloseKey(key);
+    return stored == ERROR_SUCCESS;
+}
+
+// The simulator on line at its default rate, as scripts/run starts it; its process once the line listens, or 0
+// when it did not start or its line never listened within 30 seconds (it is then stopped).
+inline pid_t StartSimulator(const fs::path& line)
+{
+    fs::create_directories(line.parent_path());
+    const pid_t simulator = Spawn({kSimulator, "--line", line.string()});
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (simulator > 0 && !fs::exists(line)) {
+        if (std::chrono::steady_clock::now() > giveUp) {
+            kill(simulator, SIGKILL);
+            Finish(simulator);
+            return 0;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return simulator;
+}
+
+// Kills a simulator StartSimulator started, if any.
+inline void StopSimulator(pid_t simulator)
+{
+    if (simulator <= 0)
+        return;
+    kill(simulator, SIGKILL);
+    Finish(simulator);
 }
 
 // autoctl --script script arguments..., its output kept in files under root.

@@ -1,63 +1,40 @@
 // The example script of the hardware server, run by the autoctl program against the real corvhw and the
 // switcher simulator on COM1 as scripts/run starts them, and scripts that fail at a step of that server.
-#include "platform/win32/Registry.h"
-#include "platform/win32/SerialPortName.h"
 #include "platform/win32/testsupport/ScopedCorvaneRoot.h"
 #include "tools/autoctl/tests/examples/ExampleRunSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
 
 using namespace example_test;
 
-const std::string kServer = std::string(CORVANE_BINARY_DIR) + "/corvhw/core/corvhw";
-const std::string kSimulator = std::string(CORVANE_BINARY_DIR) + "/tools/switchersim/switchersim";
 const std::string kExample = std::string(CORVANE_EXAMPLES) + "/hardware-online.autoctl";
 
 class HardwareExampleTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(Finish(Spawn({kServer, "/RegServer"})), 0);
-        // COM1 is the simulator's line, as scripts/run names it.
-        HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKey(HKEY_LOCAL_MACHINE, win32::kSerialPortsKey, &key), ERROR_SUCCESS);
-        const std::string device = std::string(win32::kVirtualPrefix) + m_line.string();
-        EXPECT_EQ(RegSetValueEx(key, "COM1", 0, REG_SZ, reinterpret_cast<const BYTE*>(device.c_str()),
-                                static_cast<DWORD>(device.size() + 1)),
-                  ERROR_SUCCESS);
-        RegCloseKey(key);
+        ASSERT_EQ(Finish(Spawn({kHardwareServer, "/RegServer"})), 0);
+        ASSERT_TRUE(NameCom1(m_line));
     }
 
     // The simulator goes first.
     void TearDown() override
     {
-        if (m_simulator > 0) {
-            kill(m_simulator, SIGKILL);
-            Finish(m_simulator);
-        }
-        KillServers(kServer, m_root.Path());
+        StopSimulator(m_simulator);
+        KillServers(kHardwareServer, m_root.Path());
     }
 
-    // The simulator at its default line rate, as scripts/run starts it; returns once its line listens.
     void StartSimulator()
     {
-        fs::create_directories(m_line.parent_path());
-        m_simulator = Spawn({kSimulator, "--line", m_line.string()});
-        ASSERT_GT(m_simulator, 0);
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!fs::exists(m_line)) {
-            ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "no line at " << m_line;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        m_simulator = example_test::StartSimulator(m_line);
+        ASSERT_GT(m_simulator, 0) << "no line at " << m_line;
     }
 
     SRun RunScript(const std::string& script) { return example_test::RunScript(m_root.Path(), script); }

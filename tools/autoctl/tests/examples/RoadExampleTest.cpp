@@ -1,0 +1,108 @@
+// The whole road as a script: the road example run by the autoctl program against the real corv and corvhw and the
+// switcher simulator on COM1 as scripts/run starts them, on the configuration kept with the script.
+#include "platform/win32/testsupport/ScopedCorvaneRoot.h"
+#include "tools/autoctl/tests/examples/ExampleRunSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace example_test;
+
+const std::string kServer = std::string(CORVANE_BINARY_DIR) + "/corv/core/corv";
+const std::string kExample = std::string(CORVANE_EXAMPLES) + "/road.autoctl";
+const std::string kConfiguration = std::string(CORVANE_EXAMPLES) + "/road-site.cvn";
+
+// The tables the road takes, each by its property, the variable the script prints its bytes under, and the
+// member its transfers answer under.
+struct SRoadTable {
+    const char* property;
+    const char* variable;
+    const char* download;
+    const char* upload;
+};
+
+constexpr SRoadTable kRoadTables[] = {
+    {"Cameras", "cameras", "DownloadOther", "UploadOther"},
+    {"Monitors", "monitors", "DownloadOther", "UploadOther"},
+    {"Users", "users", "Download", "Upload"},
+    {"ServiceRequests", "requests", "Download", "Upload"},
+};
+
+class RoadExampleTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(Finish(Spawn({kServer, "/RegServer"})), 0);
+        ASSERT_EQ(Finish(Spawn({kHardwareServer, "/RegServer"})), 0);
+        ASSERT_TRUE(NameCom1(m_line));
+        m_simulator = StartSimulator(m_line);
+        ASSERT_GT(m_simulator, 0) << "no line at " << m_line;
+    }
+
+    // The simulator goes first.
+    void TearDown() override
+    {
+        StopSimulator(m_simulator);
+        KillServers(kServer, m_root.Path());
+        KillServers(kHardwareServer, m_root.Path());
+    }
+
+    ScopedCorvaneRoot m_root{"autoctl-road-example"};
+    fs::path m_line = m_root.Path() / "switcher" / "COM1.sock";
+    pid_t m_simulator = 0;
+};
+
+// The transfers' results in the order the script runs them, then each table's bytes from the configuration and
+// from the fresh document, then both documents off line and the copy saved.
+std::vector<std::string> ExpectedLines(const std::vector<std::string>& bytes)
+{
+    std::vector<std::string> lines = {"site.GoOnLine empty", "online site.GoOnLine i4:1 error:0x00000000"};
+    LONG id = 2;
+    for (const SRoadTable& table : kRoadTables) {
+        lines.push_back(std::string("site.") + table.property + ".Download empty");
+        lines.push_back("down site." + std::string(table.property) + "." + table.download +
+                        " i4:" + std::to_string(id++) + " error:0x00000000");
+    }
+    lines.insert(lines.end(),
+                 {"copy.#0x1800841 empty", "copy.GoOnLine empty", "online copy.GoOnLine i4:6 error:0x00000000"});
+    id = 2;
+    for (const SRoadTable& table : kRoadTables) {
+        lines.push_back(std::string("copy.") + table.property + ".Upload empty");
+        lines.push_back("up copy." + std::string(table.property) + "." + table.upload + " i4:" + std::to_string(id++) +
+                        " error:0x00000000");
+    }
+    lines.insert(lines.end(), bytes.begin(), bytes.end());
+    lines.insert(lines.end(), {"site.GoOffLine empty", "copy.GoOffLine empty", "site.OnLine bool:false",
+                               "copy.OnLine bool:false", "copy.SaveAs empty"});
+    return lines;
+}
+
+// Every table comes back from the switcher into the fresh document with the bytes it went down with.
+TEST_F(RoadExampleTest, EveryTableComesBackWithTheBytesItWentDownWith)
+{
+    const fs::path copy = m_root.Path() / "road-copy.cvn";
+    const SRun run = RunScript(m_root.Path(), kExample, {kConfiguration, copy.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.err.empty()) << run.err;
+    const std::vector<std::string> lines = Lines(run.out);
+    std::vector<std::string> bytes;
+    for (const SRoadTable& table : kRoadTables) {
+        const std::string prefix = std::string(table.variable) + " bytes:";
+        std::vector<std::string> printed;
+        for (const std::string& line : lines)
+            if (line.starts_with(prefix))
+                printed.push_back(line);
+        ASSERT_EQ(printed.size(), 2U) << table.property << "\n" << run.out;
+        EXPECT_EQ(printed[1], printed[0]) << table.property;
+        bytes.insert(bytes.end(), printed.begin(), printed.end());
+    }
+    EXPECT_EQ(lines, ExpectedLines(bytes));
+    EXPECT_TRUE(fs::exists(copy));
+}
+
+}  // namespace
