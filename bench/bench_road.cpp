@@ -68,10 +68,18 @@ struct SRoadTable {
     DISPID uploaded;
 };
 
+// The document's tables in its order; the keyboards and the script are left out while their transfers fail.
 constexpr SRoadTable kTables[] = {
+    {"ports", D::CommunicationPortSetup, TableDispid::Download, TableDispid::Upload},
+    {"setup", D::MiscellaneousSetup, TableDispid::Download, TableDispid::Upload},
     {"cameras", D::Cameras, TableDispid::DownloadOther, TableDispid::UploadOther},
     {"monitors", D::Monitors, TableDispid::DownloadOther, TableDispid::UploadOther},
+    {"sequences", D::Sequences, TableDispid::Download, TableDispid::Upload},
     {"users", D::Users, TableDispid::Download, TableDispid::Upload},
+    {"monitor_groups", D::MonitorGroups, TableDispid::Download, TableDispid::Upload},
+    {"alarms", D::Alarms, TableDispid::Download, TableDispid::Upload},
+    {"time_events", D::TimeEvents, TableDispid::Download, TableDispid::Upload},
+    {"audio_groups", D::AudioGroups, TableDispid::Download, TableDispid::Upload},
     {"service_requests", D::ServiceRequests, TableDispid::Download, TableDispid::Upload},
 };
 
