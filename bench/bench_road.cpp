@@ -428,7 +428,8 @@ void BM_Configuration(benchmark::State& state, void (CRoadRig::*transfer)(const 
     std::uint64_t fromSwitcher = 0;
     std::map<std::string, double> offLine;
     for (auto _ : state) {
-        double elapsedAll = 0;
+        // The whole run, the client's steps from one table to the next included.
+        const auto run = std::chrono::steady_clock::now();
         for (const SRoadTable& table : kTables) {
             const std::uint64_t sentBefore = line.toSwitcher;
             const std::uint64_t receivedBefore = line.fromSwitcher;
@@ -439,12 +440,12 @@ void BM_Configuration(benchmark::State& state, void (CRoadRig::*transfer)(const 
             const std::uint64_t received = line.fromSwitcher - receivedBefore;
             toSwitcher += sent;
             fromSwitcher += received;
-            elapsedAll += elapsed.count();
             offLine[table.name] += elapsed.count() -
                                    static_cast<double>(std::max(sent, received)) / kLineBytesPerSecond;
         }
-        state.SetIterationTime(elapsedAll);
-        seconds += elapsedAll;
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - run;
+        state.SetIterationTime(elapsed.count());
+        seconds += elapsed.count();
     }
     const double lineBytes = seconds * kLineBytesPerSecond;
     state.counters["to_switcher_fraction"] = static_cast<double>(toSwitcher) / lineBytes;
