@@ -17,8 +17,8 @@ const std::string kServer = std::string(CORVANE_BINARY_DIR) + "/corv/core/corv";
 const std::string kExample = std::string(CORVANE_EXAMPLES) + "/road.autoctl";
 const std::string kConfiguration = std::string(CORVANE_EXAMPLES) + "/road-site.cvn";
 
-// The tables the road takes, each by its property, the variable the script prints its bytes under, and the
-// member its transfers answer under.
+// The tables the road takes, in the script's order, each by its property, the variable the script prints its
+// bytes under, and the members its transfers answer under. A table the script takes along gets a row here.
 struct SRoadTable {
     const char* property;
     const char* variable;
@@ -62,15 +62,16 @@ protected:
 std::vector<std::string> ExpectedLines(const std::vector<std::string>& bytes)
 {
     std::vector<std::string> lines = {"site.GoOnLine empty", "online site.GoOnLine i4:1 error:0x00000000"};
-    LONG id = 2;
+    // The script numbers its transfers from 10 on, in the order of the tables.
+    LONG id = 10;
     for (const SRoadTable& table : kRoadTables) {
         lines.push_back(std::string("site.") + table.property + ".Download empty");
         lines.push_back("down site." + std::string(table.property) + "." + table.download +
                         " i4:" + std::to_string(id++) + " error:0x00000000");
     }
     lines.insert(lines.end(),
-                 {"copy.#0x1800841 empty", "copy.GoOnLine empty", "online copy.GoOnLine i4:6 error:0x00000000"});
-    id = 2;
+                 {"copy.#0x1800841 empty", "copy.GoOnLine empty", "online copy.GoOnLine i4:2 error:0x00000000"});
+    id = 10;
     for (const SRoadTable& table : kRoadTables) {
         lines.push_back(std::string("copy.") + table.property + ".Upload empty");
         lines.push_back("up copy." + std::string(table.property) + "." + table.upload + " i4:" + std::to_string(id++) +
