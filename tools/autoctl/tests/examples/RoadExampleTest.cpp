@@ -31,6 +31,9 @@ constexpr SRoadTable kRoadTables[] = {
     {"Monitors", "monitors", "DownloadOther", "UploadOther"},
     {"Users", "users", "Download", "Upload"},
     {"ServiceRequests", "requests", "Download", "Upload"},
+    {"MonitorGroups", "groups", "Download", "Upload"},
+    {"TimeEvents", "events", "Download", "Upload"},
+    {"AudioGroups", "audio", "Download", "Upload"},
 };
 
 class RoadExampleTest : public ::testing::Test {
