@@ -29,6 +29,7 @@ struct SRoadTable {
 constexpr SRoadTable kRoadTables[] = {
     {"Cameras", "cameras", "DownloadOther", "UploadOther"},
     {"Monitors", "monitors", "DownloadOther", "UploadOther"},
+    {"Keyboards", "keyboards", "DownloadOther", "UploadOther"},
     {"Users", "users", "Download", "Upload"},
     {"ServiceRequests", "requests", "Download", "Upload"},
     {"MonitorGroups", "groups", "Download", "Upload"},
