@@ -68,13 +68,14 @@ struct SRoadTable {
     DISPID uploaded;
 };
 
-// The document's tables in its order; the keyboards and the script are left out while their transfers fail.
+// The document's tables in its order; the script is left out while its transfer fails.
 constexpr SRoadTable kTables[] = {
     {"ports", D::CommunicationPortSetup, TableDispid::Download, TableDispid::Upload},
     {"setup", D::MiscellaneousSetup, TableDispid::Download, TableDispid::Upload},
     {"cameras", D::Cameras, TableDispid::DownloadOther, TableDispid::UploadOther},
     {"monitors", D::Monitors, TableDispid::DownloadOther, TableDispid::UploadOther},
     {"sequences", D::Sequences, TableDispid::Download, TableDispid::Upload},
+    {"keyboards", D::Keyboards, TableDispid::DownloadOther, TableDispid::UploadOther},
     {"users", D::Users, TableDispid::Download, TableDispid::Upload},
     {"monitor_groups", D::MonitorGroups, TableDispid::Download, TableDispid::Upload},
     {"alarms", D::Alarms, TableDispid::Download, TableDispid::Upload},
