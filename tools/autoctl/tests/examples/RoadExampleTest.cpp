@@ -27,14 +27,19 @@ struct SRoadTable {
 };
 
 constexpr SRoadTable kRoadTables[] = {
+    {"CommunicationPortSetup", "ports", "Download", "Upload"},
+    {"MiscellaneousSetup", "setup", "Download", "Upload"},
     {"Cameras", "cameras", "DownloadOther", "UploadOther"},
     {"Monitors", "monitors", "DownloadOther", "UploadOther"},
+    {"Sequences", "sequences", "Download", "Upload"},
     {"Keyboards", "keyboards", "DownloadOther", "UploadOther"},
     {"Users", "users", "Download", "Upload"},
-    {"ServiceRequests", "requests", "Download", "Upload"},
     {"MonitorGroups", "groups", "Download", "Upload"},
+    {"Alarms", "alarms", "Download", "Upload"},
     {"TimeEvents", "events", "Download", "Upload"},
+    {"QSLScript", "script", "Download", "Upload"},
     {"AudioGroups", "audio", "Download", "Upload"},
+    {"ServiceRequests", "requests", "Download", "Upload"},
 };
 
 class RoadExampleTest : public ::testing::Test {
