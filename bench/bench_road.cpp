@@ -68,7 +68,7 @@ struct SRoadTable {
     DISPID uploaded;
 };
 
-// The document's tables in its order; the script is left out while its transfer fails.
+// The document's tables in its order.
 constexpr SRoadTable kTables[] = {
     {"ports", D::CommunicationPortSetup, TableDispid::Download, TableDispid::Upload},
     {"setup", D::MiscellaneousSetup, TableDispid::Download, TableDispid::Upload},
@@ -80,6 +80,7 @@ constexpr SRoadTable kTables[] = {
     {"monitor_groups", D::MonitorGroups, TableDispid::Download, TableDispid::Upload},
     {"alarms", D::Alarms, TableDispid::Download, TableDispid::Upload},
     {"time_events", D::TimeEvents, TableDispid::Download, TableDispid::Upload},
+    {"script", D::QSLScript, TableDispid::Download, TableDispid::Upload},
     {"audio_groups", D::AudioGroups, TableDispid::Download, TableDispid::Upload},
     {"service_requests", D::ServiceRequests, TableDispid::Download, TableDispid::Upload},
 };
