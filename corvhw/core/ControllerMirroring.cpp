@@ -279,6 +279,37 @@ void CControllerMirroring::SendFailureModes()
                                 [](HRESULT) {});
 }
 
+CControllerMirroring::SLinkLoss CControllerMirroring::BeginLinkLoss(SHORT lost)
+{
+    if (m_pOperation)
+        m_pOperation->Cancel();
+    SLinkLoss loss;
+    loss.wasEnabled = m_bEnabled;
+    SetPartners(0, 0);
+    const SHORT survivor = OtherController(lost);
+    if (loss.wasEnabled && m_site.HasControllerLink(survivor))
+        m_site.SendLinkMode(survivor, NextLinkMode(ELinkModeChange::MirroringFailed, m_site.GetLinkMode(survivor)),
+                            [](HRESULT) {});
+    m_bEnabled = FALSE;
+    loss.wasActive = m_site.GetActiveController() == lost;
+    if (loss.wasActive) {
+        m_site.SendStatusRequest();
+        m_site.StopLink(lost);
+        m_site.SetActiveController(0);
+    }
+    return loss;
+}
+
+void CControllerMirroring::EndLinkLoss(const SLinkLoss& loss)
+{
+    if (loss.wasEnabled)
+        m_site.FirePropertyChange(D::ControllerMirroringEnabled, BoolVariant(FALSE));
+    if (loss.wasActive) {
+        m_site.FirePropertyChange(D::ControllerInUse, CurrentValue(D::ControllerInUse));
+        m_queue.Set();
+    }
+}
+
 void CControllerMirroring::MirroringUpdateLock(BOOL lock)
 {
     if (lock) {

@@ -52,10 +52,27 @@ public:
     // The switcher link did not pass a message of the source on to the mirror: a digest
     // check follows the next mirroring update.
     void SetMirroringUpdateDue() { m_bCheckWanted = TRUE; }
+    // Mirroring is being brought up (from construction, and from the start of enabling or
+    // disabling until the last step of enabling): nothing is passed on to the mirror.
+    BOOL IsBringingUp() const { return m_bBringUp; }
     // The back-up is being brought into step, or a digest check runs.
     BOOL IsRetainingState() const { return m_bInStep || m_bCheckRunning; }
     // A digest check has been sent and not completed.
     BOOL IsDigestCheckRunning() const { return m_bCheckRunning; }
+
+    // What the loss of a link ended.
+    struct SLinkLoss {
+        BOOL wasActive = FALSE;
+        BOOL wasEnabled = FALSE;
+    };
+    // The link of controller lost was lost: a running mirroring operation is cancelled and
+    // mirroring ends (the other link hears the failure mode when it had been on); a lost
+    // link in use is asked for the switcher's status, stopped and no longer in use. The
+    // document closes the link next, then calls EndLinkLoss.
+    SLinkLoss BeginLinkLoss(SHORT lost);
+    // Every sink hears ControllerMirroringEnabled FALSE when mirroring had been on and, when
+    // the lost link was in use, ControllerInUse 0; the queued puts go on.
+    void EndLinkLoss(const SLinkLoss& loss);
 
 private:
     class CControllerSwitchCompletion;

@@ -1,5 +1,7 @@
 #include "corvhw/core/DocumentTables.h"
 
+#include "shared/SwallowedException.h"
+
 void CDocumentTables::HoldNotifications()
 {
     for (const auto& table : m_tables)
@@ -16,6 +18,13 @@ void CDocumentTables::Detach(LPDISPATCH hardware)
 {
     for (const auto& table : m_tables)
         table->Detach(hardware);
+}
+
+void CDocumentTables::StartMirrorCopies()
+{
+    for (const auto& table : m_tables)
+        CallSwallowingExceptions(LogCategory::Automation, "document tables: starting a mirror copy",
+                                 [&] { table->CreateMirrorCopyOperation(0); });
 }
 
 void CDocumentTables::Destroy()

@@ -4,7 +4,7 @@
 // document ends them only once no client reference remains. Main thread only.
 #pragma once
 
-#include "corvhw/core/CorvaneObject.h"
+#include "corvhw/core/ConfigurationObject.h"
 
 #include <memory>
 #include <utility>
@@ -30,9 +30,12 @@ public:
     void HoldNotifications();
     void ReleaseNotifications();
     void Detach(LPDISPATCH hardware);
+    // Every table starts its copy to the mirroring partner, which it makes only while the
+    // document mirrors; what a table throws is swallowed so that the next one still starts.
+    void StartMirrorCopies();
     // Destroys every table, the last created first.
     void Destroy();
 
 private:
-    std::vector<std::unique_ptr<CCorvaneObject>> m_tables;
+    std::vector<std::unique_ptr<CCorvaneConfigurationObject>> m_tables;
 };

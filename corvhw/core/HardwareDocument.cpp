@@ -3,6 +3,7 @@
 #include "corvhw/core/CookieDispatch.h"
 #include "corvhw/core/CorvHWApp.h"
 #include "corvhw/core/LiveStateWriter.h"
+#include "corvhw/core/MirroringEnabledSink.h"
 #include "corvhw/core/PropertyFanOut.h"
 #include "corvhw/core/RecordAppender.h"
 #include "corvhw/core/SystemTimeSink.h"
@@ -464,9 +465,7 @@ CSystemController* CCorvaneHardwareDocument::ControllerOf(CControllerLink* link)
 
 void CCorvaneHardwareDocument::MirroringUpdateLock(BOOL lock)
 {
-    m_nMirroringUpdates += lock ? 1 : -1;
-    if (m_nMirroringUpdates == 0 && m_bDeferredReset)
-        ResetSystem();
+    m_mirroring.MirroringUpdateLock(lock);
 }
 
 std::size_t CCorvaneHardwareDocument::WriteSequenceNumber(LONG number, std::span<std::uint8_t> out)
@@ -536,7 +535,9 @@ void CCorvaneHardwareDocument::OnLinkFailed(CControllerLink* link, HRESULT statu
     ExternalAddRef();
     CallSwallowingExceptions(LogCategory::Automation, "hardware document: a link failed", [&] {
         if (m_bDual) {
+            const CControllerMirroring::SLinkLoss loss = m_mirroring.BeginLinkLoss(m_mirroringSite.ControllerOf(link));
             RetryLostLink(*link, status);
+            m_mirroring.EndLinkLoss(loss);
             return;
         }
         SetControllerGoOnLineResult(CGoOnLineWorker::kPrimaryMode, status);
@@ -733,6 +734,12 @@ void CCorvaneHardwareDocument::SendStatusRequest()
 {
     SendDocumentRequest(nullptr, 0, DISPID_UNKNOWN, CDocumentRequest::Answer::Nothing, kStatusRequestCode, {},
                         NoValue());
+    if (!IsMirroring())
+        return;
+    auto* mirrored = new CDocumentRequest(nullptr, 0, *this, *this, DISPID_UNKNOWN, CDocumentRequest::Answer::Nothing,
+                                          kStatusRequestCode, {}, NoValue());
+    mirrored->SetForOtherController(TRUE);
+    SendRequest(mirrored);
 }
 
 void CCorvaneHardwareDocument::SendDocumentRequest(IDispatch* sink, LONG id, DISPID dispid,
@@ -885,6 +892,12 @@ void CCorvaneHardwareDocument::SendAllHardwarePropertyChangeNotifications(LPDISP
         NotifyPropertyChange(sink, id, D::MonitorBroadcastMessage, kPropertyResent, text);
         if (!m_videoBaysStatus.empty())
             NotifyPropertyChange(sink, id, D::VideoBaysAndCardsStatus, kPropertyResent, bays);
+        if (m_bDual) {
+            VARIANT updating;
+            updating.vt = VT_BOOL;
+            updating.boolVal = GetMirroringUpdateInProgress() ? VARIANT_TRUE : VARIANT_FALSE;
+            NotifyPropertyChange(sink, id, D::MirroringUpdateInProgress, kPropertyResent, updating);
+        }
     } catch (...) {
         VariantClear(&text);
         VariantClear(&bays);
@@ -917,11 +930,54 @@ void CCorvaneHardwareDocument::GoOffLineAndResetSystem()
 {
     if (!IsOnLine() && !m_bDual)
         return;
-    if (m_nMirroringUpdates > 0) {
+    if (m_mirroring.GetMirroringUpdateCount() > 0 || m_mirroring.IsDigestCheckRunning()) {
         m_bDeferredReset = TRUE;
         return;
     }
-    ResetSystem();
+    RunOffLineReset();
+}
+
+void CCorvaneHardwareDocument::RunOffLineReset()
+{
+    m_bDeferredReset = FALSE;
+    if (!m_mirroring.IsMirroringEnabled()) {
+        ResetSystem();
+        return;
+    }
+    CMirroringEnabledSink* answer = nullptr;
+    if (!CallSwallowingExceptions(LogCategory::Automation, "hardware document: the reset's mirroring sink",
+                                  [&] { answer = new CMirroringEnabledSink(m_mirroringSite); })) {
+        ResetSystem();
+        return;
+    }
+    // The queued put holds the sink from here on.
+    m_mirroring.PutControllerMirroringEnabled(answer->GetIDispatch(FALSE), 0, FALSE);
+    answer->ExternalRelease();
+}
+
+SHORT CCorvaneHardwareDocument::GetControllerInUse(LPDISPATCH, LONG)
+{
+    return m_mirroring.GetControllerInUse();
+}
+
+void CCorvaneHardwareDocument::SetControllerInUse(LPDISPATCH sink, LONG id, SHORT controller)
+{
+    m_mirroring.PutControllerInUse(sink, id, controller);
+}
+
+BOOL CCorvaneHardwareDocument::GetControllerMirroringEnabled(LPDISPATCH, LONG)
+{
+    return m_mirroring.IsMirroringEnabled();
+}
+
+void CCorvaneHardwareDocument::SetControllerMirroringEnabled(LPDISPATCH sink, LONG id, BOOL enabled)
+{
+    m_mirroring.PutControllerMirroringEnabled(sink, id, enabled);
+}
+
+BOOL CCorvaneHardwareDocument::GetMirroringUpdateInProgress()
+{
+    return m_mirroring.GetMirroringUpdateInProgress();
 }
 
 void CCorvaneHardwareDocument::ResetSystem()
@@ -1034,6 +1090,12 @@ BEGIN_DISPATCH_MAP(CCorvaneHardwareDocument, CSystemController)
                            VTS_DISPATCH VTS_I4)
     DISP_PROPERTY_EX_ID(CCorvaneHardwareDocument, "VideoBaysAndCardsStatus", D::VideoBaysAndCardsStatus,
                         GetVideoBaysAndCardsStatus, SetNotSupported, VT_VARIANT)
+    DISP_PROPERTY_PARAM_ID(CCorvaneHardwareDocument, "ControllerInUse", D::ControllerInUse, GetControllerInUse,
+                           SetControllerInUse, VT_I2, VTS_DISPATCH VTS_I4)
+    DISP_PROPERTY_PARAM_ID(CCorvaneHardwareDocument, "ControllerMirroringEnabled", D::ControllerMirroringEnabled,
+                           GetControllerMirroringEnabled, SetControllerMirroringEnabled, VT_BOOL, VTS_DISPATCH VTS_I4)
+    DISP_PROPERTY_EX_ID(CCorvaneHardwareDocument, "MirroringUpdateInProgress", D::MirroringUpdateInProgress,
+                        GetMirroringUpdateInProgress, SetNotSupported, VT_BOOL)
     TABLE_PROPERTY(CommunicationPortSetup, m_pCommunicationPortSetup)
     TABLE_PROPERTY(MiscellaneousSetup, m_pMiscellaneousSetup)
     TABLE_PROPERTY(QSLScript, m_pQSLScript)

@@ -28,8 +28,10 @@
 #include "corvhw/core/AudioGroups.h"
 #include "corvhw/core/Cameras.h"
 #include "corvhw/core/CommunicationPortSetup.h"
+#include "corvhw/core/ControllerMirroring.h"
 #include "corvhw/core/ControllerSettings.h"
 #include "corvhw/core/ControllerSite.h"
+#include "corvhw/core/DocumentMirroringSite.h"
 #include "corvhw/core/DocumentRequest.h"
 #include "corvhw/core/DocumentSites.h"
 #include "corvhw/core/DocumentTables.h"
@@ -140,8 +142,20 @@ public:
     // script longer than one message can carry is refused with E_INVALIDARG.
     void PerformQSL(LPCTSTR script, LPDISPATCH sink, LONG id);
     // Takes an on-line document off line and has the switcher reset; while a mirroring
-    // update runs, once the last one ended. Nothing is reported.
+    // update or a digest check runs, once the last one ended; while mirroring is on, once a
+    // put that turns it off was answered. Nothing is reported.
     void GoOffLineAndResetSystem();
+    // ControllerInUse: 1 (primary) or 2 (back-up) for the controller whose link is in use, 0
+    // for none and for a single document. The put queues the change (CControllerMirroring);
+    // sink hears its result, every other sink a change.
+    SHORT GetControllerInUse(LPDISPATCH sink, LONG id);
+    void SetControllerInUse(LPDISPATCH sink, LONG id, SHORT controller);
+    // ControllerMirroringEnabled: dual, a controller in use and mirroring on. The put queues
+    // turning mirroring on or off, answered as ControllerInUse's.
+    BOOL GetControllerMirroringEnabled(LPDISPATCH sink, LONG id);
+    void SetControllerMirroringEnabled(LPDISPATCH sink, LONG id, BOOL enabled);
+    // Mirroring on while a mirroring update runs.
+    BOOL GetMirroringUpdateInProgress();
     // Has the switcher refresh its external bays; sink alone hears (id, status) under
     // RefreshExternalBays.
     void RefreshExternalBays(LPDISPATCH sink, LONG id);
@@ -180,8 +194,8 @@ public:
     // changed.
     void HoldNotifications() override;
     void ReleaseNotifications() override;
-    // To sink alone, as answers for it: the controller's, then MonitorBroadcastMessage and,
-    // when one came, VideoBaysAndCardsStatus.
+    // To sink alone, as answers for it: the controller's, then MonitorBroadcastMessage,
+    // when one came VideoBaysAndCardsStatus, and for a dual document MirroringUpdateInProgress.
     void SendAllHardwarePropertyChangeNotifications(LPDISPATCH sink, LONG id) override;
 
     // IObjectDocument
@@ -189,8 +203,8 @@ public:
     BOOL IsDocumentEnabled() override { return IsEnabled(); }
     // The client document is off line: no link serves it.
     BOOL IsDocumentOffLine() override { return m_bCreatedByClient; }
-    // No back-up is brought into step and no digest check runs yet.
-    BOOL IsRetainingState() override { return FALSE; }
+    // The back-up is being brought into step, or a digest check runs.
+    BOOL IsRetainingState() override { return m_mirroring.IsRetainingState(); }
     CCorvaneObject* GetDocumentCapacity() override { return GetSystemCapacity(); }
     // Reads a user number in the user number format of the capacity (none for the client
     // document: nothing is used and number is 0).
@@ -253,11 +267,13 @@ public:
     std::unique_ptr<ILinkDocumentReservation> ReserveDocument() override;
     ILinkMessageSink& GetStatusQueue() override { return m_statusQueue; }
     void PostLinkFailed(CControllerLink& link, HRESULT status) override { m_statusQueue.PostLinkFailed(&link, status); }
-    // Nothing is mirrored to a partner controller yet.
-    BOOL IsMirroring() override { return FALSE; }
+    // Dual, a controller in use, and mirroring on or being turned on: the tables run their
+    // mirrored transfers and the links wait longer for acknowledgements.
+    BOOL IsMirroring() override { return m_mirroring.IsMirroring(); }
     BOOL IsInOnLineList() override { return m_bInList; }
     LONG AddLinkReference() override { return m_linkUsers.AddLinkReference(); }
-    // Asks the switcher on the active link for its complete status (0x02).
+    // Asks the switcher on the active link for its complete status (0x02), and the mirror
+    // link's too while mirroring is on or being turned on.
     void SendStatusRequest() override;
     void SignalOperationQueue(COperationQueue& queue) override;
 
@@ -265,19 +281,30 @@ public:
     CControllerLink* GetActiveLink() override { return m_pActiveLink; }
     CControllerLink* GetPrimaryLink() override { return m_pPrimaryLink; }
     CControllerLink* GetBackUpLink() override { return m_pBackUpLink; }
-    // No mirroring and no change of the controller in use run yet.
-    CControllerLink* GetMirrorLink() override { return nullptr; }
-    CControllerLink* GetMirrorSourceLink() override { return nullptr; }
-    CControllerLink* GetChangingAwayLink() override { return nullptr; }
-    BOOL IsChangingControllerInUse() override { return FALSE; }
+    // The mirroring partners while mirroring is on or being turned on; else null.
+    CControllerLink* GetMirrorLink() override { return m_mirroringSite.LinkOf(m_mirroring.GetMirrorController()); }
+    CControllerLink* GetMirrorSourceLink() override
+    {
+        return m_mirroringSite.LinkOf(m_mirroring.GetMirrorSourceController());
+    }
+    // The link a running switch selects or releases; null when none runs.
+    CControllerLink* GetChangingAwayLink() override
+    {
+        return m_mirroringSite.LinkOf(m_mirroring.GetPendingController());
+    }
+    BOOL IsChangingControllerInUse() override { return m_mirroring.IsChangingControllerInUse(); }
     CControllerLink* LinkOfChannel(const CLinkChannel& channel) override;
     // A lost link of a single document takes it off line with no replacement; its reason
-    // becomes ControllerGoOnLineResult. A dual document closes the lost link, empties its
+    // becomes ControllerGoOnLineResult. A dual document ends mirroring (the survivor hears
+    // the failure mode), stops using a lost link in use, closes the lost link, empties its
     // slot and retries that controller (its reason the controller's ControllerGoOnLineResult
-    // until the retry brings it back).
+    // until the retry brings it back); the sinks hear ControllerMirroringEnabled FALSE when
+    // mirroring was on and ControllerInUse 0 when the lost link was in use.
     void OnLinkFailed(CControllerLink* link, HRESULT status) override;
-    BOOL IsBusy() override { return m_nMirroringUpdates > 0; }
-    void SetMirroringUpdateDue() override { m_bCheckWanted = TRUE; }
+    // Mirroring is being brought up or a mirroring update runs: the link passes nothing on
+    // to the mirror.
+    BOOL IsBusy() override { return m_mirroring.IsBringingUp() || m_mirroring.GetMirroringUpdateCount() > 0; }
+    void SetMirroringUpdateDue() override { m_mirroring.SetMirroringUpdateDue(); }
     IMessageHandler* GetHandler(unsigned nibble) override { return m_routing.GetHandler(nibble); }
     // No object of the document takes messages by cookie: the whole body is used.
     std::size_t RouteObjectMessage(LONG, std::span<const std::uint8_t> body, IDispatch*, LONG) override
@@ -384,6 +411,7 @@ protected:
 
 private:
     class CReservation;
+    friend class CDocumentMirroringSite;
 
     // The on-line document that link serves for owner, the document that link was made for
     // (link's capacity must be known). Throws as the client document's constructor.
@@ -425,6 +453,9 @@ private:
     // Sends the broadcast text codes (BroadcastMessageLength of them); sink hears the result
     // under MonitorBroadcastMessage.
     void SendBroadcast(IDispatch* sink, LONG id, std::span<const std::uint16_t> codes);
+    // The off-line reset: with mirroring on, a put that turns it off first, whose answer
+    // (CMirroringEnabledSink) resets; else at once.
+    void RunOffLineReset();
     // Resets the switcher and goes off line now.
     void ResetSystem();
 
@@ -440,8 +471,6 @@ private:
     CRetryHandler* m_pPrimaryRetry = nullptr;
     CRetryHandler* m_pBackUpRetry = nullptr;
     HANDLE m_hNotificationsReleased = nullptr;  // manual-reset
-    BOOL m_bCheckWanted = FALSE;
-    LONG m_nMirroringUpdates = 0;
     BOOL m_bInList = FALSE;
     BOOL m_bEnded = FALSE;
     BOOL m_bDeferredReset = FALSE;
@@ -480,4 +509,7 @@ private:
     CDocumentLinks m_links{*this};
     CDocumentLinkUsers m_linkUsers{*this};
     CStatusQueue m_statusQueue{*this};
+    CDocumentMirroringSite m_mirroringSite{*this};
+    // Last: its queued puts and operations end before the members they use.
+    CControllerMirroring m_mirroring{m_mirroringSite};
 };

@@ -1,6 +1,7 @@
 #include "tools/switchersim/Simulator.h"
 
 #include "tools/switchersim/BroadcastText.h"
+#include "tools/switchersim/MirroringControl.h"
 #include "tools/switchersim/ScriptTable.h"
 #include "tools/switchersim/StatusTable.h"
 #include "tools/switchersim/SwitcherClock.h"
@@ -24,6 +25,7 @@ Simulator::Simulator(SimulatorConfig config, const SimClock& clock)
     RegisterTable(std::make_unique<SwitcherClock>(clock_, config_.systemTime));
     RegisterTable(std::make_unique<BroadcastText>(LimitsOf(config_).broadcastMessageLength));
     RegisterTable(std::make_unique<ScriptTable>());
+    RegisterTable(std::make_unique<MirroringControl>());
 }
 
 SimActions Simulator::Start()

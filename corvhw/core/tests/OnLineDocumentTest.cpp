@@ -1,7 +1,9 @@
 // The on-line document as a link builds it: what it takes from the link and from the client
 // document the link was made for, the links it holds, the switcher's messages it routes to
-// itself, a link that joins it later, and its end by a lost link or by its last release.
+// itself, a link that joins it later, and its end by a lost link or by its last release; a
+// dual document's controller in use and mirroring.
 #include "corvhw/core/HardwareDocument.h"
+#include "corvhw/core/MirroredDownloadOperation.h"
 #include "corvhw/core/tests/ObjectFixture.h"
 #include "corvhw/core/tests/RecordingSink.h"
 #include "corvhw/core/tests/ServerFixture.h"
@@ -103,6 +105,14 @@ VARIANT Text(const char* text)
     VARIANT value;
     value.vt = VT_BSTR;
     value.bstrVal = BstrFromUtf8(text);
+    return value;
+}
+
+VARIANT Bool(BOOL on)
+{
+    VARIANT value;
+    value.vt = VT_BOOL;
+    value.boolVal = on ? VARIANT_TRUE : VARIANT_FALSE;
     return value;
 }
 
@@ -915,3 +925,157 @@ TEST_F(OnLineDocumentTest, TheDigestsComeFromTheControllerInUse)
 }
 
 }  // namespace
+
+// A dual document of a primary and a back-up link whose mode bytes are those of a pair's
+// binary switch; the mirroring messages wait in the links until the test completes them.
+class DualDocumentTest : public OnLineDocumentTest {
+protected:
+    DualDocumentTest()
+        : m_primary(NewLink(CControllerLink::kPrimaryController, TableCapacity())),
+          m_backUp(NewLink(CControllerLink::kBackUpController, TableCapacity())), m_document(Build(m_primary))
+    {
+        EXPECT_EQ(m_document.AttachLink(m_backUp), S_OK);
+        m_primary.SetLinkMode(kPairFlags);
+        m_backUp.SetLinkMode(kPairFlags);
+        Advise(m_document, m_listener);
+    }
+    ~DualDocumentTest() override
+    {
+        // The operations and messages the document queued hold it.
+        for (COnLineLink* link : {&m_primary, &m_backUp}) {
+            link->operations.clear();
+            for (CRequestNode* request : link->sent)
+                request->Dispose();
+            link->sent.clear();
+        }
+        m_document.GetIDispatch(FALSE)->Release();
+    }
+
+    static constexpr BYTE kPairFlags = 0x11;
+
+    // A request property's put with the requester's sink and id.
+    void PutRequest(DISPID dispid, VARIANT value)
+    {
+        VARIANT arguments[] = {value, object_test::Long(kRequester), object_test::Dispatch(&m_requester)};
+        DISPID named = DISPID_PROPERTYPUT;
+        DISPPARAMS params{arguments, &named, 3, 1};
+        EXPECT_EQ(m_document.GetIDispatch(FALSE)->Invoke(dispid, IID_NULL, 0, DISPATCH_PROPERTYPUT, &params, nullptr,
+                                                         nullptr, nullptr),
+                  S_OK);
+    }
+    std::string GetRequest(DISPID dispid)
+    {
+        return Get(m_document, dispid, {object_test::Dispatch(&m_requester), object_test::Long(kRequester)});
+    }
+    // Serves until link was sent a message beyond the first count; that message.
+    Bytes AwaitMessage(COnLineLink& link, std::size_t count)
+    {
+        EXPECT_TRUE(ServeUntil([&] { return link.sent.size() > count; }));
+        return link.sent.size() > count ? link.Message(count) : Bytes{};
+    }
+    // The switcher acknowledges the link's message index.
+    static void Acknowledge(COnLineLink& link, std::size_t index) { link.sent.at(index)->Complete(S_OK); }
+    // Selects the primary controller: its link is sent the select mode.
+    void SelectPrimary()
+    {
+        PutRequest(D::ControllerInUse, Short(1));
+        ASSERT_EQ(AwaitMessage(m_primary, 0), (Bytes{0x08, 0x00}));
+        Acknowledge(m_primary, 0);
+        ASSERT_EQ(m_document.GetActiveLink(), &m_primary);
+    }
+    // Turns mirroring on with the primary in use, running the sync marker the queue would
+    // run twice.
+    void EnableMirroring()
+    {
+        const std::size_t primarySent = m_primary.sent.size();
+        PutRequest(D::ControllerMirroringEnabled, Bool(TRUE));
+        ASSERT_EQ(AwaitMessage(m_backUp, 0), (Bytes{0x08, 0x13}));
+        Acknowledge(m_backUp, 0);
+        ASSERT_TRUE(ServeUntil([&] { return !m_primary.operations.empty(); }));
+        EXPECT_TRUE(m_document.IsMirroring()) << "being turned on";
+        EXPECT_EQ(
+            Get(m_document, D::ControllerMirroringEnabled, {object_test::Dispatch(nullptr), object_test::Long(0)}),
+            "BOOL 0");
+        CTransferOperation& marker = *m_primary.operations.back();
+        marker.Start();
+        EXPECT_EQ(m_primary.Message(primarySent), Bytes{0x02}) << "the marker's status request";
+        EXPECT_EQ(m_backUp.Message(1), Bytes{0x02}) << "and the mirror's";
+        ASSERT_EQ(m_primary.operations.back(), &marker) << "queued once more";
+        marker.Start();
+        ASSERT_EQ(AwaitMessage(m_primary, primarySent + 1), (Bytes{0x08, 0x08}));
+        Acknowledge(m_primary, primarySent + 1);
+    }
+
+    COnLineLink& m_primary;
+    COnLineLink& m_backUp;
+    CCorvaneHardwareDocument& m_document;
+    RecordingSink m_requester;
+    RecordingSink m_listener;
+};
+
+TEST_F(DualDocumentTest, SelectingAControllerAnswersTheRequesterAndTellsTheOthers)
+{
+    EXPECT_EQ(GetRequest(D::ControllerInUse), "I2 0");
+    SelectPrimary();
+    EXPECT_EQ(GetRequest(D::ControllerInUse), "I2 1");
+    EXPECT_EQ(m_requester.calls.back(), Hex(D::ControllerInUse) + "(I4 9, ERROR 0x0, I2 1)");
+    EXPECT_EQ(m_listener.calls.back(), Hex(D::ControllerInUse) + "(I4 7, ERROR 0x20000000, I2 1)");
+
+    PutRequest(D::ControllerInUse, Short(1));
+    ASSERT_TRUE(ServeUntil([&] { return m_requester.calls.size() == 2; }));
+    EXPECT_EQ(m_requester.calls.back(), Hex(D::ControllerInUse) + "(I4 9, ERROR 0x0, I2 1)");
+    EXPECT_EQ(m_primary.sent.size(), 1U) << "the same controller: nothing is sent";
+}
+
+TEST_F(DualDocumentTest, MirroringTurnedOnRunsTheTablesMirroredDownloads)
+{
+    SelectPrimary();
+    EnableMirroring();
+    ASSERT_TRUE(ServeUntil([&] { return m_requester.calls.size() == 2; }));
+    EXPECT_EQ(m_requester.calls.back(), Hex(D::ControllerMirroringEnabled) + "(I4 9, ERROR 0x0, BOOL -1)");
+    EXPECT_EQ(m_listener.calls.back(), Hex(D::ControllerMirroringEnabled) + "(I4 7, ERROR 0x20000000, BOOL -1)");
+    EXPECT_EQ(m_document.GetMirrorLink(), &m_backUp);
+    EXPECT_EQ(m_document.GetMirrorSourceLink(), &m_primary);
+    EXPECT_TRUE(m_document.IsMirroring());
+    EXPECT_NE(m_document.GetDigestSource(TRUE), nullptr) << "the back-up answers the mirror's digests";
+
+    LPDISPATCH cameras = TableObject(m_document, D::Cameras);
+    ASSERT_NE(cameras, nullptr);
+    RecordingSink& configuration = NewSink();
+    VARIANT arguments[] = {object_test::Long(kRequester), object_test::Dispatch(&m_requester),
+                           object_test::Dispatch(&configuration)};
+    DISPPARAMS params{arguments, nullptr, 3, 0};
+    VARIANT result;
+    VariantInit(&result);
+    ASSERT_EQ(cameras->Invoke(TableDispid::Download, IID_NULL, 0, DISPATCH_METHOD, &params, &result, nullptr, nullptr),
+              S_OK);
+    cameras->Release();
+    EXPECT_NE(dynamic_cast<CMirroredDownloadOperation*>(&*m_primary.operations.back()), nullptr);
+}
+
+TEST_F(DualDocumentTest, WhileMirroringTheOtherControllerCannotBeSelected)
+{
+    SelectPrimary();
+    EnableMirroring();
+    PutRequest(D::ControllerInUse, Short(2));
+    ASSERT_TRUE(ServeUntil([&] { return m_requester.calls.size() == 3; }));
+    EXPECT_EQ(m_requester.calls.back(), Hex(D::ControllerInUse) + "(I4 9, ERROR " +
+                                            Hex(static_cast<std::uint32_t>(kMirroringIsEnabled)) + ", I2 1)");
+}
+
+TEST_F(DualDocumentTest, AResetWhileMirroringTurnsMirroringOffFirst)
+{
+    SelectPrimary();
+    EnableMirroring();
+    const std::size_t primarySent = m_primary.sent.size();
+    VARIANT result;
+    ASSERT_EQ(Call(m_document, D::GoOffLineAndResetSystem, DISPATCH_METHOD, {}, result), S_OK);
+    ASSERT_EQ(AwaitMessage(m_primary, primarySent), (Bytes{0x08, 0x00}));
+    EXPECT_TRUE(m_document.IsEnabled()) << "mirroring is turned off first";
+    Acknowledge(m_primary, primarySent);
+    ASSERT_EQ(AwaitMessage(m_backUp, 2), (Bytes{0x08, 0x11}));
+    Acknowledge(m_backUp, 2);
+    ASSERT_TRUE(ServeUntil([&] { return !m_document.IsEnabled(); }));
+    EXPECT_EQ(m_primary.closes, 1);
+    EXPECT_EQ(m_backUp.closes, 1);
+}

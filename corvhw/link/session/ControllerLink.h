@@ -75,6 +75,11 @@ public:
     // The document being served, or null.
     ILinkDocument* GetServedDocument() const { return m_pServedDocument; }
     BYTE GetBinaryFlags() const { return m_nBinaryFlags; }
+    // The mode byte the link last sent in a link mode message (0x08); the binary switch's
+    // flags until the first one. Main thread.
+    BYTE GetLinkMode() const { return m_nLinkMode; }
+    // The document stores the byte of a link mode message it submitted on the link.
+    void SetLinkMode(BYTE mode) { m_nLinkMode = mode; }
 
 protected:
     // `document` creates the link and must outlive it; `existing` (may be null) is the
@@ -111,4 +116,5 @@ protected:
     BOOL m_bAttached = FALSE;
     LONG m_nKind;
     BYTE m_nBinaryFlags = 0;
+    BYTE m_nLinkMode = 0;
 };

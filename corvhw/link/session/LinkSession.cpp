@@ -150,6 +150,7 @@ HRESULT CLinkSession::GoOnLineHeld(LONG user, const std::string& password, LONG 
     m_wRevision = outcome.revision;
     m_wSpecificationVersion = outcome.specificationVersion;
     m_nBinaryFlags = outcome.binaryFlags;
+    m_nLinkMode = outcome.binaryFlags;
     m_binaryTail = outcome.binaryTail;
     m_dwBaud = outcome.baud;
     m_bBinaryMode = TRUE;

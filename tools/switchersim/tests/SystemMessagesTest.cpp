@@ -1,10 +1,12 @@
-// The switcher's clock, its monitor broadcast message and the script text it runs: reading,
-// setting, what is refused, and the simulator answering them over its data link.
+// The switcher's clock, its monitor broadcast message, the script text it runs and the pair's
+// mirroring messages: reading, setting, what is refused, and the simulator answering them
+// over its data link.
 
 #include "SimHarness.h"
 #include "TablesFixture.h"
 
 #include "tools/switchersim/BroadcastText.h"
+#include "tools/switchersim/MirroringControl.h"
 #include "tools/switchersim/ScriptTable.h"
 #include "tools/switchersim/SwitcherClock.h"
 
@@ -124,6 +126,28 @@ TEST(ScriptTable, RunsWellFormedTextsInOrder)
         EXPECT_EQ(scripts.Answer(message), kGeneralFailure) << message.size();
     }
     EXPECT_EQ(scripts.Scripts(), (std::vector<std::string>{"MON 1 CAM 2", ""}));
+}
+
+TEST(MirroringControl, KeepsWhatTheHostSteersAndRefusesMalformedMessages)
+{
+    struct SCase {
+        Bytes message;
+        bool accepted;
+    };
+    MirroringControl control;
+    const SCase cases[] = {
+        {{0x08, 0x13}, true}, {{0x08}, false},   {{0x08, 0x13, 0}, false}, {{0x0B, 1}, true},
+        {{0x0B, 2}, false},   {{0x09, 3}, true}, {{0x09, 2}, false},       {{0x08, 0x00}, true},
+    };
+    for (const SCase& c : cases) {
+        EXPECT_EQ(control.Answer(c.message), c.accepted ? Bytes{} : kGeneralFailure)
+            << static_cast<int>(c.message[0]) << " of " << c.message.size();
+    }
+    EXPECT_EQ(control.LinkMode(), 0x00);
+    EXPECT_TRUE(control.UpdateRunning());
+    EXPECT_EQ(control.DigestChecks(), 1);
+    EXPECT_EQ(control.Answer(Bytes{0x0B, 0}), Bytes{});
+    EXPECT_FALSE(control.UpdateRunning());
 }
 
 class SystemMessagesLinkTest : public SimHarness {};
