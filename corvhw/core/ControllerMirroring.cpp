@@ -4,6 +4,7 @@
 #include "shared/StatusCodes.h"
 #include "shared/SwallowedException.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace D = HardwareDocumentDispid;
@@ -256,6 +257,8 @@ void CControllerMirroring::OnMirroringEnded(CMirroringOperation& operation, HRES
     if (FAILED(status))
         SendFailureModes();
     m_bEnabled = enabled;
+    if (!enabled)
+        CancelWaitingDigestCheck();
     const CComPtr<IDispatch> sink = std::move(m_operationSink);
     const VARIANT current = CurrentValue(D::ControllerMirroringEnabled);
     m_site.NotifyPropertyChange(sink, m_nOperationId, D::ControllerMirroringEnabled, status, current);
@@ -286,6 +289,7 @@ CControllerMirroring::SLinkLoss CControllerMirroring::BeginLinkLoss(SHORT lost)
     SLinkLoss loss;
     loss.wasEnabled = m_bEnabled;
     SetPartners(0, 0);
+    CancelWaitingDigestCheck();
     const SHORT survivor = OtherController(lost);
     if (loss.wasEnabled && m_site.HasControllerLink(survivor))
         m_site.SendLinkMode(survivor, NextLinkMode(ELinkModeChange::MirroringFailed, m_site.GetLinkMode(survivor)),
@@ -336,22 +340,49 @@ void CControllerMirroring::SendUpdateState(BOOL starts)
         m_site.SendMirroringUpdateState(starts);
 }
 
-void CControllerMirroring::StartDigestCheckIfDue()
+BOOL CControllerMirroring::IsDigestCheckRunning() const
 {
-    if (m_bCheckRunning || m_nSource == 0 || m_bBringUp || !m_bCheckWanted)
-        return;
-    m_bCheckRunning = TRUE;
-    m_site.SendDigestCheck(m_nSource, [this](HRESULT) { OnDigestCheckDone(); });
+    return std::any_of(m_checks.begin(), m_checks.end(), [](const auto& check) { return !check->IsEnded(); });
 }
 
-void CControllerMirroring::OnDigestCheckDone()
+CDigestCheckRequest* CControllerMirroring::WaitingDigestCheck() const
 {
-    m_bCheckRunning = FALSE;
+    for (const auto& check : m_checks)
+        if (!check->IsSent() && !check->IsEnded())
+            return check.get();
+    return nullptr;
+}
+
+void CControllerMirroring::StartDigestCheckIfDue()
+{
+    std::erase_if(m_checks, [](const auto& check) { return check->IsEnded(); });
+    CDigestCheckRequest* check = WaitingDigestCheck();
+    if (check == nullptr) {
+        if (m_nSource == 0 || m_bBringUp || !m_bCheckWanted)
+            return;
+        check = m_checks
+                    .emplace_back(
+                        std::make_shared<CDigestCheckRequest>(static_cast<CDigestCheckRequest::IOwner&>(*this), m_site))
+                    .get();
+    }
+    // A check whose event cannot be signalled would never end.
+    if (!check->Start(m_nSource))
+        std::erase_if(m_checks, [check](const auto& held) { return held.get() == check; });
+}
+
+void CControllerMirroring::CancelWaitingDigestCheck()
+{
+    if (CDigestCheckRequest* check = WaitingDigestCheck())
+        check->Start(0);
+}
+
+void CControllerMirroring::OnDigestCheckEnded(HRESULT)
+{
     RunDeferredResetIfIdle();
 }
 
 void CControllerMirroring::RunDeferredResetIfIdle()
 {
-    if (m_nUpdates == 0 && !m_bCheckRunning && m_site.IsOffLineResetDeferred())
+    if (m_nUpdates == 0 && !IsDigestCheckRunning() && m_site.IsOffLineResetDeferred())
         m_site.RunOffLineReset();
 }

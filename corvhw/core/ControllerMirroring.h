@@ -12,12 +12,16 @@
 #pragma once
 
 #include "corvhw/core/DeferredRequestQueue.h"
+#include "corvhw/core/DigestCheckRequest.h"
 #include "corvhw/core/MirroringOperation.h"
 #include "corvhw/core/MirroringSite.h"
 
 #include <memory>
+#include <vector>
 
-class CControllerMirroring final : private IDeferredRequestRunner, private CMirroringOperation::IOwner {
+class CControllerMirroring final : private IDeferredRequestRunner,
+                                   private CMirroringOperation::IOwner,
+                                   private CDigestCheckRequest::IOwner {
 public:
     // site outlives the object; the completions it was given end (run or go) before the
     // object does, as the document's requests end before the document.
@@ -55,10 +59,10 @@ public:
     // Mirroring is being brought up (from construction, and from the start of enabling or
     // disabling until the last step of enabling): nothing is passed on to the mirror.
     BOOL IsBringingUp() const { return m_bBringUp; }
-    // The back-up is being brought into step, or a digest check runs.
-    BOOL IsRetainingState() const { return m_bInStep || m_bCheckRunning; }
-    // A digest check has been sent and not completed.
-    BOOL IsDigestCheckRunning() const { return m_bCheckRunning; }
+    // The back-up is being brought into step, or a digest check waits or runs.
+    BOOL IsRetainingState() const { return m_bInStep || IsDigestCheckRunning(); }
+    // A digest check waits to be sent, or has been sent and not completed.
+    BOOL IsDigestCheckRunning() const;
 
     // What the loss of a link ended.
     struct SLinkLoss {
@@ -84,6 +88,10 @@ private:
     void RunRequest(const SDeferredRequest& request) override;
     void OnRequestFailed(const SDeferredRequest& request) override;
 
+    // CDigestCheckRequest::IOwner
+    BOOL IsMirroringUpdateRunning() override { return m_nUpdates > 0; }
+    void OnDigestCheckEnded(HRESULT status) override;
+
     // CMirroringOperation::IOwner
     void DoMirroringWork(CMirroringOperation& operation, SMirroringStep::EWork work) override;
     void OnMirroringEnded(CMirroringOperation& operation, HRESULT status) override;
@@ -103,9 +111,13 @@ private:
     void SetPartners(SHORT source, SHORT mirror);
     // The link mode of a failed mirroring to each controller that has a link.
     void SendFailureModes();
-    // After the last update ends: a digest check on the source when one is due.
+    // After the last update ends: the waiting digest check, or a new one when one is due,
+    // starts on the source.
     void StartDigestCheckIfDue();
-    void OnDigestCheckDone();
+    // The check not sent yet; null when none waits.
+    CDigestCheckRequest* WaitingDigestCheck() const;
+    // A waiting check ends unsent.
+    void CancelWaitingDigestCheck();
     void RunDeferredResetIfIdle();
 
     IMirroringSite& m_site;
@@ -122,8 +134,9 @@ private:
     BOOL m_bBringUp = TRUE;
     BOOL m_bCheckWanted = FALSE;
     BOOL m_bInStep = FALSE;
-    BOOL m_bCheckRunning = FALSE;
     LONG m_nUpdates = 0;
+    // The digest check that waits and those sent; ended ones go when the next is due.
+    std::vector<std::shared_ptr<CDigestCheckRequest>> m_checks;
     // Last: its destructor stops it before the members it uses go.
     CDeferredRequestQueue m_queue{*this};
 };

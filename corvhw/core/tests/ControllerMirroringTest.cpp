@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <stdexcept>
 #include <string>
@@ -362,8 +363,9 @@ TEST_F(ControllerMirroringTest, AMissedMessageBringsADigestCheckAndTheResetWaits
     m_mirroring.SetMirroringUpdateDue();
     m_site.Take();
     m_mirroring.MirroringUpdateLock(FALSE);
-    EXPECT_EQ(m_site.Take(), (std::vector<std::string>{"digest 1", "fire " + kInProgress + " BOOL 0", "update 0"}));
-    EXPECT_TRUE(m_mirroring.IsRetainingState());
+    EXPECT_EQ(m_site.Take(), (std::vector<std::string>{"fire " + kInProgress + " BOOL 0", "update 0"}));
+    EXPECT_TRUE(m_mirroring.IsRetainingState()) << "the check waits";
+    EXPECT_EQ(Serve(), std::vector<std::string>{"digest 1"}) << "after the update's end";
 
     m_mirroring.MirroringUpdateLock(TRUE);
     m_mirroring.MirroringUpdateLock(FALSE);
@@ -372,6 +374,42 @@ TEST_F(ControllerMirroringTest, AMissedMessageBringsADigestCheckAndTheResetWaits
     m_site.Complete();
     EXPECT_EQ(m_site.Take(), std::vector<std::string>{"reset"});
     EXPECT_FALSE(m_mirroring.IsRetainingState());
+}
+
+TEST_F(ControllerMirroringTest, ADigestCheckWaitsForAnUpdateThatStartedBeforeItWasSent)
+{
+    EnableMirroring();
+    m_mirroring.MirroringUpdateLock(TRUE);
+    m_mirroring.SetMirroringUpdateDue();
+    m_mirroring.MirroringUpdateLock(FALSE);
+    m_mirroring.MirroringUpdateLock(TRUE);
+    m_site.Take();
+    EXPECT_TRUE(Serve().empty()) << "an update runs";
+    m_mirroring.MirroringUpdateLock(FALSE);
+    EXPECT_EQ(m_site.Take(), (std::vector<std::string>{"fire " + kInProgress + " BOOL 0", "update 0"}));
+    EXPECT_EQ(Serve(), std::vector<std::string>{"digest 1"});
+    m_site.Complete();
+    EXPECT_FALSE(m_mirroring.IsRetainingState());
+}
+
+TEST_F(ControllerMirroringTest, TurningMirroringOffCancelsAWaitingDigestCheck)
+{
+    EnableMirroring();
+    m_site.m_bResetDeferred = TRUE;
+    m_mirroring.MirroringUpdateLock(TRUE);
+    m_mirroring.SetMirroringUpdateDue();
+    m_mirroring.MirroringUpdateLock(FALSE);
+    m_mirroring.MirroringUpdateLock(TRUE);
+    m_mirroring.PutControllerMirroringEnabled(nullptr, 3, FALSE);
+    Serve();
+    m_site.Complete();
+    Serve();
+    m_site.Complete();
+    const std::vector<std::string> log = Serve();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "digest 1"), 0) << "the check is never sent";
+    EXPECT_FALSE(m_mirroring.IsRetainingState());
+    m_mirroring.MirroringUpdateLock(FALSE);
+    EXPECT_EQ(m_site.Take().back(), "reset") << "nothing waits for the check";
 }
 
 TEST_F(ControllerMirroringTest, NoDigestCheckWhileBringingUp)
