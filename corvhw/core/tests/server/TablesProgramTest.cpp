@@ -4,8 +4,7 @@
 // record, a camera put on a monitor answers its requester and tells the other client, and
 // both hold when the simulator misbehaves on the line or around its replies; a switch or lock
 // that another user makes at the switcher reaches both clients.
-#include "corvhw/core/MonitorTransferRecords.h"
-#include "corvhw/core/tests/CameraRecordSet.h"
+#include "corvhw/core/tests/server/SimulatedTableRecords.h"
 #include "corvhw/core/tests/server/SwitcherClient.h"
 
 #include "shared/MonitorDispids.h"
@@ -18,83 +17,12 @@ using namespace switcher_client;
 namespace D = HardwareDocumentDispid;
 namespace M = MonitorDispid;
 using transfer_test::Bytes;
+using namespace simulated_tables;
 using transfer_test::CFakeConfigurationTable;
 
 constexpr LONG kRequester = 9;
 constexpr LONG kAdvised = 5;
 constexpr LONG kUser = 1;
-
-// The simulator program's switcher when it is given no options but the line's.
-switchersim::SimulatorConfig SimulatedSwitcher()
-{
-    switchersim::SimulatorConfig config;
-    config.lineRate = kRate;
-    return config;
-}
-
-CSystemCapacityRecord SimulatedCapacity()
-{
-    const switchersim::SimulatorConfig config = SimulatedSwitcher();
-    return *CSystemCapacityRecord::Parse(switchersim::CapacityData(config.capacity, config.specificationVersion),
-                                         switchersim::ModelCodeOfDigit(config.modelDigit),
-                                         static_cast<std::int16_t>(config.specificationVersion));
-}
-
-CByteSpan Set(std::size_t bytes, LONG n, int salt)
-{
-    CByteSpan set(bytes);
-    for (std::size_t i = 0; i < bytes; ++i)
-        set[i] = static_cast<BYTE>(n * 7 + salt + static_cast<int>(i));
-    return set;
-}
-
-// Monitor n with every field that travels set; every seventh has no logical number.
-void FillMonitor(LONG n, const SMonitorRecordLayout& layout, LONG cameras, LONG groups, CMonitorRecord& r)
-{
-    r.name.block.value = n % 7 == 0 ? -1 : n + 100;
-    r.name.title.assign(layout.titleSlots, u' ');
-    if (!r.name.title.empty())
-        r.name.title[0] = static_cast<char16_t>(u'A' + n % 26);
-    r.lockedUsers = Set(layout.userSetBytes, n, 5);
-    r.lockedKeyboards = Set(layout.keyboardSetBytes, n, 6);
-    r.defaultCamera = n % cameras + 1;
-    r.overlayEnableDate = n % 2;
-    r.overlayEnableTitles = (n + 1) % 2;
-    r.overlayDisplayStatus = n % 3;
-    r.overlayBrightness = static_cast<SHORT>(n % 200);
-    r.overlayXPosition = static_cast<SHORT>(n % 50);
-    r.overlayYPosition = static_cast<SHORT>(n % 60);
-    r.monitorGroup = n % groups + 1;
-    r.alarmResponseMode = n % 2;
-    r.armed = (n / 2) % 2;
-    if (layout.videoLossByte)
-        r.enableVideoLossResponse = (n / 3) % 2;
-}
-
-// The RawData of the simulated switcher's whole camera table, filled or blank.
-Bytes CameraTable(bool filled)
-{
-    const SCameraRecordLayout layout = transfer_test::SimulatedCameraLayout(SimulatedSwitcher());
-    const LONG count = SimulatedCapacity().GetValue(SystemCapacityDispid::CameraLimit);
-    return transfer_test::ArchiveRecordSet<CCameraRecord>(count, count, [&](LONG n, CCameraRecord& r) {
-        if (filled)
-            transfer_test::FillCamera(n, layout, r);
-    });
-}
-
-Bytes MonitorTable(bool filled)
-{
-    const switchersim::SimulatorConfig config = SimulatedSwitcher();
-    const CSystemCapacityRecord capacity = SimulatedCapacity();
-    const SMonitorRecordLayout layout = SMonitorRecordLayout::Of(capacity, config.specificationVersion);
-    const LONG cameras = capacity.GetValue(SystemCapacityDispid::CameraLimit);
-    const LONG groups = capacity.GetValue(SystemCapacityDispid::MonitorGroupLimit);
-    const LONG monitors = capacity.GetValue(SystemCapacityDispid::MonitorLimit);
-    return transfer_test::ArchiveRecordSet<CMonitorRecord>(monitors, monitors, [&](LONG n, CMonitorRecord& r) {
-        if (filled)
-            FillMonitor(n, layout, cameras, groups, r);
-    });
-}
 
 std::string Describe(const std::vector<SCall>& calls)
 {

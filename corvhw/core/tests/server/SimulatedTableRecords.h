@@ -1,0 +1,87 @@
+// The record sets of the simulator program's switcher (the one it plays without options but
+// the line's) as a configuration server's tables hold them: the whole camera and monitor
+// tables, every field that travels set, or blank.
+#pragma once
+
+#include "corvhw/core/MonitorTransferRecords.h"
+#include "corvhw/core/tests/CameraRecordSet.h"
+#include "corvhw/core/tests/server/SwitcherClient.h"
+
+namespace simulated_tables {
+
+using switcher_client::kRate;
+using transfer_test::Bytes;
+
+// The simulator program's switcher when it is given no options but the line's.
+inline switchersim::SimulatorConfig SimulatedSwitcher()
+{
+    switchersim::SimulatorConfig config;
+    config.lineRate = kRate;
+    return config;
+}
+
+inline CSystemCapacityRecord SimulatedCapacity()
+{
+    const switchersim::SimulatorConfig config = SimulatedSwitcher();
+    return *CSystemCapacityRecord::Parse(switchersim::CapacityData(config.capacity, config.specificationVersion),
+                                         switchersim::ModelCodeOfDigit(config.modelDigit),
+                                         static_cast<std::int16_t>(config.specificationVersion));
+}
+
+inline CByteSpan Set(std::size_t bytes, LONG n, int salt)
+{
+    CByteSpan set(bytes);
+    for (std::size_t i = 0; i < bytes; ++i)
+        set[i] = static_cast<BYTE>(n * 7 + salt + static_cast<int>(i));
+    return set;
+}
+
+// Monitor n with every field that travels set; every seventh has no logical number.
+inline void FillMonitor(LONG n, const SMonitorRecordLayout& layout, LONG cameras, LONG groups, CMonitorRecord& r)
+{
+    r.name.block.value = n % 7 == 0 ? -1 : n + 100;
+    r.name.title.assign(layout.titleSlots, u' ');
+    if (!r.name.title.empty())
+        r.name.title[0] = static_cast<char16_t>(u'A' + n % 26);
+    r.lockedUsers = Set(layout.userSetBytes, n, 5);
+    r.lockedKeyboards = Set(layout.keyboardSetBytes, n, 6);
+    r.defaultCamera = n % cameras + 1;
+    r.overlayEnableDate = n % 2;
+    r.overlayEnableTitles = (n + 1) % 2;
+    r.overlayDisplayStatus = n % 3;
+    r.overlayBrightness = static_cast<SHORT>(n % 200);
+    r.overlayXPosition = static_cast<SHORT>(n % 50);
+    r.overlayYPosition = static_cast<SHORT>(n % 60);
+    r.monitorGroup = n % groups + 1;
+    r.alarmResponseMode = n % 2;
+    r.armed = (n / 2) % 2;
+    if (layout.videoLossByte)
+        r.enableVideoLossResponse = (n / 3) % 2;
+}
+
+// The RawData of the simulated switcher's whole camera table, filled or blank.
+inline Bytes CameraTable(bool filled)
+{
+    const SCameraRecordLayout layout = transfer_test::SimulatedCameraLayout(SimulatedSwitcher());
+    const LONG count = SimulatedCapacity().GetValue(SystemCapacityDispid::CameraLimit);
+    return transfer_test::ArchiveRecordSet<CCameraRecord>(count, count, [&](LONG n, CCameraRecord& r) {
+        if (filled)
+            transfer_test::FillCamera(n, layout, r);
+    });
+}
+
+inline Bytes MonitorTable(bool filled)
+{
+    const switchersim::SimulatorConfig config = SimulatedSwitcher();
+    const CSystemCapacityRecord capacity = SimulatedCapacity();
+    const SMonitorRecordLayout layout = SMonitorRecordLayout::Of(capacity, config.specificationVersion);
+    const LONG cameras = capacity.GetValue(SystemCapacityDispid::CameraLimit);
+    const LONG groups = capacity.GetValue(SystemCapacityDispid::MonitorGroupLimit);
+    const LONG monitors = capacity.GetValue(SystemCapacityDispid::MonitorLimit);
+    return transfer_test::ArchiveRecordSet<CMonitorRecord>(monitors, monitors, [&](LONG n, CMonitorRecord& r) {
+        if (filled)
+            FillMonitor(n, layout, cameras, groups, r);
+    });
+}
+
+}  // namespace simulated_tables
