@@ -227,11 +227,14 @@ TEST_P(MirrorCopyProgramTest, ATableOnlyThePrimaryHoldsIsCopiedToTheBackUpWhenMi
     EXPECT_EQ(Digest(kPrimary, c.digest), primary);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tables, MirrorCopyProgramTest,
-                         ::testing::Values(SCopiedTable{"Cameras", D::Cameras, ObjectTypeCode::Cameras, &CameraTable,
-                                                        Diagnostic::CamerasDigest},
-                                           SCopiedTable{"Monitors", D::Monitors, ObjectTypeCode::Monitors,
-                                                        &MonitorTable, Diagnostic::MonitorsDigest}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Tables, MirrorCopyProgramTest,
+    ::testing::Values(
+        SCopiedTable{"Cameras", D::Cameras, ObjectTypeCode::Cameras, &CameraTable, Diagnostic::CamerasDigest},
+        SCopiedTable{"Monitors", D::Monitors, ObjectTypeCode::Monitors, &MonitorTable, Diagnostic::MonitorsDigest},
+        SCopiedTable{"MonitorGroups", D::MonitorGroups, ObjectTypeCode::MonitorGroups, &MonitorGroupTable,
+                     Diagnostic::MonitorGroupsDigest},
+        SCopiedTable{"Users", D::Users, ObjectTypeCode::Users, &UserTable, Diagnostic::UsersDigest}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,9 +1,11 @@
 // The record sets of the simulator program's switcher (the one it plays without options but
 // the line's) as a configuration server's tables hold them: the whole camera and monitor
-// tables, every field that travels set, or blank.
+// tables, every field that travels set, or blank; monitor groups and users with fields set
+// that the switcher keeps as they are sent.
 #pragma once
 
 #include "corvhw/core/MonitorTransferRecords.h"
+#include "corvhw/core/TableRecords.h"
 #include "corvhw/core/tests/CameraRecordSet.h"
 #include "corvhw/core/tests/server/SwitcherClient.h"
 
@@ -82,6 +84,44 @@ inline Bytes MonitorTable(bool filled)
         if (filled)
             FillMonitor(n, layout, cameras, groups, r);
     });
+}
+
+inline LONG SimulatedLimit(DISPID limit)
+{
+    return SimulatedCapacity().GetValue(limit);
+}
+
+inline Bytes MonitorGroupTable(bool filled)
+{
+    const auto keyboardSetBytes = static_cast<std::size_t>((SimulatedLimit(SystemCapacityDispid::KeyboardLimit) + 7) /
+                                                           8);
+    return transfer_test::ArchiveRecordSet<CMonitorGroupRecord>(SimulatedLimit(SystemCapacityDispid::MonitorGroupLimit),
+                                                                [&](LONG n, CMonitorGroupRecord& r) {
+                                                                    r.number.value = n;
+                                                                    r.respondingKeyboards = CByteSpan(keyboardSetBytes);
+                                                                    if (!filled)
+                                                                        return;
+                                                                    r.respondingKeyboards[0] = static_cast<BYTE>(n);
+                                                                    r.groupArmed = n % 2;
+                                                                    r.alarmCaptureTime = static_cast<SHORT>(30 * n);
+                                                                    r.alarmVideoDwellTime = static_cast<SHORT>(n + 200);
+                                                                });
+}
+
+// The first user has priority 1, as the switcher requires of a user table.
+inline Bytes UserTable(bool filled)
+{
+    return transfer_test::ArchiveRecordSet<CUserRecord>(SimulatedLimit(SystemCapacityDispid::UserLimit),
+                                                        [&](LONG n, CUserRecord& r) {
+                                                            r.number.value = n;
+                                                            r.priority = static_cast<SHORT>(n == 1 ? 1 : 2);
+                                                            if (!filled)
+                                                                return;
+                                                            r.name = ("U" + std::to_string(n)).c_str();
+                                                            r.password = "p";
+                                                            r.defaultLogonCamera = 1 + n % 2;
+                                                            r.primaryRemotePriority = 1;
+                                                        });
 }
 
 }  // namespace simulated_tables
