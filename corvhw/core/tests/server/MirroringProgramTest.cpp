@@ -234,7 +234,9 @@ INSTANTIATE_TEST_SUITE_P(
         SCopiedTable{"Monitors", D::Monitors, ObjectTypeCode::Monitors, &MonitorTable, Diagnostic::MonitorsDigest},
         SCopiedTable{"MonitorGroups", D::MonitorGroups, ObjectTypeCode::MonitorGroups, &MonitorGroupTable,
                      Diagnostic::MonitorGroupsDigest},
-        SCopiedTable{"Users", D::Users, ObjectTypeCode::Users, &UserTable, Diagnostic::UsersDigest}),
+        SCopiedTable{"Users", D::Users, ObjectTypeCode::Users, &UserTable, Diagnostic::UsersDigest},
+        SCopiedTable{"AudioGroups", D::AudioGroups, ObjectTypeCode::AudioGroups, &AudioGroupTable,
+                     Diagnostic::AudioGroupsDigest}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

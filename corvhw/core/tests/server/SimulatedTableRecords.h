@@ -1,7 +1,7 @@
 // The record sets of the simulator program's switcher (the one it plays without options but
 // the line's) as a configuration server's tables hold them: the whole camera and monitor
-// tables, every field that travels set, or blank; monitor groups and users with fields set
-// that the switcher keeps as they are sent.
+// tables, every field that travels set, or blank; monitor groups, users and audio groups
+// with fields set that the switcher keeps as they are sent.
 #pragma once
 
 #include "corvhw/core/MonitorTransferRecords.h"
@@ -122,6 +122,21 @@ inline Bytes UserTable(bool filled)
                                                             r.defaultLogonCamera = 1 + n % 2;
                                                             r.primaryRemotePriority = 1;
                                                         });
+}
+
+inline Bytes AudioGroupTable(bool filled)
+{
+    const auto cameraSetBytes = static_cast<std::size_t>(
+        (SimulatedLimit(SystemCapacityDispid::AudioGroupCameraLimit) + 7) / 8);
+    return transfer_test::ArchiveRecordSet<CAudioGroupRecord>(SimulatedLimit(SystemCapacityDispid::AudioGroupLimit),
+                                                              [&](LONG n, CAudioGroupRecord& r) {
+                                                                  r.name.block.value = n;
+                                                                  r.set = CByteSpan(cameraSetBytes);
+                                                                  if (!filled)
+                                                                      return;
+                                                                  r.name.title = u"AUDIO";
+                                                                  r.set[0] = static_cast<BYTE>(n);
+                                                              });
 }
 
 }  // namespace simulated_tables
