@@ -236,7 +236,11 @@ INSTANTIATE_TEST_SUITE_P(
                      Diagnostic::MonitorGroupsDigest},
         SCopiedTable{"Users", D::Users, ObjectTypeCode::Users, &UserTable, Diagnostic::UsersDigest},
         SCopiedTable{"AudioGroups", D::AudioGroups, ObjectTypeCode::AudioGroups, &AudioGroupTable,
-                     Diagnostic::AudioGroupsDigest}),
+                     Diagnostic::AudioGroupsDigest},
+        SCopiedTable{"CommunicationPortSetup", D::CommunicationPortSetup, ObjectTypeCode::CommunicationPortSetup,
+                     &CommunicationPortTable, Diagnostic::CommunicationPortDigest},
+        SCopiedTable{"MiscellaneousSetup", D::MiscellaneousSetup, ObjectTypeCode::MiscellaneousSetup,
+                     &MiscellaneousSetupTable, Diagnostic::MiscellaneousDigest}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,13 +1,17 @@
 // The record sets of the simulator program's switcher (the one it plays without options but
 // the line's) as a configuration server's tables hold them: the whole camera and monitor
-// tables, every field that travels set, or blank; monitor groups, users and audio groups
-// with fields set that the switcher keeps as they are sent.
+// tables, every field that travels set, or blank; monitor groups, users, audio groups and
+// the two set-ups with fields set that the switcher keeps as they are sent.
 #pragma once
 
 #include "corvhw/core/MonitorTransferRecords.h"
 #include "corvhw/core/TableRecords.h"
 #include "corvhw/core/tests/CameraRecordSet.h"
 #include "corvhw/core/tests/server/SwitcherClient.h"
+
+#include "platform/mfc/MemFile.h"
+
+#include <cstdlib>
 
 namespace simulated_tables {
 
@@ -137,6 +141,42 @@ inline Bytes AudioGroupTable(bool filled)
                                                                   r.name.title = u"AUDIO";
                                                                   r.set[0] = static_cast<BYTE>(n);
                                                               });
+}
+
+// The RawData of a single-record table: the record alone.
+template <class Record>
+Bytes SingleRecordRawData(Record& record)
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        record.Serialize(ar, transfer_test::kRecordVersion);
+        ar.Close();
+    }
+    const auto length = static_cast<std::size_t>(file.GetLength());
+    BYTE* data = file.Detach();
+    Bytes bytes(data, data + length);
+    std::free(data);
+    return bytes;
+}
+
+inline Bytes CommunicationPortTable(bool filled)
+{
+    CCommunicationPortRecord record;
+    if (filled)
+        for (std::size_t i = 0; i < record.slots.size(); ++i)
+            record.slots[i] = {static_cast<LONG>(1200 << i), 8, 1, static_cast<LONG>(i % 3), static_cast<LONG>(i % 2)};
+    return SingleRecordRawData(record);
+}
+
+inline Bytes MiscellaneousSetupTable(bool filled)
+{
+    CMiscellaneousSetupRecord record;
+    if (filled) {
+        record.values.fill(1);
+        record.shortValue = 30;
+    }
+    return SingleRecordRawData(record);
 }
 
 }  // namespace simulated_tables
