@@ -240,7 +240,8 @@ INSTANTIATE_TEST_SUITE_P(
         SCopiedTable{"CommunicationPortSetup", D::CommunicationPortSetup, ObjectTypeCode::CommunicationPortSetup,
                      &CommunicationPortTable, Diagnostic::CommunicationPortDigest},
         SCopiedTable{"MiscellaneousSetup", D::MiscellaneousSetup, ObjectTypeCode::MiscellaneousSetup,
-                     &MiscellaneousSetupTable, Diagnostic::MiscellaneousDigest}),
+                     &MiscellaneousSetupTable, Diagnostic::MiscellaneousDigest},
+        SCopiedTable{"QSLScript", D::QSLScript, ObjectTypeCode::Script, &ScriptTable, Diagnostic::QSLScriptDigest}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The record sets of the simulator program's switcher (the one it plays without options but
 // the line's) as a configuration server's tables hold them: the whole camera and monitor
-// tables, every field that travels set, or blank; monitor groups, users, audio groups and
-// the two set-ups with fields set that the switcher keeps as they are sent.
+// tables, every field that travels set, or blank; monitor groups, users, audio groups, the
+// two set-ups and the script with fields set that the switcher keeps as they are sent.
 #pragma once
 
 #include "corvhw/core/MonitorTransferRecords.h"
@@ -177,6 +177,14 @@ inline Bytes MiscellaneousSetupTable(bool filled)
         record.shortValue = 30;
     }
     return SingleRecordRawData(record);
+}
+
+inline Bytes ScriptTable(bool filled)
+{
+    return transfer_test::ArchiveRecordSet<CScriptRecord>(1, std::nullopt, [&](LONG, CScriptRecord& r) {
+        if (filled)
+            r.text = "MON 1 CAM 2\nMON 2 CAM 3\n";
+    });
 }
 
 }  // namespace simulated_tables
