@@ -241,7 +241,9 @@ INSTANTIATE_TEST_SUITE_P(
                      &CommunicationPortTable, Diagnostic::CommunicationPortDigest},
         SCopiedTable{"MiscellaneousSetup", D::MiscellaneousSetup, ObjectTypeCode::MiscellaneousSetup,
                      &MiscellaneousSetupTable, Diagnostic::MiscellaneousDigest},
-        SCopiedTable{"QSLScript", D::QSLScript, ObjectTypeCode::Script, &ScriptTable, Diagnostic::QSLScriptDigest}),
+        SCopiedTable{"QSLScript", D::QSLScript, ObjectTypeCode::Script, &ScriptTable, Diagnostic::QSLScriptDigest},
+        SCopiedTable{"Keyboards", D::Keyboards, ObjectTypeCode::Keyboards, &KeyboardTable,
+                     Diagnostic::KeyboardsDigest}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The record sets of the simulator program's switcher (the one it plays without options but
 // the line's) as a configuration server's tables hold them: the whole camera and monitor
-// tables, every field that travels set, or blank; monitor groups, users, audio groups, the
-// two set-ups and the script with fields set that the switcher keeps as they are sent.
+// tables, every field that travels set, or blank; keyboards, monitor groups, users, audio
+// groups, the two set-ups and the script with fields set that the switcher keeps as they
+// are sent.
 #pragma once
 
 #include "corvhw/core/MonitorTransferRecords.h"
@@ -141,6 +142,22 @@ inline Bytes AudioGroupTable(bool filled)
                                                                   r.name.title = u"AUDIO";
                                                                   r.set[0] = static_cast<BYTE>(n);
                                                               });
+}
+
+inline Bytes KeyboardTable(bool filled)
+{
+    const auto userSetBytes = static_cast<std::size_t>((SimulatedLimit(SystemCapacityDispid::UserLimit) + 7) / 8);
+    return transfer_test::ArchiveRecordSet<CKeyboardRecord>(SimulatedLimit(SystemCapacityDispid::KeyboardLimit),
+                                                            [&](LONG n, CKeyboardRecord& r) {
+                                                                r.name.block.value = n;
+                                                                r.set = CByteSpan(userSetBytes);
+                                                                if (!filled)
+                                                                    return;
+                                                                r.name.title = u"KB";
+                                                                r.set[0] = static_cast<BYTE>(n);
+                                                                r.values = {1, n % 10};
+                                                                r.laterValues = {1, 2};
+                                                            });
 }
 
 // The RawData of a single-record table: the record alone.
