@@ -242,8 +242,9 @@ INSTANTIATE_TEST_SUITE_P(
         SCopiedTable{"MiscellaneousSetup", D::MiscellaneousSetup, ObjectTypeCode::MiscellaneousSetup,
                      &MiscellaneousSetupTable, Diagnostic::MiscellaneousDigest},
         SCopiedTable{"QSLScript", D::QSLScript, ObjectTypeCode::Script, &ScriptTable, Diagnostic::QSLScriptDigest},
-        SCopiedTable{"Keyboards", D::Keyboards, ObjectTypeCode::Keyboards, &KeyboardTable,
-                     Diagnostic::KeyboardsDigest}),
+        SCopiedTable{"Keyboards", D::Keyboards, ObjectTypeCode::Keyboards, &KeyboardTable, Diagnostic::KeyboardsDigest},
+        SCopiedTable{"ServiceRequests", D::ServiceRequests, ObjectTypeCode::ServiceRequests, &ServiceRequestTable,
+                     Diagnostic::ServiceRequestsDigest}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

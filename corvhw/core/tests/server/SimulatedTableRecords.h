@@ -1,8 +1,8 @@
 // The record sets of the simulator program's switcher (the one it plays without options but
 // the line's) as a configuration server's tables hold them: the whole camera and monitor
 // tables, every field that travels set, or blank; keyboards, monitor groups, users, audio
-// groups, the two set-ups and the script with fields set that the switcher keeps as they
-// are sent.
+// groups, service requests, the two set-ups and the script with fields set that the
+// switcher keeps as they are sent.
 #pragma once
 
 #include "corvhw/core/MonitorTransferRecords.h"
@@ -158,6 +158,23 @@ inline Bytes KeyboardTable(bool filled)
                                                                 r.values = {1, n % 10};
                                                                 r.laterValues = {1, 2};
                                                             });
+}
+
+// Two actions a request, the first enabled with short texts.
+inline Bytes ServiceRequestTable(bool filled)
+{
+    return transfer_test::ArchiveRecordSet<CServiceRequestRecord>(
+        SimulatedLimit(SystemCapacityDispid::ServiceRequestLimit), [&](LONG n, CServiceRequestRecord& r) {
+            r.number.number = n;
+            r.actions.resize(2);
+            for (std::size_t a = 0; a < r.actions.size(); ++a)
+                r.actions[a].number = static_cast<LONG>(a + 1);
+            if (!filled)
+                return;
+            r.actions[0].enableAction = 1;
+            r.actions[0].activationAction = "ON";
+            r.actions[0].deactivationAction = "OFF";
+        });
 }
 
 // The RawData of a single-record table: the record alone.
