@@ -244,7 +244,9 @@ INSTANTIATE_TEST_SUITE_P(
         SCopiedTable{"QSLScript", D::QSLScript, ObjectTypeCode::Script, &ScriptTable, Diagnostic::QSLScriptDigest},
         SCopiedTable{"Keyboards", D::Keyboards, ObjectTypeCode::Keyboards, &KeyboardTable, Diagnostic::KeyboardsDigest},
         SCopiedTable{"ServiceRequests", D::ServiceRequests, ObjectTypeCode::ServiceRequests, &ServiceRequestTable,
-                     Diagnostic::ServiceRequestsDigest}),
+                     Diagnostic::ServiceRequestsDigest},
+        SCopiedTable{"TimeEvents", D::TimeEvents, ObjectTypeCode::TimeEvents, &TimeEventTable,
+                     Diagnostic::TimeEventsDigest}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

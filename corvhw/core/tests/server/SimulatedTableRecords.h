@@ -1,17 +1,20 @@
 // The record sets of the simulator program's switcher (the one it plays without options but
 // the line's) as a configuration server's tables hold them: the whole camera and monitor
-// tables, every field that travels set, or blank; keyboards, monitor groups, users, audio
-// groups, service requests, the two set-ups and the script with fields set that the
-// switcher keeps as they are sent.
+// tables, every field that travels set, or blank; keyboards, monitor groups, users, time
+// events, audio groups, service requests, the two set-ups and the script with fields set
+// that the switcher keeps as they are sent.
 #pragma once
 
 #include "corvhw/core/MonitorTransferRecords.h"
 #include "corvhw/core/TableRecords.h"
+#include "corvhw/core/TimeEventWire.h"
 #include "corvhw/core/tests/CameraRecordSet.h"
 #include "corvhw/core/tests/server/SwitcherClient.h"
+#include "corvhw/link/base/TextConversions.h"
 
 #include "platform/mfc/MemFile.h"
 
+#include <bit>
 #include <cstdlib>
 
 namespace simulated_tables {
@@ -158,6 +161,23 @@ inline Bytes KeyboardTable(bool filled)
                                                                 r.values = {1, n % 10};
                                                                 r.laterValues = {1, 2};
                                                             });
+}
+
+// Events that do nothing but log, each at its own hour of a day, without an end.
+inline Bytes TimeEventTable(bool filled)
+{
+    return transfer_test::ArchiveRecordSet<CTimeEventRecord>(
+        SimulatedLimit(SystemCapacityDispid::TimeEventLimit), [&](LONG n, CTimeEventRecord& r) {
+            r.number.number = n;
+            if (!filled)
+                return;
+            DATE begin = 0;
+            MakeOleDate({2026, 3, 1, static_cast<BYTE>(n % 24), 30, 0}, begin);
+            r.beginTime = std::bit_cast<ULONGLONG>(begin);
+            r.endTime = std::bit_cast<ULONGLONG>(CTimeEventWire::kNoDate);
+            r.logToPrinter = 1;
+            r.daysOfWeek = 0x3E;
+        });
 }
 
 // Two actions a request, the first enabled with short texts.
