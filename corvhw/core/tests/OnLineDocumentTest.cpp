@@ -1009,8 +1009,9 @@ protected:
     COnLineLink& m_primary;
     COnLineLink& m_backUp;
     CCorvaneHardwareDocument& m_document;
-    RecordingSink m_requester;
-    RecordingSink m_listener;
+    // The document may hold them until it ends, after this fixture.
+    RecordingSink& m_requester = NewSink();
+    RecordingSink& m_listener = NewSink();
 };
 
 TEST_F(DualDocumentTest, SelectingAControllerAnswersTheRequesterAndTellsTheOthers)
