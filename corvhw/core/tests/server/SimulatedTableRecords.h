@@ -12,10 +12,7 @@
 #include "corvhw/core/tests/server/SwitcherClient.h"
 #include "corvhw/link/base/TextConversions.h"
 
-#include "platform/mfc/MemFile.h"
-
 #include <bit>
-#include <cstdlib>
 
 namespace simulated_tables {
 
@@ -197,22 +194,7 @@ inline Bytes ServiceRequestTable(bool filled)
         });
 }
 
-// The RawData of a single-record table: the record alone.
-template <class Record>
-Bytes SingleRecordRawData(Record& record)
-{
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        record.Serialize(ar, transfer_test::kRecordVersion);
-        ar.Close();
-    }
-    const auto length = static_cast<std::size_t>(file.GetLength());
-    BYTE* data = file.Detach();
-    Bytes bytes(data, data + length);
-    std::free(data);
-    return bytes;
-}
+using transfer_test::SingleRecordRawData;
 
 inline Bytes CommunicationPortTable(bool filled)
 {
@@ -235,10 +217,10 @@ inline Bytes MiscellaneousSetupTable(bool filled)
 
 inline Bytes ScriptTable(bool filled)
 {
-    return transfer_test::ArchiveRecordSet<CScriptRecord>(1, std::nullopt, [&](LONG, CScriptRecord& r) {
-        if (filled)
-            r.text = "MON 1 CAM 2\nMON 2 CAM 3\n";
-    });
+    CScriptRecord script;
+    if (filled)
+        script.text = "MON 1 CAM 2\nMON 2 CAM 3\n";
+    return SingleRecordRawData(script);
 }
 
 }  // namespace simulated_tables
