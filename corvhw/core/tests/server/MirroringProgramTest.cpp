@@ -232,6 +232,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SCopiedTable{"Cameras", D::Cameras, ObjectTypeCode::Cameras, &CameraTable, Diagnostic::CamerasDigest},
         SCopiedTable{"Monitors", D::Monitors, ObjectTypeCode::Monitors, &MonitorTable, Diagnostic::MonitorsDigest},
+        SCopiedTable{"Sequences", D::Sequences, ObjectTypeCode::Sequences, &SequenceTable, Diagnostic::SequencesDigest},
+        SCopiedTable{"Alarms", D::Alarms, ObjectTypeCode::Alarms, &AlarmTable, Diagnostic::AlarmsDigest},
         SCopiedTable{"MonitorGroups", D::MonitorGroups, ObjectTypeCode::MonitorGroups, &MonitorGroupTable,
                      Diagnostic::MonitorGroupsDigest},
         SCopiedTable{"Users", D::Users, ObjectTypeCode::Users, &UserTable, Diagnostic::UsersDigest},

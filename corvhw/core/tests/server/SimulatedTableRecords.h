@@ -1,7 +1,7 @@
 // The record sets of the simulator program's switcher (the one it plays without options but
 // the line's) as a configuration server's tables hold them: the whole camera and monitor
 // tables, every field that travels set, or blank; keyboards, monitor groups, users, time
-// events, audio groups, service requests, the two set-ups and the script with fields set
+// events, audio groups, service requests, sequences, alarms, the two set-ups and the script with fields set
 // that the switcher keeps as they are sent.
 #pragma once
 
@@ -158,6 +158,47 @@ inline Bytes KeyboardTable(bool filled)
                                                                 r.values = {1, n % 10};
                                                                 r.laterValues = {1, 2};
                                                             });
+}
+
+// Sequences of one step each, camera n on monitor 1 for five seconds; blank: no steps.
+inline Bytes SequenceTable(bool filled)
+{
+    const LONG cameras = SimulatedLimit(SystemCapacityDispid::CameraLimit);
+    return transfer_test::ArchiveRecordSet<CSequenceRecord>(SimulatedLimit(SystemCapacityDispid::SequenceLimit),
+                                                            [&](LONG n, CSequenceRecord& r) {
+                                                                r.number.number = n;
+                                                                if (!filled)
+                                                                    return;
+                                                                r.title = "SEQ";
+                                                                SSequenceStep step;
+                                                                step.number = 1;
+                                                                step.camera = {(n - 1) % cameras + 1, 0};
+                                                                step.monitor = 1;
+                                                                step.dwellTime = 5;
+                                                                r.steps = {step};
+                                                            });
+}
+
+// Alarms of the first type showing camera n, armed in monitor group 1.
+inline Bytes AlarmTable(bool filled)
+{
+    const LONG cameras = SimulatedLimit(SystemCapacityDispid::CameraLimit);
+    const auto armBytes = static_cast<std::size_t>((SimulatedLimit(SystemCapacityDispid::MonitorGroupLimit) + 7) / 8);
+    return transfer_test::ArchiveRecordSet<CAlarmRecord>(
+        SimulatedLimit(SystemCapacityDispid::AlarmLimit), [&](LONG n, CAlarmRecord& r) {
+            r.name.block.value = n;
+            r.alarmCameras.assign(static_cast<std::size_t>(SimulatedLimit(SystemCapacityDispid::AlarmCameraLimit)),
+                                  SLongPair{});
+            r.armAlarm = CByteSpan(armBytes);
+            r.armSwitch = CByteSpan(armBytes);
+            if (!filled)
+                return;
+            r.alarmType = 1;
+            r.enableTitle = 1;
+            r.name.title = u"AL";
+            r.alarmCameras[0] = {(n - 1) % cameras + 1, 0};
+            r.armAlarm[0] = 1;
+        });
 }
 
 // Events that do nothing but log, each at its own hour of a day, without an end.
