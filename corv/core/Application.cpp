@@ -13,6 +13,7 @@
 #include "platform/mfc/Exceptions.h"
 #include "platform/mfc/ObjectFactory.h"
 #include "platform/mfc/OleLock.h"
+#include "platform/ui/Rect.h"
 #include "platform/win32/Module.h"
 
 namespace {
@@ -43,8 +44,7 @@ void ShowMainFrame(CFrameWnd& frame)
 {
     auto* mainFrame = dynamic_cast<CMainFrame*>(&frame);
     if (mainFrame == nullptr || !mainFrame->IsStartingUp()) {
-        // SW_SHOWNORMAL restores a minimised or maximised window as SW_RESTORE does.
-        frame.ShowWindow(SW_SHOWNORMAL);
+        frame.ShowWindow(SW_RESTORE);
         return;
     }
     frame.ActivateFrame(AfxGetApp()->m_nCmdShow);
@@ -96,6 +96,7 @@ void CApplication::SetVisible(BOOL visible)
     if (!visible) {
         HideAllDocuments(*AfxGetApp());
         frame->ShowWindow(SW_HIDE);
+        SetWindowPos(frame->m_hWnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         AfxOleSetUserCtrl(FALSE);
         return;
     }
