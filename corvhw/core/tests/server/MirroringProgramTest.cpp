@@ -60,13 +60,7 @@ protected:
         m_backUp.Start();
         LPDISPATCH client = NewDocument(kPrimaryPort, kBackUpPort);
         ASSERT_NE(client, nullptr);
-        CSink& sink = NewSink();
-        Advise(client, sink, kAdvised);
-        ASSERT_EQ(GoOnLine(client, sink, kRequester), S_OK);
-        ASSERT_EQ(AwaitGoOnLine(sink), S_OK);
-        client->Release();
-        ASSERT_NE(sink.Find(D::Hardware), nullptr);
-        m_document = sink.Find(D::Hardware)->object;
+        m_document = OnLineDocument(client, kAdvised, kRequester);
         ASSERT_NE(m_document, nullptr);
         Advise(m_document, m_listener, kAdvised);
     }

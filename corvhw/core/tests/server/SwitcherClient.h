@@ -379,6 +379,20 @@ protected:
 
     CSink& NewSink() { return m_sinks.emplace_back(); }
 
+    // Takes client on line with a sink of its own, advised under advisedId and requesting
+    // under requesterId, then lets go of client; the hardware document the sink heard of (the
+    // sink holds it), null when going on line failed.
+    LPDISPATCH OnLineDocument(LPDISPATCH client, LONG advisedId, LONG requesterId)
+    {
+        CSink& sink = NewSink();
+        Advise(client, sink, advisedId);
+        EXPECT_EQ(GoOnLine(client, sink, requesterId), S_OK);
+        EXPECT_EQ(AwaitGoOnLine(sink), S_OK);
+        client->Release();
+        const auto* hardware = sink.Find(HardwareDocumentDispid::Hardware);
+        return hardware ? hardware->object : nullptr;
+    }
+
     ScopedCorvaneRoot m_root{"corvhw-switcher"};
     std::deque<CSink> m_sinks;
 };

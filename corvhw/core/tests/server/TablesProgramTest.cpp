@@ -62,13 +62,8 @@ protected:
         for (LPDISPATCH& document : m_documents) {
             LPDISPATCH client = NewDocument();
             ASSERT_NE(client, nullptr);
-            CSink& sink = NewSink();
-            Advise(client, sink, kAdvised);
-            ASSERT_EQ(GoOnLine(client, sink, kRequester), S_OK);
-            ASSERT_EQ(AwaitGoOnLine(sink), S_OK);
-            client->Release();
-            ASSERT_NE(sink.Find(D::Hardware), nullptr);
-            document = sink.Find(D::Hardware)->object;
+            document = OnLineDocument(client, kAdvised, kRequester);
+            ASSERT_NE(document, nullptr);
         }
     }
     // Item(number) of the table of client's document, with a reference.
