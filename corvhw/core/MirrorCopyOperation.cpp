@@ -2,13 +2,6 @@
 
 #include "shared/SwallowedException.h"
 
-void CMirrorCopyDigestCheck::OnDigestsCompared(HRESULT result)
-{
-    ClearPendingMask();
-    if (m_pOperation)
-        m_pOperation->OnDigestsCompared(result);
-}
-
 CMirrorCopyOperation::CMirrorCopyOperation(ITransferTable& table, ITableTransferLayout& layout,
                                            IDispatch* primaryDiagnostics, IDispatch* backUpDiagnostics)
     : CTableUploadOperation(table, layout, nullptr, nullptr, 0), m_primaryDiagnostics(primaryDiagnostics),

@@ -19,19 +19,7 @@
 
 class CMirrorCopyOperation;
 
-class CMirrorCopyDigestCheck final : public MirroringTableTransferCheckDigestBase {
-public:
-    explicit CMirrorCopyDigestCheck(CMirrorCopyOperation& operation) : m_pOperation(&operation) {}
-
-    // The copy ends: later answers reach nobody.
-    void Detach() { m_pOperation = nullptr; }
-
-protected:
-    void OnDigestsCompared(HRESULT result) override;
-
-private:
-    CMirrorCopyOperation* m_pOperation;
-};
+using CMirrorCopyDigestCheck = CForwardingDigestCheck<CMirrorCopyOperation>;
 
 class CMirrorCopyOperation final : public CTableUploadOperation {
 public:

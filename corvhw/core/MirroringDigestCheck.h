@@ -50,3 +50,25 @@ private:
     DWORD m_dwPending = kPrimaryId | kBackUpId;
     LONG m_nFirstDigest = 0;
 };
+
+// A copy's digest check: it hands the result to its copy (anything with a public
+// OnDigestsCompared) until the copy lets it go.
+template <class Copy>
+class CForwardingDigestCheck final : public MirroringTableTransferCheckDigestBase {
+public:
+    explicit CForwardingDigestCheck(Copy& copy) : m_pCopy(&copy) {}
+
+    // The copy ends: later answers reach nobody.
+    void Detach() { m_pCopy = nullptr; }
+
+protected:
+    void OnDigestsCompared(HRESULT result) override
+    {
+        ClearPendingMask();
+        if (m_pCopy)
+            m_pCopy->OnDigestsCompared(result);
+    }
+
+private:
+    Copy* m_pCopy;
+};

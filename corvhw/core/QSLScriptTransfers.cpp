@@ -130,13 +130,6 @@ HRESULT CQSLScriptUpload::ReceiveData(const CUploadRequest& request, std::span<c
     return rest.size() == 1 && rest[0] == kUploadEnd ? S_OK : kIllegalData;
 }
 
-void CQSLScriptDigestCheck::OnDigestsCompared(HRESULT result)
-{
-    ClearPendingMask();
-    if (m_pOperation)
-        m_pOperation->OnDigestsCompared(result);
-}
-
 CQSLScriptMirrorCopy::CQSLScriptMirrorCopy(CScriptTransferSite& site, CQSLScriptTransferLayout& layout,
                                            IDispatch* primaryDiagnostics, IDispatch* backUpDiagnostics)
     : CTableUploadOperation(site, layout, nullptr, nullptr, 0), m_site(site), m_layout(layout),

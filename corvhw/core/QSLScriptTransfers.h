@@ -72,19 +72,7 @@ private:
 
 class CQSLScriptMirrorCopy;
 
-class CQSLScriptDigestCheck final : public MirroringTableTransferCheckDigestBase {
-public:
-    explicit CQSLScriptDigestCheck(CQSLScriptMirrorCopy& operation) : m_pOperation(&operation) {}
-
-    // The copy ends: later answers reach nobody.
-    void Detach() { m_pOperation = nullptr; }
-
-protected:
-    void OnDigestsCompared(HRESULT result) override;
-
-private:
-    CQSLScriptMirrorCopy* m_pOperation;
-};
+using CQSLScriptDigestCheck = CForwardingDigestCheck<CQSLScriptMirrorCopy>;
 
 class CQSLScriptMirrorCopy final : public CTableUploadOperation {
 public:

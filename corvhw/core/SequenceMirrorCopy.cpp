@@ -4,13 +4,6 @@
 
 #include "platform/win32/Errors.h"
 
-void CSequenceDigestCheck::OnDigestsCompared(HRESULT result)
-{
-    ClearPendingMask();
-    if (m_pGate)
-        m_pGate->OnDigestsCompared(result);
-}
-
 CSequenceMirrorCopyOperation::CSequenceMirrorCopyOperation(ITransferTable& table, const CSequenceWireFormat& format,
                                                            LONG sequence, std::optional<SSequenceDigestSources> check)
     : SSequenceStepOwnerHolder(table), CTransferOperation(owner, nullptr, ObjectTypeCode::Sequence, nullptr, 0),

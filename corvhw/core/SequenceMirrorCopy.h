@@ -27,19 +27,7 @@ protected:
     ~ISequenceDigestGate() = default;
 };
 
-class CSequenceDigestCheck final : public MirroringTableTransferCheckDigestBase {
-public:
-    explicit CSequenceDigestCheck(ISequenceDigestGate& gate) : m_pGate(&gate) {}
-
-    // The gate ends: later answers reach nobody.
-    void Detach() { m_pGate = nullptr; }
-
-protected:
-    void OnDigestsCompared(HRESULT result) override;
-
-private:
-    ISequenceDigestGate* m_pGate;
-};
+using CSequenceDigestCheck = CForwardingDigestCheck<ISequenceDigestGate>;
 
 // The diagnostic objects of both controllers, which answer a checked copy's digests; either
 // may be null, which ends the copy before anything is sent.
