@@ -26,13 +26,21 @@ LONG SubmitTransfer(IObjectDocument& document, CTableTransferSite& member, Layou
     return 0;
 }
 
+// A download of member's layout: Mirrored while the document mirrors, else Plain.
+template <class Plain, class Mirrored, class Layout>
+LONG SubmitDownload(IObjectDocument& document, CTableTransferSite& member, Layout& layout,
+                    LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
+{
+    if (document.IsMirroring())
+        return SubmitTransfer<Mirrored>(document, member, layout, configurationTable, sink, id);
+    return SubmitTransfer<Plain>(document, member, layout, configurationTable, sink, id);
+}
+
 template <class Plain, class Mirrored, class Layout>
 LONG SubmitDownload(IObjectDocument& document, STransferPart<Layout>& part, LPDISPATCH configurationTable,
                     LPDISPATCH sink, LONG id)
 {
-    if (document.IsMirroring())
-        return SubmitTransfer<Mirrored>(document, part.download, part.layout, configurationTable, sink, id);
-    return SubmitTransfer<Plain>(document, part.download, part.layout, configurationTable, sink, id);
+    return SubmitDownload<Plain, Mirrored>(document, part.download, part.layout, configurationTable, sink, id);
 }
 
 template <class Upload, class Layout>

@@ -1,5 +1,6 @@
 #include "corvhw/core/Keyboards.h"
 
+#include "corvhw/core/DeviceTransfers.h"
 #include "corvhw/core/Keyboard.h"
 #include "corvhw/core/LiveStateWriter.h"
 #include "corvhw/core/MirrorCopyOperation.h"
@@ -82,12 +83,8 @@ void CKeyboards::AppendLiveState(CString& block)
 LONG CKeyboards::Download(CKeyboardTransferLayout& layout, CTableTransferSite& site, LPDISPATCH configurationTable,
                           LPDISPATCH sink, LONG id)
 {
-    IObjectDocument& document = *GetDocument();
-    if (document.IsMirroring())
-        document.SubmitOperation(new CMirroredDownloadOperation(site, layout, configurationTable, sink, id));
-    else
-        document.SubmitOperation(new CTableDownloadOperation(site, layout, configurationTable, sink, id));
-    return 0;
+    return SubmitDownload<CTableDownloadOperation, CMirroredDownloadOperation>(*GetDocument(), site, layout,
+                                                                               configurationTable, sink, id);
 }
 
 LONG CKeyboards::Upload(CKeyboardTransferLayout& layout, CTableTransferSite& site, LPDISPATCH configurationTable,

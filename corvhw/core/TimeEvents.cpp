@@ -47,12 +47,9 @@ LONG CTimeEvents::GetObjectType()
 
 LONG CTimeEvents::CreateDownloadOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
 {
-    IObjectDocument& document = *GetDocument();
-    if (document.IsMirroring())
-        return SubmitTransfer<CCheckedWireDownload<CMirroredDownloadOperation, Layout>>(
-            document, m_downloadSite, m_layout, configurationTable, sink, id);
-    return SubmitTransfer<CCheckedWireDownload<CTableDownloadOperation, Layout>>(document, m_downloadSite, m_layout,
-                                                                                 configurationTable, sink, id);
+    return SubmitDownload<CCheckedWireDownload<CTableDownloadOperation, Layout>,
+                          CCheckedWireDownload<CMirroredDownloadOperation, Layout>>(
+        *GetDocument(), m_downloadSite, m_layout, configurationTable, sink, id);
 }
 
 LONG CTimeEvents::CreateUploadOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
