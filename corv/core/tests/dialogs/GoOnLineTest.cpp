@@ -5,6 +5,12 @@
 
 #include "platform/ole/RpcErrors.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <filesystem>
+
 namespace online_test {
 IMPLEMENT_DYNCREATE(COnLineDocument, CCorvDoc)
 }  // namespace online_test
@@ -510,13 +516,37 @@ TEST_F(GoOnLineTest, ASupervisorThatCannotStartLeavesTheDocumentGoingOnLine)
     EXPECT_EQ(m_server.CallsOf(H::GoOnLine, kDocumentCookie).size(), 1u);
 }
 
+// The supervisor's semaphores are named for the whole user session, as the supervisor program
+// finds them, so test programs running side by side would see each other's. The tests that
+// create or watch them take turns through a lock file.
+class SupervisorTest : public GoOnLineTest {
+protected:
+    void SetUp() override
+    {
+        const auto path = std::filesystem::temp_directory_path() / "corvane-supervisor-semaphores.lock";
+        m_lockFile = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(m_lockFile, 0) << path;
+        ASSERT_EQ(flock(m_lockFile, LOCK_EX), 0);
+        GoOnLineTest::SetUp();
+    }
+    void TearDown() override
+    {
+        GoOnLineTest::TearDown();
+        if (m_lockFile >= 0)
+            close(m_lockFile);
+    }
+
+private:
+    int m_lockFile = -1;
+};
+
 struct SupervisorCase {
     const char* label;
     HRESULT answer;
     const char* message;  // null: accepted
 };
 
-class SupervisorAnswerTest : public GoOnLineTest, public ::testing::WithParamInterface<SupervisorCase> {};
+class SupervisorAnswerTest : public SupervisorTest, public ::testing::WithParamInterface<SupervisorCase> {};
 
 TEST_P(SupervisorAnswerTest, TheSupervisorIsGivenBothDocumentsOnceOnLine)
 {
@@ -558,7 +588,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "be properly installed.  System Supervisor functions will not be available."}),
     [](const auto& info) { return std::string(info.param.label); });
 
-TEST_F(GoOnLineTest, TheWatcherWaitsForTheSupervisorsEndAndIsJoined)
+TEST_F(SupervisorTest, TheWatcherWaitsForTheSupervisorsEndAndIsJoined)
 {
     EXPECT_FALSE(m_pDocument->IsWatchingSupervisor());
     m_pDocument->WatchSupervisor();
@@ -590,7 +620,7 @@ TEST_F(GoOnLineTest, TheWatcherWaitsForTheSupervisorsEndAndIsJoined)
     CloseHandle(instance);
 }
 
-TEST_F(GoOnLineTest, TheDocumentsEndStopsAndJoinsARunningWatcher)
+TEST_F(SupervisorTest, TheDocumentsEndStopsAndJoinsARunningWatcher)
 {
     HANDLE instance = CreateSemaphore(nullptr, 0, 1, kSupervisorInstanceSemaphore);
     ASSERT_NE(instance, nullptr);
