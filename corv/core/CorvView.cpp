@@ -13,6 +13,7 @@ IMPLEMENT_DYNCREATE(CCorvView, CView)
 
 BEGIN_MESSAGE_MAP(CCorvView, CView)
     ON_UPDATE_COMMAND_UI(ID_AUTO_SET_DATE_TIME, OnUpdateNotBusy)
+    ON_UPDATE_COMMAND_UI(ID_COMMUNICATION_SETUP, OnUpdateNotBusy)
     ON_UPDATE_COMMAND_UI(ID_BROADCAST, OnUpdateNotBusy)
     ON_UPDATE_COMMAND_UI(ID_STATUS_DISPLAY, OnUpdateStatusDisplay)
     ON_UPDATE_COMMAND_UI(ID_LOG_TO_FILE, OnUpdateLogToFile)
@@ -21,6 +22,7 @@ BEGIN_MESSAGE_MAP(CCorvView, CView)
     ON_COMMAND(ID_LOG_TO_FILE, OnLogToFile)
     ON_COMMAND(ID_SHUTDOWN_STATUS, OnShutdownStatus)
     ON_COMMAND(ID_AUTO_SET_DATE_TIME, OnAutoSetDateTime)
+    ON_COMMAND(ID_COMMUNICATION_SETUP, OnCommunicationSetup)
 END_MESSAGE_MAP()
 
 namespace {
@@ -148,4 +150,10 @@ void CCorvView::OnAutoSetDateTime()
 {
     if (CCorvDoc* document = GetCorvDocument())
         CAutoSetDateTimeDlg(document, nullptr).DoModal();
+}
+
+void CCorvView::OnCommunicationSetup()
+{
+    if (CCorvDoc* document = GetCorvDocument())
+        document->SetupCommPort(m_hWnd);
 }

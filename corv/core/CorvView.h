@@ -46,6 +46,8 @@ public:
     void OnShutdownStatus();
     // The Auto Set Date/Time dialog for the document.
     void OnAutoSetDateTime();
+    // The document's Communication Setup dialog over this view.
+    void OnCommunicationSetup();
 
     DECLARE_MESSAGE_MAP()
 

@@ -37,6 +37,7 @@ struct CommandStates {
     bool goOnLine;
     bool broadcast;
     bool autoSetDateTime;
+    bool communicationSetup;
     bool display;
     bool displayChecked;
     bool logToFile;
@@ -51,23 +52,23 @@ CommandStates StatesOf(CFrameWnd& frame)
         item.DoUpdate(&frame, TRUE);
         return checked ? item.checked : item.enabled;
     };
-    return {
-        state(ID_GO_ON_LINE),           state(ID_BROADCAST),   state(ID_AUTO_SET_DATE_TIME), state(ID_STATUS_DISPLAY),
-        state(ID_STATUS_DISPLAY, true), state(ID_LOG_TO_FILE), state(ID_SHUTDOWN_STATUS)};
+    return {state(ID_GO_ON_LINE),          state(ID_BROADCAST),      state(ID_AUTO_SET_DATE_TIME),
+            state(ID_COMMUNICATION_SETUP), state(ID_STATUS_DISPLAY), state(ID_STATUS_DISPLAY, true),
+            state(ID_LOG_TO_FILE),         state(ID_SHUTDOWN_STATUS)};
 }
 
 std::ostream& operator<<(std::ostream& out, const CommandStates& s)
 {
     return out << "goOnLine " << s.goOnLine << " broadcast " << s.broadcast << " autoSet " << s.autoSetDateTime
-               << " display " << s.display << "/" << s.displayChecked << " log " << s.logToFile << " shutdown "
-               << s.shutdownStatus;
+               << " communicationSetup " << s.communicationSetup << " display " << s.display << "/" << s.displayChecked
+               << " log " << s.logToFile << " shutdown " << s.shutdownStatus;
 }
 
 bool operator==(const CommandStates& a, const CommandStates& b)
 {
     return a.goOnLine == b.goOnLine && a.broadcast == b.broadcast && a.autoSetDateTime == b.autoSetDateTime &&
-           a.display == b.display && a.displayChecked == b.displayChecked && a.logToFile == b.logToFile &&
-           a.shutdownStatus == b.shutdownStatus;
+           a.communicationSetup == b.communicationSetup && a.display == b.display &&
+           a.displayChecked == b.displayChecked && a.logToFile == b.logToFile && a.shutdownStatus == b.shutdownStatus;
 }
 
 struct SituationCase {
@@ -103,14 +104,26 @@ TEST_P(CommandStateTest, TheCommandsFollowTheActiveDocument)
 INSTANTIATE_TEST_SUITE_P(
     Situations, CommandStateTest,
     ::testing::Values(
-        SituationCase{"OffLine", 1, false, false, false, false, {true, true, true, false, false, false, false}},
+        SituationCase{"OffLine", 1, false, false, false, false, {true, true, true, true, false, false, false, false}},
+        SituationCase{"OffLineWithoutAPort",
+                      0,
+                      false,
+                      false,
+                      false,
+                      false,
+                      {false, true, true, true, false, false, false, false}},
         SituationCase{
-            "OffLineWithoutAPort", 0, false, false, false, false, {false, true, true, false, false, false, false}},
-        SituationCase{"GoingOnLine", 1, false, false, true, false, {false, true, true, false, false, false, false}},
-        SituationCase{"OnLine", 1, true, false, false, false, {false, true, true, true, false, true, false}},
+            "GoingOnLine", 1, false, false, true, false, {false, true, true, true, false, false, false, false}},
+        SituationCase{"OnLine", 1, true, false, false, false, {false, true, true, true, true, false, true, false}},
+        SituationCase{"OnLineWithTheStatusDisplay",
+                      1,
+                      true,
+                      true,
+                      false,
+                      false,
+                      {false, true, true, true, true, true, true, true}},
         SituationCase{
-            "OnLineWithTheStatusDisplay", 1, true, true, false, false, {false, true, true, true, true, true, true}},
-        SituationCase{"OnLineAndBusy", 1, true, true, false, true, {false, false, false, false, true, false, false}}),
+            "OnLineAndBusy", 1, true, true, false, true, {false, false, false, false, false, true, false, false}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GoOnLineTest, WithoutADocumentOnlyBroadcastIsOfferedAndDoesNothing)
@@ -118,7 +131,7 @@ TEST_F(GoOnLineTest, WithoutADocumentOnlyBroadcastIsOfferedAndDoesNothing)
     m_pDocument->OnCloseDocument();
     m_pDocument = nullptr;
     ASSERT_EQ(m_pFrame->MDIGetActive(), nullptr);
-    EXPECT_EQ(StatesOf(*m_pFrame), (CommandStates{false, true, false, false, false, false, false}));
+    EXPECT_EQ(StatesOf(*m_pFrame), (CommandStates{false, true, false, false, false, false, false, false}));
     m_server.dispatcher.calls.clear();
     m_pFrame->SendMessage(WM_COMMAND, ID_BROADCAST);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -342,6 +355,17 @@ TEST_F(GoOnLineTest, PicturesOfTheBroadcastAndAutoSetDialogsAreKept)
         ASSERT_FALSE(path.empty()) << name;
         EXPECT_GT(std::filesystem::file_size(path), 0U) << name;
     }
+}
+
+TEST_F(GoOnLineTest, TheViewsCommunicationSetupStoresWhatTheOperatorChose)
+{
+    UseModel(1);
+    m_pDocument->GetOnLineSetup().SetBaud(19200);
+    RunCommandWithDialog(*m_pFrame, ID_COMMUNICATION_SETUP, [](CDialog& dialog) {
+        dialog.SetDlgItemText(IDC_PRIMARY_BAUD, "9600");
+        corv_test::Click(dialog, IDOK);
+    });
+    EXPECT_EQ(m_pDocument->GetOnLineSetup().GetBaud(), 9600);
 }
 
 // The date and time texts typed into the Auto Set Date/Time dialog, with the miscellaneous
