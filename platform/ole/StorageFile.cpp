@@ -20,6 +20,9 @@ HRESULT WriteErrorFromErrno(int error)
     case EPERM:
     case EROFS:
         return STG_E_ACCESSDENIED;
+    case ENOENT:
+    case ENOTDIR:
+        return STG_E_PATHNOTFOUND;  // the folder to write into is not there
     default:
         return STG_E_WRITEFAULT;
     }

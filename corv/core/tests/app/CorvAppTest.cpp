@@ -566,6 +566,20 @@ TEST_F(CorvAppTest, AFailedSaveNamesTheFileErrorUnderTheApplicationsTitle)
     EXPECT_EQ(shown[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONEXCLAMATION));
 }
 
+TEST_F(CorvAppTest, ASaveIntoAFolderThatIsNotThereSaysThePathIsInvalid)
+{
+    FileNew(IDC_MODEL_6100);
+    TakeShownMessageBoxes();
+    const std::string path = (s_root->Path() / "no such folder" / "site.cvn").string();
+    QueueMessageBoxAnswer(IDOK);
+    ASSERT_EQ(Documents().size(), 1U);
+    EXPECT_FALSE(Documents().front()->DoSave(path.c_str()));
+
+    const std::vector<ShownMessageBox> shown = TakeShownMessageBoxes();
+    ASSERT_EQ(shown.size(), 1U);
+    EXPECT_EQ(std::string(shown[0].text), path + " contains an invalid path.");
+}
+
 TEST_F(CorvAppTest, FileOpenOpensASavedConfigurationOnceWithItsModel)
 {
     const std::filesystem::path site = s_root->Path() / "site.cvn";

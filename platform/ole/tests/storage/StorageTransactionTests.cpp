@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
@@ -231,7 +232,9 @@ TEST_F(StorageTransactionTest, ACreatedRootReplacesTheFileAtItsFirstCommit)
 TEST_F(StorageTransactionTest, ARootThatCannotBeWrittenIsRefusedWhenCreated)
 {
     CComPtr<IStorage> root;
-    EXPECT_EQ(Create("no such folder/config.cvn", &root), STG_E_WRITEFAULT);
+    EXPECT_EQ(Create("no such folder/config.cvn", &root), STG_E_PATHNOTFOUND);
+    ASSERT_EQ(::close(::open(PathOf("plain").c_str(), O_WRONLY | O_CREAT, 0600)), 0);
+    EXPECT_EQ(Create("plain/config.cvn", &root), STG_E_PATHNOTFOUND) << "a file where a folder should be";
     ASSERT_EQ(::mkdir(PathOf("folder.cvn").c_str(), 0700), 0);
     EXPECT_EQ(Create("folder.cvn", &root), STG_E_WRITEFAULT);
 }
