@@ -3,6 +3,7 @@
 #include "corv/tables/Alarms.h"
 #include "corv/tables/Cameras.h"
 #include "corv/tables/Capacity.h"
+#include "corv/tables/DeviceRowHelpers.h"
 #include "corv/tables/MonitorGroups.h"
 #include "corv/tables/Monitors.h"
 
@@ -49,7 +50,7 @@ BSTR NewBstr(LPCTSTR text)
 // Makes set an all-clear set of one bit per row of table (empty without the table).
 void ClearToRowsOf(CBitSet& set, CCorvaneCollectionTable* table)
 {
-    set.Resize(table == nullptr ? 0 : static_cast<SHORT>(table->GetConfiguredItemsSize()));
+    set.Resize(SetLengthFor(table));
 }
 
 // Makes set the configured-items mask of table: every configured row.
@@ -321,25 +322,12 @@ void CAlarm::SetDeactivationAction(LPCTSTR text)
 
 VARIANT CAlarm::SetAsVariant(const CBitSet& set)
 {
-    VARIANT result;
-    VariantInit(&result);
-    result.vt = VT_BSTR;
-    result.bstrVal = m_pDocument == nullptr ? nullptr : set.ToBstr();
-    return result;
+    return BitSetVariant(m_pDocument == nullptr ? nullptr : &set);
 }
 
 void CAlarm::PutSet(CBitSet& set, const VARIANT& value)
 {
-    if (m_pDocument == nullptr)
-        return;
-    VARIANT text;
-    VariantInit(&text);
-    const HRESULT hr = VariantChangeType(&text, &value, 0, VT_BSTR);
-    if (FAILED(hr))
-        AfxThrowOleException(hr);
-    const BOOL changed = set.FromBstr(text.bstrVal);
-    VariantClear(&text);
-    if (changed)
+    if (m_pDocument != nullptr && PutBitSetVariant(set, value))
         SetModified(TRUE);
 }
 
@@ -368,7 +356,7 @@ void CAlarm::UserAlarmMonitorSet(LONG user, CBitSet& set)
     CMonitors* monitors = m_pDocument->GetMonitors();
     CMonitorGroups* groups = m_pDocument->GetMonitorGroups();
     CCapacity* capacity = m_pDocument->GetCapacity();
-    set.Resize(monitors == nullptr ? 0 : static_cast<SHORT>(monitors->GetConfiguredItemsSize()));
+    set.Resize(SetLengthFor(monitors));
     if (capacity == nullptr || monitors == nullptr || groups == nullptr)
         return;
     for (LONG g = 1; g <= capacity->GetMonitorGroupLimit(); ++g) {

@@ -3,6 +3,7 @@
 #include "corv/tables/Capacity.h"
 #include "corv/tables/MonitorGroups.h"
 #include "corv/tables/Monitors.h"
+#include "corv/tables/TableCopy.h"
 
 #include "corv/core/model/ExternalHold.h"
 #include "corv/res/resource.h"
@@ -68,18 +69,7 @@ LPDISPATCH CAlarms::NewObject()
 
 void CAlarms::CopyObject(LPDISPATCH source)
 {
-    auto* other = dynamic_cast<CAlarms*>(CCmdTarget::FromIDispatch(source));
-    if (other == nullptr)
-        AfxThrowOleException(E_INVALIDARG);
-    const LONG rows = std::min(GetCount(), other->GetCount());
-    for (LONG n = 1; n <= rows; ++n) {
-        CAlarm* row = GetAt(n);
-        row->CopyFrom(*other->GetAt(n));
-        // The copied logical number decides whether the row is among the configured ones.
-        row->UpdateConfiguredList(row->GetLogicalNumber() != kUnconfigured);
-    }
-    // The copy is a change the next save has to write.
-    SetModified(TRUE);
+    table_copy::CopySharedRowsPlacing(*this, table_copy::SourceOfClass<CAlarms>(source));
 }
 
 void CAlarms::ResetAllAlarms(LPDISPATCH sink, LONG id)

@@ -1,6 +1,8 @@
 #include "corv/tables/AudioGroups.h"
 
 #include "corv/tables/Capacity.h"
+#include "corv/tables/DeviceRowHelpers.h"
+#include "corv/tables/TableCopy.h"
 
 #include "corv/res/resource.h"
 
@@ -99,25 +101,12 @@ void CAudioGroup::InitializeForLogicalNumber(LONG n)
 
 VARIANT CAudioGroup::GetCameras()
 {
-    VARIANT result;
-    VariantInit(&result);
-    result.vt = VT_BSTR;
-    result.bstrVal = m_pDocument == nullptr ? nullptr : m_cameras.ToBstr();
-    return result;
+    return BitSetVariant(m_pDocument == nullptr ? nullptr : &m_cameras);
 }
 
 void CAudioGroup::SetCameras(const VARIANT& cameras)
 {
-    if (m_pDocument == nullptr)
-        return;
-    VARIANT text;
-    VariantInit(&text);
-    const HRESULT hr = VariantChangeType(&text, &cameras, 0, VT_BSTR);
-    if (FAILED(hr))
-        AfxThrowOleException(hr);
-    const BOOL changed = m_cameras.FromBstr(text.bstrVal);
-    VariantClear(&text);
-    if (changed)
+    if (m_pDocument != nullptr && PutBitSetVariant(m_cameras, cameras))
         SetModified(TRUE);
 }
 
@@ -168,13 +157,7 @@ LPDISPATCH CAudioGroups::NewObject()
 
 void CAudioGroups::CopyObject(LPDISPATCH source)
 {
-    auto* other = dynamic_cast<CAudioGroups*>(CCmdTarget::FromIDispatch(source));
-    if (other == nullptr || other->GetCount() < GetCount())
-        AfxThrowOleException(E_INVALIDARG);
-    for (size_t i = 0; i < m_rows.size(); ++i)
-        m_rows[i]->CopyFrom(*other->m_rows[i]);
-    // The copy is a change the next save has to write.
-    SetModified(TRUE);
+    table_copy::CopySharedRows(*this, table_copy::SourceCovering(*this, source));
 }
 
 BEGIN_INTERFACE_MAP(CAudioGroups, CAudioGroupCollection)

@@ -1,6 +1,7 @@
 #include "corv/tables/Cameras.h"
 
 #include "corv/tables/Capacity.h"
+#include "corv/tables/DeviceRowHelpers.h"
 #include "corv/tables/Keyboards.h"
 #include "corv/tables/Users.h"
 
@@ -36,36 +37,9 @@ auto OnTwin(CCmdTarget& camera, CHardwareCameraProxy* twin, Call&& call)
     return call(*twin);
 }
 
-VARIANT BstrVariant(BSTR text)
-{
-    VARIANT result;
-    VariantInit(&result);
-    result.vt = VT_BSTR;
-    result.bstrVal = text;
-    return result;
-}
-
 bool IsNull(const VARIANT& value)
 {
     return value.vt == VT_EMPTY || value.vt == VT_NULL || (value.vt == VT_BSTR && value.bstrVal == nullptr);
-}
-
-// value as a BSTR variant that the caller clears; DISP_E_TYPEMISMATCH (or the conversion's
-// error) when it has no text form.
-VARIANT AsBstr(const VARIANT& value)
-{
-    VARIANT text;
-    VariantInit(&text);
-    const HRESULT hr = VariantChangeType(&text, &value, 0, VT_BSTR);
-    if (FAILED(hr))
-        AfxThrowOleException(hr);
-    return text;
-}
-
-// The byte length of the configured-items mask of a table; 0 when there is no table.
-SHORT SetLengthFor(CCorvaneCollectionTable* table)
-{
-    return table == nullptr ? 0 : static_cast<SHORT>(table->GetConfiguredItemsSize());
 }
 
 void Exchange(CArchive& archive, LONG& value)
@@ -194,17 +168,12 @@ void CCamera::SerializeData(CArchive& archive, UINT schema)
 
 VARIANT CCamera::SetAsBstr(const CBitSet& set) const
 {
-    return BstrVariant(m_pDocument == nullptr ? nullptr : set.ToBstr());
+    return BitSetVariant(m_pDocument == nullptr ? nullptr : &set);
 }
 
 void CCamera::PutSet(CBitSet& set, const VARIANT& value)
 {
-    if (m_pDocument == nullptr)
-        return;
-    VARIANT text = AsBstr(value);
-    const BOOL changed = set.FromBstr(text.bstrVal);
-    VariantClear(&text);
-    if (changed)
+    if (m_pDocument != nullptr && PutBitSetVariant(set, value))
         SetModified(TRUE);
 }
 

@@ -2,6 +2,7 @@
 
 #include "corv/core/model/ExternalHold.h"
 #include "corv/tables/Capacity.h"
+#include "corv/tables/TableCopy.h"
 
 #include "corv/res/resource.h"
 
@@ -36,8 +37,7 @@ CString CameraTableName()
 
 CCameras::CCameras() : CCameras(nullptr) {}
 
-CCameras::CCameras(CConfigurationDocument* document)
-    : CCameraCollection(document, CameraTableName(), StoredCameraLimit())
+CCameras::CCameras(CConfigurationDocument* document) : CDeviceTable(document, CameraTableName(), StoredCameraLimit())
 {
     // Cameras added when the document takes over the switcher's capacity start unassigned.
     m_bConstructed = TRUE;
@@ -55,59 +55,27 @@ LPDISPATCH CCameras::NewObject()
 
 void CCameras::CopyObject(LPDISPATCH source)
 {
-    auto* other = dynamic_cast<CCameras*>(CCmdTarget::FromIDispatch(source));
-    if (other == nullptr)
-        AfxThrowOleException(E_INVALIDARG);
-    const LONG rows = std::min(GetCount(), other->GetCount());
-    for (LONG n = 1; n <= rows; ++n)
-        GetAt(n)->CopyFrom(*other->GetAt(n));
-    SetModified(TRUE);
-}
-
-void CCameras::Transfer(void (CHardwareCamerasProxy::*member)(LPDISPATCH, LPDISPATCH, LONG), LPDISPATCH sink, LONG id)
-{
-    table_collection::Transfer(
-        *this, sink, [this, member, id](LPDISPATCH to) { (m_twinProxy.*member)(GetIDispatch(FALSE), to, id); });
-}
-
-void CCameras::DownloadOther(LPDISPATCH sink, LONG id)
-{
-    Transfer(&CHardwareCamerasProxy::DownloadOther, sink, id);
-}
-
-void CCameras::UploadOther(LPDISPATCH sink, LONG id)
-{
-    Transfer(&CHardwareCamerasProxy::UploadOther, sink, id);
-}
-
-void CCameras::DownloadLockout(LPDISPATCH sink, LONG id)
-{
-    Transfer(&CHardwareCamerasProxy::DownloadLockout, sink, id);
-}
-
-void CCameras::UploadLockout(LPDISPATCH sink, LONG id)
-{
-    Transfer(&CHardwareCamerasProxy::UploadLockout, sink, id);
+    table_copy::CopySharedRows(*this, table_copy::SourceOfClass<CCameras>(source));
 }
 
 void CCameras::DownloadVideoLossResponse(LPDISPATCH sink, LONG id)
 {
-    Transfer(&CHardwareCamerasProxy::DownloadVideoLossResponse, sink, id);
+    TransferThroughTwin(&CHardwareCamerasProxy::DownloadVideoLossResponse, sink, id);
 }
 
 void CCameras::UploadVideoLossResponse(LPDISPATCH sink, LONG id)
 {
-    Transfer(&CHardwareCamerasProxy::UploadVideoLossResponse, sink, id);
+    TransferThroughTwin(&CHardwareCamerasProxy::UploadVideoLossResponse, sink, id);
 }
 
 void CCameras::DownloadRemoteLockout(LPDISPATCH sink, LONG id)
 {
-    Transfer(&CHardwareCamerasProxy::DownloadRemoteLockout, sink, id);
+    TransferThroughTwin(&CHardwareCamerasProxy::DownloadRemoteLockout, sink, id);
 }
 
 void CCameras::UploadRemoteLockout(LPDISPATCH sink, LONG id)
 {
-    Transfer(&CHardwareCamerasProxy::UploadRemoteLockout, sink, id);
+    TransferThroughTwin(&CHardwareCamerasProxy::UploadRemoteLockout, sink, id);
 }
 
 void CCameras::ConfigureVideoLossResponse(LPDISPATCH sink, LONG id)

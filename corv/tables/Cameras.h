@@ -13,6 +13,7 @@
 #pragma once
 
 #include "corv/tables/BitSet.h"
+#include "corv/tables/DeviceTable.h"
 
 #include "corv/core/model/NamedObject.h"
 #include "corv/core/model/TableCollection.h"
@@ -182,7 +183,7 @@ private:
     LONG m_nIconIdentity = 0;
 };
 
-class CCameras : public CCameraCollection {
+class CCameras : public CDeviceTable<CCamera, CHardwareCamerasProxy> {
     DECLARE_SERIAL(CCameras)
 
 public:
@@ -199,16 +200,8 @@ public:
     // camera table of this program raises E_INVALIDARG and changes nothing.
     void CopyObject(LPDISPATCH source) override;
 
-    // The camera table's transfers. On line each begins the view's busy period and calls the
-    // twin's member of the same name with (the table, sink or the table's own transfer sink
-    // when sink is null, id); Download and Upload are DownloadOther and UploadOther. Off line
-    // nothing happens. The twin's errors go to the caller and end the busy period.
-    void Download(LPDISPATCH sink, LONG id) override { DownloadOther(sink, id); }
-    void Upload(LPDISPATCH sink, LONG id) override { UploadOther(sink, id); }
-    void DownloadOther(LPDISPATCH sink, LONG id);
-    void UploadOther(LPDISPATCH sink, LONG id);
-    void DownloadLockout(LPDISPATCH sink, LONG id);
-    void UploadLockout(LPDISPATCH sink, LONG id);
+    // The camera table's further transfers: each a TransferThroughTwin of the twin's member of
+    // the same name.
     void DownloadVideoLossResponse(LPDISPATCH sink, LONG id);
     void UploadVideoLossResponse(LPDISPATCH sink, LONG id);
     void DownloadRemoteLockout(LPDISPATCH sink, LONG id);
@@ -234,7 +227,5 @@ protected:
     DECLARE_DISPATCH_MAP()
 
 private:
-    // A transfer of the twin's member with (table, sink, id).
-    void Transfer(void (CHardwareCamerasProxy::*member)(LPDISPATCH, LPDISPATCH, LONG), LPDISPATCH sink, LONG id);
     LONG KeyboardLimit() const;
 };

@@ -1,5 +1,7 @@
 #include "corv/tables/CommunicationPortSetup.h"
 
+#include "corv/tables/TableCopy.h"
+
 #include "corv/core/model/ExternalHold.h"
 #include "corv/res/resource.h"
 
@@ -149,15 +151,13 @@ LPDISPATCH CCommunicationPortSetup::NewObject()
 
 void CCommunicationPortSetup::CopyObject(LPDISPATCH source)
 {
-    auto* other = dynamic_cast<CCommunicationPortSetup*>(CCmdTarget::FromIDispatch(source));
-    if (other == nullptr)
-        AfxThrowOleException(E_INVALIDARG);
-    m_keyboardPort.CopyFrom(other->m_keyboardPort);
-    m_alarmPort.CopyFrom(other->m_alarmPort);
-    m_comm1Port.CopyFrom(other->m_comm1Port);
-    m_comm2Port.CopyFrom(other->m_comm2Port);
-    m_printerPort.CopyFrom(other->m_printerPort);
-    m_consolePort.CopyFrom(other->m_consolePort);
+    const CCommunicationPortSetup& other = table_copy::SourceOfClass<CCommunicationPortSetup>(source);
+    m_keyboardPort.CopyFrom(other.m_keyboardPort);
+    m_alarmPort.CopyFrom(other.m_alarmPort);
+    m_comm1Port.CopyFrom(other.m_comm1Port);
+    m_comm2Port.CopyFrom(other.m_comm2Port);
+    m_printerPort.CopyFrom(other.m_printerPort);
+    m_consolePort.CopyFrom(other.m_consolePort);
     SetModified(TRUE);
 }
 

@@ -2,22 +2,38 @@
 
 #include "platform/mfc/Exceptions.h"
 
-VARIANT BitSetVariant(const CBitSet* set)
+SHORT SetLengthFor(CCorvaneCollectionTable* table)
+{
+    return table == nullptr ? SHORT{0} : static_cast<SHORT>(table->GetConfiguredItemsSize());
+}
+
+VARIANT BstrVariant(BSTR text)
 {
     VARIANT result;
     VariantInit(&result);
     result.vt = VT_BSTR;
-    result.bstrVal = set == nullptr ? nullptr : set->ToBstr();
+    result.bstrVal = text;
     return result;
 }
 
-BOOL PutBitSetVariant(CBitSet& set, const VARIANT& value)
+VARIANT BitSetVariant(const CBitSet* set)
+{
+    return BstrVariant(set == nullptr ? nullptr : set->ToBstr());
+}
+
+VARIANT AsBstr(const VARIANT& value)
 {
     VARIANT text;
     VariantInit(&text);
     const HRESULT hr = VariantChangeType(&text, &value, 0, VT_BSTR);
     if (FAILED(hr))
         AfxThrowOleException(hr);
+    return text;
+}
+
+BOOL PutBitSetVariant(CBitSet& set, const VARIANT& value)
+{
+    VARIANT text = AsBstr(value);
     const BOOL changed = set.FromBstr(text.bstrVal);
     VariantClear(&text);
     return changed;

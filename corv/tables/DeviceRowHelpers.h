@@ -1,5 +1,5 @@
-// What the monitor and monitor group rows share: the document's capacity limits and the
-// automation form of their bit sets.
+// What the rows of the device tables and the audio groups share: the document's capacity
+// limits, the length of their per-row bit sets and the automation form of those sets.
 //
 // UI thread only.
 #pragma once
@@ -7,6 +7,7 @@
 #include "corv/tables/BitSet.h"
 #include "corv/tables/Capacity.h"
 
+#include "corv/core/model/CollectionTable.h"
 #include "corv/core/model/ConfigurationDocument.h"
 
 #include "platform/ole/Variant.h"
@@ -19,6 +20,14 @@ T CapacityLimit(CConfigurationDocument* document, T (CCapacity::*getter)() const
     return capacity == nullptr ? T{} : (capacity->*getter)();
 }
 
+// The byte length of a set with one bit per row of table; 0 without the table.
+SHORT SetLengthFor(CCorvaneCollectionTable* table);
+
+// A VARIANT holding text (null too); the caller owns it, and so the BSTR.
+VARIANT BstrVariant(BSTR text);
+// value converted to a BSTR VARIANT that the caller clears; the conversion's error
+// (DISP_E_TYPEMISMATCH when value has no text form) is raised.
+VARIANT AsBstr(const VARIANT& value);
 // A VARIANT holding set's BSTR form, or a null BSTR when set is null; the caller owns it.
 VARIANT BitSetVariant(const CBitSet* set);
 // Puts value, converted to a BSTR, into set (CBitSet::FromBstr); TRUE when the set changed.

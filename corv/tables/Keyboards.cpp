@@ -1,6 +1,8 @@
 #include "corv/tables/Keyboards.h"
 
 #include "corv/tables/Capacity.h"
+#include "corv/tables/DeviceRowHelpers.h"
+#include "corv/tables/TableCopy.h"
 #include "corv/tables/Users.h"
 
 #include "corv/core/model/EventFiring.h"
@@ -101,8 +103,7 @@ void CKeyboard::InitializeForLogicalNumber(LONG n)
     m_bEnabled = TRUE;
     CCapacity* capacity = m_pDocument == nullptr ? nullptr : m_pDocument->GetCapacity();
     m_nDefaultMonitor = capacity != nullptr && m_nNumber <= capacity->GetMonitorLimit() ? m_nNumber : 1;
-    CUsers* users = m_pDocument == nullptr ? nullptr : m_pDocument->GetUsers();
-    m_lockedUsers.Resize(static_cast<SHORT>(users == nullptr ? 0 : users->GetConfiguredItemsSize()));
+    m_lockedUsers.Resize(SetLengthFor(m_pDocument == nullptr ? nullptr : m_pDocument->GetUsers()));
     if (n != kUnconfigured)
         UpdateConfiguredList(TRUE);
     m_nATPrimaryMon = 0;
@@ -137,25 +138,12 @@ BOOL CKeyboard::Store(T& field, T value)
 
 VARIANT CKeyboard::GetLockedUsers()
 {
-    VARIANT result;
-    VariantInit(&result);
-    result.vt = VT_BSTR;
-    result.bstrVal = m_pDocument == nullptr ? nullptr : m_lockedUsers.ToBstr();
-    return result;
+    return BitSetVariant(m_pDocument == nullptr ? nullptr : &m_lockedUsers);
 }
 
 void CKeyboard::SetLockedUsers(const VARIANT& users)
 {
-    if (m_pDocument == nullptr)
-        return;
-    VARIANT text;
-    VariantInit(&text);
-    const HRESULT hr = VariantChangeType(&text, &users, 0, VT_BSTR);
-    if (FAILED(hr))
-        AfxThrowOleException(hr);
-    const BOOL changed = m_lockedUsers.FromBstr(text.bstrVal);
-    VariantClear(&text);
-    if (changed)
+    if (m_pDocument != nullptr && PutBitSetVariant(m_lockedUsers, users))
         SetModified(TRUE);
 }
 
@@ -342,7 +330,7 @@ END_DISPATCH_MAP()
 CKeyboards::CKeyboards() : CKeyboards(nullptr, 0) {}
 
 CKeyboards::CKeyboards(CConfigurationDocument* document, LONG keyboards)
-    : CKeyboardCollection(document, Loaded(IDS_KEYBOARD_TABLE), kStoredKeyboardLimit)
+    : CDeviceTable(document, Loaded(IDS_KEYBOARD_TABLE), kStoredKeyboardLimit)
 {
     SetSize(keyboards);
     m_bConstructed = TRUE;
@@ -360,44 +348,7 @@ LPDISPATCH CKeyboards::NewObject()
 
 void CKeyboards::CopyObject(LPDISPATCH source)
 {
-    auto* other = dynamic_cast<CKeyboards*>(CCmdTarget::FromIDispatch(source));
-    if (other == nullptr)
-        AfxThrowOleException(E_INVALIDARG);
-    const LONG rows = std::min(GetCount(), other->GetCount());
-    for (LONG n = 1; n <= rows; ++n) {
-        CKeyboard* row = GetAt(n);
-        row->CopyFrom(*other->GetAt(n));
-        // The copied logical number decides whether the row is among the configured ones.
-        row->UpdateConfiguredList(row->GetLogicalNumber() != kUnconfigured);
-    }
-    // The copy is a change the next save has to write.
-    SetModified(TRUE);
-}
-
-void CKeyboards::TransferThroughTwin(TwinTransfer transfer, LPDISPATCH sink, LONG id)
-{
-    table_collection::Transfer(
-        *this, sink, [this, transfer, id](LPDISPATCH to) { (m_twinProxy.*transfer)(GetIDispatch(FALSE), to, id); });
-}
-
-void CKeyboards::DownloadOther(LPDISPATCH sink, LONG id)
-{
-    TransferThroughTwin(&CHardwareKeyboardsProxy::DownloadOther, sink, id);
-}
-
-void CKeyboards::UploadOther(LPDISPATCH sink, LONG id)
-{
-    TransferThroughTwin(&CHardwareKeyboardsProxy::UploadOther, sink, id);
-}
-
-void CKeyboards::DownloadLockout(LPDISPATCH sink, LONG id)
-{
-    TransferThroughTwin(&CHardwareKeyboardsProxy::DownloadLockout, sink, id);
-}
-
-void CKeyboards::UploadLockout(LPDISPATCH sink, LONG id)
-{
-    TransferThroughTwin(&CHardwareKeyboardsProxy::UploadLockout, sink, id);
+    table_copy::CopySharedRowsPlacing(*this, table_copy::SourceOfClass<CKeyboards>(source));
 }
 
 void CKeyboards::OldFileFixUp(BOOL enable)

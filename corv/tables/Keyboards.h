@@ -12,6 +12,7 @@
 #pragma once
 
 #include "corv/tables/BitSet.h"
+#include "corv/tables/DeviceTable.h"
 
 #include "corv/core/model/NamedObject.h"
 #include "corv/core/model/TableCollection.h"
@@ -125,7 +126,7 @@ private:
     LONG m_nATPreviewMon = 0;
 };
 
-class CKeyboards : public CKeyboardCollection {
+class CKeyboards : public CDeviceTable<CKeyboard, CHardwareKeyboardsProxy> {
     DECLARE_SERIAL(CKeyboards)
 
 public:
@@ -135,9 +136,6 @@ public:
     CKeyboards(CConfigurationDocument* document, LONG keyboards);
 
     LONG GetObjectType() override;
-    // The common transfer members move the keyboards' other settings.
-    void Download(LPDISPATCH sink, LONG id) override { DownloadOther(sink, id); }
-    void Upload(LPDISPATCH sink, LONG id) override { UploadOther(sink, id); }
     // A new detached keyboard table, with the caller's reference.
     LPDISPATCH NewObject() override;
     // Copies (CKeyboard::CopyFrom) the rows that both tables have from source, which must be
@@ -146,21 +144,10 @@ public:
     // marked modified.
     void CopyObject(LPDISPATCH source) override;
 
-    // The further transfers through the twin, as the template's Download and Upload: only on
-    // line, with the view busy, to sink or the document's transfer sink.
-    void DownloadOther(LPDISPATCH sink, LONG id);
-    void UploadOther(LPDISPATCH sink, LONG id);
-    void DownloadLockout(LPDISPATCH sink, LONG id);
-    void UploadLockout(LPDISPATCH sink, LONG id);
-
     // The correction of files older than schema 9, which lack the audio control: the first
     // keyboard (when there is one) gets enable.
     void OldFileFixUp(BOOL enable);
 
 protected:
     DECLARE_DISPATCH_MAP()
-
-private:
-    using TwinTransfer = void (CHardwareKeyboardsProxy::*)(LPDISPATCH table, LPDISPATCH sink, LONG id);
-    void TransferThroughTwin(TwinTransfer transfer, LPDISPATCH sink, LONG id);
 };

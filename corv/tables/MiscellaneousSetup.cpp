@@ -1,6 +1,7 @@
 #include "corv/tables/MiscellaneousSetup.h"
 
 #include "corv/tables/Capacity.h"
+#include "corv/tables/TableCopy.h"
 
 #include "corv/core/model/ConfigurationDocument.h"
 #include "corv/res/resource.h"
@@ -152,10 +153,8 @@ LPDISPATCH CMiscellaneousSetup::NewObject()
 
 void CMiscellaneousSetup::CopyObject(LPDISPATCH source)
 {
-    auto* other = dynamic_cast<CMiscellaneousSetup*>(CCmdTarget::FromIDispatch(source));
-    if (other == nullptr)
-        AfxThrowOleException(E_INVALIDARG);
-    m_options = other->m_options;
+    const CMiscellaneousSetup& other = table_copy::SourceOfClass<CMiscellaneousSetup>(source);
+    m_options = other.m_options;
     SetModified(TRUE);
 }
 

@@ -53,22 +53,6 @@ OverlayDefault OverlayFor(const CConfigurationDocument* document)
     return kOtherModelsOverlay;
 }
 
-// The byte length of a set with one bit per row of table; 0 without the table.
-template <class Table>
-SHORT SetLengthFor(Table* table)
-{
-    return table == nullptr ? SHORT{0} : static_cast<SHORT>(table->GetConfiguredItemsSize());
-}
-
-VARIANT BstrVariant(BSTR text)
-{
-    VARIANT result;
-    VariantInit(&result);
-    result.vt = VT_BSTR;
-    result.bstrVal = text;
-    return result;
-}
-
 }  // namespace
 
 CMonitor::CMonitor() : CNamedObject(nullptr, -1)

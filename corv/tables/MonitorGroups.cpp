@@ -3,6 +3,7 @@
 #include "corv/tables/DeviceRowHelpers.h"
 #include "corv/tables/Keyboards.h"
 #include "corv/tables/Monitors.h"
+#include "corv/tables/TableCopy.h"
 
 #include "corv/core/model/EventFiring.h"
 #include "corv/res/resource.h"
@@ -128,8 +129,7 @@ void CMonitorGroup::InitializeForLogicalNumber(LONG n)
 void CMonitorGroup::RespondAllKeyboards()
 {
     CKeyboards* keyboards = m_pDocument == nullptr ? nullptr : m_pDocument->GetKeyboards();
-    m_respondingKeyboards.Resize(keyboards == nullptr ? SHORT{0}
-                                                      : static_cast<SHORT>(keyboards->GetConfiguredItemsSize()));
+    m_respondingKeyboards.Resize(SetLengthFor(keyboards));
     if (keyboards != nullptr && !keyboards->GetConfiguredItemsMask().empty())
         m_respondingKeyboards.ReplaceBytes(keyboards->GetConfiguredItemsMask().data());
 }
@@ -375,18 +375,7 @@ LPDISPATCH CMonitorGroups::NewObject()
 
 void CMonitorGroups::CopyObject(LPDISPATCH source)
 {
-    auto* other = dynamic_cast<CMonitorGroups*>(CCmdTarget::FromIDispatch(source));
-    if (other == nullptr)
-        AfxThrowOleException(E_INVALIDARG);
-    const LONG rows = std::min(GetCount(), other->GetCount());
-    for (LONG number = 1; number <= rows; ++number) {
-        CMonitorGroup* row = GetAt(number);
-        row->CopyFrom(*other->GetAt(number));
-        // The copied logical number decides whether the row is among the configured ones.
-        row->UpdateConfiguredList(row->GetLogicalNumber() != kUnconfigured);
-    }
-    // The copy is a change the next save has to write.
-    SetModified(TRUE);
+    table_copy::CopySharedRowsPlacing(*this, table_copy::SourceOfClass<CMonitorGroups>(source));
 }
 
 void CMonitorGroups::ApplyAutoSetConfiguration(LONG configType)

@@ -1,6 +1,7 @@
 #include "corv/tables/Monitors.h"
 
 #include "corv/tables/DeviceRowHelpers.h"
+#include "corv/tables/TableCopy.h"
 
 #include "corv/res/resource.h"
 
@@ -38,7 +39,7 @@ CString TableName()
 CMonitors::CMonitors() : CMonitors(nullptr, 0) {}
 
 CMonitors::CMonitors(CConfigurationDocument* document, LONG monitors)
-    : CMonitorCollection(document, TableName(), kStoredMonitorLimit)
+    : CDeviceTable(document, TableName(), kStoredMonitorLimit)
 {
     // m_bConstructed stays clear: set, it makes grown rows start unassigned, which only
     // SetSize on model 5 asks for.
@@ -64,55 +65,17 @@ LPDISPATCH CMonitors::NewObject()
 
 void CMonitors::CopyObject(LPDISPATCH source)
 {
-    auto* other = dynamic_cast<CMonitors*>(CCmdTarget::FromIDispatch(source));
-    if (other == nullptr)
-        AfxThrowOleException(E_INVALIDARG);
-    const LONG rows = std::min(GetCount(), other->GetCount());
-    for (LONG number = 1; number <= rows; ++number) {
-        CMonitor* row = GetAt(number);
-        row->CopyFrom(*other->GetAt(number));
-        // The copied logical number decides whether the row is among the configured ones.
-        row->UpdateConfiguredList(row->GetLogicalNumber() != kUnconfigured);
-    }
-    // The copy is a change the next save has to write.
-    SetModified(TRUE);
-}
-
-void CMonitors::Transfer(void (CHardwareMonitorsProxy::*transfer)(LPDISPATCH, LPDISPATCH, LONG), LPDISPATCH sink,
-                         LONG id)
-{
-    table_collection::Transfer(
-        *this, sink, [this, transfer, id](LPDISPATCH to) { (m_twinProxy.*transfer)(GetIDispatch(FALSE), to, id); });
-}
-
-void CMonitors::DownloadOther(LPDISPATCH sink, LONG id)
-{
-    Transfer(&CHardwareMonitorsProxy::DownloadOther, sink, id);
-}
-
-void CMonitors::UploadOther(LPDISPATCH sink, LONG id)
-{
-    Transfer(&CHardwareMonitorsProxy::UploadOther, sink, id);
-}
-
-void CMonitors::DownloadLockout(LPDISPATCH sink, LONG id)
-{
-    Transfer(&CHardwareMonitorsProxy::DownloadLockout, sink, id);
-}
-
-void CMonitors::UploadLockout(LPDISPATCH sink, LONG id)
-{
-    Transfer(&CHardwareMonitorsProxy::UploadLockout, sink, id);
+    table_copy::CopySharedRowsPlacing(*this, table_copy::SourceOfClass<CMonitors>(source));
 }
 
 void CMonitors::DownloadAlarm(LPDISPATCH sink, LONG id)
 {
-    Transfer(&CHardwareMonitorsProxy::DownloadAlarm, sink, id);
+    TransferThroughTwin(&CHardwareMonitorsProxy::DownloadAlarm, sink, id);
 }
 
 void CMonitors::UploadAlarm(LPDISPATCH sink, LONG id)
 {
-    Transfer(&CHardwareMonitorsProxy::UploadAlarm, sink, id);
+    TransferThroughTwin(&CHardwareMonitorsProxy::UploadAlarm, sink, id);
 }
 
 void CMonitors::ApplyAutoSetConfiguration(LONG configType)

@@ -6,9 +6,10 @@
 // Held by its document (or, from NewObject, by the client); UI thread only.
 #pragma once
 
+#include "corv/tables/DeviceTable.h"
 #include "corv/tables/Monitor.h"
 
-class CMonitors : public CMonitorCollection {
+class CMonitors : public CDeviceTable<CMonitor, CHardwareMonitorsProxy> {
     DECLARE_SERIAL(CMonitors)
 
 public:
@@ -22,9 +23,6 @@ public:
     // rows that Grow adds from then on start unassigned (the template's m_bConstructed, which
     // stays set); then the template's SetSize.
     void SetSize(LONG n) override;
-    // The monitor table's transfers are the other data's.
-    void Download(LPDISPATCH sink, LONG id) override { DownloadOther(sink, id); }
-    void Upload(LPDISPATCH sink, LONG id) override { UploadOther(sink, id); }
     LPDISPATCH NewObject() override;
     // Every row takes CMonitor::CopyFrom of the source's row at its position, over the rows
     // both have, and joins or leaves the configured rows by its new logical number; the table
@@ -32,12 +30,8 @@ public:
     // and changes nothing.
     void CopyObject(LPDISPATCH source) override;
 
-    // On line, the twin's transfer of that name with (this table, sink, id), sink being the
-    // document's transfer sink when null; off line nothing is sent.
-    void DownloadOther(LPDISPATCH sink, LONG id);
-    void UploadOther(LPDISPATCH sink, LONG id);
-    void DownloadLockout(LPDISPATCH sink, LONG id);
-    void UploadLockout(LPDISPATCH sink, LONG id);
+    // The monitor table's further transfers: each a TransferThroughTwin of the twin's member of
+    // the same name.
     void DownloadAlarm(LPDISPATCH sink, LONG id);
     void UploadAlarm(LPDISPATCH sink, LONG id);
 
@@ -57,7 +51,5 @@ protected:
     DECLARE_DISPATCH_MAP()
 
 private:
-    // The transfer on the twin's member transfer.
-    void Transfer(void (CHardwareMonitorsProxy::*transfer)(LPDISPATCH, LPDISPATCH, LONG), LPDISPATCH sink, LONG id);
     LONG KeyboardLimit() const;
 };

@@ -1,6 +1,7 @@
 #include "corv/tables/Script.h"
 
 #include "corv/tables/Capacity.h"
+#include "corv/tables/TableCopy.h"
 
 #include "corv/core/model/ConfigurationDocument.h"
 #include "corv/res/resource.h"
@@ -141,10 +142,8 @@ LPDISPATCH CScript::NewObject()
 
 void CScript::CopyObject(LPDISPATCH source)
 {
-    auto* other = dynamic_cast<CScript*>(CCmdTarget::FromIDispatch(source));
-    if (other == nullptr)
-        AfxThrowOleException(E_INVALIDARG);
-    m_buffer = Refilled(other->m_buffer, m_buffer.size());
+    const CScript& other = table_copy::SourceOfClass<CScript>(source);
+    m_buffer = Refilled(other.m_buffer, m_buffer.size());
 }
 
 void CScript::SerializeData(CArchive& archive, UINT /*schema*/)

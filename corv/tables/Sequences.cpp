@@ -1,6 +1,7 @@
 #include "corv/tables/Sequences.h"
 
 #include "corv/tables/Capacity.h"
+#include "corv/tables/TableCopy.h"
 
 #include "corv/core/model/EventFiring.h"
 #include "corv/core/model/ExternalHold.h"
@@ -182,17 +183,13 @@ LPDISPATCH CSequences::NewObject()
 
 void CSequences::CopyObject(LPDISPATCH source)
 {
-    auto* other = dynamic_cast<CSequences*>(CCmdTarget::FromIDispatch(source));
-    if (other == nullptr || other->GetCount() < GetCount())
-        AfxThrowOleException(E_INVALIDARG);
     LONG steps = 0;
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        m_rows[i]->CopyFrom(*other->m_rows[i]);
-        steps += m_rows[i]->GetSteps().GetCount();
-    }
+    table_copy::ForSharedRows(*this, table_copy::SourceCovering(*this, source),
+                              [&steps](CSequence& row, CSequence& from) {
+                                  row.CopyFrom(from);
+                                  steps += row.GetSteps().GetCount();
+                              });
     m_nReservedSteps = steps;
-    // The copy is a change the next save has to write.
-    SetModified(TRUE);
 }
 
 BOOL CSequences::IsOffLine() const

@@ -1,6 +1,7 @@
 #include "corv/tables/ServiceRequests.h"
 
 #include "corv/tables/Capacity.h"
+#include "corv/tables/TableCopy.h"
 
 #include "corv/res/resource.h"
 
@@ -357,13 +358,7 @@ LPDISPATCH CServiceRequests::NewObject()
 
 void CServiceRequests::CopyObject(LPDISPATCH source)
 {
-    auto* other = dynamic_cast<CServiceRequests*>(CCmdTarget::FromIDispatch(source));
-    if (other == nullptr || other->GetCount() < GetCount())
-        AfxThrowOleException(E_INVALIDARG);
-    for (size_t i = 0; i < m_rows.size(); ++i)
-        m_rows[i]->CopyFrom(*other->m_rows[i]);
-    // The copy is a change the next save has to write.
-    SetModified(TRUE);
+    table_copy::CopySharedRows(*this, table_copy::SourceCovering(*this, source));
 }
 
 void CServiceRequests::ResetAllActions()

@@ -1,6 +1,7 @@
 #include "corv/tables/TimeEvents.h"
 
 #include "corv/tables/Capacity.h"
+#include "corv/tables/TableCopy.h"
 
 #include "corv/core/model/ConfigurationDocument.h"
 #include "corv/core/model/EventFiring.h"
@@ -410,11 +411,5 @@ LPDISPATCH CTimeEvents::NewObject()
 
 void CTimeEvents::CopyObject(LPDISPATCH source)
 {
-    auto* other = dynamic_cast<CTimeEvents*>(CCmdTarget::FromIDispatch(source));
-    if (other == nullptr)
-        AfxThrowOleException(E_INVALIDARG);
-    const LONG shared = std::min(GetCount(), other->GetCount());
-    for (LONG number = 1; number <= shared; ++number)
-        GetAt(number)->CopyFrom(*other->GetAt(number));
-    SetModified(TRUE);
+    table_copy::CopySharedRows(*this, table_copy::SourceOfClass<CTimeEvents>(source));
 }

@@ -1,6 +1,7 @@
 #include "corv/tables/Users.h"
 
 #include "corv/tables/Capacity.h"
+#include "corv/tables/TableCopy.h"
 
 #include "corv/core/model/EventFiring.h"
 #include "corv/res/resource.h"
@@ -316,18 +317,7 @@ LPDISPATCH CUsers::NewObject()
 
 void CUsers::CopyObject(LPDISPATCH source)
 {
-    auto* other = dynamic_cast<CUsers*>(CCmdTarget::FromIDispatch(source));
-    if (other == nullptr)
-        AfxThrowOleException(E_INVALIDARG);
-    const LONG rows = std::min(GetCount(), other->GetCount());
-    for (LONG n = 1; n <= rows; ++n) {
-        CUser* user = GetAt(n);
-        user->CopyFrom(*other->GetAt(n));
-        // The copied logical number decides whether the user is among the configured ones.
-        user->UpdateConfiguredList(user->GetLogicalNumber() != kUnconfigured);
-    }
-    // The copy is a change the next save has to write.
-    SetModified(TRUE);
+    table_copy::CopySharedRowsPlacing(*this, table_copy::SourceOfClass<CUsers>(source));
 }
 
 LONG CUsers::SearchedRows()
