@@ -77,13 +77,13 @@ bool LocksOut(CMonitor& monitor, LONG user)
 
 }  // namespace
 
-CAlarm::CAlarm() : CNamedObject(nullptr, 0), m_pTable(nullptr), m_alarmCameras(nullptr, this)
+CAlarm::CAlarm() : CTableRow(nullptr, nullptr, 0), m_alarmCameras(nullptr, this)
 {
     m_pTwinProxy = &m_twinProxy;
 }
 
 CAlarm::CAlarm(CConfigurationDocument* document, CAlarmCollection* table, LONG position)
-    : CNamedObject(document, position), m_pTable(static_cast<CAlarms*>(table)), m_alarmCameras(document, this)
+    : CTableRow(document, table, position), m_alarmCameras(document, this)
 {
     m_pTwinProxy = &m_twinProxy;
     CCapacity* capacity = document == nullptr ? nullptr : document->GetCapacity();
@@ -93,7 +93,7 @@ CAlarm::CAlarm(CConfigurationDocument* document, CAlarmCollection* table, LONG p
 }
 
 CAlarm::CAlarm(CConfigurationDocument* document, CAlarmCollection* table)
-    : CNamedObject(document, 0), m_pTable(static_cast<CAlarms*>(table)), m_alarmCameras(document, this)
+    : CTableRow(document, table, 0), m_alarmCameras(document, this)
 {
     m_pTwinProxy = &m_twinProxy;
 }
@@ -103,21 +103,10 @@ LONG CAlarm::GetObjectType()
     return m_pDocument == nullptr ? 0 : static_cast<LONG>(ObjectTypeCode::Alarm);
 }
 
-LPDISPATCH CAlarm::GetParent()
-{
-    return m_pDocument == nullptr || m_pTable == nullptr ? nullptr : m_pTable->GetIDispatch(TRUE);
-}
-
 WORD CAlarm::GetTextLength() const
 {
     CCapacity* capacity = m_pDocument == nullptr ? nullptr : m_pDocument->GetCapacity();
     return capacity == nullptr ? 0 : static_cast<WORD>(capacity->GetAlarmTitleLength());
-}
-
-void CAlarm::SetModified(BOOL modified)
-{
-    if (m_pDocument != nullptr && m_pTable != nullptr)
-        m_pTable->SetModified(modified);
 }
 
 BOOL CAlarm::IsLogicalNumberAvailable(LONG n)

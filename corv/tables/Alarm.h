@@ -11,6 +11,7 @@
 
 #include "corv/tables/AlarmCameras.h"
 #include "corv/tables/BitSet.h"
+#include "corv/tables/TableRow.h"
 
 #include "corv/core/model/NamedObject.h"
 #include "corv/core/model/TableCollection.h"
@@ -23,7 +24,7 @@ class CAlarm;
 class CAlarms;
 using CAlarmCollection = CTableCollection<CAlarm, CHardwareAlarmsProxy>;
 
-class CAlarm : public CNamedObject {
+class CAlarm : public CTableRow<CNamedObject, CAlarmCollection> {
     DECLARE_SERIAL(CAlarm)
 
 public:
@@ -39,11 +40,8 @@ public:
 
     // The alarm's type code while it belongs to a document, else 0.
     LONG GetObjectType() override;
-    // The table, with a reference; null without a document.
-    LPDISPATCH GetParent() override;
     // The capacity's AlarmTitleLength; 0 without a document or capacity.
     WORD GetTextLength() const override;
-    void SetModified(BOOL modified) override;
     // Only the alarm's own number, and kUnconfigured.
     BOOL IsLogicalNumberAvailable(LONG n) override;
     void UpdateConfiguredList(BOOL insert) override;
@@ -131,7 +129,6 @@ private:
     void PutSet(CBitSet& set, const VARIANT& value);
     VARIANT SetAsVariant(const CBitSet& set);
 
-    CAlarms* m_pTable;
     CHardwareAlarmProxy m_twinProxy;
     LONG m_nAlarmType = 0;
     CAlarmCamerasCollection m_alarmCameras;

@@ -44,8 +44,7 @@ CAudioGroup::CAudioGroup(CConfigurationDocument* document, CAudioGroupCollection
     InitializeForLogicalNumber(m_nNumber);
 }
 
-CAudioGroup::CAudioGroup(CConfigurationDocument* document, CAudioGroupCollection* table)
-    : CNamedObject(document, 0), m_pTable(static_cast<CAudioGroups*>(table))
+CAudioGroup::CAudioGroup(CConfigurationDocument* document, CAudioGroupCollection* table) : CTableRow(document, table, 0)
 {
     m_pTwinProxy = &m_twinProxy;
 }
@@ -55,32 +54,16 @@ LONG CAudioGroup::GetObjectType()
     return ObjectTypeCode::AudioGroup;
 }
 
-LPDISPATCH CAudioGroup::GetParent()
-{
-    return m_pDocument == nullptr ? nullptr : m_pTable->GetIDispatch(TRUE);
-}
-
 WORD CAudioGroup::GetTextLength() const
 {
     CCapacity* capacity = CapacityOf(m_pDocument);
     return capacity == nullptr ? 0 : static_cast<WORD>(capacity->GetAudioGroupTitleLength());
 }
 
-void CAudioGroup::SetModified(BOOL modified)
-{
-    if (m_pDocument != nullptr)
-        m_pTable->SetModified(modified);
-}
-
 BOOL CAudioGroup::IsLogicalNumberAvailable(LONG n)
 {
     CCapacity* capacity = CapacityOf(m_pDocument);
     return capacity != nullptr && n >= 1 && n <= capacity->GetLogicalAudioGroupNumberLimit();
-}
-
-void CAudioGroup::UpdateConfiguredList(BOOL insert)
-{
-    m_pTable->GetConfiguredRows().Place(this, insert);
 }
 
 void CAudioGroup::InitializeForLogicalNumber(LONG n)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "corv/tables/BitSet.h"
+#include "corv/tables/TableRow.h"
 
 #include "corv/core/model/HardwareObjectProxy.h"
 #include "corv/core/model/NamedObject.h"
@@ -23,7 +24,7 @@ inline constexpr IID kAudioGroupsInterface{
     0x1774a851, 0xfed9, 0x11d1, {0xac, 0xf2, 0x00, 0x60, 0xb0, 0x3d, 0x84, 0x6d}};
 inline constexpr IID kAudioGroupInterface{0x1774a853, 0xfed9, 0x11d1, {0xac, 0xf2, 0x00, 0x60, 0xb0, 0x3d, 0x84, 0x6d}};
 
-class CAudioGroup : public CNamedObject {
+class CAudioGroup : public CTableRow<CNamedObject, CAudioGroupCollection> {
     DECLARE_DYNCREATE(CAudioGroup)
 
 public:
@@ -35,14 +36,10 @@ public:
     CAudioGroup(CConfigurationDocument* document, CAudioGroupCollection* table);
 
     LONG GetObjectType() override;
-    // The table, with a reference; null without a document.
-    LPDISPATCH GetParent() override;
     // The capacity's AudioGroupTitleLength; 0 without a document.
     WORD GetTextLength() const override;
-    void SetModified(BOOL modified) override;
     // 1 to the capacity's LogicalAudioGroupNumberLimit.
     BOOL IsLogicalNumberAvailable(LONG n) override;
-    void UpdateConfiguredList(BOOL insert) override;
     // Titles the group string IDS_AUDIO_GROUP_TITLE followed by n, gives it logical number n
     // and an empty set of AudioGroupCameraLimit cameras, and puts it into the configured rows.
     void InitializeForLogicalNumber(LONG n) override;
@@ -67,7 +64,6 @@ protected:
 
 private:
     CHardwareObjectProxy m_twinProxy;
-    CAudioGroups* m_pTable;
     CBitSet m_cameras;
 };
 

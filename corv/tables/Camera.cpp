@@ -52,13 +52,13 @@ void Exchange(CArchive& archive, LONG& value)
 
 }  // namespace
 
-CCamera::CCamera() : CNamedObject(nullptr, 0)
+CCamera::CCamera() : CTableRow(nullptr, nullptr, 0)
 {
     m_pTwinProxy = &m_twinProxy;
 }
 
 CCamera::CCamera(CConfigurationDocument* document, CCameraCollection* table, LONG position)
-    : CNamedObject(document, position), m_pTable(static_cast<CCameras*>(table))
+    : CTableRow(document, table, position)
 {
     m_pTwinProxy = &m_twinProxy;
     CCapacity* capacity = Capacity();
@@ -66,8 +66,7 @@ CCamera::CCamera(CConfigurationDocument* document, CCameraCollection* table, LON
     InitializeForLogicalNumber(m_nNumber <= localLimit ? m_nNumber : kUnconfigured);
 }
 
-CCamera::CCamera(CConfigurationDocument* document, CCameraCollection* table)
-    : CNamedObject(document, 0), m_pTable(static_cast<CCameras*>(table))
+CCamera::CCamera(CConfigurationDocument* document, CCameraCollection* table) : CTableRow(document, table, 0)
 {
     m_pTwinProxy = &m_twinProxy;
 }
@@ -82,21 +81,10 @@ LONG CCamera::GetObjectType()
     return m_pDocument == nullptr ? 0 : ObjectTypeCode::Camera;
 }
 
-LPDISPATCH CCamera::GetParent()
-{
-    return m_pDocument == nullptr ? nullptr : m_pTable->GetIDispatch(TRUE);
-}
-
 WORD CCamera::GetTextLength() const
 {
     CCapacity* capacity = Capacity();
     return capacity == nullptr ? 0 : static_cast<WORD>(capacity->GetCameraTitleLength());
-}
-
-void CCamera::SetModified(BOOL modified)
-{
-    if (m_pDocument != nullptr)
-        m_pTable->SetModified(modified);
 }
 
 BOOL CCamera::IsLogicalNumberAvailable(LONG n)
@@ -240,7 +228,8 @@ void CCamera::SetCameraType(SHORT type)
         break;
     case CameraInstallation::Trunk: {
         m_nTrunkMonitor = 0;
-        const LONG logical = m_pTable->PhysicalNumber(m_nNumber) == 0 ? m_nNumber : m_pTable->FindFreeLogicalNumber();
+        CCameras* cameras = static_cast<CCameras*>(m_pTable);
+        const LONG logical = cameras->PhysicalNumber(m_nNumber) == 0 ? m_nNumber : cameras->FindFreeLogicalNumber();
         TakeLogicalNumber(logical);
         SetNumberedTitle(logical);
         if (type == static_cast<SHORT>(CameraInstallation::Local))

@@ -14,6 +14,7 @@
 
 #include "corv/tables/BitSet.h"
 #include "corv/tables/DeviceTable.h"
+#include "corv/tables/TableRow.h"
 
 #include "corv/core/model/NamedObject.h"
 #include "corv/core/model/TableCollection.h"
@@ -28,7 +29,7 @@ using CCameraCollection = CTableCollection<CCamera, CHardwareCamerasProxy>;
 // How a camera reaches the switcher.
 enum class CameraInstallation : SHORT { Local = 0, Remote = 1, Trunk = 2 };
 
-class CCamera : public CNamedObject {
+class CCamera : public CTableRow<CNamedObject, CCameraCollection> {
     DECLARE_SERIAL(CCamera)
 
 public:
@@ -42,12 +43,8 @@ public:
 
     // The camera's type code while it belongs to a document, else 0.
     LONG GetObjectType() override;
-    // The table, with a reference; null without a document.
-    LPDISPATCH GetParent() override;
     // The capacity's CameraTitleLength; 0 without a document or capacity.
     WORD GetTextLength() const override;
-    // Marks the table; nothing without a document.
-    void SetModified(BOOL modified) override;
     // kUnconfigured always; otherwise, while attached, a number from 0 to the capacity's
     // LogicalCameraNumberLimit that no camera of the table has.
     BOOL IsLogicalNumberAvailable(LONG n) override;
@@ -167,7 +164,6 @@ private:
     CCapacity* Capacity() const;
 
     CHardwareCameraProxy m_twinProxy;
-    CCameras* m_pTable = nullptr;
     CBitSet m_lockedUsers;
     CBitSet m_lockedKeyboards;
     CBitSet m_remoteFunctionLockedKeyboards;

@@ -47,14 +47,13 @@ BOOL Holds(const CArchive& archive, UINT schema, UINT since)
 CKeyboard::CKeyboard() : CKeyboard(nullptr, nullptr) {}
 
 CKeyboard::CKeyboard(CConfigurationDocument* document, CKeyboardCollection* table, LONG position)
-    : CNamedObject(document, position), m_pTable(static_cast<CKeyboards*>(table))
+    : CTableRow(document, table, position)
 {
     m_pTwinProxy = &m_twinProxy;
     InitializeForLogicalNumber(m_nNumber);
 }
 
-CKeyboard::CKeyboard(CConfigurationDocument* document, CKeyboardCollection* table)
-    : CNamedObject(document, 0), m_pTable(static_cast<CKeyboards*>(table))
+CKeyboard::CKeyboard(CConfigurationDocument* document, CKeyboardCollection* table) : CTableRow(document, table, 0)
 {
     m_pTwinProxy = &m_twinProxy;
 }
@@ -64,31 +63,15 @@ LONG CKeyboard::GetObjectType()
     return m_pDocument == nullptr ? 0 : static_cast<LONG>(ObjectTypeCode::Keyboard);
 }
 
-LPDISPATCH CKeyboard::GetParent()
-{
-    return m_pDocument == nullptr ? nullptr : m_pTable->GetIDispatch(TRUE);
-}
-
 WORD CKeyboard::GetTextLength() const
 {
     CCapacity* capacity = m_pDocument == nullptr ? nullptr : m_pDocument->GetCapacity();
     return capacity == nullptr ? 0 : static_cast<WORD>(capacity->GetKeyboardTitleLength());
 }
 
-void CKeyboard::SetModified(BOOL modified)
-{
-    if (m_pDocument != nullptr)
-        m_pTable->SetModified(modified);
-}
-
 BOOL CKeyboard::IsLogicalNumberAvailable(LONG n)
 {
     return n == kUnconfigured || n == m_nNumber;
-}
-
-void CKeyboard::UpdateConfiguredList(BOOL insert)
-{
-    m_pTable->GetConfiguredRows().Place(this, insert);
 }
 
 void CKeyboard::InitializeForLogicalNumber(LONG n)

@@ -13,6 +13,7 @@
 
 #include "corv/tables/BitSet.h"
 #include "corv/tables/DeviceTable.h"
+#include "corv/tables/TableRow.h"
 
 #include "corv/core/model/NamedObject.h"
 #include "corv/core/model/TableCollection.h"
@@ -22,7 +23,7 @@ class CKeyboards;
 class CKeyboard;
 using CKeyboardCollection = CTableCollection<CKeyboard, CHardwareKeyboardsProxy>;
 
-class CKeyboard : public CNamedObject {
+class CKeyboard : public CTableRow<CNamedObject, CKeyboardCollection> {
     DECLARE_SERIAL(CKeyboard)
 
 public:
@@ -35,16 +36,10 @@ public:
 
     // Keyboard while attached, else 0.
     LONG GetObjectType() override;
-    // The table, with a reference; null without a document.
-    LPDISPATCH GetParent() override;
     // The capacity's KeyboardTitleLength; 0 without a document or capacity.
     WORD GetTextLength() const override;
-    // Marks the table (and so the document) while attached.
-    void SetModified(BOOL modified) override;
     // Only the keyboard's own number and kUnconfigured.
     BOOL IsLogicalNumberAvailable(LONG n) override;
-    // Keeps the table's configured rows in row-number order.
-    void UpdateConfiguredList(BOOL insert) override;
     // Title "Keyboard n" (blank for kUnconfigured), enabled, no video-loss response, audio
     // control for keyboard 1 only, its own number as default monitor (1 when above the
     // MonitorLimit), no locked users in a set sized to the users table, no primary or preview
@@ -116,7 +111,6 @@ private:
     BOOL Store(T& field, T value);
 
     CHardwareKeyboardProxy m_twinProxy;
-    CKeyboards* m_pTable;
     BOOL m_bEnabled = FALSE;
     LONG m_nDefaultMonitor = 0;
     BOOL m_bEnableVideoLossResponse = FALSE;

@@ -55,20 +55,19 @@ OverlayDefault OverlayFor(const CConfigurationDocument* document)
 
 }  // namespace
 
-CMonitor::CMonitor() : CNamedObject(nullptr, -1)
+CMonitor::CMonitor() : CTableRow(nullptr, nullptr, -1)
 {
     m_pTwinProxy = &m_twinProxy;
 }
 
 CMonitor::CMonitor(CConfigurationDocument* document, CMonitorCollection* table, LONG position)
-    : CNamedObject(document, position), m_pTable(static_cast<CMonitors*>(table))
+    : CTableRow(document, table, position)
 {
     m_pTwinProxy = &m_twinProxy;
     InitializeForLogicalNumber(m_nNumber);
 }
 
-CMonitor::CMonitor(CConfigurationDocument* document, CMonitorCollection* table)
-    : CNamedObject(document, 0), m_pTable(static_cast<CMonitors*>(table))
+CMonitor::CMonitor(CConfigurationDocument* document, CMonitorCollection* table) : CTableRow(document, table, 0)
 {
     m_pTwinProxy = &m_twinProxy;
 }
@@ -96,20 +95,9 @@ LONG CMonitor::GetObjectType()
     return IsAttached() ? ObjectTypeCode::Monitor : 0;
 }
 
-LPDISPATCH CMonitor::GetParent()
-{
-    return IsAttached() ? m_pTable->GetIDispatch(TRUE) : nullptr;
-}
-
 WORD CMonitor::GetTextLength() const
 {
     return static_cast<WORD>(CapacityLimit(m_pDocument, &CCapacity::GetMonitorTitleLength));
-}
-
-void CMonitor::SetModified(BOOL modified)
-{
-    if (IsAttached())
-        m_pTable->SetModified(modified);
 }
 
 BOOL CMonitor::IsLogicalNumberAvailable(LONG n)
@@ -122,11 +110,6 @@ BOOL CMonitor::IsLogicalNumberAvailable(LONG n)
     if (n < 0 || n > CapacityLimit(m_pDocument, &CCapacity::GetLogicalMonitorNumberLimit))
         return FALSE;
     return m_pTable->PhysicalNumber(n) == 0;
-}
-
-void CMonitor::UpdateConfiguredList(BOOL insert)
-{
-    m_pTable->GetConfiguredRows().Place(this, insert);
 }
 
 void CMonitor::InitializeForLogicalNumber(LONG n)

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "corv/tables/BitSet.h"
+#include "corv/tables/TableRow.h"
 
 #include "corv/core/model/NamedObject.h"
 #include "corv/core/model/TableCollection.h"
@@ -23,7 +24,7 @@ using CMonitorCollection = CTableCollection<CMonitor, CHardwareMonitorsProxy>;
 inline constexpr LONG kStepResponse = 0;
 inline constexpr LONG kReviewResponse = 1;
 
-class CMonitor : public CNamedObject {
+class CMonitor : public CTableRow<CNamedObject, CMonitorCollection> {
     DECLARE_SERIAL(CMonitor)
 
 public:
@@ -38,15 +39,11 @@ public:
     // EnableVideoLossResponse is read only from memory images and files of schema 9 on.
     void SerializeData(CArchive& archive, UINT schema) override;
     LONG GetObjectType() override;
-    // The table, with a reference; null without a document.
-    LPDISPATCH GetParent() override;
     // The capacity's MonitorTitleLength; 0 without a document.
     WORD GetTextLength() const override;
-    void SetModified(BOOL modified) override;
     // On an attached monitor: -1, or a number from 0 to LogicalMonitorNumberLimit that no
     // monitor of the table has.
     BOOL IsLogicalNumberAvailable(LONG n) override;
-    void UpdateConfiguredList(BOOL insert) override;
     // Logical number n with its title ("Monitor n", empty for -1), the default configuration
     // of the row's number and the document's model, and all-clear sets sized to the users
     // and keyboards tables. A configured number joins the table's configured rows.
@@ -181,7 +178,6 @@ private:
     void PutSet(CBitSet& set, const VARIANT& value);
 
     CHardwareMonitorProxy m_twinProxy;
-    CMonitors* m_pTable = nullptr;
     LONG m_nDefaultCamera = 0;
     BOOL m_bOverlayEnableDate = FALSE;
     BOOL m_bOverlayEnableTitles = FALSE;

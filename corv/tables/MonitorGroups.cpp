@@ -56,20 +56,20 @@ bool IsEmpty(const std::vector<BYTE>& bits)
 
 }  // namespace
 
-CMonitorGroup::CMonitorGroup() : CNumberedObject(nullptr, -1)
+CMonitorGroup::CMonitorGroup() : CTableRow(nullptr, nullptr, -1)
 {
     m_pTwinProxy = &m_twinProxy;
 }
 
 CMonitorGroup::CMonitorGroup(CConfigurationDocument* document, CMonitorGroupCollection* table, LONG position)
-    : CNumberedObject(document, position), m_pTable(static_cast<CMonitorGroups*>(table))
+    : CTableRow(document, table, position)
 {
     m_pTwinProxy = &m_twinProxy;
     InitializeForLogicalNumber(m_nNumber);
 }
 
 CMonitorGroup::CMonitorGroup(CConfigurationDocument* document, CMonitorGroupCollection* table)
-    : CNumberedObject(document, 0), m_pTable(static_cast<CMonitorGroups*>(table))
+    : CTableRow(document, table, 0)
 {
     m_pTwinProxy = &m_twinProxy;
 }
@@ -91,26 +91,10 @@ LONG CMonitorGroup::GetObjectType()
     return IsAttached() ? ObjectTypeCode::MonitorGroup : 0;
 }
 
-LPDISPATCH CMonitorGroup::GetParent()
-{
-    return IsAttached() ? m_pTable->GetIDispatch(TRUE) : nullptr;
-}
-
-void CMonitorGroup::SetModified(BOOL modified)
-{
-    if (IsAttached())
-        m_pTable->SetModified(modified);
-}
-
 BOOL CMonitorGroup::IsLogicalNumberAvailable(LONG n)
 {
     // A group that left its table has no table to be numbered in, which may be gone.
     return IsAttached() && (n == kUnconfigured || n == m_nNumber);
-}
-
-void CMonitorGroup::UpdateConfiguredList(BOOL insert)
-{
-    m_pTable->GetConfiguredRows().Place(this, insert);
 }
 
 void CMonitorGroup::InitializeForLogicalNumber(LONG n)

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "corv/tables/BitSet.h"
+#include "corv/tables/TableRow.h"
 
 #include "corv/core/model/NumberedObject.h"
 #include "corv/core/model/TableCollection.h"
@@ -22,7 +23,7 @@ class CMonitorGroup;
 class CMonitorGroups;
 using CMonitorGroupCollection = CTableCollection<CMonitorGroup, CHardwareMonitorGroupsProxy>;
 
-class CMonitorGroup : public CNumberedObject {
+class CMonitorGroup : public CTableRow<CNumberedObject, CMonitorGroupCollection> {
     DECLARE_SERIAL(CMonitorGroup)
 
 public:
@@ -37,12 +38,8 @@ public:
     // UserAcknowledgePermitted, AlarmVideoDwellTime, RelayResponse; the same for every schema.
     void SerializeData(CArchive& archive, UINT schema) override;
     LONG GetObjectType() override;
-    // The table, with a reference; null without a document.
-    LPDISPATCH GetParent() override;
-    void SetModified(BOOL modified) override;
     // On an attached group, only its own number and -1.
     BOOL IsLogicalNumberAvailable(LONG n) override;
-    void UpdateConfiguredList(BOOL insert) override;
     // Logical number n with the defaults of a new group: armed, every configured keyboard
     // responding. A configured number joins the table's configured rows.
     void InitializeForLogicalNumber(LONG n) override;
@@ -109,7 +106,6 @@ private:
     void RespondAllKeyboards();
 
     CHardwareObjectProxy m_twinProxy;
-    CMonitorGroups* m_pTable = nullptr;
     BOOL m_bGroupArmed = FALSE;
     SHORT m_nAlarmCaptureTime = 0;
     BOOL m_bUserAcknowledgePermitted = FALSE;

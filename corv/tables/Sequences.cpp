@@ -41,7 +41,7 @@ CSequence::CSequence(CConfigurationDocument* document, CSequenceCollection* tabl
 }
 
 CSequence::CSequence(CConfigurationDocument* document, CSequenceCollection* table)
-    : CNumberedObject(document, 0), m_pTable(static_cast<CSequences*>(table)), m_steps(document, this)
+    : CTableRow(document, table, 0), m_steps(document, this)
 {
     m_pTwinProxy = &m_twinProxy;
 }
@@ -49,11 +49,6 @@ CSequence::CSequence(CConfigurationDocument* document, CSequenceCollection* tabl
 LONG CSequence::GetObjectType()
 {
     return m_pDocument == nullptr ? 0 : ObjectTypeCode::Sequence;
-}
-
-LPDISPATCH CSequence::GetParent()
-{
-    return m_pDocument == nullptr ? nullptr : m_pTable->GetIDispatch(TRUE);
 }
 
 void CSequence::SetModified(BOOL modified)
@@ -66,11 +61,6 @@ void CSequence::SetModified(BOOL modified)
 BOOL CSequence::IsLogicalNumberAvailable(LONG n)
 {
     return n == m_nNumber;
-}
-
-void CSequence::UpdateConfiguredList(BOOL insert)
-{
-    m_pTable->GetConfiguredRows().Place(this, insert);
 }
 
 void CSequence::InitializeForLogicalNumber(LONG) {}
@@ -143,9 +133,14 @@ void CSequence::CopyFrom(const CSequence& source)
     m_steps.CopyFrom(source.m_steps);
 }
 
+CSequences* CSequence::GetTable() const
+{
+    return static_cast<CSequences*>(m_pTable);
+}
+
 void CSequence::Detach()
 {
-    m_pTable->ReserveSteps(-m_steps.GetCount());
+    GetTable()->ReserveSteps(-m_steps.GetCount());
     m_steps.LeaveDocument();
     CNumberedObject::Detach();
 }

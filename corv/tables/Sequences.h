@@ -7,6 +7,7 @@
 #pragma once
 
 #include "corv/tables/SequenceSteps.h"
+#include "corv/tables/TableRow.h"
 
 #include "corv/core/model/FixedLengthText.h"
 #include "corv/core/model/HardwareObjectProxy.h"
@@ -22,7 +23,7 @@ using CSequenceCollection = CTableCollection<CSequence, CHardwareSequencesProxy>
 inline constexpr IID kSequenceInterface{0x2a7937d9, 0x3506, 0x11ce, {0xb7, 0x66, 0x08, 0x00, 0x09, 0x60, 0xc5, 0x70}};
 inline constexpr IID kSequencesInterface{0x2a7937db, 0x3506, 0x11ce, {0xb7, 0x66, 0x08, 0x00, 0x09, 0x60, 0xc5, 0x70}};
 
-class CSequence : public CNumberedObject, public CFixedLengthText {
+class CSequence : public CTableRow<CNumberedObject, CSequenceCollection>, public CFixedLengthText {
 public:
     // Sequence position + 1 of table, configured under its number.
     CSequence(CConfigurationDocument* document, CSequenceCollection* table, LONG position);
@@ -30,13 +31,10 @@ public:
     CSequence(CConfigurationDocument* document, CSequenceCollection* table);
 
     LONG GetObjectType() override;
-    // The table, with a reference; null without a document.
-    LPDISPATCH GetParent() override;
     // Keeps the flag and passes it to the table.
     void SetModified(BOOL modified) override;
     // Only the sequence's own number.
     BOOL IsLogicalNumberAvailable(LONG n) override;
-    void UpdateConfiguredList(BOOL insert) override;
     void InitializeForLogicalNumber(LONG n) override;
     // The capacity's SequenceTitleLength; 0 without a document.
     WORD GetTextLength() const override;
@@ -53,7 +51,7 @@ public:
     LPDISPATCH GetSequenceSteps();
 
     CSequenceSteps& GetSteps() { return m_steps; }
-    CSequences* GetTable() const { return m_pTable; }
+    CSequences* GetTable() const;
     BOOL IsModified() const { return m_bModified; }
 
     // The numbered part, the title, the step list (emptied first when a memory image is read),
@@ -74,7 +72,6 @@ protected:
 
 private:
     CHardwareObjectProxy m_twinProxy;
-    CSequences* m_pTable;
     BOOL m_bModified = FALSE;
     BOOL m_bRelative = FALSE;
     CSequenceSteps m_steps;

@@ -280,7 +280,7 @@ END_INTERFACE_MAP()
 CServiceRequest::CServiceRequest() : CServiceRequest(nullptr, nullptr) {}
 
 CServiceRequest::CServiceRequest(CConfigurationDocument* document, CServiceRequestCollection* table, LONG position)
-    : CNumberedObject(document, position), m_pTable(static_cast<CServiceRequests*>(table)),
+    : CTableRow(document, table, position),
       m_pActions(std::make_unique<CServiceRequestActionsCollection>(document, this, position))
 {
     m_pTwinProxy = &m_twinProxy;
@@ -296,25 +296,9 @@ LONG CServiceRequest::GetObjectType()
     return ObjectTypeCode::ServiceRequest;
 }
 
-LPDISPATCH CServiceRequest::GetParent()
-{
-    return m_pDocument == nullptr ? nullptr : m_pTable->GetIDispatch(TRUE);
-}
-
-void CServiceRequest::SetModified(BOOL modified)
-{
-    if (m_pDocument != nullptr)
-        m_pTable->SetModified(modified);
-}
-
 BOOL CServiceRequest::IsLogicalNumberAvailable(LONG)
 {
     return FALSE;
-}
-
-void CServiceRequest::UpdateConfiguredList(BOOL insert)
-{
-    m_pTable->GetConfiguredRows().Place(this, insert);
 }
 
 void CServiceRequest::InitializeForLogicalNumber(LONG) {}

@@ -8,6 +8,8 @@
 // UI thread only.
 #pragma once
 
+#include "corv/tables/TableRow.h"
+
 #include "corv/core/model/Collection.h"
 #include "corv/core/model/EnumeratedObject.h"
 #include "corv/core/model/HardwareObjectProxy.h"
@@ -142,7 +144,7 @@ private:
     friend class XControllingUnknown;
 };
 
-class CServiceRequest : public CNumberedObject {
+class CServiceRequest : public CTableRow<CNumberedObject, CServiceRequestCollection> {
     DECLARE_DYNCREATE(CServiceRequest)
 
 public:
@@ -155,12 +157,8 @@ public:
     CServiceRequest(CConfigurationDocument* document, CServiceRequestCollection* table);
 
     LONG GetObjectType() override;
-    // The table, with a reference; null without a document.
-    LPDISPATCH GetParent() override;
-    void SetModified(BOOL modified) override;
     // Never: a request keeps its number.
     BOOL IsLogicalNumberAvailable(LONG n) override;
-    void UpdateConfiguredList(BOOL insert) override;
     void InitializeForLogicalNumber(LONG n) override;
 
     CServiceRequestActionsCollection& GetActions() { return *m_pActions; }
@@ -176,7 +174,6 @@ protected:
 
 private:
     CHardwareObjectProxy m_twinProxy;
-    CServiceRequests* m_pTable;
     std::unique_ptr<CServiceRequestActionsCollection> m_pActions;
 };
 

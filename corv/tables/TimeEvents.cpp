@@ -90,7 +90,7 @@ CTimeEvent::CTimeEvent(CConfigurationDocument* document, CTimeEventCollection* t
 }
 
 CTimeEvent::CTimeEvent(CConfigurationDocument* document, CTimeEventCollection* table)
-    : CNumberedObject(document, 0), m_pTable(table), m_cameraRemoteFunction(document)
+    : CTableRow(document, table, 0), m_cameraRemoteFunction(document)
 {
     m_pTwinProxy = &m_twinProxy;
 }
@@ -293,25 +293,9 @@ LONG CTimeEvent::GetObjectType()
     return ObjectTypeCode::TimeEvent;
 }
 
-LPDISPATCH CTimeEvent::GetParent()
-{
-    return m_pDocument == nullptr ? nullptr : m_pTable->GetIDispatch(TRUE);
-}
-
-void CTimeEvent::SetModified(BOOL modified)
-{
-    if (m_pDocument != nullptr)
-        m_pTable->SetModified(modified);
-}
-
 BOOL CTimeEvent::IsLogicalNumberAvailable(LONG n)
 {
     return n == m_nNumber;
-}
-
-void CTimeEvent::UpdateConfiguredList(BOOL insert)
-{
-    m_pTable->GetConfiguredRows().Place(this, insert);
 }
 
 void CTimeEvent::InitializeForLogicalNumber(LONG n)

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "corv/tables/CameraRemoteFunction.h"
+#include "corv/tables/TableRow.h"
 
 #include "corv/core/model/FixedLengthText.h"
 #include "corv/core/model/NumberedObject.h"
@@ -29,7 +30,7 @@ using CTimeEventCollection = CTableCollection<CTimeEvent, CHardwareTimeEventsPro
 // The end time of an event that never ends.
 inline constexpr DATE kForEver = 100000.0;
 
-class CTimeEvent : public CNumberedObject, public CWideFixedLengthText {
+class CTimeEvent : public CTableRow<CNumberedObject, CTimeEventCollection>, public CWideFixedLengthText {
     DECLARE_SERIAL(CTimeEvent)
 
 public:
@@ -112,13 +113,10 @@ public:
 
     // Always the time event's type code.
     LONG GetObjectType() override;
-    // The table with a reference; null without a document.
-    LPDISPATCH GetParent() override;
-    // To the table, while the event belongs to a document.
-    void SetModified(BOOL modified) override;
+    // The row's, for the message's changes too (the text base asks for it as well).
+    void SetModified(BOOL modified) override { CTableRow::SetModified(modified); }
     // Only the event's own number.
     BOOL IsLogicalNumberAvailable(LONG n) override;
-    void UpdateConfiguredList(BOOL insert) override;
     // Every field's initial value: the begin time of creation, no end time, an empty message,
     // logical number n and the event among its table's configured rows.
     void InitializeForLogicalNumber(LONG n) override;
@@ -143,7 +141,6 @@ private:
     BOOL PutWallClockTime(const struct tm& fields, void (CTimeEvent::*put)(DATE));
 
     CHardwareTimeEventProxy m_twinProxy;
-    CTimeEventCollection* m_pTable;
     CCameraRemoteFunction m_cameraRemoteFunction;
     LONG m_nFunction = 0;
     LONG m_nMonitor = 1;

@@ -80,14 +80,13 @@ BSTR NewBstr(const CString& text)
 CUser::CUser() : CUser(nullptr, nullptr) {}
 
 CUser::CUser(CConfigurationDocument* document, CUserCollection* table, LONG position)
-    : CNumberedObject(document, position), m_pTable(static_cast<CUsers*>(table))
+    : CTableRow(document, table, position)
 {
     m_pTwinProxy = &m_twinProxy;
     InitializeForLogicalNumber(m_nNumber);
 }
 
-CUser::CUser(CConfigurationDocument* document, CUserCollection* table)
-    : CNumberedObject(document, 0), m_pTable(static_cast<CUsers*>(table))
+CUser::CUser(CConfigurationDocument* document, CUserCollection* table) : CTableRow(document, table, 0)
 {
     m_pTwinProxy = &m_twinProxy;
 }
@@ -102,17 +101,6 @@ LONG CUser::GetObjectType()
     return static_cast<LONG>(ObjectTypeCode::User);
 }
 
-LPDISPATCH CUser::GetParent()
-{
-    return m_pDocument == nullptr ? nullptr : m_pTable->GetIDispatch(TRUE);
-}
-
-void CUser::SetModified(BOOL modified)
-{
-    if (m_pDocument != nullptr)
-        m_pTable->SetModified(modified);
-}
-
 BOOL CUser::IsLogicalNumberAvailable(LONG n)
 {
     if (n == kUnconfigured)
@@ -120,11 +108,6 @@ BOOL CUser::IsLogicalNumberAvailable(LONG n)
     CCapacity* capacity = Capacity();
     return capacity != nullptr && n >= 0 && n <= capacity->GetLogicalUserNumberLimit() &&
            m_pTable->PhysicalNumber(n) == 0;
-}
-
-void CUser::UpdateConfiguredList(BOOL insert)
-{
-    m_pTable->GetConfiguredRows().Place(this, insert);
 }
 
 void CUser::InitializeForLogicalNumber(LONG n)

@@ -10,6 +10,8 @@
 // UI thread only.
 #pragma once
 
+#include "corv/tables/TableRow.h"
+
 #include "corv/core/model/FixedLengthText.h"
 #include "corv/core/model/HardwareObjectProxy.h"
 #include "corv/core/model/NumberedObject.h"
@@ -24,7 +26,7 @@ using CUserCollection = CTableCollection<CUser, CHardwareUsersProxy>;
 // most the capacity's UserPasswordLength decimal digits. Unset or anything else: no password.
 inline constexpr char kInitialPasswordVariable[] = "CORVANE_INITIAL_PASSWORD";
 
-class CUser : public CNumberedObject, public CFixedLengthText {
+class CUser : public CTableRow<CNumberedObject, CUserCollection>, public CFixedLengthText {
     DECLARE_SERIAL(CUser)
 
 public:
@@ -37,15 +39,11 @@ public:
 
     // User, with or without a document.
     LONG GetObjectType() override;
-    // The table, with a reference; null without a document.
-    LPDISPATCH GetParent() override;
-    // Marks the table (and so the document) while attached; the name's changes come here too.
-    void SetModified(BOOL modified) override;
+    // The row's, for the name's changes too (the text base asks for it as well).
+    void SetModified(BOOL modified) override { CTableRow::SetModified(modified); }
     // kUnconfigured, or 0 to the capacity's LogicalUserNumberLimit when no user of the table
     // has it.
     BOOL IsLogicalNumberAvailable(LONG n) override;
-    // Keeps the table's configured rows in row-number order.
-    void UpdateConfiguredList(BOOL insert) override;
     // Name "Installer" for user 1, "Administrator" for user 2, else "User n" (padded to the
     // name length); the initial password; priority 1 for user 1, 2 for users 2 to 4 and 8 to
     // 20, the UserPriorityLimit for the others and for kUnconfigured; default logon camera 1,
@@ -105,7 +103,6 @@ private:
     BOOL IsPriority(SHORT value) const;
 
     CHardwareObjectProxy m_twinProxy;
-    CUsers* m_pTable;
     CString m_strPassword;
     SHORT m_nPriority = 0;
     LONG m_nDefaultLogonCamera = 1;

@@ -1,0 +1,38 @@
+// CTableRow<Base, Table>: what the rows of the collection tables share between their
+// numbered base (Base: CNumberedObject or CNamedObject) and the row itself: the table that
+// holds the row, the row's parent and modification through that table while the row belongs
+// to a document, and its place among the table's configured rows.
+//
+// Table is the CTableCollection instance of the row's table, complete wherever the row's
+// header is; a row that needs its table's own members casts to the table's class. The row
+// does not own its table; a row taken out of the table has no document and never touches
+// its former table through these members, except UpdateConfiguredList.
+//
+// UI thread only.
+#pragma once
+
+#include "corv/core/model/ConfigurationDocument.h"
+
+template <class Base, class Table>
+class CTableRow : public Base {
+public:
+    // The table, with a reference; null without a document.
+    LPDISPATCH GetParent() override { return this->m_pDocument == nullptr ? nullptr : m_pTable->GetIDispatch(TRUE); }
+    // Marks the table (and so the document) while the row belongs to a document.
+    void SetModified(BOOL modified) override
+    {
+        if (this->m_pDocument != nullptr)
+            m_pTable->SetModified(modified);
+    }
+    // Puts the row into (insert) or takes it out of the table's configured rows, which stay in
+    // row-number order.
+    void UpdateConfiguredList(BOOL insert) override { m_pTable->GetConfiguredRows().Place(this, insert); }
+
+protected:
+    // Position as Base takes it; table may be null for a row made by its class record.
+    CTableRow(CConfigurationDocument* document, Table* table, LONG position) : Base(document, position), m_pTable(table)
+    {
+    }
+
+    Table* m_pTable;
+};
