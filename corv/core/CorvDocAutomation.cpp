@@ -9,6 +9,7 @@
 #include "corv/core/model/EventFiring.h"
 #include "corv/core/model/ExternalHold.h"
 #include "corv/res/resource.h"
+#include "corv/tables/LoadedText.h"
 #include "shared/ConfigurationDocumentDispids.h"
 #include "shared/ObjectTypes.h"
 #include "shared/SinkDispids.h"
@@ -56,13 +57,6 @@ std::string_view::size_type LastSeparator(std::string_view path)
     return backslash != std::string_view::npos ? backslash : path.rfind('/');
 }
 
-CString LoadText(UINT id)
-{
-    CString text;
-    text.LoadString(id);
-    return text;
-}
-
 // A window handle as automation clients pass it.
 HWND WindowOf(LONG handle)
 {
@@ -72,7 +66,7 @@ HWND WindowOf(LONG handle)
 // "File not saved!" and the reason below it.
 void ReportNotSaved(UINT reason)
 {
-    AfxMessageBox(LoadText(IDS_FILE_NOT_SAVED_PARAMETER) + "\n\r" + LoadText(reason));
+    AfxMessageBox(LoadedText(IDS_FILE_NOT_SAVED_PARAMETER) + "\n\r" + LoadedText(reason));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "corv/tables/Cameras.h"
 #include "corv/tables/Capacity.h"
 #include "corv/tables/DeviceRowHelpers.h"
+#include "corv/tables/LoadedText.h"
 #include "corv/tables/MonitorGroups.h"
 #include "corv/tables/Monitors.h"
 
@@ -31,13 +32,6 @@ constexpr UINT kLogicalNumberSchema = 6;
 constexpr int kAlarmPageCode = 2;
 // The alarm types the switcher knows are below this.
 constexpr LONG kAlarmTypeCount = 3;
-
-CString LoadedText(UINT id)
-{
-    CString text;
-    text.LoadString(id);
-    return text;
-}
 
 BSTR NewBstr(LPCTSTR text)
 {
@@ -126,9 +120,7 @@ void CAlarm::InitializeForLogicalNumber(LONG n)
     if (n == kUnconfigured) {
         SetText("");
     } else {
-        CString title;
-        title.Format("%s%d", static_cast<LPCTSTR>(LoadedText(IDS_ALARM)), m_nNumber);
-        SetText(title);
+        SetText(NumberedTitle(IDS_ALARM, m_nNumber));
         UpdateConfiguredList(TRUE);
     }
     m_nAlarmType = 0;

@@ -1,6 +1,7 @@
 #include "corv/tables/Alarms.h"
 
 #include "corv/tables/Capacity.h"
+#include "corv/tables/LoadedText.h"
 #include "corv/tables/MonitorGroups.h"
 #include "corv/tables/Monitors.h"
 #include "corv/tables/TableCopy.h"
@@ -25,13 +26,6 @@ constexpr LONG kStoredAlarmLimit = 2048;
 // The standard set-ups are 0 to this.
 constexpr SHORT kLastAutoSetConfiguration = 2;
 
-CString TableName()
-{
-    CString name;
-    name.LoadString(IDS_ALARM_TABLE);
-    return name;
-}
-
 // Runs change and marks table modified when its image changed.
 template <class Change>
 void MarkingChanges(CCorvaneCollectionTable* table, Change&& change)
@@ -51,7 +45,7 @@ void MarkingChanges(CCorvaneCollectionTable* table, Change&& change)
 CAlarms::CAlarms() : CAlarms(nullptr, 0) {}
 
 CAlarms::CAlarms(CConfigurationDocument* document, LONG alarms)
-    : CAlarmCollection(document, TableName(), kStoredAlarmLimit)
+    : CAlarmCollection(document, LoadedText(IDS_ALARM_TABLE), kStoredAlarmLimit)
 {
     SetSize(alarms);
     m_bConstructed = TRUE;

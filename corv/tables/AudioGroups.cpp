@@ -2,6 +2,7 @@
 
 #include "corv/tables/Capacity.h"
 #include "corv/tables/DeviceRowHelpers.h"
+#include "corv/tables/LoadedText.h"
 #include "corv/tables/TableCopy.h"
 
 #include "corv/res/resource.h"
@@ -20,13 +21,6 @@ namespace {
 constexpr LONG kStoredGroupLimit = 256;
 // The schema from which the table stream holds the groups.
 constexpr UINT kAudioGroupSchema = 9;
-
-CString TableName()
-{
-    CString name;
-    name.LoadString(IDS_AUDIO_GROUPS_TABLE);
-    return name;
-}
 
 CCapacity* CapacityOf(CConfigurationDocument* document)
 {
@@ -68,11 +62,7 @@ BOOL CAudioGroup::IsLogicalNumberAvailable(LONG n)
 
 void CAudioGroup::InitializeForLogicalNumber(LONG n)
 {
-    CString prefix;
-    prefix.LoadString(IDS_AUDIO_GROUP_TITLE);
-    CString title;
-    title.Format("%s%d", prefix, n);
-    SetText(title);
+    SetText(NumberedTitle(IDS_AUDIO_GROUP_TITLE, n));
     m_nLogicalNumber = n;
     CCapacity* capacity = CapacityOf(m_pDocument);
     const LONG cameras = capacity == nullptr ? 0 : capacity->GetAudioGroupCameraLimit();
@@ -122,7 +112,7 @@ END_INTERFACE_MAP()
 CAudioGroups::CAudioGroups() : CAudioGroups(nullptr, 0) {}
 
 CAudioGroups::CAudioGroups(CConfigurationDocument* document, LONG groups)
-    : CAudioGroupCollection(document, TableName(), kStoredGroupLimit)
+    : CAudioGroupCollection(document, LoadedText(IDS_AUDIO_GROUPS_TABLE), kStoredGroupLimit)
 {
     SetSize(groups);
     m_bConstructed = TRUE;

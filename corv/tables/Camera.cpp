@@ -3,6 +3,7 @@
 #include "corv/tables/Capacity.h"
 #include "corv/tables/DeviceRowHelpers.h"
 #include "corv/tables/Keyboards.h"
+#include "corv/tables/LoadedText.h"
 #include "corv/tables/Users.h"
 
 #include "corv/core/model/EventFiring.h"
@@ -132,11 +133,7 @@ void CCamera::InitializeForLogicalNumber(LONG n)
 
 void CCamera::SetNumberedTitle(LONG n)
 {
-    CString prefix;
-    prefix.LoadString(IDS_CAMERA_TITLE_PREFIX);
-    CString title;
-    title.Format("%s%d", static_cast<LPCTSTR>(prefix), n);
-    SetTitle(title);
+    SetTitle(NumberedTitle(IDS_CAMERA_TITLE_PREFIX, n));
 }
 
 void CCamera::SerializeData(CArchive& archive, UINT schema)

@@ -2,6 +2,7 @@
 
 #include "corv/core/model/ExternalHold.h"
 #include "corv/tables/Capacity.h"
+#include "corv/tables/LoadedText.h"
 #include "corv/tables/TableCopy.h"
 
 #include "corv/res/resource.h"
@@ -26,18 +27,12 @@ LONG StoredCameraLimit()
     return *std::max_element(std::begin(defaults), std::end(defaults));
 }
 
-CString CameraTableName()
-{
-    CString name;
-    name.LoadString(IDS_CAMERA_TABLE);
-    return name;
-}
-
 }  // namespace
 
 CCameras::CCameras() : CCameras(nullptr) {}
 
-CCameras::CCameras(CConfigurationDocument* document) : CDeviceTable(document, CameraTableName(), StoredCameraLimit())
+CCameras::CCameras(CConfigurationDocument* document)
+    : CDeviceTable(document, LoadedText(IDS_CAMERA_TABLE), StoredCameraLimit())
 {
     // Cameras added when the document takes over the switcher's capacity start unassigned.
     m_bConstructed = TRUE;

@@ -1,5 +1,6 @@
 #include "corv/tables/CommunicationPortSetup.h"
 
+#include "corv/tables/LoadedText.h"
 #include "corv/tables/TableCopy.h"
 
 #include "corv/core/model/ExternalHold.h"
@@ -60,13 +61,6 @@ bool IsOlderThan(UINT schema, UINT gate)
     return !IsGivenSchema(schema) || schema < gate;
 }
 
-CString TableName()
-{
-    CString name;
-    name.LoadString(IDS_COMMUNICATION_PORT_SETUP);
-    return name;
-}
-
 }  // namespace
 
 CCommunicationPort::CCommunicationPort(CConfigurationDocument* document, CCommunicationPortSetup* setup)
@@ -91,9 +85,9 @@ END_INTERFACE_MAP()
 CCommunicationPortSetup::CCommunicationPortSetup() : CCommunicationPortSetup(nullptr) {}
 
 CCommunicationPortSetup::CCommunicationPortSetup(CConfigurationDocument* document)
-    : CCorvaneTable(document, TableName()), m_keyboardPort(document, this), m_alarmPort(document, this),
-      m_comm1Port(document, this), m_comm2Port(document, this), m_printerPort(document, this),
-      m_consolePort(document, this)
+    : CCorvaneTable(document, LoadedText(IDS_COMMUNICATION_PORT_SETUP)), m_keyboardPort(document, this),
+      m_alarmPort(document, this), m_comm1Port(document, this), m_comm2Port(document, this),
+      m_printerPort(document, this), m_consolePort(document, this)
 {
     m_pTwinProxy = &m_twinProxy;
     if (document != nullptr)

@@ -1,5 +1,7 @@
 #include "corv/tables/ControllerInterfaces.h"
 
+#include "corv/tables/LoadedText.h"
+
 #include "corv/core/model/ExternalHold.h"
 #include "corv/res/resource.h"
 
@@ -43,16 +45,9 @@ constexpr LPCTSTR kBackUpReport = "%s \n\n%i %s %c \n%i %s %c \n%i %s %c \n%s %c
 
 constexpr UINT kParityTexts[] = {IDS_NO_PARITY, IDS_ODD_PARITY, IDS_EVEN_PARITY};
 
-CString Loaded(UINT id)
-{
-    CString text;
-    text.LoadString(id);
-    return text;
-}
-
 CString ParityText(SHORT parity)
 {
-    return parity >= 0 && parity < static_cast<SHORT>(std::size(kParityTexts)) ? Loaded(kParityTexts[parity])
+    return parity >= 0 && parity < static_cast<SHORT>(std::size(kParityTexts)) ? LoadedText(kParityTexts[parity])
                                                                                : CString();
 }
 
@@ -163,10 +158,11 @@ void CSystemControllerInterface::ReportSettingsChange(CHardwareControllerProxy& 
     CString header;
     header.Format(IDS_SETTINGS_CHANGED, controller);
     CString text;
-    text.Format(format, header, reported.baud, Loaded(IDS_BAUD), Mark(baud), reported.dataBits, Loaded(IDS_DATA_BITS),
-                Mark(dataBits), reported.stopBits, Loaded(IDS_STOP_BITS), Mark(stopBits), ParityText(reported.parity),
-                Mark(parity), Loaded(reported.handshaking != FALSE ? IDS_HANDSHAKING : IDS_NO_HANDSHAKING),
-                Mark(handshaking), Loaded(IDS_SLOW_BAUD_NOTE), Loaded(IDS_KEEP_SETTINGS));
+    text.Format(format, header, reported.baud, LoadedText(IDS_BAUD), Mark(baud), reported.dataBits,
+                LoadedText(IDS_DATA_BITS), Mark(dataBits), reported.stopBits, LoadedText(IDS_STOP_BITS), Mark(stopBits),
+                ParityText(reported.parity), Mark(parity),
+                LoadedText(reported.handshaking != FALSE ? IDS_HANDSHAKING : IDS_NO_HANDSHAKING), Mark(handshaking),
+                LoadedText(IDS_SLOW_BAUD_NOTE), LoadedText(IDS_KEEP_SETTINGS));
     if (!m_pDocument->AskKeepChangedSettings(text))
         return;
     MarkSetupModified();

@@ -2,6 +2,7 @@
 
 #include "corv/tables/Capacity.h"
 #include "corv/tables/DeviceRowHelpers.h"
+#include "corv/tables/LoadedText.h"
 #include "corv/tables/TableCopy.h"
 #include "corv/tables/Users.h"
 
@@ -29,13 +30,6 @@ constexpr LONG kStoredKeyboardLimit = 120;
 // The schemas that added fields to a keyboard's record.
 constexpr UINT kTitleSchema = 6;
 constexpr UINT kAudioControlSchema = 9;
-
-CString Loaded(UINT id)
-{
-    CString text;
-    text.LoadString(id);
-    return text;
-}
 
 BOOL Holds(const CArchive& archive, UINT schema, UINT since)
 {
@@ -78,7 +72,7 @@ void CKeyboard::InitializeForLogicalNumber(LONG n)
 {
     CString title;
     if (n != kUnconfigured)
-        title.Format("%s%d", static_cast<LPCTSTR>(Loaded(IDS_KEYBOARD_TITLE_PREFIX)), n);
+        title = NumberedTitle(IDS_KEYBOARD_TITLE_PREFIX, n);
     SetTitle(title);
     m_nLogicalNumber = n;
     m_bEnableVideoLossResponse = FALSE;
@@ -313,7 +307,7 @@ END_DISPATCH_MAP()
 CKeyboards::CKeyboards() : CKeyboards(nullptr, 0) {}
 
 CKeyboards::CKeyboards(CConfigurationDocument* document, LONG keyboards)
-    : CDeviceTable(document, Loaded(IDS_KEYBOARD_TABLE), kStoredKeyboardLimit)
+    : CDeviceTable(document, LoadedText(IDS_KEYBOARD_TABLE), kStoredKeyboardLimit)
 {
     SetSize(keyboards);
     m_bConstructed = TRUE;

@@ -1,6 +1,7 @@
 #include "corv/tables/MiscellaneousSetup.h"
 
 #include "corv/tables/Capacity.h"
+#include "corv/tables/LoadedText.h"
 #include "corv/tables/TableCopy.h"
 
 #include "corv/core/model/ConfigurationDocument.h"
@@ -84,18 +85,12 @@ int StoredWidth(int option, UINT schema, BOOL gated)
     return format && gated && !Holds(schema, kLongFormatSchema) ? 2 : kLayouts[option].width;
 }
 
-CString TableName()
-{
-    CString name;
-    name.LoadString(IDS_MISCELLANEOUS_SETUP);
-    return name;
-}
-
 }  // namespace
 
 CMiscellaneousSetup::CMiscellaneousSetup() : CMiscellaneousSetup(nullptr) {}
 
-CMiscellaneousSetup::CMiscellaneousSetup(CConfigurationDocument* document) : CCorvaneTable(document, TableName())
+CMiscellaneousSetup::CMiscellaneousSetup(CConfigurationDocument* document)
+    : CCorvaneTable(document, LoadedText(IDS_MISCELLANEOUS_SETUP))
 {
     m_pTwinProxy = &m_twinProxy;
     for (int option = 0; option < O::Count; ++option)

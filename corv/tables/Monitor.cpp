@@ -2,6 +2,7 @@
 
 #include "corv/tables/DeviceRowHelpers.h"
 #include "corv/tables/Keyboards.h"
+#include "corv/tables/LoadedText.h"
 #include "corv/tables/MonitorGroups.h"
 #include "corv/tables/Monitors.h"
 #include "corv/tables/Users.h"
@@ -118,11 +119,7 @@ void CMonitor::InitializeForLogicalNumber(LONG n)
     if (n == kUnconfigured) {
         SetText("");
     } else {
-        CString prefix;
-        prefix.LoadString(IDS_MONITOR_TITLE_PREFIX);
-        CString title;
-        title.Format("%s%d", static_cast<LPCTSTR>(prefix), n);
-        SetText(title);
+        SetText(NumberedTitle(IDS_MONITOR_TITLE_PREFIX, n));
         UpdateConfiguredList(TRUE);
     }
     m_nDefaultCamera = 1;

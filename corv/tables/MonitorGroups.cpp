@@ -2,6 +2,7 @@
 
 #include "corv/tables/DeviceRowHelpers.h"
 #include "corv/tables/Keyboards.h"
+#include "corv/tables/LoadedText.h"
 #include "corv/tables/Monitors.h"
 #include "corv/tables/TableCopy.h"
 
@@ -41,13 +42,6 @@ constexpr AutoSetup kAutoSetups[] = {
     {2, -1, TRUE, 0},
 };
 constexpr AutoSetup kOtherAutoSetup = {-1, 0, FALSE, 0};
-
-CString TableName()
-{
-    CString name;
-    name.LoadString(IDS_MONITOR_GROUP_TABLE);
-    return name;
-}
 
 bool IsEmpty(const std::vector<BYTE>& bits)
 {
@@ -341,7 +335,7 @@ END_DISPATCH_MAP()
 CMonitorGroups::CMonitorGroups() : CMonitorGroups(nullptr, 0) {}
 
 CMonitorGroups::CMonitorGroups(CConfigurationDocument* document, LONG groups)
-    : CMonitorGroupCollection(document, TableName(), kStoredMonitorGroupLimit)
+    : CMonitorGroupCollection(document, LoadedText(IDS_MONITOR_GROUP_TABLE), kStoredMonitorGroupLimit)
 {
     SetSize(groups);
     m_bConstructed = TRUE;

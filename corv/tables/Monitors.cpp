@@ -1,6 +1,7 @@
 #include "corv/tables/Monitors.h"
 
 #include "corv/tables/DeviceRowHelpers.h"
+#include "corv/tables/LoadedText.h"
 #include "corv/tables/TableCopy.h"
 
 #include "corv/res/resource.h"
@@ -27,19 +28,12 @@ constexpr SHORT kFixedOverlayModel = 6;
 constexpr SHORT kFixedOverlayColumn = 4;
 constexpr SHORT kFixedOverlayRow = 10;
 
-CString TableName()
-{
-    CString name;
-    name.LoadString(IDS_MONITOR_TABLE);
-    return name;
-}
-
 }  // namespace
 
 CMonitors::CMonitors() : CMonitors(nullptr, 0) {}
 
 CMonitors::CMonitors(CConfigurationDocument* document, LONG monitors)
-    : CDeviceTable(document, TableName(), kStoredMonitorLimit)
+    : CDeviceTable(document, LoadedText(IDS_MONITOR_TABLE), kStoredMonitorLimit)
 {
     // m_bConstructed stays clear: set, it makes grown rows start unassigned, which only
     // SetSize on model 5 asks for.

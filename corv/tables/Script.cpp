@@ -1,6 +1,7 @@
 #include "corv/tables/Script.h"
 
 #include "corv/tables/Capacity.h"
+#include "corv/tables/LoadedText.h"
 #include "corv/tables/TableCopy.h"
 
 #include "corv/core/model/ConfigurationDocument.h"
@@ -27,13 +28,6 @@ constexpr IID kScriptInterface{0xdf9cbdb0, 0x89d0, 0x11ce, {0xb7, 0x66, 0x08, 0x
 // The script's entry in the document's binding table.
 constexpr UINT kScriptBinding = 3;
 
-CString TableName()
-{
-    CString name;
-    name.LoadString(IDS_QSL_SCRIPT);
-    return name;
-}
-
 // A buffer of length bytes: the first bytes of source, zero bytes after them.
 std::vector<BYTE> Refilled(std::span<const BYTE> source, size_t length)
 {
@@ -46,7 +40,7 @@ std::vector<BYTE> Refilled(std::span<const BYTE> source, size_t length)
 
 CScript::CScript() : CScript(nullptr) {}
 
-CScript::CScript(CConfigurationDocument* document) : CCorvaneTable(document, TableName())
+CScript::CScript(CConfigurationDocument* document) : CCorvaneTable(document, LoadedText(IDS_QSL_SCRIPT))
 {
     m_pTwinProxy = &m_twinProxy;
     ResetScript();

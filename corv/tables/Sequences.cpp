@@ -1,6 +1,7 @@
 #include "corv/tables/Sequences.h"
 
 #include "corv/tables/Capacity.h"
+#include "corv/tables/LoadedText.h"
 #include "corv/tables/TableCopy.h"
 
 #include "corv/core/model/EventFiring.h"
@@ -22,13 +23,6 @@ namespace {
 
 // The most sequences a stored table may hold: the largest SequenceLimit of any model.
 constexpr LONG kStoredSequenceLimit = 256;
-
-CString TableName()
-{
-    CString name;
-    name.LoadString(IDS_SEQUENCE_TABLE);
-    return name;
-}
 
 }  // namespace
 
@@ -160,7 +154,7 @@ END_INTERFACE_MAP()
 CSequences::CSequences() : CSequences(nullptr, 0) {}
 
 CSequences::CSequences(CConfigurationDocument* document, LONG sequences)
-    : CSequenceCollection(document, TableName(), kStoredSequenceLimit)
+    : CSequenceCollection(document, LoadedText(IDS_SEQUENCE_TABLE), kStoredSequenceLimit)
 {
     SetSize(sequences);
     m_bConstructed = TRUE;

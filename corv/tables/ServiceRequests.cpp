@@ -1,6 +1,7 @@
 #include "corv/tables/ServiceRequests.h"
 
 #include "corv/tables/Capacity.h"
+#include "corv/tables/LoadedText.h"
 #include "corv/tables/TableCopy.h"
 
 #include "corv/res/resource.h"
@@ -25,13 +26,6 @@ constexpr UINT kActionsSchema = 9;
 
 constexpr char kActivationFormat[] = "+ALARM 0m%d";
 constexpr char kDeactivationFormat[] = "-ALARM 0m%d";
-
-CString TableName()
-{
-    CString name;
-    name.LoadString(IDS_SERVICE_REQUESTS_TABLE);
-    return name;
-}
 
 CCapacity* CapacityOf(CConfigurationDocument* document)
 {
@@ -324,7 +318,7 @@ END_INTERFACE_MAP()
 CServiceRequests::CServiceRequests() : CServiceRequests(nullptr, 0) {}
 
 CServiceRequests::CServiceRequests(CConfigurationDocument* document, LONG requests)
-    : CServiceRequestCollection(document, TableName(), kStoredRequestLimit)
+    : CServiceRequestCollection(document, LoadedText(IDS_SERVICE_REQUESTS_TABLE), kStoredRequestLimit)
 {
     SetSize(requests);
     m_bConstructed = TRUE;

@@ -1,6 +1,7 @@
 #include "corv/tables/TimeEvents.h"
 
 #include "corv/tables/Capacity.h"
+#include "corv/tables/LoadedText.h"
 #include "corv/tables/TableCopy.h"
 
 #include "corv/core/model/ConfigurationDocument.h"
@@ -69,13 +70,6 @@ CTime WallClockTime(DATE date)
     USHORT dosTime = 0;
     VariantTimeToDosDateTime(date, &dosDate, &dosTime);
     return WallClockTime(dosDate, dosTime);
-}
-
-CString TableName()
-{
-    CString name;
-    name.LoadString(IDS_TIME_EVENT_TABLE);
-    return name;
 }
 
 }  // namespace
@@ -377,7 +371,7 @@ END_DISPATCH_MAP()
 CTimeEvents::CTimeEvents() : CTimeEvents(nullptr, 0) {}
 
 CTimeEvents::CTimeEvents(CConfigurationDocument* document, LONG events)
-    : CTimeEventCollection(document, TableName(), kStoredTimeEventLimit)
+    : CTimeEventCollection(document, LoadedText(IDS_TIME_EVENT_TABLE), kStoredTimeEventLimit)
 {
     SetSize(events);
     m_bConstructed = TRUE;

@@ -1,6 +1,7 @@
 #include "corv/tables/Users.h"
 
 #include "corv/tables/Capacity.h"
+#include "corv/tables/LoadedText.h"
 #include "corv/tables/TableCopy.h"
 
 #include "corv/core/model/EventFiring.h"
@@ -30,13 +31,6 @@ constexpr char kAdministratorName[] = "Administrator";
 
 // The acknowledge alarm privileges: none, 1 and 2.
 constexpr LONG kHighestAlarmPrivilege = 2;
-
-CString Loaded(UINT id)
-{
-    CString text;
-    text.LoadString(id);
-    return text;
-}
 
 CString WithoutTrailingBlanks(CString text)
 {
@@ -119,7 +113,7 @@ void CUser::InitializeForLogicalNumber(LONG n)
     else if (m_nNumber == 2)
         name = kAdministratorName;
     else
-        name.Format("%s%d", static_cast<LPCTSTR>(Loaded(IDS_USER_NAME_PREFIX)), n);
+        name = NumberedTitle(IDS_USER_NAME_PREFIX, n);
     SetText(name);
     CCapacity* capacity = Capacity();
     const SHORT priorityLimit = capacity == nullptr ? 0 : capacity->GetUserPriorityLimit();
@@ -282,7 +276,7 @@ END_DISPATCH_MAP()
 CUsers::CUsers() : CUsers(nullptr, 0) {}
 
 CUsers::CUsers(CConfigurationDocument* document, LONG users)
-    : CUserCollection(document, Loaded(IDS_USER_TABLE), kStoredUserLimit)
+    : CUserCollection(document, LoadedText(IDS_USER_TABLE), kStoredUserLimit)
 {
     SetSize(users);
     m_bConstructed = TRUE;
