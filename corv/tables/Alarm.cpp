@@ -3,10 +3,10 @@
 #include "corv/tables/Alarms.h"
 #include "corv/tables/Cameras.h"
 #include "corv/tables/Capacity.h"
-#include "corv/tables/DeviceRowHelpers.h"
 #include "corv/tables/LoadedText.h"
 #include "corv/tables/MonitorGroups.h"
 #include "corv/tables/Monitors.h"
+#include "corv/tables/RowHelpers.h"
 
 #include "corv/core/model/EventFiring.h"
 #include "corv/core/model/ExternalHold.h"
@@ -99,8 +99,7 @@ LONG CAlarm::GetObjectType()
 
 WORD CAlarm::GetTextLength() const
 {
-    CCapacity* capacity = m_pDocument == nullptr ? nullptr : m_pDocument->GetCapacity();
-    return capacity == nullptr ? 0 : static_cast<WORD>(capacity->GetAlarmTitleLength());
+    return static_cast<WORD>(CapacityLimit(m_pDocument, &CCapacity::GetAlarmTitleLength));
 }
 
 BOOL CAlarm::IsLogicalNumberAvailable(LONG n)

@@ -1,8 +1,8 @@
 #include "corv/tables/AudioGroups.h"
 
 #include "corv/tables/Capacity.h"
-#include "corv/tables/DeviceRowHelpers.h"
 #include "corv/tables/LoadedText.h"
+#include "corv/tables/RowHelpers.h"
 #include "corv/tables/TableCopy.h"
 
 #include "corv/res/resource.h"
@@ -21,11 +21,6 @@ namespace {
 constexpr LONG kStoredGroupLimit = 256;
 // The schema from which the table stream holds the groups.
 constexpr UINT kAudioGroupSchema = 9;
-
-CCapacity* CapacityOf(CConfigurationDocument* document)
-{
-    return document == nullptr ? nullptr : document->GetCapacity();
-}
 
 }  // namespace
 
@@ -50,8 +45,7 @@ LONG CAudioGroup::GetObjectType()
 
 WORD CAudioGroup::GetTextLength() const
 {
-    CCapacity* capacity = CapacityOf(m_pDocument);
-    return capacity == nullptr ? 0 : static_cast<WORD>(capacity->GetAudioGroupTitleLength());
+    return static_cast<WORD>(CapacityLimit(m_pDocument, &CCapacity::GetAudioGroupTitleLength));
 }
 
 BOOL CAudioGroup::IsLogicalNumberAvailable(LONG n)

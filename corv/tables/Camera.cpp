@@ -1,9 +1,9 @@
 #include "corv/tables/Cameras.h"
 
 #include "corv/tables/Capacity.h"
-#include "corv/tables/DeviceRowHelpers.h"
 #include "corv/tables/Keyboards.h"
 #include "corv/tables/LoadedText.h"
+#include "corv/tables/RowHelpers.h"
 #include "corv/tables/Users.h"
 
 #include "corv/core/model/EventFiring.h"
@@ -74,7 +74,7 @@ CCamera::CCamera(CConfigurationDocument* document, CCameraCollection* table) : C
 
 CCapacity* CCamera::Capacity() const
 {
-    return m_pDocument == nullptr ? nullptr : m_pDocument->GetCapacity();
+    return CapacityOf(m_pDocument);
 }
 
 LONG CCamera::GetObjectType()
@@ -84,8 +84,7 @@ LONG CCamera::GetObjectType()
 
 WORD CCamera::GetTextLength() const
 {
-    CCapacity* capacity = Capacity();
-    return capacity == nullptr ? 0 : static_cast<WORD>(capacity->GetCameraTitleLength());
+    return static_cast<WORD>(CapacityLimit(m_pDocument, &CCapacity::GetCameraTitleLength));
 }
 
 BOOL CCamera::IsLogicalNumberAvailable(LONG n)

@@ -1,8 +1,8 @@
 #include "corv/tables/Keyboards.h"
 
 #include "corv/tables/Capacity.h"
-#include "corv/tables/DeviceRowHelpers.h"
 #include "corv/tables/LoadedText.h"
+#include "corv/tables/RowHelpers.h"
 #include "corv/tables/TableCopy.h"
 #include "corv/tables/Users.h"
 
@@ -59,8 +59,7 @@ LONG CKeyboard::GetObjectType()
 
 WORD CKeyboard::GetTextLength() const
 {
-    CCapacity* capacity = m_pDocument == nullptr ? nullptr : m_pDocument->GetCapacity();
-    return capacity == nullptr ? 0 : static_cast<WORD>(capacity->GetKeyboardTitleLength());
+    return static_cast<WORD>(CapacityLimit(m_pDocument, &CCapacity::GetKeyboardTitleLength));
 }
 
 BOOL CKeyboard::IsLogicalNumberAvailable(LONG n)

@@ -1,10 +1,10 @@
 #include "corv/tables/Monitor.h"
 
-#include "corv/tables/DeviceRowHelpers.h"
 #include "corv/tables/Keyboards.h"
 #include "corv/tables/LoadedText.h"
 #include "corv/tables/MonitorGroups.h"
 #include "corv/tables/Monitors.h"
+#include "corv/tables/RowHelpers.h"
 #include "corv/tables/Users.h"
 
 #include "corv/core/model/EventFiring.h"

@@ -1,9 +1,9 @@
 #include "corv/tables/MonitorGroups.h"
 
-#include "corv/tables/DeviceRowHelpers.h"
 #include "corv/tables/Keyboards.h"
 #include "corv/tables/LoadedText.h"
 #include "corv/tables/Monitors.h"
+#include "corv/tables/RowHelpers.h"
 #include "corv/tables/TableCopy.h"
 
 #include "corv/core/model/EventFiring.h"

@@ -1,7 +1,7 @@
 #include "corv/tables/Monitors.h"
 
-#include "corv/tables/DeviceRowHelpers.h"
 #include "corv/tables/LoadedText.h"
+#include "corv/tables/RowHelpers.h"
 #include "corv/tables/TableCopy.h"
 
 #include "corv/res/resource.h"

@@ -1,6 +1,7 @@
 #include "corv/tables/SequenceSteps.h"
 
 #include "corv/tables/Capacity.h"
+#include "corv/tables/RowHelpers.h"
 #include "corv/tables/Sequences.h"
 
 #include "corv/core/model/ConfigurationDocument.h"
@@ -19,11 +20,6 @@ namespace {
 
 // Negative dwell times down to this one are settings of their own.
 constexpr SHORT kLowestDwellTime = -3;
-
-CCapacity* CapacityOf(CConfigurationDocument* document)
-{
-    return document == nullptr ? nullptr : document->GetCapacity();
-}
 
 }  // namespace
 

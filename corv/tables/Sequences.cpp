@@ -2,6 +2,7 @@
 
 #include "corv/tables/Capacity.h"
 #include "corv/tables/LoadedText.h"
+#include "corv/tables/RowHelpers.h"
 #include "corv/tables/TableCopy.h"
 
 #include "corv/core/model/EventFiring.h"
@@ -61,8 +62,7 @@ void CSequence::InitializeForLogicalNumber(LONG) {}
 
 WORD CSequence::GetTextLength() const
 {
-    CCapacity* capacity = m_pDocument == nullptr ? nullptr : m_pDocument->GetCapacity();
-    return capacity == nullptr ? 0 : static_cast<WORD>(capacity->GetSequenceTitleLength());
+    return static_cast<WORD>(CapacityLimit(m_pDocument, &CCapacity::GetSequenceTitleLength));
 }
 
 void CSequence::FirePropertyChange(DISPID dispid, LPCTSTR text)

@@ -2,6 +2,7 @@
 
 #include "corv/tables/Capacity.h"
 #include "corv/tables/LoadedText.h"
+#include "corv/tables/RowHelpers.h"
 #include "corv/tables/TableCopy.h"
 
 #include "corv/res/resource.h"
@@ -26,11 +27,6 @@ constexpr UINT kActionsSchema = 9;
 
 constexpr char kActivationFormat[] = "+ALARM 0m%d";
 constexpr char kDeactivationFormat[] = "-ALARM 0m%d";
-
-CCapacity* CapacityOf(CConfigurationDocument* document)
-{
-    return document == nullptr ? nullptr : document->GetCapacity();
-}
 
 // Whether archive reads a table stream older than the actions.
 bool ReadsStreamWithoutActions(CArchive& archive, UINT schema)

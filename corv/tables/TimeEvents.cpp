@@ -2,6 +2,7 @@
 
 #include "corv/tables/Capacity.h"
 #include "corv/tables/LoadedText.h"
+#include "corv/tables/RowHelpers.h"
 #include "corv/tables/TableCopy.h"
 
 #include "corv/core/model/ConfigurationDocument.h"
@@ -320,8 +321,7 @@ void CTimeEvent::InitializeForLogicalNumber(LONG n)
 
 WORD CTimeEvent::GetTextLength() const
 {
-    CCapacity* capacity = m_pDocument == nullptr ? nullptr : m_pDocument->GetCapacity();
-    return capacity == nullptr ? 0 : static_cast<WORD>(capacity->GetTimeEventMessageLength());
+    return static_cast<WORD>(CapacityLimit(m_pDocument, &CCapacity::GetTimeEventMessageLength));
 }
 
 void CTimeEvent::FirePropertyChange(DISPID dispid, LPCTSTR text)

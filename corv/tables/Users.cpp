@@ -2,6 +2,7 @@
 
 #include "corv/tables/Capacity.h"
 #include "corv/tables/LoadedText.h"
+#include "corv/tables/RowHelpers.h"
 #include "corv/tables/TableCopy.h"
 
 #include "corv/core/model/EventFiring.h"
@@ -87,7 +88,7 @@ CUser::CUser(CConfigurationDocument* document, CUserCollection* table) : CTableR
 
 CCapacity* CUser::Capacity() const
 {
-    return m_pDocument == nullptr ? nullptr : m_pDocument->GetCapacity();
+    return CapacityOf(m_pDocument);
 }
 
 LONG CUser::GetObjectType()
@@ -144,8 +145,7 @@ void CUser::SerializeData(CArchive& archive, UINT schema)
 
 WORD CUser::GetTextLength() const
 {
-    CCapacity* capacity = Capacity();
-    return capacity == nullptr ? 0 : static_cast<WORD>(capacity->GetUserNameLength());
+    return static_cast<WORD>(CapacityLimit(m_pDocument, &CCapacity::GetUserNameLength));
 }
 
 void CUser::FirePropertyChange(DISPID dispid, LPCTSTR text)

@@ -1,6 +1,11 @@
-#include "corv/tables/DeviceRowHelpers.h"
+#include "corv/tables/RowHelpers.h"
 
 #include "platform/mfc/Exceptions.h"
+
+CCapacity* CapacityOf(CConfigurationDocument* document)
+{
+    return document == nullptr ? nullptr : document->GetCapacity();
+}
 
 SHORT SetLengthFor(CCorvaneCollectionTable* table)
 {

@@ -1,5 +1,5 @@
-// What the rows of the device tables and the audio groups share: the document's capacity
-// limits, the length of their per-row bit sets and the automation form of those sets.
+// What the rows of the tables share: the document's capacity and its limits, the length of
+// their per-row bit sets and the automation form of those sets.
 //
 // UI thread only.
 #pragma once
@@ -12,11 +12,13 @@
 
 #include "platform/ole/Variant.h"
 
+// The capacity of document; null without a document or a capacity.
+CCapacity* CapacityOf(CConfigurationDocument* document);
 // A limit of document's capacity; 0 without a document or a capacity.
 template <class T>
 T CapacityLimit(CConfigurationDocument* document, T (CCapacity::*getter)() const)
 {
-    CCapacity* capacity = document == nullptr ? nullptr : document->GetCapacity();
+    CCapacity* capacity = CapacityOf(document);
     return capacity == nullptr ? T{} : (capacity->*getter)();
 }
 
