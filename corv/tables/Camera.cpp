@@ -7,7 +7,6 @@
 #include "corv/tables/Users.h"
 
 #include "corv/core/model/EventFiring.h"
-#include "corv/core/model/ExternalHold.h"
 #include "corv/res/resource.h"
 
 #include "shared/CameraDispids.h"
@@ -26,17 +25,6 @@ namespace {
 constexpr UINT kControllableSchema = 6;
 // The editor page whose grid shows the cameras' icons.
 constexpr int kCameraPageCode = 0;
-
-// Runs call on the twin with the camera held; answers result{} when there is no live twin.
-template <class Call>
-auto OnTwin(CCmdTarget& camera, CHardwareCameraProxy* twin, Call&& call)
-{
-    using Result = decltype(call(*twin));
-    if (twin == nullptr)
-        return Result();
-    CExternalHold hold(camera);
-    return call(*twin);
-}
 
 bool IsNull(const VARIANT& value)
 {
@@ -317,82 +305,77 @@ void CCamera::SetIsControllable(BOOL controllable)
         FirePropertyChangeBool(m_adviseList, CameraDispid::IsControllable, controllable);
 }
 
-CHardwareCameraProxy* CCamera::LiveTwin()
-{
-    return IsTwinOnLine() ? &m_twinProxy : nullptr;
-}
-
 BOOL CCamera::GetVideoPresent()
 {
-    return OnTwin(*this, LiveTwin(), [](CHardwareCameraProxy& twin) { return twin.GetVideoPresent(); });
+    return OnLiveTwin(m_twinProxy, [](CHardwareCameraProxy& twin) { return twin.GetVideoPresent(); });
 }
 
 BOOL CCamera::GetAlarmDisplayingVideo()
 {
-    return OnTwin(*this, LiveTwin(), [](CHardwareCameraProxy& twin) { return twin.GetAlarmDisplayingVideo(); });
+    return OnLiveTwin(m_twinProxy, [](CHardwareCameraProxy& twin) { return twin.GetAlarmDisplayingVideo(); });
 }
 
 BOOL CCamera::GetPositionDataAvailable()
 {
-    return OnTwin(*this, LiveTwin(), [](CHardwareCameraProxy& twin) { return twin.GetPositionDataAvailable(); });
+    return OnLiveTwin(m_twinProxy, [](CHardwareCameraProxy& twin) { return twin.GetPositionDataAvailable(); });
 }
 
 BOOL CCamera::GetVideoLossDetectionCapable()
 {
-    return OnTwin(*this, LiveTwin(), [](CHardwareCameraProxy& twin) { return twin.GetVideoLossDetectionCapable(); });
+    return OnLiveTwin(m_twinProxy, [](CHardwareCameraProxy& twin) { return twin.GetVideoLossDetectionCapable(); });
 }
 
 BOOL CCamera::GetVideoLossResponseActive()
 {
-    return OnTwin(*this, LiveTwin(), [](CHardwareCameraProxy& twin) { return twin.GetVideoLossResponseActive(); });
+    return OnLiveTwin(m_twinProxy, [](CHardwareCameraProxy& twin) { return twin.GetVideoLossResponseActive(); });
 }
 
 LONG CCamera::GetRemoteLockUser(LONG user, LPDISPATCH sink, LONG id)
 {
-    return OnTwin(*this, LiveTwin(),
-                  [=](CHardwareCameraProxy& twin) { return twin.GetRemoteLockUser(user, sink, id); });
+    return OnLiveTwin(m_twinProxy, [=](CHardwareCameraProxy& twin) { return twin.GetRemoteLockUser(user, sink, id); });
 }
 
 void CCamera::SetRemoteLockUser(LONG user, LPDISPATCH sink, LONG id, LONG lockUser)
 {
-    OnTwin(*this, LiveTwin(), [=](CHardwareCameraProxy& twin) { twin.SetRemoteLockUser(user, sink, id, lockUser); });
+    OnLiveTwin(m_twinProxy, [=](CHardwareCameraProxy& twin) { twin.SetRemoteLockUser(user, sink, id, lockUser); });
 }
 
 void CCamera::PerformRemoteFunction(LONG user, SHORT osrd, LPDISPATCH sink, LONG id)
 {
-    OnTwin(*this, LiveTwin(), [=](CHardwareCameraProxy& twin) { twin.PerformRemoteFunction(user, osrd, sink, id); });
+    OnLiveTwin(m_twinProxy, [=](CHardwareCameraProxy& twin) { twin.PerformRemoteFunction(user, osrd, sink, id); });
 }
 
 void CCamera::PerformExtendedRemoteFunction(LONG user, LONG action, SHORT duration, LPDISPATCH sink, LONG id)
 {
-    OnTwin(*this, LiveTwin(),
-           [=](CHardwareCameraProxy& twin) { twin.PerformExtendedRemoteFunction(user, action, duration, sink, id); });
+    OnLiveTwin(m_twinProxy, [=](CHardwareCameraProxy& twin) {
+        twin.PerformExtendedRemoteFunction(user, action, duration, sink, id);
+    });
 }
 
 void CCamera::SetAbsolutePosition(LONG user, LONG pan, LONG tilt, LONG lens, LPDISPATCH sink, LONG id)
 {
-    OnTwin(*this, LiveTwin(),
-           [=](CHardwareCameraProxy& twin) { twin.SetAbsolutePosition(user, pan, tilt, lens, sink, id); });
+    OnLiveTwin(m_twinProxy,
+               [=](CHardwareCameraProxy& twin) { twin.SetAbsolutePosition(user, pan, tilt, lens, sink, id); });
 }
 
 void CCamera::GetAbsolutePosition(LPDISPATCH sink, LONG id)
 {
-    OnTwin(*this, LiveTwin(), [=](CHardwareCameraProxy& twin) { twin.GetAbsolutePosition(sink, id); });
+    OnLiveTwin(m_twinProxy, [=](CHardwareCameraProxy& twin) { twin.GetAbsolutePosition(sink, id); });
 }
 
 void CCamera::BeginRepetitivePositionUpdates(LONG mode, LPDISPATCH sink, LONG id)
 {
-    OnTwin(*this, LiveTwin(), [=](CHardwareCameraProxy& twin) { twin.BeginRepetitivePositionUpdates(mode, sink, id); });
+    OnLiveTwin(m_twinProxy, [=](CHardwareCameraProxy& twin) { twin.BeginRepetitivePositionUpdates(mode, sink, id); });
 }
 
 void CCamera::EndRepetitivePositionUpdates(LPDISPATCH sink, LONG id)
 {
-    OnTwin(*this, LiveTwin(), [=](CHardwareCameraProxy& twin) { twin.EndRepetitivePositionUpdates(sink, id); });
+    OnLiveTwin(m_twinProxy, [=](CHardwareCameraProxy& twin) { twin.EndRepetitivePositionUpdates(sink, id); });
 }
 
 void CCamera::GetDeviceInfo(LPDISPATCH sink, LONG id)
 {
-    OnTwin(*this, LiveTwin(), [=](CHardwareCameraProxy& twin) { twin.GetDeviceInfo(sink, id); });
+    OnLiveTwin(m_twinProxy, [=](CHardwareCameraProxy& twin) { twin.GetDeviceInfo(sink, id); });
 }
 
 void CCamera::FireConfigureIcon()

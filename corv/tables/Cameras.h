@@ -159,8 +159,6 @@ private:
     void TakeLogicalNumber(LONG n);
     // "Camera " and n.
     void SetNumberedTitle(LONG n);
-    // The twin, for a live member: null without a document or off line.
-    CHardwareCameraProxy* LiveTwin();
     CCapacity* Capacity() const;
 
     CHardwareCameraProxy m_twinProxy;

@@ -7,7 +7,6 @@
 #include "corv/tables/Users.h"
 
 #include "corv/core/model/EventFiring.h"
-#include "corv/core/model/ExternalHold.h"
 #include "corv/res/resource.h"
 
 #include "shared/KeyboardDispids.h"
@@ -184,74 +183,64 @@ void CKeyboard::SetATPreviewMon(LONG monitor)
     SetModified(TRUE);
 }
 
-template <class Call>
-auto CKeyboard::Live(Call&& call)
-{
-    using Result = decltype(call(m_twinProxy));
-    if (!IsTwinOnLine())
-        return Result();
-    CExternalHold hold(*this);
-    return call(m_twinProxy);
-}
-
 BOOL CKeyboard::GetPerformingRemoteFunction()
 {
-    return Live([](CHardwareKeyboardProxy& twin) { return twin.GetPerformingRemoteFunction(); });
+    return OnLiveTwin(m_twinProxy, [](CHardwareKeyboardProxy& twin) { return twin.GetPerformingRemoteFunction(); });
 }
 
 BOOL CKeyboard::GetBeepingAcknowledge()
 {
-    return Live([](CHardwareKeyboardProxy& twin) { return twin.GetBeepingAcknowledge(); });
+    return OnLiveTwin(m_twinProxy, [](CHardwareKeyboardProxy& twin) { return twin.GetBeepingAcknowledge(); });
 }
 
 SHORT CKeyboard::GetDisplayingError()
 {
-    return Live([](CHardwareKeyboardProxy& twin) { return twin.GetDisplayingError(); });
+    return OnLiveTwin(m_twinProxy, [](CHardwareKeyboardProxy& twin) { return twin.GetDisplayingError(); });
 }
 
 SHORT CKeyboard::GetErrorDisplay()
 {
-    return Live([](CHardwareKeyboardProxy& twin) { return twin.GetErrorDisplay(); });
+    return OnLiveTwin(m_twinProxy, [](CHardwareKeyboardProxy& twin) { return twin.GetErrorDisplay(); });
 }
 
 SHORT CKeyboard::GetErrorCode()
 {
-    return Live([](CHardwareKeyboardProxy& twin) { return twin.GetErrorCode(); });
+    return OnLiveTwin(m_twinProxy, [](CHardwareKeyboardProxy& twin) { return twin.GetErrorCode(); });
 }
 
 LONG CKeyboard::GetLockingUser()
 {
-    return Live([](CHardwareKeyboardProxy& twin) { return twin.GetLockingUser(); });
+    return OnLiveTwin(m_twinProxy, [](CHardwareKeyboardProxy& twin) { return twin.GetLockingUser(); });
 }
 
 void CKeyboard::SoundBeep(LPDISPATCH sink, LONG id)
 {
-    Live([sink, id](CHardwareKeyboardProxy& twin) { twin.SoundBeep(sink, id); });
+    OnLiveTwin(m_twinProxy, [sink, id](CHardwareKeyboardProxy& twin) { twin.SoundBeep(sink, id); });
 }
 
 void CKeyboard::Acknowledge(LPDISPATCH sink, LONG id)
 {
-    Live([sink, id](CHardwareKeyboardProxy& twin) { twin.Acknowledge(sink, id); });
+    OnLiveTwin(m_twinProxy, [sink, id](CHardwareKeyboardProxy& twin) { twin.Acknowledge(sink, id); });
 }
 
 LONG CKeyboard::GetUser(LPDISPATCH sink, LONG id)
 {
-    return Live([sink, id](CHardwareKeyboardProxy& twin) { return twin.GetUser(sink, id); });
+    return OnLiveTwin(m_twinProxy, [sink, id](CHardwareKeyboardProxy& twin) { return twin.GetUser(sink, id); });
 }
 
 void CKeyboard::SetUser(LPDISPATCH sink, LONG id, LONG user)
 {
-    Live([sink, id, user](CHardwareKeyboardProxy& twin) { twin.SetUser(sink, id, user); });
+    OnLiveTwin(m_twinProxy, [sink, id, user](CHardwareKeyboardProxy& twin) { twin.SetUser(sink, id, user); });
 }
 
 LONG CKeyboard::GetMonitor(LPDISPATCH sink, LONG id)
 {
-    return Live([sink, id](CHardwareKeyboardProxy& twin) { return twin.GetMonitor(sink, id); });
+    return OnLiveTwin(m_twinProxy, [sink, id](CHardwareKeyboardProxy& twin) { return twin.GetMonitor(sink, id); });
 }
 
 void CKeyboard::SetMonitor(LPDISPATCH sink, LONG id, LONG monitor)
 {
-    Live([sink, id, monitor](CHardwareKeyboardProxy& twin) { twin.SetMonitor(sink, id, monitor); });
+    OnLiveTwin(m_twinProxy, [sink, id, monitor](CHardwareKeyboardProxy& twin) { twin.SetMonitor(sink, id, monitor); });
 }
 
 void CKeyboard::ReplaceLockedUsers(const BYTE* bytes)

@@ -101,10 +101,6 @@ protected:
     DECLARE_DISPATCH_MAP()
 
 private:
-    // Runs call on the twin while attached and on line, with the keyboard held while it calls
-    // out; otherwise answers 0.
-    template <class Call>
-    auto Live(Call&& call);
     // Stores value into field when attached and different, marking the keyboard modified; TRUE
     // when it changed.
     template <class T>

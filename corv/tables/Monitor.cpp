@@ -8,7 +8,6 @@
 #include "corv/tables/Users.h"
 
 #include "corv/core/model/EventFiring.h"
-#include "corv/core/model/ExternalHold.h"
 #include "corv/res/resource.h"
 
 #include "shared/MonitorDispids.h"
@@ -205,16 +204,6 @@ BOOL CMonitor::Store(T& field, T value)
     field = value;
     SetModified(TRUE);
     return TRUE;
-}
-
-template <class Call>
-auto CMonitor::Live(Call&& call)
-{
-    using Result = decltype(call(m_twinProxy));
-    if (!IsTwinOnLine())
-        return Result();
-    CExternalHold hold(*this);
-    return call(m_twinProxy);
 }
 
 void CMonitor::UpdateGroupArmed(LONG group)
@@ -415,162 +404,166 @@ void CMonitor::SetEnableVideoLossResponse(BOOL enable)
 
 LONG CMonitor::GetSequenceFirstMonitor()
 {
-    return Live([](CHardwareMonitorProxy& twin) { return twin.GetSequenceFirstMonitor(); });
+    return OnLiveTwin(m_twinProxy, [](CHardwareMonitorProxy& twin) { return twin.GetSequenceFirstMonitor(); });
 }
 
 LONG CMonitor::GetSequenceUser()
 {
-    return Live([](CHardwareMonitorProxy& twin) { return twin.GetSequenceUser(); });
+    return OnLiveTwin(m_twinProxy, [](CHardwareMonitorProxy& twin) { return twin.GetSequenceUser(); });
 }
 
 LONG CMonitor::GetSequenceKeyboard()
 {
-    return Live([](CHardwareMonitorProxy& twin) { return twin.GetSequenceKeyboard(); });
+    return OnLiveTwin(m_twinProxy, [](CHardwareMonitorProxy& twin) { return twin.GetSequenceKeyboard(); });
 }
 
 BOOL CMonitor::GetCameraArmed()
 {
-    return Live([](CHardwareMonitorProxy& twin) { return twin.GetCameraArmed(); });
+    return OnLiveTwin(m_twinProxy, [](CHardwareMonitorProxy& twin) { return twin.GetCameraArmed(); });
 }
 
 SHORT CMonitor::GetMonitorArmed()
 {
-    return Live([](CHardwareMonitorProxy& twin) { return twin.GetMonitorArmed(); });
+    return OnLiveTwin(m_twinProxy, [](CHardwareMonitorProxy& twin) { return twin.GetMonitorArmed(); });
 }
 
 BOOL CMonitor::GetRespondingToAlarm()
 {
-    return Live([](CHardwareMonitorProxy& twin) { return twin.GetRespondingToAlarm(); });
+    return OnLiveTwin(m_twinProxy, [](CHardwareMonitorProxy& twin) { return twin.GetRespondingToAlarm(); });
 }
 
 LONG CMonitor::GetCameraAlarm()
 {
-    return Live([](CHardwareMonitorProxy& twin) { return twin.GetCameraAlarm(); });
+    return OnLiveTwin(m_twinProxy, [](CHardwareMonitorProxy& twin) { return twin.GetCameraAlarm(); });
 }
 
 LONG CMonitor::GetAlarmVideoIndex()
 {
-    return Live([](CHardwareMonitorProxy& twin) { return twin.GetAlarmVideoIndex(); });
+    return OnLiveTwin(m_twinProxy, [](CHardwareMonitorProxy& twin) { return twin.GetAlarmVideoIndex(); });
 }
 
 void CMonitor::AdvanceSequence(LONG user, LPDISPATCH sink, LONG id)
 {
-    Live([=](CHardwareMonitorProxy& twin) { twin.AdvanceSequence(user, sink, id); });
+    OnLiveTwin(m_twinProxy, [=](CHardwareMonitorProxy& twin) { twin.AdvanceSequence(user, sink, id); });
 }
 
 void CMonitor::AdvanceAlarmSequence(LONG user, LPDISPATCH sink, LONG id)
 {
-    Live([=](CHardwareMonitorProxy& twin) { twin.AdvanceAlarmSequence(user, sink, id); });
+    OnLiveTwin(m_twinProxy, [=](CHardwareMonitorProxy& twin) { twin.AdvanceAlarmSequence(user, sink, id); });
 }
 
 void CMonitor::AcknowledgeAlarm(LONG user, LPDISPATCH sink, LONG id)
 {
-    Live([=](CHardwareMonitorProxy& twin) { twin.AcknowledgeAlarm(user, sink, id); });
+    OnLiveTwin(m_twinProxy, [=](CHardwareMonitorProxy& twin) { twin.AcknowledgeAlarm(user, sink, id); });
 }
 
 LONG CMonitor::GetCamera(LONG user, LPDISPATCH sink, LONG id)
 {
-    return Live([=](CHardwareMonitorProxy& twin) { return twin.GetCamera(user, sink, id); });
+    return OnLiveTwin(m_twinProxy, [=](CHardwareMonitorProxy& twin) { return twin.GetCamera(user, sink, id); });
 }
 
 void CMonitor::SetCamera(LONG user, LPDISPATCH sink, LONG id, LONG camera)
 {
-    Live([=](CHardwareMonitorProxy& twin) { twin.SetCamera(user, sink, id, camera); });
+    OnLiveTwin(m_twinProxy, [=](CHardwareMonitorProxy& twin) { twin.SetCamera(user, sink, id, camera); });
 }
 
 LONG CMonitor::GetSequence(LONG user, LPDISPATCH sink, LONG id)
 {
-    return Live([=](CHardwareMonitorProxy& twin) { return twin.GetSequence(user, sink, id); });
+    return OnLiveTwin(m_twinProxy, [=](CHardwareMonitorProxy& twin) { return twin.GetSequence(user, sink, id); });
 }
 
 void CMonitor::SetSequence(LONG user, LPDISPATCH sink, LONG id, LONG sequence)
 {
-    Live([=](CHardwareMonitorProxy& twin) { twin.SetSequence(user, sink, id, sequence); });
+    OnLiveTwin(m_twinProxy, [=](CHardwareMonitorProxy& twin) { twin.SetSequence(user, sink, id, sequence); });
 }
 
 BOOL CMonitor::GetSequenceForward(LONG user, LPDISPATCH sink, LONG id)
 {
-    return Live([=](CHardwareMonitorProxy& twin) { return twin.GetSequenceForward(user, sink, id); });
+    return OnLiveTwin(m_twinProxy,
+                      [=](CHardwareMonitorProxy& twin) { return twin.GetSequenceForward(user, sink, id); });
 }
 
 void CMonitor::SetSequenceForward(LONG user, LPDISPATCH sink, LONG id, BOOL forward)
 {
-    Live([=](CHardwareMonitorProxy& twin) { twin.SetSequenceForward(user, sink, id, forward); });
+    OnLiveTwin(m_twinProxy, [=](CHardwareMonitorProxy& twin) { twin.SetSequenceForward(user, sink, id, forward); });
 }
 
 BOOL CMonitor::GetSequenceRun(LONG user, LPDISPATCH sink, LONG id)
 {
-    return Live([=](CHardwareMonitorProxy& twin) { return twin.GetSequenceRun(user, sink, id); });
+    return OnLiveTwin(m_twinProxy, [=](CHardwareMonitorProxy& twin) { return twin.GetSequenceRun(user, sink, id); });
 }
 
 void CMonitor::SetSequenceRun(LONG user, LPDISPATCH sink, LONG id, BOOL run)
 {
-    Live([=](CHardwareMonitorProxy& twin) { twin.SetSequenceRun(user, sink, id, run); });
+    OnLiveTwin(m_twinProxy, [=](CHardwareMonitorProxy& twin) { twin.SetSequenceRun(user, sink, id, run); });
 }
 
 LONG CMonitor::GetLockUser(LONG user, LPDISPATCH sink, LONG id)
 {
-    return Live([=](CHardwareMonitorProxy& twin) { return twin.GetLockUser(user, sink, id); });
+    return OnLiveTwin(m_twinProxy, [=](CHardwareMonitorProxy& twin) { return twin.GetLockUser(user, sink, id); });
 }
 
 void CMonitor::SetLockUser(LONG user, LPDISPATCH sink, LONG id, LONG lockUser)
 {
-    Live([=](CHardwareMonitorProxy& twin) { twin.SetLockUser(user, sink, id, lockUser); });
+    OnLiveTwin(m_twinProxy, [=](CHardwareMonitorProxy& twin) { twin.SetLockUser(user, sink, id, lockUser); });
 }
 
 BOOL CMonitor::GetAlarmSequenceForward(LONG user, LPDISPATCH sink, LONG id)
 {
-    return Live([=](CHardwareMonitorProxy& twin) { return twin.GetAlarmSequenceForward(user, sink, id); });
+    return OnLiveTwin(m_twinProxy,
+                      [=](CHardwareMonitorProxy& twin) { return twin.GetAlarmSequenceForward(user, sink, id); });
 }
 
 void CMonitor::SetAlarmSequenceForward(LONG user, LPDISPATCH sink, LONG id, BOOL forward)
 {
-    Live([=](CHardwareMonitorProxy& twin) { twin.SetAlarmSequenceForward(user, sink, id, forward); });
+    OnLiveTwin(m_twinProxy,
+               [=](CHardwareMonitorProxy& twin) { twin.SetAlarmSequenceForward(user, sink, id, forward); });
 }
 
 BOOL CMonitor::GetAlarmSequenceRun(LONG user, LPDISPATCH sink, LONG id)
 {
-    return Live([=](CHardwareMonitorProxy& twin) { return twin.GetAlarmSequenceRun(user, sink, id); });
+    return OnLiveTwin(m_twinProxy,
+                      [=](CHardwareMonitorProxy& twin) { return twin.GetAlarmSequenceRun(user, sink, id); });
 }
 
 void CMonitor::SetAlarmSequenceRun(LONG user, LPDISPATCH sink, LONG id, BOOL run)
 {
-    Live([=](CHardwareMonitorProxy& twin) { twin.SetAlarmSequenceRun(user, sink, id, run); });
+    OnLiveTwin(m_twinProxy, [=](CHardwareMonitorProxy& twin) { twin.SetAlarmSequenceRun(user, sink, id, run); });
 }
 
 BOOL CMonitor::GetBroadcastingMessage(LPDISPATCH sink, LONG id)
 {
-    return Live([=](CHardwareMonitorProxy& twin) { return twin.GetBroadcastingMessage(sink, id); });
+    return OnLiveTwin(m_twinProxy, [=](CHardwareMonitorProxy& twin) { return twin.GetBroadcastingMessage(sink, id); });
 }
 
 void CMonitor::SetBroadcastingMessage(LPDISPATCH sink, LONG id, BOOL broadcasting)
 {
-    Live([=](CHardwareMonitorProxy& twin) { twin.SetBroadcastingMessage(sink, id, broadcasting); });
+    OnLiveTwin(m_twinProxy, [=](CHardwareMonitorProxy& twin) { twin.SetBroadcastingMessage(sink, id, broadcasting); });
 }
 
 SHORT CMonitor::GetDisplayingError()
 {
-    return Live([](CHardwareMonitorProxy& twin) { return twin.GetDisplayingError(); });
+    return OnLiveTwin(m_twinProxy, [](CHardwareMonitorProxy& twin) { return twin.GetDisplayingError(); });
 }
 
 SHORT CMonitor::GetErrorDisplay()
 {
-    return Live([](CHardwareMonitorProxy& twin) { return twin.GetErrorDisplay(); });
+    return OnLiveTwin(m_twinProxy, [](CHardwareMonitorProxy& twin) { return twin.GetErrorDisplay(); });
 }
 
 SHORT CMonitor::GetErrorCode()
 {
-    return Live([](CHardwareMonitorProxy& twin) { return twin.GetErrorCode(); });
+    return OnLiveTwin(m_twinProxy, [](CHardwareMonitorProxy& twin) { return twin.GetErrorCode(); });
 }
 
 LONG CMonitor::GetLockingUser()
 {
-    return Live([](CHardwareMonitorProxy& twin) { return twin.GetLockingUser(); });
+    return OnLiveTwin(m_twinProxy, [](CHardwareMonitorProxy& twin) { return twin.GetLockingUser(); });
 }
 
 BSTR CMonitor::GetExtraMessage(LPDISPATCH sink, LONG id)
 {
-    return Live([=](CHardwareMonitorProxy& twin) {
+    return OnLiveTwin(m_twinProxy, [=](CHardwareMonitorProxy& twin) {
         BSTR message = BstrFromUtf8(static_cast<LPCTSTR>(twin.GetExtraMessage(sink, id)));
         if (message == nullptr)
             AfxThrowMemoryException();
@@ -580,7 +573,7 @@ BSTR CMonitor::GetExtraMessage(LPDISPATCH sink, LONG id)
 
 void CMonitor::SetExtraMessage(LPDISPATCH sink, LONG id, LPCTSTR message)
 {
-    Live([=](CHardwareMonitorProxy& twin) { twin.SetExtraMessage(sink, id, message); });
+    OnLiveTwin(m_twinProxy, [=](CHardwareMonitorProxy& twin) { twin.SetExtraMessage(sink, id, message); });
 }
 
 // clang-format off

@@ -164,9 +164,6 @@ private:
     // when it stored.
     template <class T>
     BOOL Store(T& field, T value);
-    // Runs call on the twin proxy while live, holding the row; a zero result otherwise.
-    template <class Call>
-    auto Live(Call&& call);
     // The monitor group row of number group in the document's monitor group table, when it
     // has one, rechecks its arming.
     void UpdateGroupArmed(LONG group);

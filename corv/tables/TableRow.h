@@ -1,7 +1,7 @@
 // CTableRow<Base, Table>: what the rows of the collection tables share between their
 // numbered base (Base: CNumberedObject or CNamedObject) and the row itself: the table that
 // holds the row, the row's parent and modification through that table while the row belongs
-// to a document, and its place among the table's configured rows.
+// to a document, its place among the table's configured rows, and its calls to its twin.
 //
 // Table is the CTableCollection instance of the row's table, complete wherever the row's
 // header is; a row that needs its table's own members casts to the table's class. The row
@@ -12,6 +12,7 @@
 #pragma once
 
 #include "corv/core/model/ConfigurationDocument.h"
+#include "corv/core/model/ExternalHold.h"
 
 template <class Base, class Table>
 class CTableRow : public Base {
@@ -32,6 +33,18 @@ protected:
     // Position as Base takes it; table may be null for a row made by its class record.
     CTableRow(CConfigurationDocument* document, Table* table, LONG position) : Base(document, position), m_pTable(table)
     {
+    }
+
+    // Runs call(twin) while the row's twin is on line, holding the row meanwhile so that a
+    // client's release during the call cannot end it; otherwise the result type's zero.
+    template <class Proxy, class Call>
+    auto OnLiveTwin(Proxy& twin, Call&& call)
+    {
+        using Result = decltype(call(twin));
+        if (!this->IsTwinOnLine())
+            return Result();
+        CExternalHold hold(*this);
+        return call(twin);
     }
 
     Table* m_pTable;
