@@ -21,23 +21,6 @@ constexpr LONG kAlarmCallUpCode = 0x7000510;
 
 }  // namespace
 
-HRESULT COwnedUnknown::QueryInterface(REFIID riid, void** ppv)
-{
-    return m_pObject->InternalQueryInterface(&riid, ppv);
-}
-
-ULONG COwnedUnknown::AddRef()
-{
-    m_pObject->InternalAddRef();
-    return m_pOwner->ExternalAddRef();
-}
-
-ULONG COwnedUnknown::Release()
-{
-    m_pObject->InternalRelease();
-    return m_pOwner->ExternalRelease();
-}
-
 CAlarmCamera::CAlarmCamera(CConfigurationDocument* document, CAlarmCamerasCollection* collection, LONG camera,
                            LONG code)
     : CCameraRemoteFunction(document, camera, code), m_pCollection(collection), m_xControllingUnknown(this, collection)

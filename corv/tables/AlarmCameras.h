@@ -10,10 +10,9 @@
 #pragma once
 
 #include "corv/tables/CameraRemoteFunction.h"
+#include "corv/tables/OwnedUnknown.h"
 
 #include "corv/core/model/Collection.h"
-
-#include "platform/ole/Unknown.h"
 
 #include <memory>
 #include <vector>
@@ -21,20 +20,6 @@
 class CAlarm;
 class CArchive;
 class CAlarmCamerasCollection;
-
-// The controlling unknown of an object that lives inside owner: its counts are also the
-// owner's, so the owner outlives every client reference on the object.
-class COwnedUnknown final : public IUnknown {
-public:
-    COwnedUnknown(CCmdTarget* object, CCmdTarget* owner) : m_pObject(object), m_pOwner(owner) {}
-    HRESULT QueryInterface(REFIID riid, void** ppv) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
-
-private:
-    CCmdTarget* m_pObject;
-    CCmdTarget* m_pOwner;
-};
 
 class CAlarmCamera : public CCameraRemoteFunction {
     DECLARE_DYNAMIC(CAlarmCamera)

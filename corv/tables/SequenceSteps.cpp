@@ -238,7 +238,7 @@ HRESULT CSequenceListEnum::CopyCurrent(VARIANT* item)
 }
 
 CSequenceSteps::CSequenceSteps(CConfigurationDocument* document, CSequence* sequence)
-    : CSequenceList(document), m_pSequence(sequence)
+    : CSequenceList(document), m_pSequence(sequence), m_xControllingUnknown(this, sequence)
 {
     m_pOuterUnknown = &m_xControllingUnknown;
 }
@@ -315,23 +315,6 @@ void CSequenceSteps::ForceLength(LONG length)
         ReserveSteps(kept - count);
     }
     SetModified(TRUE);
-}
-
-HRESULT CSequenceSteps::XControllingUnknown::QueryInterface(REFIID riid, void** ppv)
-{
-    return m_pThis->InternalQueryInterface(&riid, ppv);
-}
-
-ULONG CSequenceSteps::XControllingUnknown::AddRef()
-{
-    m_pThis->InternalAddRef();
-    return m_pThis->m_pSequence->ExternalAddRef();
-}
-
-ULONG CSequenceSteps::XControllingUnknown::Release()
-{
-    m_pThis->InternalRelease();
-    return m_pThis->m_pSequence->ExternalRelease();
 }
 
 BEGIN_DISPATCH_MAP(CSequenceSteps, CSequenceList)

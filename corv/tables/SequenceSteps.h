@@ -9,6 +9,7 @@
 #pragma once
 
 #include "corv/tables/CameraRemoteFunction.h"
+#include "corv/tables/OwnedUnknown.h"
 
 #include "corv/core/model/EnumeratedObject.h"
 
@@ -167,22 +168,10 @@ protected:
     DECLARE_INTERFACE_MAP()
 
 private:
-    // Counts on the list and on its sequence.
-    class XControllingUnknown final : public IUnknown {
-    public:
-        explicit XControllingUnknown(CSequenceSteps* owner) : m_pThis(owner) {}
-        HRESULT QueryInterface(REFIID riid, void** ppv) override;
-        ULONG AddRef() override;
-        ULONG Release() override;
-
-    private:
-        CSequenceSteps* m_pThis;
-    };
-
     // The new step at 0-based index, its reference for the caller, the sequence marked.
     LPDISPATCH Placed(CSequenceStep* step, size_t index);
 
     CSequence* m_pSequence;
-    XControllingUnknown m_xControllingUnknown{this};
-    friend class XControllingUnknown;
+    // Counts on the list and on its sequence.
+    COwnedUnknown m_xControllingUnknown;
 };

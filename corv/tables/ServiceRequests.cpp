@@ -132,7 +132,7 @@ END_INTERFACE_MAP()
 
 CServiceRequestActionsCollection::CServiceRequestActionsCollection(CConfigurationDocument* document,
                                                                    CServiceRequest* request, LONG index)
-    : CCollection(document), m_pRequest(request)
+    : CCollection(document), m_pRequest(request), m_xControllingUnknown(this, request)
 {
     m_pOuterUnknown = &m_xControllingUnknown;
     if (document != nullptr && !document->IsLoadingDocument())
@@ -237,23 +237,6 @@ void CServiceRequestActionsCollection::LeaveDocument()
 {
     DropAll();
     m_pDocument = nullptr;
-}
-
-HRESULT CServiceRequestActionsCollection::XControllingUnknown::QueryInterface(REFIID riid, void** ppv)
-{
-    return m_pThis->InternalQueryInterface(&riid, ppv);
-}
-
-ULONG CServiceRequestActionsCollection::XControllingUnknown::AddRef()
-{
-    m_pThis->InternalAddRef();
-    return m_pThis->m_pRequest->ExternalAddRef();
-}
-
-ULONG CServiceRequestActionsCollection::XControllingUnknown::Release()
-{
-    m_pThis->InternalRelease();
-    return m_pThis->m_pRequest->ExternalRelease();
 }
 
 BEGIN_DISPATCH_MAP(CServiceRequestActionsCollection, CCollection)

@@ -8,6 +8,7 @@
 // UI thread only.
 #pragma once
 
+#include "corv/tables/OwnedUnknown.h"
 #include "corv/tables/TableRow.h"
 
 #include "corv/core/model/Collection.h"
@@ -124,24 +125,12 @@ protected:
     DECLARE_INTERFACE_MAP()
 
 private:
-    // Counts on the collection and on its request.
-    class XControllingUnknown final : public IUnknown {
-    public:
-        explicit XControllingUnknown(CServiceRequestActionsCollection* owner) : m_pThis(owner) {}
-        HRESULT QueryInterface(REFIID riid, void** ppv) override;
-        ULONG AddRef() override;
-        ULONG Release() override;
-
-    private:
-        CServiceRequestActionsCollection* m_pThis;
-    };
-
     void DropAll();
 
     std::vector<CServiceRequestAction*> m_actions;
     CServiceRequest* m_pRequest;
-    XControllingUnknown m_xControllingUnknown{this};
-    friend class XControllingUnknown;
+    // Counts on the collection and on its request.
+    COwnedUnknown m_xControllingUnknown;
 };
 
 class CServiceRequest : public CTableRow<CNumberedObject, CServiceRequestCollection> {
