@@ -40,15 +40,13 @@ BOOL Holds(const CArchive& archive, UINT schema, UINT since)
 CKeyboard::CKeyboard() : CKeyboard(nullptr, nullptr) {}
 
 CKeyboard::CKeyboard(CConfigurationDocument* document, CKeyboardCollection* table, LONG position)
-    : CTableRow(document, table, position)
+    : CUserErrorRow(document, table, position)
 {
-    m_pTwinProxy = &m_twinProxy;
     InitializeForLogicalNumber(m_nNumber);
 }
 
-CKeyboard::CKeyboard(CConfigurationDocument* document, CKeyboardCollection* table) : CTableRow(document, table, 0)
+CKeyboard::CKeyboard(CConfigurationDocument* document, CKeyboardCollection* table) : CUserErrorRow(document, table, 0)
 {
-    m_pTwinProxy = &m_twinProxy;
 }
 
 LONG CKeyboard::GetObjectType()
@@ -191,26 +189,6 @@ BOOL CKeyboard::GetPerformingRemoteFunction()
 BOOL CKeyboard::GetBeepingAcknowledge()
 {
     return OnLiveTwin(m_twinProxy, [](CHardwareKeyboardProxy& twin) { return twin.GetBeepingAcknowledge(); });
-}
-
-SHORT CKeyboard::GetDisplayingError()
-{
-    return OnLiveTwin(m_twinProxy, [](CHardwareKeyboardProxy& twin) { return twin.GetDisplayingError(); });
-}
-
-SHORT CKeyboard::GetErrorDisplay()
-{
-    return OnLiveTwin(m_twinProxy, [](CHardwareKeyboardProxy& twin) { return twin.GetErrorDisplay(); });
-}
-
-SHORT CKeyboard::GetErrorCode()
-{
-    return OnLiveTwin(m_twinProxy, [](CHardwareKeyboardProxy& twin) { return twin.GetErrorCode(); });
-}
-
-LONG CKeyboard::GetLockingUser()
-{
-    return OnLiveTwin(m_twinProxy, [](CHardwareKeyboardProxy& twin) { return twin.GetLockingUser(); });
 }
 
 void CKeyboard::SoundBeep(LPDISPATCH sink, LONG id)

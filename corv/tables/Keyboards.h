@@ -13,7 +13,7 @@
 
 #include "corv/tables/BitSet.h"
 #include "corv/tables/DeviceTable.h"
-#include "corv/tables/TableRow.h"
+#include "corv/tables/UserErrorRow.h"
 
 #include "corv/core/model/NamedObject.h"
 #include "corv/core/model/TableCollection.h"
@@ -23,7 +23,7 @@ class CKeyboards;
 class CKeyboard;
 using CKeyboardCollection = CTableCollection<CKeyboard, CHardwareKeyboardsProxy>;
 
-class CKeyboard : public CTableRow<CNamedObject, CKeyboardCollection> {
+class CKeyboard : public CUserErrorRow<CKeyboardCollection, CHardwareKeyboardProxy> {
     DECLARE_SERIAL(CKeyboard)
 
 public:
@@ -79,10 +79,6 @@ public:
     // 0 and the sink hears nothing.
     BOOL GetPerformingRemoteFunction();
     BOOL GetBeepingAcknowledge();
-    SHORT GetDisplayingError();
-    SHORT GetErrorDisplay();
-    SHORT GetErrorCode();
-    LONG GetLockingUser();
     void SoundBeep(LPDISPATCH sink, LONG id);
     void Acknowledge(LPDISPATCH sink, LONG id);
     LONG GetUser(LPDISPATCH sink, LONG id);
@@ -106,7 +102,6 @@ private:
     template <class T>
     BOOL Store(T& field, T value);
 
-    CHardwareKeyboardProxy m_twinProxy;
     BOOL m_bEnabled = FALSE;
     LONG m_nDefaultMonitor = 0;
     BOOL m_bEnableVideoLossResponse = FALSE;

@@ -55,22 +55,15 @@ OverlayDefault OverlayFor(const CConfigurationDocument* document)
 
 }  // namespace
 
-CMonitor::CMonitor() : CTableRow(nullptr, nullptr, -1)
-{
-    m_pTwinProxy = &m_twinProxy;
-}
+CMonitor::CMonitor() : CUserErrorRow(nullptr, nullptr, -1) {}
 
 CMonitor::CMonitor(CConfigurationDocument* document, CMonitorCollection* table, LONG position)
-    : CTableRow(document, table, position)
+    : CUserErrorRow(document, table, position)
 {
-    m_pTwinProxy = &m_twinProxy;
     InitializeForLogicalNumber(m_nNumber);
 }
 
-CMonitor::CMonitor(CConfigurationDocument* document, CMonitorCollection* table) : CTableRow(document, table, 0)
-{
-    m_pTwinProxy = &m_twinProxy;
-}
+CMonitor::CMonitor(CConfigurationDocument* document, CMonitorCollection* table) : CUserErrorRow(document, table, 0) {}
 
 void CMonitor::SerializeData(CArchive& archive, UINT schema)
 {
@@ -539,26 +532,6 @@ BOOL CMonitor::GetBroadcastingMessage(LPDISPATCH sink, LONG id)
 void CMonitor::SetBroadcastingMessage(LPDISPATCH sink, LONG id, BOOL broadcasting)
 {
     OnLiveTwin(m_twinProxy, [=](CHardwareMonitorProxy& twin) { twin.SetBroadcastingMessage(sink, id, broadcasting); });
-}
-
-SHORT CMonitor::GetDisplayingError()
-{
-    return OnLiveTwin(m_twinProxy, [](CHardwareMonitorProxy& twin) { return twin.GetDisplayingError(); });
-}
-
-SHORT CMonitor::GetErrorDisplay()
-{
-    return OnLiveTwin(m_twinProxy, [](CHardwareMonitorProxy& twin) { return twin.GetErrorDisplay(); });
-}
-
-SHORT CMonitor::GetErrorCode()
-{
-    return OnLiveTwin(m_twinProxy, [](CHardwareMonitorProxy& twin) { return twin.GetErrorCode(); });
-}
-
-LONG CMonitor::GetLockingUser()
-{
-    return OnLiveTwin(m_twinProxy, [](CHardwareMonitorProxy& twin) { return twin.GetLockingUser(); });
 }
 
 BSTR CMonitor::GetExtraMessage(LPDISPATCH sink, LONG id)

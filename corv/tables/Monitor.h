@@ -8,7 +8,7 @@
 #pragma once
 
 #include "corv/tables/BitSet.h"
-#include "corv/tables/TableRow.h"
+#include "corv/tables/UserErrorRow.h"
 
 #include "corv/core/model/NamedObject.h"
 #include "corv/core/model/TableCollection.h"
@@ -24,7 +24,7 @@ using CMonitorCollection = CTableCollection<CMonitor, CHardwareMonitorsProxy>;
 inline constexpr LONG kStepResponse = 0;
 inline constexpr LONG kReviewResponse = 1;
 
-class CMonitor : public CTableRow<CNamedObject, CMonitorCollection> {
+class CMonitor : public CUserErrorRow<CMonitorCollection, CHardwareMonitorProxy> {
     DECLARE_SERIAL(CMonitor)
 
 public:
@@ -147,10 +147,6 @@ public:
     void SetAlarmSequenceRun(LONG user, LPDISPATCH sink, LONG id, BOOL run);
     BOOL GetBroadcastingMessage(LPDISPATCH sink, LONG id);
     void SetBroadcastingMessage(LPDISPATCH sink, LONG id, BOOL broadcasting);
-    SHORT GetDisplayingError();
-    SHORT GetErrorDisplay();
-    SHORT GetErrorCode();
-    LONG GetLockingUser();
     BSTR GetExtraMessage(LPDISPATCH sink, LONG id);
     void SetExtraMessage(LPDISPATCH sink, LONG id, LPCTSTR message);
 
@@ -174,7 +170,6 @@ private:
     // changed.
     void PutSet(CBitSet& set, const VARIANT& value);
 
-    CHardwareMonitorProxy m_twinProxy;
     LONG m_nDefaultCamera = 0;
     BOOL m_bOverlayEnableDate = FALSE;
     BOOL m_bOverlayEnableTitles = FALSE;
