@@ -189,13 +189,7 @@ void CAlarm::ApplyAutoSetConfiguration(SHORT configType)
 
 void CAlarm::CopyFrom(const CAlarm& other)
 {
-    CNumberedObject::CopyFrom(other);
-    // Both forms of the title: its wide characters may hold what its 8-bit text cannot.
-    SetText(other.GetText());
-    VARIANT wide = other.GetWideTitle();
-    SetWideTitle(wide);
-    VariantClear(&wide);
-    m_strText = other.GetText();
+    CopyTitledPartFrom(other);
     m_nAlarmType = other.m_nAlarmType;
     m_bEnableTitle = other.m_bEnableTitle;
     m_bEnableAction = other.m_bEnableAction;

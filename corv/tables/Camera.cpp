@@ -181,11 +181,7 @@ void CCamera::SetIconTypeDescription(const VARIANT& value)
 
 BOOL CCamera::Store(LONG& field, LONG value, bool accepted)
 {
-    if (m_pDocument == nullptr || !accepted || field == value)
-        return FALSE;
-    field = value;
-    SetModified(TRUE);
-    return TRUE;
+    return accepted && CTableRow::Store(field, value);
 }
 
 SHORT CCamera::GetCameraType()

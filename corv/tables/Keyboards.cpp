@@ -99,16 +99,6 @@ void CKeyboard::SerializeData(CArchive& archive, UINT schema)
         archive >> m_bEnableVideoLossResponse >> m_bEnableAudioControl;
 }
 
-template <class T>
-BOOL CKeyboard::Store(T& field, T value)
-{
-    if (m_pDocument == nullptr || field == value)
-        return FALSE;
-    field = value;
-    SetModified(TRUE);
-    return TRUE;
-}
-
 VARIANT CKeyboard::GetLockedUsers()
 {
     return BitSetVariant(m_pDocument == nullptr ? nullptr : &m_lockedUsers);
@@ -229,13 +219,7 @@ void CKeyboard::ReplaceLockedUsers(const BYTE* bytes)
 
 void CKeyboard::CopyFrom(const CKeyboard& other)
 {
-    CNumberedObject::CopyFrom(other);
-    // Both forms of the title: its wide characters may hold what its 8-bit text cannot.
-    SetText(other.GetText());
-    VARIANT wide = other.GetWideTitle();
-    SetWideTitle(wide);
-    VariantClear(&wide);
-    m_strText = other.GetText();
+    CopyTitledPartFrom(other);
     m_bEnabled = other.m_bEnabled;
     m_nDefaultMonitor = other.m_nDefaultMonitor;
     m_lockedUsers.Assign(other.m_lockedUsers);

@@ -97,11 +97,6 @@ protected:
     DECLARE_DISPATCH_MAP()
 
 private:
-    // Stores value into field when attached and different, marking the keyboard modified; TRUE
-    // when it changed.
-    template <class T>
-    BOOL Store(T& field, T value);
-
     BOOL m_bEnabled = FALSE;
     LONG m_nDefaultMonitor = 0;
     BOOL m_bEnableVideoLossResponse = FALSE;

@@ -153,13 +153,7 @@ void CMonitor::FireConfigureIcon()
 
 void CMonitor::CopyFrom(const CMonitor& other)
 {
-    CNumberedObject::CopyFrom(other);
-    // Both forms of the title: its wide characters may hold what its 8-bit text cannot.
-    SetText(other.GetText());
-    VARIANT wide = other.GetWideTitle();
-    SetWideTitle(wide);
-    VariantClear(&wide);
-    m_strText = other.GetText();
+    CopyTitledPartFrom(other);
     m_nDefaultCamera = other.m_nDefaultCamera;
     m_bOverlayEnableDate = other.m_bOverlayEnableDate;
     m_bOverlayEnableTitles = other.m_bOverlayEnableTitles;
@@ -187,16 +181,6 @@ void CMonitor::ApplyAutoSetConfiguration(LONG configType)
     }
     m_nAlarmResponseMode = m_nNumber == 1 && configType == kReviewAutoSetConfiguration ? kReviewResponse
                                                                                        : kStepResponse;
-}
-
-template <class T>
-BOOL CMonitor::Store(T& field, T value)
-{
-    if (!IsAttached() || field == value)
-        return FALSE;
-    field = value;
-    SetModified(TRUE);
-    return TRUE;
 }
 
 void CMonitor::UpdateGroupArmed(LONG group)

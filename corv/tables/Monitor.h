@@ -156,10 +156,6 @@ protected:
 private:
     // Whether a stored member may act: the row belongs to a document.
     BOOL IsAttached() const { return m_pDocument != nullptr; }
-    // Stores value into field when attached and different, marking the row modified; TRUE
-    // when it stored.
-    template <class T>
-    BOOL Store(T& field, T value);
     // The monitor group row of number group in the document's monitor group table, when it
     // has one, rechecks its arming.
     void UpdateGroupArmed(LONG group);

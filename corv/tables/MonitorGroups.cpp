@@ -196,16 +196,6 @@ void CMonitorGroup::CopyFrom(const CMonitorGroup& other)
     m_nRelayResponse = other.m_nRelayResponse;
 }
 
-template <class T>
-BOOL CMonitorGroup::Store(T& field, T value)
-{
-    if (!IsAttached() || field == value)
-        return FALSE;
-    field = value;
-    SetModified(TRUE);
-    return TRUE;
-}
-
 BOOL CMonitorGroup::GetGroupArmed()
 {
     return IsAttached() ? m_bGroupArmed : FALSE;

@@ -95,8 +95,6 @@ protected:
 
 private:
     BOOL IsAttached() const { return m_pDocument != nullptr; }
-    template <class T>
-    BOOL Store(T& field, T value);
     // The set of the monitors of this group for which wanted answers TRUE.
     template <class Wanted>
     std::vector<BYTE> MonitorBits(Wanted&& wanted);
