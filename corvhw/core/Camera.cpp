@@ -71,7 +71,7 @@ DISPID QueryDispid(EReplyQueue queue)
 
 CCamera::CCamera(IObjectDocument* document, CCmdTarget* table, LONG number, IDeviceSite& site,
                  const SDeviceNumbers& numbers)
-    : CTableEntry(document, table, number), m_site(site), m_numbers(numbers)
+    : CDeviceEntry(document, table, number, site, numbers)
 {
     EnableAutomation();
 }
@@ -87,7 +87,7 @@ CCamera::~CCamera()
 
 void CCamera::Detach(LPDISPATCH hardware)
 {
-    CTableEntry::Detach(hardware);
+    CDeviceEntry::Detach(hardware);
     for (const EReplyQueue queue : {EReplyQueue::DeviceInfo, EReplyQueue::Position})
         EndQueue(GetSinkList(), queue, E_FAIL);
     m_positionUpdateSinks.RemoveAll();
@@ -95,7 +95,7 @@ void CCamera::Detach(LPDISPATCH hardware)
 
 void CCamera::HoldNotifications()
 {
-    CTableEntry::HoldNotifications();
+    CDeviceEntry::HoldNotifications();
     if (!CheckDocumentState())
         m_nRemoteLockUser = 0;
 }
@@ -148,10 +148,8 @@ std::size_t CCamera::OnEntryMessage(BYTE type, std::span<const std::uint8_t> dat
 std::size_t CCamera::OnLockRecord(std::span<const std::uint8_t> data, IDispatch* sink, LONG id)
 {
     CStatusRecordReader record(data);
-    m_nRemoteLockUser = record.Number(m_numbers.user);
-    m_replyWatch.Note(sink, CameraDispid::RemoteLockUser);
-    NotifyPropertyChange(GetSinkList(), sink, id, CameraDispid::RemoteLockUser, VT_I4, S_OK,
-                         static_cast<int>(m_nRemoteLockUser));
+    m_nRemoteLockUser = record.Number(GetNumbers().user);
+    NotifyReported(sink, id, CameraDispid::RemoteLockUser, VT_I4, m_nRemoteLockUser);
     return record.GetUsed();
 }
 
@@ -181,20 +179,6 @@ void CCamera::ReportCompletion(LPDISPATCH requester, LONG id, DISPID dispid, HRE
     NotifySink(GetSinkList(), requester, id, dispid, Types(VTS_SCODE), status);
 }
 
-void CCamera::Send(DISPID dispid, std::span<const std::uint8_t> message, LPDISPATCH sink, LONG id)
-{
-    Submit(new CDeviceRequest(sink, id, m_site.GetRequestOwner(), *this, dispid, message));
-}
-
-void CCamera::Submit(CDeviceRequest* request)
-{
-    if (!IsEnabled()) {
-        request->Fail();
-        return;
-    }
-    m_site.GetRequestOwner().SendRequest(request);
-}
-
 LONG CCamera::GetRemoteLockUser(LONG, LPDISPATCH, LONG)
 {
     return m_nRemoteLockUser;
@@ -202,40 +186,44 @@ LONG CCamera::GetRemoteLockUser(LONG, LPDISPATCH, LONG)
 
 void CCamera::SetRemoteLockUser(LONG user, LPDISPATCH sink, LONG id, LONG lockUser)
 {
+    const SDeviceNumbers& numbers = GetNumbers();
     std::array<std::uint8_t, kLongestCommand> buffer{};
     CCommandWriter command(buffer);
-    command.Byte(kLockUserCommand).Number(m_numbers.camera, GetNumber()).Number(m_numbers.user, user);
-    command.Number(m_numbers.user, lockUser);
+    command.Byte(kLockUserCommand).Number(numbers.camera, GetNumber()).Number(numbers.user, user);
+    command.Number(numbers.user, lockUser);
     Send(CameraDispid::RemoteLockUser, command.Written(), sink, id);
 }
 
 void CCamera::PerformRemoteFunction(LONG user, SHORT osrd, LPDISPATCH sink, LONG id)
 {
+    const SDeviceNumbers& numbers = GetNumbers();
     std::array<std::uint8_t, kLongestCommand> buffer{};
     CCommandWriter command(buffer);
-    command.Byte(kRemoteFunctionCommand).Number(m_numbers.camera, GetNumber()).Number(m_numbers.user, user);
+    command.Byte(kRemoteFunctionCommand).Number(numbers.camera, GetNumber()).Number(numbers.user, user);
     command.WordBE(static_cast<std::uint16_t>(osrd));
     Send(CameraDispid::PerformRemoteFunction, command.Written(), sink, id);
 }
 
 void CCamera::PerformExtendedRemoteFunction(LONG user, LONG action, SHORT duration, LPDISPATCH sink, LONG id)
 {
+    const SDeviceNumbers& numbers = GetNumbers();
     std::array<std::uint8_t, kLongestCommand> buffer{};
     CCommandWriter command(buffer);
-    command.Byte(kExtendedRemoteFunctionCommand).Number(m_numbers.camera, GetNumber()).Number(m_numbers.user, user);
+    command.Byte(kExtendedRemoteFunctionCommand).Number(numbers.camera, GetNumber()).Number(numbers.user, user);
     command.LongBE(action).WordBE(static_cast<std::uint16_t>(duration));
     Send(CameraDispid::PerformExtendedRemoteFunction, command.Written(), sink, id);
 }
 
 void CCamera::SetAbsolutePosition(LONG user, LONG pan, LONG tilt, LONG lens, LPDISPATCH sink, LONG id)
 {
-    if (m_site.GetSpecificationVersion() < kFirstVersionWithPositions) {
+    if (GetSite().GetSpecificationVersion() < kFirstVersionWithPositions) {
         ReportCompletion(sink, id, CameraDispid::SetAbsolutePosition, kNotSupportedBySpecification);
         return;
     }
+    const SDeviceNumbers& numbers = GetNumbers();
     std::array<std::uint8_t, kLongestCommand> buffer{};
     CCommandWriter command(buffer);
-    command.Byte(kSetPositionCommand).Number(m_numbers.camera, GetNumber()).Number(m_numbers.user, user);
+    command.Byte(kSetPositionCommand).Number(numbers.camera, GetNumber()).Number(numbers.user, user);
     command.LongBE(pan).LongBE(tilt).LongBE(lens);
     Send(CameraDispid::SetAbsolutePosition, command.Written(), sink, id);
 }
@@ -247,7 +235,7 @@ void CCamera::DigitalSetup(LPDISPATCH sink, LONG id)
 
 BOOL CCamera::Knows(WORD version)
 {
-    return m_site.GetSpecificationVersion() >= version;
+    return GetSite().GetSpecificationVersion() >= version;
 }
 
 void CCamera::GetDeviceInfo(LPDISPATCH sink, LONG id)
@@ -268,7 +256,7 @@ void CCamera::Query(EReplyQueue queue, BYTE code, WORD version, LPDISPATCH sink,
     }
     std::array<std::uint8_t, kLongestCommand> buffer{};
     CCommandWriter command(buffer);
-    command.Byte(code).Number(m_numbers.camera, GetNumber());
+    command.Byte(code).Number(GetNumbers().camera, GetNumber());
     Send(QueryDispid(queue), command.Written(), sink, id);
 }
 
@@ -315,7 +303,7 @@ std::size_t CCamera::OnQueryAnswer(EReplyQueue queue, std::span<const std::uint8
     replies.requesters.clear();
     for (const CPendingReply& requester : waiting)
         ReportQuery(GetSinkList(), queue, requester.GetSink(), requester.GetId(), S_OK, values);
-    m_replyWatch.Note(sink, QueryDispid(queue));
+    GetReplyWatch().Note(sink, QueryDispid(queue));
     ReportQuery(GetSinkList(), queue, sink, id, S_OK, values);
     return record.GetUsed();
 }
@@ -361,9 +349,10 @@ void CCamera::BeginRepetitivePositionUpdates(LONG mode, LPDISPATCH sink, LONG id
     }
     std::array<std::uint8_t, kLongestCommand> buffer{};
     CCommandWriter command(buffer);
-    command.Byte(kPositionUpdatesCommand).Number(m_numbers.camera, GetNumber()).Byte(kBeginPositionUpdates);
+    command.Byte(kPositionUpdatesCommand).Number(GetNumbers().camera, GetNumber()).Byte(kBeginPositionUpdates);
     command.Byte(static_cast<BYTE>(mode));
-    Submit(new CCameraBeginPositionUpdatesRequest(sink, id, m_site.GetRequestOwner(), *this, *this, command.Written()));
+    Submit(
+        new CCameraBeginPositionUpdatesRequest(sink, id, GetSite().GetRequestOwner(), *this, *this, command.Written()));
 }
 
 void CCamera::OnPositionUpdatesBegun(LPDISPATCH sink, LONG id, HRESULT status)
@@ -386,9 +375,9 @@ void CCamera::EndRepetitivePositionUpdates(LPDISPATCH sink, LONG id)
     }
     std::array<std::uint8_t, kLongestCommand> buffer{};
     CCommandWriter command(buffer);
-    command.Byte(kPositionUpdatesCommand).Number(m_numbers.camera, GetNumber()).Byte(kEndPositionUpdates);
+    command.Byte(kPositionUpdatesCommand).Number(GetNumbers().camera, GetNumber()).Byte(kEndPositionUpdates);
     command.Byte(0);
-    Submit(new CCameraEndPositionUpdatesRequest(sink, id, m_site.GetRequestOwner(), *this, *this, wasSubscribed,
+    Submit(new CCameraEndPositionUpdatesRequest(sink, id, GetSite().GetRequestOwner(), *this, *this, wasSubscribed,
                                                 command.Written()));
 }
 

@@ -23,7 +23,7 @@
 #pragma once
 
 #include "corvhw/core/CameraPositionUpdateRequests.h"
-#include "corvhw/core/DeviceRequest.h"
+#include "corvhw/core/DeviceEntry.h"
 #include "corvhw/core/PendingReply.h"
 #include "corvhw/core/ReplyWatchdog.h"
 #include "corvhw/core/TableEntry.h"
@@ -31,10 +31,7 @@
 #include <array>
 #include <list>
 
-class IDeviceSite;
-struct SDeviceNumbers;
-
-class CCamera final : public CTableEntry, public IRequestDevice, public IReplyQueueOwner, public IPositionUpdateTarget {
+class CCamera final : public CDeviceEntry<CTableEntry>, public IReplyQueueOwner, public IPositionUpdateTarget {
 public:
     // Camera number of table (not owned), with site and numbers (not owned).
     CCamera(IObjectDocument* document, CCmdTarget* table, LONG number, IDeviceSite& site,
@@ -60,7 +57,6 @@ public:
     // A query's completion queues its requester (the switcher took it) or tells it the
     // failure; every other member's tells the requester alone.
     void ReportCompletion(LPDISPATCH requester, LONG id, DISPID dispid, HRESULT status) override;
-    CReplyWatch& GetReplyWatch() override { return m_replyWatch; }
 
     BOOL ExpireFirstRequester(EReplyQueue queue) override;
     std::size_t GetQueuedCount(EReplyQueue queue) override;
@@ -119,11 +115,6 @@ private:
         CReplyWatchdog* watchdog = nullptr;
     };
 
-    // Sends the command message for member dispid; without a document link, or detached,
-    // the requester hears E_FAIL at once.
-    void Send(DISPID dispid, std::span<const std::uint8_t> message, LPDISPATCH sink, LONG id);
-    // Sends request; without a document link, or detached, it fails at once.
-    void Submit(CDeviceRequest* request);
     // The controller in use knows messages of version.
     BOOL Knows(WORD version);
 
@@ -141,10 +132,6 @@ private:
     std::size_t OnPositionUpdate(std::span<const std::uint8_t> data);
     std::size_t OnLockRecord(std::span<const std::uint8_t> data, IDispatch* sink, LONG id);
     std::size_t OnFlagRecord(BOOL& flag, DISPID dispid, std::span<const std::uint8_t> data);
-
-    IDeviceSite& m_site;
-    const SDeviceNumbers& m_numbers;
-    CReplyWatch m_replyWatch;
 
     BOOL m_bVideoLossDetectionCapable = FALSE;
     BOOL m_bVideoLossResponseActive = FALSE;

@@ -5,12 +5,10 @@
 #include "corvhw/core/PropertyFanOut.h"
 #include "corvhw/core/RecordAppender.h"
 #include "corvhw/core/VideoLossTransferOperations.h"
-#include "corvhw/link/console/SystemCapacityRecord.h"
 #include "corvhw/link/requests/RequestOwner.h"
 
 #include "shared/CameraDispids.h"
 #include "shared/ObjectTypes.h"
-#include "shared/TableDispids.h"
 
 #include "platform/mfc/DispatchMap.h"
 
@@ -30,41 +28,23 @@ enum RecordType : BYTE {
 constexpr BYTE kRecordGroup = 0x81;
 constexpr BYTE kLockGroup = 0x80;
 
-// A part is laid out for the controller in use and the document's SystemVersion each time
-// an operation is made: before that no version applies.
-constexpr WORD kNoVersion = 0;
-
 // Tells the switcher to apply its video-loss response configuration.
 constexpr BYTE kConfigureVideoLossCommand = 0x30;
 
 // A camera change settles for twice the usual time.
 constexpr LONG kCameraSettleTimeMs = 2 * CCorvaneConfigurationObject::kChangeSettleTimeMs;
 
-DWORD CountOf(const CSystemCapacityRecord& capacity)
-{
-    const LONG limit = capacity.GetValue(SystemCapacityDispid::CameraLimit);
-    return limit > 0 ? static_cast<DWORD>(limit) : 0;
-}
-
 }  // namespace
 
 CCameras::CCameras(IObjectDocument* document, IDeviceSite& site, const CSystemCapacityRecord& capacity)
-    : CCorvaneDeviceTable(document, CountOf(capacity)), m_site(site), m_capacity(capacity),
-      m_numbers(SDeviceLimits::Of(capacity)),
-      m_whole(MakePart(CCameraTransferRecords::kWhole, kRecordGroup, TableDispid::Download, TableDispid::Upload)),
-      m_other(
-          MakePart(CCameraTransferRecords::kOther, kRecordGroup, TableDispid::DownloadOther, TableDispid::UploadOther)),
-      m_lockout(MakePart(CCameraTransferRecords::kLockout, kLockGroup, TableDispid::DownloadLockout,
-                         TableDispid::UploadLockout)),
-      m_remoteLockout(MakePart(CCameraTransferRecords::kRemoteLockout, kLockGroup, CamerasDispid::DownloadRemoteLockout,
-                               CamerasDispid::UploadRemoteLockout)),
-      m_videoLoss(MakePart(CCameraTransferRecords::kVideoLoss, ITableTransferLayout::kNoBracket,
+    : CDeviceTransferTable(document, site, capacity, {CCameraTransferRecords::kWhole, kRecordGroup},
+                           {CCameraTransferRecords::kOther, kRecordGroup},
+                           {CCameraTransferRecords::kLockout, kLockGroup}),
+      m_remoteLockout(MakePart({CCameraTransferRecords::kRemoteLockout, kLockGroup},
+                               CamerasDispid::DownloadRemoteLockout, CamerasDispid::UploadRemoteLockout)),
+      m_videoLoss(MakePart({CCameraTransferRecords::kVideoLoss, ITableTransferLayout::kNoBracket},
                            CamerasDispid::DownloadVideoLossResponse, CamerasDispid::UploadVideoLossResponse))
 {
-    EnableAutomation();
-    CMessageBuffer& block = CreateItemBlock(sizeof(CCamera));
-    for (LONG number = 1; number <= GetCount(); ++number)
-        SetItem(number, new (block.Allocate(sizeof(CCamera))) CCamera(document, this, number, site, m_numbers));
 }
 
 LONG CCameras::GetObjectType()
@@ -84,14 +64,15 @@ CCamera* CCameras::GetCamera(LONG number) const
 
 void CCameras::AppendLiveState(CString& block)
 {
+    const SDeviceNumbers& numbers = GetNumbers();
     CLiveStateWriter writer;
     for (LONG n = 1; n <= GetCount(); ++n) {
         const LONG lockUser = GetCamera(n)->GetCachedRemoteLockUser();
         if (lockUser > 0)
-            CRecordAppender(writer.BeginRecord(kLockUserRecord, m_numbers.camera, n)).Number(m_numbers.user, lockUser);
+            CRecordAppender(writer.BeginRecord(kLockUserRecord, numbers.camera, n)).Number(numbers.user, lockUser);
     }
     const auto bits = [&](BYTE type, BOOL (CCamera::*flag)() const) {
-        writer.AppendBits(type, m_numbers.camera, GetCount(), [&](LONG n) { return (GetCamera(n)->*flag)() != 0; });
+        writer.AppendBits(type, numbers.camera, GetCount(), [&](LONG n) { return (GetCamera(n)->*flag)() != 0; });
     };
     bits(kVideoLossDetectionCapableRecord, &CCamera::GetCachedVideoLossDetectionCapable);
     bits(kVideoLossResponseActiveRecord, &CCamera::GetCachedVideoLossResponseActive);
@@ -109,77 +90,9 @@ void CCameras::ReportCompletion(LPDISPATCH requester, LONG id, DISPID dispid, HR
 void CCameras::ConfigureVideoLossResponse(LPDISPATCH sink, LONG id)
 {
     const BYTE message[] = {kConfigureVideoLossCommand};
-    IRequestOwner& owner = m_site.GetRequestOwner();
-    auto* request = new CDeviceRequest(sink, id, owner, *this, CamerasDispid::ConfigureVideoLossResponse, message);
-    if (!IsEnabled()) {
-        request->Fail();
-        return;
-    }
-    owner.SendRequest(request);
-}
-
-SCameraRecordLayout CCameras::RecordLayout()
-{
-    return SCameraRecordLayout::Of(m_capacity, m_site.GetSpecificationVersion(), m_site.GetSystemVersion());
-}
-
-CCameras::SPart CCameras::MakePart(CCameraTransferRecords::Code code, BYTE group, DISPID download, DISPID upload)
-{
-    return {{code, group, m_numbers.camera, SCameraRecordLayout::Of(m_capacity, kNoVersion, kNoVersion)},
-            {*this, m_site, GetCount(), download},
-            {*this, m_site, GetCount(), upload}};
-}
-
-CCameras::SPart& CCameras::Prepared(SPart& part)
-{
-    part.layout.SetRecordLayout(RecordLayout());
-    return part;
-}
-
-LONG CCameras::Download(SPart& part, LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
-{
-    return SubmitDownload<CTableDownloadOperation, CMirroredDownloadOperation>(*GetDocument(), Prepared(part),
-                                                                               configurationTable, sink, id);
-}
-
-LONG CCameras::Upload(SPart& part, LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
-{
-    return SubmitUpload<CTableUploadOperation>(*GetDocument(), Prepared(part), configurationTable, sink, id);
-}
-
-LONG CCameras::CreateDownloadOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
-{
-    return Download(m_whole, configurationTable, sink, id);
-}
-
-LONG CCameras::CreateUploadOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
-{
-    return Upload(m_whole, configurationTable, sink, id);
-}
-
-LONG CCameras::CreateMirrorCopyOperation(LONG)
-{
-    return SubmitMirrorCopy(*GetDocument(), m_whole.download, Prepared(m_whole).layout);
-}
-
-LONG CCameras::CreateDownloadOtherOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
-{
-    return Download(m_other, configurationTable, sink, id);
-}
-
-LONG CCameras::CreateUploadOtherOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
-{
-    return Upload(m_other, configurationTable, sink, id);
-}
-
-LONG CCameras::CreateDownloadLockoutOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
-{
-    return Download(m_lockout, configurationTable, sink, id);
-}
-
-LONG CCameras::CreateUploadLockoutOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
-{
-    return Upload(m_lockout, configurationTable, sink, id);
+    IRequestOwner& owner = GetSite().GetRequestOwner();
+    SubmitDeviceRequest(new CDeviceRequest(sink, id, owner, *this, CamerasDispid::ConfigureVideoLossResponse, message),
+                        owner, IsEnabled());
 }
 
 void CCameras::DownloadVideoLossResponse(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)

@@ -4,38 +4,44 @@
 // switcher to apply its video-loss response configuration (ConfigureVideoLossResponse),
 // writes the cameras' live state for the partner server (AppendLiveState), and its changes
 // settle for twice the usual time. It moves its records to and from the switcher in five
-// forms: the whole record (0x3F), the other data (0x38), the lock sets (0x31), the
-// remote-function lock sets (0x32) and the video-loss response flags (0x34), each laid out
-// for the controller in use and the document's SystemVersion when its operation is made.
-// Each member reports under its own DISPID.
+// forms: the whole record (0x3F), the other data (0x38) and the lock sets (0x31) as every
+// device transfer table does, the remote-function lock sets (0x32) and the video-loss
+// response flags (0x34), each laid out for the controller in use and the document's
+// SystemVersion when its operation is made. Each member reports under its own DISPID.
 //
 // The document creates it with its capacity and owns it; site outlives it. Main thread only.
 #pragma once
 
 #include "corvhw/core/Camera.h"
 #include "corvhw/core/CameraTransferLayout.h"
-#include "corvhw/core/DeviceNumbers.h"
-#include "corvhw/core/DeviceTable.h"
-#include "corvhw/core/DeviceTransfers.h"
-#include "corvhw/link/console/SystemCapacityRecord.h"
+#include "corvhw/core/DeviceTransferTable.h"
+
+#include "shared/SystemCapacityDispids.h"
 
 #include "platform/mfc/String.h"
 
-class CCameras final : public CCorvaneDeviceTable, public IRequestDevice {
+// The camera table's side of CDeviceTransferTable: its records are laid out for the
+// controller's specification version and the document's SystemVersion.
+struct SCameraTableTraits {
+    using Entry = CCamera;
+    using Layout = CCameraTransferLayout;
+    using Code = CCameraTransferRecords::Code;
+    static constexpr DISPID kLimit = SystemCapacityDispid::CameraLimit;
+    static const CNumberFormat& EntryNumbers(const SDeviceNumbers& numbers) { return numbers.camera; }
+    static SCameraRecordLayout RecordLayout(const CSystemCapacityRecord& capacity, WORD specificationVersion,
+                                            WORD systemVersion)
+    {
+        return SCameraRecordLayout::Of(capacity, specificationVersion, systemVersion);
+    }
+};
+
+class CCameras final : public CDeviceTransferTable<SCameraTableTraits>, public IRequestDevice {
 public:
     // Throws the memory exception when the cameras cannot be had.
     CCameras(IObjectDocument* document, IDeviceSite& site, const CSystemCapacityRecord& capacity);
 
     LONG GetObjectType() override;
     LONG GetChangeSettleTime() override;
-    LONG CreateDownloadOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id) override;
-    LONG CreateUploadOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id) override;
-    // The whole record from the controller in use to the other one, while mirroring.
-    LONG CreateMirrorCopyOperation(LONG entry) override;
-    LONG CreateDownloadOtherOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id) override;
-    LONG CreateUploadOtherOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id) override;
-    LONG CreateDownloadLockoutOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id) override;
-    LONG CreateUploadLockoutOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id) override;
 
     // Appends to block the remote lock of each locked camera, then the video-loss detection,
     // video-loss response, video present, alarm video and position data flags of all
@@ -60,22 +66,7 @@ protected:
     DECLARE_DISPATCH_MAP()
 
 private:
-    using SPart = STransferPart<CCameraTransferLayout>;
-
-    // part laid out for the controller in use and the document's SystemVersion.
-    SPart& Prepared(SPart& part);
-    LONG Download(SPart& part, LPDISPATCH configurationTable, LPDISPATCH sink, LONG id);
-    LONG Upload(SPart& part, LPDISPATCH configurationTable, LPDISPATCH sink, LONG id);
-    SPart MakePart(CCameraTransferRecords::Code code, BYTE group, DISPID download, DISPID upload);
-    SCameraRecordLayout RecordLayout();
-
-    IDeviceSite& m_site;
-    CSystemCapacityRecord m_capacity;
-    SDeviceNumbers m_numbers;
     CReplyWatch m_replyWatch;
-    SPart m_whole;
-    SPart m_other;
-    SPart m_lockout;
     SPart m_remoteLockout;
     SPart m_videoLoss;
 };

@@ -34,6 +34,15 @@ void CDeviceRequest::OnReplyMessage(const std::function<void()>& decode)
         Complete(GetStatus());
 }
 
+void SubmitDeviceRequest(CDeviceRequest* request, IRequestOwner& owner, BOOL enabled)
+{
+    if (!enabled) {
+        request->Fail();
+        return;
+    }
+    owner.SendRequest(request);
+}
+
 std::span<std::uint8_t> CCommandWriter::Room(std::size_t count)
 {
     if (m_buffer.size() - m_nUsed < count)

@@ -13,6 +13,8 @@
 // CReplyWatch: the device's record of whether the decoding of a reply message told the
 // requester of the member it is waiting for.
 //
+// SubmitDeviceRequest: sends a device's command unless the device is disabled.
+//
 // CCommandWriter: writes a command's fields in order into a buffer the caller owns.
 //
 // Main thread only, as every device.
@@ -80,6 +82,10 @@ private:
     IRequestDevice& m_device;
     DISPID m_dispid;
 };
+
+// Sends request through owner while its device is enabled; otherwise the request fails at
+// once (its requester hears E_FAIL).
+void SubmitDeviceRequest(CDeviceRequest* request, IRequestOwner& owner, BOOL enabled);
 
 class CCommandWriter {
 public:

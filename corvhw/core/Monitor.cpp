@@ -65,14 +65,14 @@ constexpr char16_t kLargestMessageCharacter = 0xFF;
 
 CMonitor::CMonitor(IObjectDocument* document, CCmdTarget* table, LONG number, IDeviceSite& site,
                    const SDeviceNumbers& numbers)
-    : CCorvaneUserError(document, table, number), m_site(site), m_numbers(numbers)
+    : CDeviceEntry(document, table, number, site, numbers)
 {
     EnableAutomation();
 }
 
 void CMonitor::HoldNotifications()
 {
-    CCorvaneUserError::HoldNotifications();
+    CDeviceEntry::HoldNotifications();
     if (CheckDocumentState())
         return;
     m_nSequence = 0;
@@ -89,7 +89,7 @@ LONG CMonitor::GetObjectType()
 
 void CMonitor::SendAllHardwarePropertyChangeNotifications(LPDISPATCH sink, LONG id)
 {
-    CCorvaneUserError::SendAllHardwarePropertyChangeNotifications(sink, id);
+    CDeviceEntry::SendAllHardwarePropertyChangeNotifications(sink, id);
     CSinkList& list = GetSinkList();
     const auto resend = [&](DISPID dispid, VARTYPE vt, int value) {
         NotifyPropertyChange(list, sink, id, dispid, vt, kPropertyResent, value);
@@ -112,7 +112,7 @@ std::size_t CMonitor::OnEntryMessage(BYTE type, std::span<const std::uint8_t> da
 {
     switch (type) {
     case kUserErrorRecord:
-        return CCorvaneUserError::OnEntryMessage(type, data, sink, id);
+        return CDeviceEntry::OnEntryMessage(type, data, sink, id);
     case kCameraRecord:
         return OnCameraRecord(data, sink, id);
     case kSequenceRecord:
@@ -131,7 +131,7 @@ std::size_t CMonitor::OnEntryMessage(BYTE type, std::span<const std::uint8_t> da
         return OnFlagRecord(m_bAlarmSequenceRun, MonitorDispid::AlarmSequenceRun, data, sink, id);
     case kBroadcastClearedRecord:
         m_bBroadcastingMessage = FALSE;
-        NotifyBool(sink, id, MonitorDispid::BroadcastingMessage, FALSE);
+        NotifyReported(sink, id, MonitorDispid::BroadcastingMessage, VT_BOOL, FALSE);
         return 0;
     case kExtraMessageRecord:
         return OnExtraMessageRecord(data, sink, id);
@@ -142,8 +142,9 @@ std::size_t CMonitor::OnEntryMessage(BYTE type, std::span<const std::uint8_t> da
 
 std::size_t CMonitor::OnCameraRecord(std::span<const std::uint8_t> data, IDispatch* sink, LONG id)
 {
+    const SDeviceNumbers& numbers = GetNumbers();
     CStatusRecordReader record(data);
-    const LONG camera = record.Number(m_numbers.camera);
+    const LONG camera = record.Number(numbers.camera);
     const BYTE flags = record.Byte();
     m_bCameraArmed = (flags & kCameraArmedFlag) != 0;
     if ((flags & kAlarmVideoFlag) == 0) {
@@ -151,18 +152,18 @@ std::size_t CMonitor::OnCameraRecord(std::span<const std::uint8_t> data, IDispat
         m_nAlarmVideoIndex = 0;
         SetRespondingToAlarm(FALSE);
         m_nCamera = camera;
-        NotifyLong(sink, id, MonitorDispid::Camera, camera);
+        NotifyReported(sink, id, MonitorDispid::Camera, VT_I4, camera);
         return record.GetUsed();
     }
-    if (record.Rest().size() < m_numbers.alarmVideo.GetFormat().GetWidth()) {
+    if (record.Rest().size() < numbers.alarmVideo.GetFormat().GetWidth()) {
         record.SkipRest();
         m_nCameraAlarm = 0;
         m_nAlarmVideoIndex = 0;
     } else {
-        record.Skip(m_numbers.alarmVideo.Read(record.Rest(), m_nCameraAlarm, m_nAlarmVideoIndex));
+        record.Skip(numbers.alarmVideo.Read(record.Rest(), m_nCameraAlarm, m_nAlarmVideoIndex));
     }
     m_nCamera = camera;
-    NotifyLong(sink, id, MonitorDispid::Camera, camera);
+    NotifyReported(sink, id, MonitorDispid::Camera, VT_I4, camera);
     SetRespondingToAlarm(TRUE);
     return record.GetUsed();
 }
@@ -177,12 +178,13 @@ void CMonitor::SetRespondingToAlarm(BOOL responding)
 
 std::size_t CMonitor::OnSequenceRecord(std::span<const std::uint8_t> data, IDispatch* sink, LONG id)
 {
+    const SDeviceNumbers& numbers = GetNumbers();
     CStatusRecordReader record(data);
-    m_nSequence = record.Number(m_numbers.sequence);
-    m_nSequenceFirstMonitor = record.Number(m_numbers.monitor);
-    m_nSequenceUser = record.Number(m_numbers.user);
-    m_nSequenceKeyboard = record.Number(m_numbers.keyboard);
-    NotifyLong(sink, id, MonitorDispid::Sequence, m_nSequence);
+    m_nSequence = record.Number(numbers.sequence);
+    m_nSequenceFirstMonitor = record.Number(numbers.monitor);
+    m_nSequenceUser = record.Number(numbers.user);
+    m_nSequenceKeyboard = record.Number(numbers.keyboard);
+    NotifyReported(sink, id, MonitorDispid::Sequence, VT_I4, m_nSequence);
     return record.GetUsed();
 }
 
@@ -191,15 +193,15 @@ std::size_t CMonitor::OnFlagRecord(BOOL& flag, DISPID dispid, std::span<const st
 {
     CStatusRecordReader record(data);
     flag = record.Byte();
-    NotifyBool(sink, id, dispid, flag);
+    NotifyReported(sink, id, dispid, VT_BOOL, flag);
     return record.GetUsed();
 }
 
 std::size_t CMonitor::OnLockRecord(std::span<const std::uint8_t> data, IDispatch* sink, LONG id)
 {
     CStatusRecordReader record(data);
-    m_nLockUser = record.Number(m_numbers.user);
-    NotifyLong(sink, id, MonitorDispid::LockUser, m_nLockUser);
+    m_nLockUser = record.Number(GetNumbers().user);
+    NotifyReported(sink, id, MonitorDispid::LockUser, VT_I4, m_nLockUser);
     return record.GetUsed();
 }
 
@@ -221,21 +223,9 @@ std::size_t CMonitor::OnExtraMessageRecord(std::span<const std::uint8_t> data, I
     return static_cast<std::size_t>(end - data.begin()) + 1;
 }
 
-void CMonitor::NotifyLong(LPDISPATCH sink, LONG id, DISPID dispid, LONG value)
-{
-    m_replyWatch.Note(sink, dispid);
-    NotifyPropertyChange(GetSinkList(), sink, id, dispid, VT_I4, S_OK, static_cast<int>(value));
-}
-
-void CMonitor::NotifyBool(LPDISPATCH sink, LONG id, DISPID dispid, BOOL value)
-{
-    m_replyWatch.Note(sink, dispid);
-    NotifyPropertyChange(GetSinkList(), sink, id, dispid, VT_BOOL, S_OK, value);
-}
-
 void CMonitor::NotifyExtraMessage(LPDISPATCH sink, LONG id)
 {
-    m_replyWatch.Note(sink, MonitorDispid::ExtraMessage);
+    GetReplyWatch().Note(sink, MonitorDispid::ExtraMessage);
     const std::string text = Utf8FromUtf16(m_extraMessage);
     NotifyPropertyChange(GetSinkList(), sink, id, MonitorDispid::ExtraMessage, VT_BSTR, S_OK, text.c_str());
 }
@@ -274,23 +264,13 @@ void CMonitor::ReportCompletion(LPDISPATCH requester, LONG id, DISPID dispid, HR
     NotifySink(list, requester, id, dispid, vts(VTS_SCODE), status);
 }
 
-void CMonitor::Send(DISPID dispid, std::span<const std::uint8_t> message, LPDISPATCH sink, LONG id)
-{
-    IRequestOwner& owner = m_site.GetRequestOwner();
-    auto* request = new CDeviceRequest(sink, id, owner, *this, dispid, message);
-    if (!IsEnabled()) {
-        request->Fail();
-        return;
-    }
-    owner.SendRequest(request);
-}
-
 void CMonitor::SendNumberCommand(DISPID dispid, BYTE code, LONG user, const CNumberFormat* format, LONG value,
                                  LPDISPATCH sink, LONG id)
 {
+    const SDeviceNumbers& numbers = GetNumbers();
     std::array<std::uint8_t, kLongestCommand> buffer{};
     CCommandWriter command(buffer);
-    command.Byte(code).Number(m_numbers.monitor, GetNumber()).Number(m_numbers.user, user);
+    command.Byte(code).Number(numbers.monitor, GetNumber()).Number(numbers.user, user);
     if (format)
         command.Number(*format, value);
     Send(dispid, command.Written(), sink, id);
@@ -298,9 +278,10 @@ void CMonitor::SendNumberCommand(DISPID dispid, BYTE code, LONG user, const CNum
 
 void CMonitor::SendFlagCommand(DISPID dispid, BYTE code, LONG user, BOOL value, LPDISPATCH sink, LONG id)
 {
+    const SDeviceNumbers& numbers = GetNumbers();
     std::array<std::uint8_t, kLongestCommand> buffer{};
     CCommandWriter command(buffer);
-    command.Byte(code).Number(m_numbers.monitor, GetNumber()).Number(m_numbers.user, user).Byte(value ? 1 : 0);
+    command.Byte(code).Number(numbers.monitor, GetNumber()).Number(numbers.user, user).Byte(value ? 1 : 0);
     Send(dispid, command.Written(), sink, id);
 }
 
@@ -316,7 +297,7 @@ LONG CMonitor::GetCamera(LONG, LPDISPATCH, LONG)
 
 void CMonitor::SetCamera(LONG user, LPDISPATCH sink, LONG id, LONG camera)
 {
-    SendNumberCommand(MonitorDispid::Camera, kCameraCommand, user, &m_numbers.camera, camera, sink, id);
+    SendNumberCommand(MonitorDispid::Camera, kCameraCommand, user, &GetNumbers().camera, camera, sink, id);
 }
 
 LONG CMonitor::GetSequence(LONG, LPDISPATCH, LONG)
@@ -326,7 +307,7 @@ LONG CMonitor::GetSequence(LONG, LPDISPATCH, LONG)
 
 void CMonitor::SetSequence(LONG user, LPDISPATCH sink, LONG id, LONG sequence)
 {
-    SendNumberCommand(MonitorDispid::Sequence, kSequenceCommand, user, &m_numbers.sequence, sequence, sink, id);
+    SendNumberCommand(MonitorDispid::Sequence, kSequenceCommand, user, &GetNumbers().sequence, sequence, sink, id);
 }
 
 BOOL CMonitor::GetSequenceForward(LONG, LPDISPATCH, LONG)
@@ -356,7 +337,7 @@ LONG CMonitor::GetLockUser(LONG, LPDISPATCH, LONG)
 
 void CMonitor::SetLockUser(LONG user, LPDISPATCH sink, LONG id, LONG lockUser)
 {
-    SendNumberCommand(MonitorDispid::LockUser, kLockUserCommand, user, &m_numbers.user, lockUser, sink, id);
+    SendNumberCommand(MonitorDispid::LockUser, kLockUserCommand, user, &GetNumbers().user, lockUser, sink, id);
 }
 
 BOOL CMonitor::GetAlarmSequenceForward(LONG, LPDISPATCH, LONG)
@@ -392,7 +373,7 @@ void CMonitor::SetBroadcastingMessage(LPDISPATCH sink, LONG id, BOOL broadcastin
     }
     std::array<std::uint8_t, kLongestCommand> buffer{};
     CCommandWriter command(buffer);
-    command.Byte(kClearBroadcastCommand).Number(m_numbers.monitor, GetNumber());
+    command.Byte(kClearBroadcastCommand).Number(GetNumbers().monitor, GetNumber());
     Send(MonitorDispid::BroadcastingMessage, command.Written(), sink, id);
 }
 
@@ -425,9 +406,10 @@ void CMonitor::SetExtraMessage(LPDISPATCH sink, LONG id, LPCTSTR text)
         ReportCompletion(sink, id, MonitorDispid::ExtraMessage, E_INVALIDARG);
         return;
     }
-    std::vector<std::uint8_t> message(2 + m_numbers.monitor.GetWidth() + characters.size() + 1);
+    const CNumberFormat& monitor = GetNumbers().monitor;
+    std::vector<std::uint8_t> message(2 + monitor.GetWidth() + characters.size() + 1);
     CCommandWriter command(message);
-    command.Byte(kExtendedEscape).Byte(kExtraMessageCommand).Number(m_numbers.monitor, GetNumber());
+    command.Byte(kExtendedEscape).Byte(kExtraMessageCommand).Number(monitor, GetNumber());
     for (char16_t c : characters)
         command.Byte(static_cast<BYTE>(c));
     command.Byte(0);

@@ -9,15 +9,12 @@
 // and numbers are the table's and outlive the monitor. Main thread only.
 #pragma once
 
-#include "corvhw/core/DeviceRequest.h"
+#include "corvhw/core/DeviceEntry.h"
 #include "corvhw/core/UserError.h"
 
 #include <string>
 
-class IDeviceSite;
-struct SDeviceNumbers;
-
-class CMonitor final : public CCorvaneUserError, public IRequestDevice {
+class CMonitor final : public CDeviceEntry<CCorvaneUserError> {
 public:
     // Monitor number of table (not owned), with site and numbers (not owned).
     CMonitor(IObjectDocument* document, CCmdTarget* table, LONG number, IDeviceSite& site,
@@ -36,7 +33,6 @@ public:
     std::size_t OnEntryMessage(BYTE type, std::span<const std::uint8_t> data, IDispatch* sink, LONG id) override;
 
     void ReportCompletion(LPDISPATCH requester, LONG id, DISPID dispid, HRESULT status) override;
-    CReplyWatch& GetReplyWatch() override { return m_replyWatch; }
 
     // The cached state, for the table's state block.
     LONG GetCachedCamera() const { return m_nCamera; }
@@ -102,18 +98,12 @@ protected:
     DECLARE_DISPATCH_MAP()
 
 private:
-    // Sends the command message for member dispid; without a document link, or detached,
-    // the requester hears E_FAIL at once.
-    void Send(DISPID dispid, std::span<const std::uint8_t> message, LPDISPATCH sink, LONG id);
     // A command of code by user with one more value in format (none: no value), or one
     // byte (the flag commands).
     void SendNumberCommand(DISPID dispid, BYTE code, LONG user, const CNumberFormat* format, LONG value,
                            LPDISPATCH sink, LONG id);
     void SendFlagCommand(DISPID dispid, BYTE code, LONG user, BOOL value, LPDISPATCH sink, LONG id);
-    // A change the switcher reported: the requester (when given) hears status 0, every other
-    // sink kPropertyChanged.
-    void NotifyLong(LPDISPATCH sink, LONG id, DISPID dispid, LONG value);
-    void NotifyBool(LPDISPATCH sink, LONG id, DISPID dispid, BOOL value);
+    // The extra message the switcher reported, as NotifyReported tells a value.
     void NotifyExtraMessage(LPDISPATCH sink, LONG id);
 
     std::size_t OnCameraRecord(std::span<const std::uint8_t> data, IDispatch* sink, LONG id);
@@ -123,10 +113,6 @@ private:
     std::size_t OnArmedRecord(std::span<const std::uint8_t> data);
     std::size_t OnExtraMessageRecord(std::span<const std::uint8_t> data, IDispatch* sink, LONG id);
     void SetRespondingToAlarm(BOOL responding);
-
-    IDeviceSite& m_site;
-    const SDeviceNumbers& m_numbers;
-    CReplyWatch m_replyWatch;
 
     LONG m_nCamera = 0;
     LONG m_nSequence = 0;

@@ -1,15 +1,12 @@
 #include "corvhw/core/Monitors.h"
 
 #include "corvhw/core/LiveStateWriter.h"
-#include "corvhw/core/MirroredDownloadOperation.h"
 #include "corvhw/core/RecordAppender.h"
-#include "corvhw/link/console/SystemCapacityRecord.h"
 
 #include "platform/mfc/DispatchMap.h"
 
 #include "shared/MonitorDispids.h"
 #include "shared/ObjectTypes.h"
-#include "shared/TableDispids.h"
 
 namespace {
 
@@ -26,22 +23,13 @@ enum RecordType : BYTE {
     kAlarmSequenceRunRecord = 0x4C,
 };
 
+// The camera record's flags: the camera is armed; the monitor shows an alarm's video.
 constexpr BYTE kCameraArmedFlag = 0x01;
+constexpr BYTE kAlarmVideoFlag = 0x80;
 
 // The bracket groups of the whole record and the alarm part, and of the lock and general parts.
 constexpr BYTE kWholeAndAlarmGroup = 0x82;
 constexpr BYTE kPartGroup = 0x80;
-
-// A part is laid out for the controller in use each time an operation is made: before
-// that no version applies.
-constexpr WORD kNoVersion = 0;
-constexpr BYTE kAlarmVideoFlag = 0x80;
-
-DWORD CountOf(const CSystemCapacityRecord& capacity)
-{
-    const LONG limit = capacity.GetValue(SystemCapacityDispid::MonitorLimit);
-    return limit > 0 ? static_cast<DWORD>(limit) : 0;
-}
 
 void AppendMonitor(CLiveStateWriter& writer, CMonitor& monitor, const SDeviceNumbers& numbers)
 {
@@ -83,20 +71,12 @@ void AppendMonitor(CLiveStateWriter& writer, CMonitor& monitor, const SDeviceNum
 }  // namespace
 
 CMonitors::CMonitors(IObjectDocument* document, IDeviceSite& site, const CSystemCapacityRecord& capacity)
-    : CCorvaneDeviceTable(document, CountOf(capacity)), m_site(site), m_capacity(capacity),
-      m_numbers(SDeviceLimits::Of(capacity)), m_whole(MakePart(CMonitorTransferRecords::kWhole, kWholeAndAlarmGroup,
-                                                               TableDispid::Download, TableDispid::Upload)),
-      m_other(
-          MakePart(CMonitorTransferRecords::kOther, kPartGroup, TableDispid::DownloadOther, TableDispid::UploadOther)),
-      m_lockout(MakePart(CMonitorTransferRecords::kLockout, kPartGroup, TableDispid::DownloadLockout,
-                         TableDispid::UploadLockout)),
-      m_alarm(MakePart(CMonitorTransferRecords::kAlarm, kWholeAndAlarmGroup, MonitorsDispid::DownloadAlarm,
+    : CDeviceTransferTable(document, site, capacity, {CMonitorTransferRecords::kWhole, kWholeAndAlarmGroup},
+                           {CMonitorTransferRecords::kOther, kPartGroup},
+                           {CMonitorTransferRecords::kLockout, kPartGroup}),
+      m_alarm(MakePart({CMonitorTransferRecords::kAlarm, kWholeAndAlarmGroup}, MonitorsDispid::DownloadAlarm,
                        MonitorsDispid::UploadAlarm))
 {
-    EnableAutomation();
-    CMessageBuffer& block = CreateItemBlock(sizeof(CMonitor));
-    for (LONG number = 1; number <= GetCount(); ++number)
-        SetItem(number, new (block.Allocate(sizeof(CMonitor))) CMonitor(document, this, number, site, m_numbers));
 }
 
 LONG CMonitors::GetObjectType()
@@ -113,74 +93,16 @@ void CMonitors::AppendLiveState(CString& block)
 {
     CLiveStateWriter writer;
     for (LONG n = 1; n <= GetCount(); ++n)
-        AppendMonitor(writer, *GetMonitor(n), m_numbers);
+        AppendMonitor(writer, *GetMonitor(n), GetNumbers());
     const auto bits = [&](BYTE type, BOOL (CMonitor::*flag)() const) {
-        writer.AppendBits(type, m_numbers.monitor, GetCount(), [&](LONG n) { return (GetMonitor(n)->*flag)() != 0; });
+        writer.AppendBits(type, GetNumbers().monitor, GetCount(),
+                          [&](LONG n) { return (GetMonitor(n)->*flag)() != 0; });
     };
     bits(kSequenceForwardRecord, &CMonitor::GetCachedSequenceForward);
     bits(kSequenceRunRecord, &CMonitor::GetCachedSequenceRun);
     bits(kAlarmSequenceForwardRecord, &CMonitor::GetCachedAlarmSequenceForward);
     bits(kAlarmSequenceRunRecord, &CMonitor::GetCachedAlarmSequenceRun);
     writer.AppendTo(block);
-}
-
-CMonitors::SPart CMonitors::MakePart(CMonitorTransferRecords::Code code, BYTE group, DISPID download, DISPID upload)
-{
-    return {{code, group, m_numbers.monitor, SMonitorRecordLayout::Of(m_capacity, kNoVersion)},
-            {*this, m_site, GetCount(), download},
-            {*this, m_site, GetCount(), upload}};
-}
-
-CMonitors::SPart& CMonitors::Prepared(SPart& part)
-{
-    part.layout.SetRecordLayout(SMonitorRecordLayout::Of(m_capacity, m_site.GetSpecificationVersion()));
-    return part;
-}
-
-LONG CMonitors::Download(SPart& part, LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
-{
-    return SubmitDownload<CTableDownloadOperation, CMirroredDownloadOperation>(*GetDocument(), Prepared(part),
-                                                                               configurationTable, sink, id);
-}
-
-LONG CMonitors::Upload(SPart& part, LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
-{
-    return SubmitUpload<CTableUploadOperation>(*GetDocument(), Prepared(part), configurationTable, sink, id);
-}
-
-LONG CMonitors::CreateDownloadOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
-{
-    return Download(m_whole, configurationTable, sink, id);
-}
-
-LONG CMonitors::CreateUploadOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
-{
-    return Upload(m_whole, configurationTable, sink, id);
-}
-
-LONG CMonitors::CreateMirrorCopyOperation(LONG)
-{
-    return SubmitMirrorCopy(*GetDocument(), m_whole.download, Prepared(m_whole).layout);
-}
-
-LONG CMonitors::CreateDownloadOtherOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
-{
-    return Download(m_other, configurationTable, sink, id);
-}
-
-LONG CMonitors::CreateUploadOtherOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
-{
-    return Upload(m_other, configurationTable, sink, id);
-}
-
-LONG CMonitors::CreateDownloadLockoutOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
-{
-    return Download(m_lockout, configurationTable, sink, id);
-}
-
-LONG CMonitors::CreateUploadLockoutOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
-{
-    return Upload(m_lockout, configurationTable, sink, id);
 }
 
 void CMonitors::DownloadAlarm(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
