@@ -18,7 +18,7 @@ constexpr LONG kRequestId = 7;
 constexpr LONG kOtherId = 2;
 constexpr LONG kUser = 3;
 
-class CameraTest : public ::testing::Test {
+class CameraTest : public DeviceTest<CCamera> {
 public:
     HRESULT PutLock(LONG lockUser)
     {
@@ -34,47 +34,20 @@ public:
     }
 
 protected:
-    CameraTest()
-    {
-        m_camera.GetSinkList().Add(&m_requester, kRequestId);
-        m_camera.GetSinkList().Add(&m_other, kOtherId);
-    }
-    ~CameraTest() override
-    {
-        m_site.owner.DisposeAll();
-        m_camera.GetSinkList().RemoveAll();
-    }
+    CameraTest() : DeviceTest(5, kRequestId, kOtherId) {}
 
-    std::size_t Receive(BYTE type, const Bytes& data) { return m_camera.OnEntryMessage(type, data, nullptr, 0); }
-
-    CFakeDocument m_document;
-    CFakeDeviceSite m_site;
-    SDeviceNumbers m_numbers{SmallLimits()};
-    CCamera m_camera{&m_document, &m_document, 5, m_site, m_numbers};
-    RecordingSink m_requester;
-    RecordingSink m_other;
+    CCamera& m_camera = m_device;
 };
 
 // Camera 5 and user 3 travel as 0x00 0x04 and 0x02.
-struct CommandCase {
-    const char* name;
-    std::function<HRESULT(CameraTest&)> issue;
-    Bytes message;
-    std::string completion;
-};
+using CommandCase = SCommandCase<CameraTest>;
 
 class CameraCommandTest : public CameraTest, public ::testing::WithParamInterface<CommandCase> {};
 
 TEST_P(CameraCommandTest, SendsItsMessageAndAResultAnswersTheRequesterAlone)
 {
     const CommandCase& c = GetParam();
-    ASSERT_EQ(c.issue(*this), S_OK);
-    ASSERT_EQ(m_site.owner.sent.size(), 1u);
-    EXPECT_EQ(SentMessage(m_site.owner), c.message);
-    EXPECT_TRUE(m_requester.calls.empty()) << "a command answers later";
-    m_site.owner.CompleteSent(S_OK);
-    EXPECT_EQ(m_requester.calls, Calls{c.completion});
-    EXPECT_TRUE(m_other.calls.empty());
+    ExpectCommandAnsweredByItsResult(c.issue(*this), c.message, c.completion);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -106,8 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CameraTest, ALockAnsweredByTheLockRecordGivesTheRequesterZeroAndTheOthersAChange)
 {
     ASSERT_EQ(PutLock(3), S_OK);
-    AnswerWithMessage(m_site.owner,
-                      [&](IDispatch* sink, LONG id) { m_camera.OnEntryMessage(0x3, Bytes{0x02}, sink, id); });
+    AnswerWithRecord(0x3, {0x02});
     EXPECT_EQ(m_requester.calls, Calls{Heard(C::RemoteLockUser, kRequestId, S_OK, "I4 3")});
     EXPECT_EQ(m_other.calls, Calls{Heard(C::RemoteLockUser, kOtherId, kPropertyChanged, "I4 3")});
     EXPECT_EQ(m_camera.GetCachedRemoteLockUser(), 3);
@@ -116,8 +88,7 @@ TEST_F(CameraTest, ALockAnsweredByTheLockRecordGivesTheRequesterZeroAndTheOthers
 TEST_F(CameraTest, AMethodAnsweredByAStatusMessageStillEndsOnce)
 {
     ASSERT_EQ(Command(C::PerformRemoteFunction, {Long(kUser), Short(1)}), S_OK);
-    AnswerWithMessage(m_site.owner,
-                      [&](IDispatch* sink, LONG id) { m_camera.OnEntryMessage(0x7, Bytes{0x01}, sink, id); });
+    AnswerWithRecord(0x7, {0x01});
     EXPECT_EQ(m_requester.calls, (Calls{Heard(C::VideoPresent, kRequestId, kPropertyChanged, "BOOL -1"),
                                         Heard(C::PerformRemoteFunction, kRequestId, S_OK)}));
 }

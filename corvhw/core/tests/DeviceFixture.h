@@ -1,6 +1,7 @@
 // What the device tests share: a document site whose request owner keeps the commands sent
-// until the test answers them, small device limits, capacity records of chosen values, and
-// calls as a client makes them.
+// until the test answers them, small device limits, a camera or monitor with a requester
+// and another sink advised on it, capacity records of chosen values, and calls as a client
+// makes them.
 #pragma once
 
 #include "corvhw/core/DeviceNumbers.h"
@@ -62,6 +63,64 @@ inline void AnswerWithMessage(CFakeRequestOwner& owner, const std::function<void
     node->OnReplyMessage([&] { decode(node->GetSink(), node->GetId()); });
     node->Dispose();
 }
+
+// A camera or monitor (Device) of a table on a fake document, on a fake site with the small
+// limits; the requester of the test's commands and one other sink are advised on it.
+template <class Device>
+class DeviceTest : public ::testing::Test {
+protected:
+    // Device number; the requester advised under requesterId, the other sink under otherId.
+    DeviceTest(LONG number, LONG requesterId, LONG otherId)
+        : m_device{&m_document, &m_document, number, m_site, m_numbers}
+    {
+        m_device.GetSinkList().Add(&m_requester, requesterId);
+        m_device.GetSinkList().Add(&m_other, otherId);
+    }
+    ~DeviceTest() override
+    {
+        m_site.owner.DisposeAll();
+        m_device.GetSinkList().RemoveAll();
+    }
+
+    // An unsolicited status record of type (after the device number): the bytes used.
+    std::size_t Receive(BYTE type, const Bytes& data) { return m_device.OnEntryMessage(type, data, nullptr, 0); }
+    // The oldest command is answered with the status record type, data.
+    void AnswerWithRecord(BYTE type, const Bytes& data)
+    {
+        AnswerWithMessage(m_site.owner,
+                          [&](IDispatch* sink, LONG id) { m_device.OnEntryMessage(type, data, sink, id); });
+    }
+    // A member call that returned issued sent message alone and answers later; a plain
+    // result then tells the requester alone completion and leaves no request pending.
+    void ExpectCommandAnsweredByItsResult(HRESULT issued, const Bytes& message, const std::string& completion)
+    {
+        ASSERT_EQ(issued, S_OK);
+        ASSERT_EQ(m_site.owner.sent.size(), 1u);
+        EXPECT_EQ(SentMessage(m_site.owner), message);
+        EXPECT_TRUE(m_requester.calls.empty()) << "a command answers later";
+        m_site.owner.CompleteSent(S_OK);
+        EXPECT_EQ(m_requester.calls, std::vector<std::string>{completion});
+        EXPECT_TRUE(m_other.calls.empty());
+        EXPECT_EQ(m_site.owner.pending, 0);
+    }
+
+    CFakeDocument m_document;
+    CFakeDeviceSite m_site;
+    SDeviceNumbers m_numbers{SmallLimits()};
+    Device m_device;
+    RecordingSink m_requester;
+    RecordingSink m_other;
+};
+
+// A member call of a device test (Test), the message it sends and what its requester hears
+// of a plain result.
+template <class Test>
+struct SCommandCase {
+    const char* name;
+    std::function<HRESULT(Test&)> issue;
+    Bytes message;
+    std::string completion;
+};
 
 // A put of a request property: the parameters, then the value named as the put's.
 inline HRESULT PutWith(CCmdTarget& object, DISPID dispid, std::vector<VARIANT> parameters, VARIANT value)

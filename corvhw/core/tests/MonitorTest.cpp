@@ -20,66 +20,31 @@ constexpr LONG kRequestId = 7;
 constexpr LONG kOtherId = 2;
 constexpr LONG kUser = 12;
 
-class MonitorTest : public ::testing::Test {
+class MonitorTest : public DeviceTest<CMonitor> {
 public:
     HRESULT PutUser(DISPID dispid, VARIANT value) { return PutWith(m_monitor, dispid, UserSinkId(), value); }
     HRESULT PutSink(DISPID dispid, VARIANT value) { return PutWith(m_monitor, dispid, SinkId(), value); }
     HRESULT CallUser(DISPID dispid) { return Method(m_monitor, dispid, UserSinkId()); }
 
 protected:
-    MonitorTest()
-    {
-        m_monitor.GetSinkList().Add(&m_requester, kRequestId);
-        m_monitor.GetSinkList().Add(&m_other, kOtherId);
-    }
-    ~MonitorTest() override
-    {
-        m_site.owner.DisposeAll();
-        m_monitor.GetSinkList().RemoveAll();
-    }
+    MonitorTest() : DeviceTest(3, kRequestId, kOtherId) {}
 
     std::vector<VARIANT> UserSinkId() { return {Long(kUser), Dispatch(&m_requester), Long(kRequestId)}; }
     std::vector<VARIANT> SinkId() { return {Dispatch(&m_requester), Long(kRequestId)}; }
 
-    // An unsolicited status record of type (after the monitor number): the bytes used.
-    std::size_t Receive(BYTE type, const Bytes& data) { return m_monitor.OnEntryMessage(type, data, nullptr, 0); }
-    // The oldest command is answered with the status record type, data.
-    void AnswerWithRecord(BYTE type, const Bytes& data)
-    {
-        AnswerWithMessage(m_site.owner,
-                          [&](IDispatch* sink, LONG id) { m_monitor.OnEntryMessage(type, data, sink, id); });
-    }
-
-    CFakeDocument m_document;
-    CFakeDeviceSite m_site;
-    SDeviceNumbers m_numbers{SmallLimits()};
-    CMonitor m_monitor{&m_document, &m_document, 3, m_site, m_numbers};
-    RecordingSink m_requester;
-    RecordingSink m_other;
+    CMonitor& m_monitor = m_device;
 };
 
 // Each member's command and the end of its request on a plain result: the requester alone
 // hears (id, 0[, the cached value]); a result is no change, so nobody else hears of it.
-struct CommandCase {
-    const char* name;
-    std::function<HRESULT(MonitorTest&)> issue;
-    Bytes message;
-    std::string completion;
-};
+using CommandCase = SCommandCase<MonitorTest>;
 
 class MonitorCommandTest : public MonitorTest, public ::testing::WithParamInterface<CommandCase> {};
 
 TEST_P(MonitorCommandTest, SendsItsMessageAndAResultAnswersTheRequesterAlone)
 {
     const CommandCase& c = GetParam();
-    ASSERT_EQ(c.issue(*this), S_OK);
-    ASSERT_EQ(m_site.owner.sent.size(), 1u);
-    EXPECT_EQ(SentMessage(m_site.owner), c.message);
-    EXPECT_TRUE(m_requester.calls.empty()) << "a command answers later";
-    m_site.owner.CompleteSent(S_OK);
-    EXPECT_EQ(m_requester.calls, Calls{c.completion});
-    EXPECT_TRUE(m_other.calls.empty());
-    EXPECT_EQ(m_site.owner.pending, 0);
+    ExpectCommandAnsweredByItsResult(c.issue(*this), c.message, c.completion);
 }
 
 INSTANTIATE_TEST_SUITE_P(
