@@ -3,12 +3,11 @@
 // one unless their digests are equal, nothing being copied without mirroring.
 #include "corvhw/core/ServiceRequests.h"
 #include "corvhw/core/TimeEvents.h"
+#include "corvhw/core/tests/SimulatedControllersDocument.h"
 #include "corvhw/core/tests/SimulatedDocumentFixture.h"
 
 #include "shared/ControllerDispids.h"
 #include "shared/TableDispids.h"
-
-#include "platform/mfc/DispatchDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +17,9 @@ namespace {
 
 using simulated_document::Capacity;
 using simulated_document::RecordSet;
+using transfer_test::AnswerDigest;
 using transfer_test::CFakeConfigurationTable;
+using transfer_test::CSimulatedControllersDocument;
 using transfer_test::CSimulatedTable;
 namespace sim = switchersim;
 namespace G = DiagnosticInformationDispid;
@@ -44,23 +45,18 @@ public:
     explicit CSwitcherDiagnostics(sim::SwitcherTables& tables) : m_tables(tables) { EnableAutomation(); }
     ~CSwitcherDiagnostics() override { m_dwRef = 0; }
 
-    void TimeEventsDigest(LPDISPATCH sink, LONG id) { Answer(sink, id, G::TimeEventsDigest, kTimeEventDigest); }
+    void TimeEventsDigest(LPDISPATCH sink, LONG id)
+    {
+        AnswerDigest(m_tables, sink, id, G::TimeEventsDigest, kTimeEventDigest);
+    }
     void ServiceRequestsDigest(LPDISPATCH sink, LONG id)
     {
-        Answer(sink, id, G::ServiceRequestsDigest, kServiceRequestDigest);
+        AnswerDigest(m_tables, sink, id, G::ServiceRequestsDigest, kServiceRequestDigest);
     }
 
     DECLARE_DISPATCH_MAP()
 
 private:
-    void Answer(LPDISPATCH sink, LONG id, DISPID dispid, BYTE table)
-    {
-        static const BYTE params[] = VTS_I4 VTS_SCODE VTS_I4;
-        COleDispatchDriver driver(sink, FALSE);
-        driver.InvokeHelper(dispid, DISPATCH_METHOD, VT_EMPTY, nullptr, params, id, S_OK,
-                            static_cast<LONG>(m_tables.Digests().OfTable(table).value_or(0)));
-    }
-
     sim::SwitcherTables& m_tables;
 };
 
@@ -70,41 +66,6 @@ BEGIN_DISPATCH_MAP(CSwitcherDiagnostics, CCmdTarget)
     DISP_FUNCTION_ID(CSwitcherDiagnostics, "ServiceRequestsDigest", G::ServiceRequestsDigest, ServiceRequestsDigest,
                      VT_EMPTY, VTS_DISPATCH VTS_I4)
 END_DISPATCH_MAP()
-
-// The on-line document of two simulated controllers; a submitted operation runs to its end.
-class CMirroringDocument final : public CCmdTarget, public IObjectDocument, public IDeviceSite {
-public:
-    CMirroringDocument() : primaryDiagnostics(link.primary), backUpDiagnostics(link.backUp) { EnableAutomation(); }
-
-    CCmdTarget& GetDocumentTarget() override { return *this; }
-    BOOL IsDocumentEnabled() override { return TRUE; }
-    BOOL IsDocumentOffLine() override { return FALSE; }
-    BOOL IsRetainingState() override { return FALSE; }
-    CCorvaneObject* GetDocumentCapacity() override { return nullptr; }
-    std::size_t ReadUserNumber(std::span<const std::uint8_t>, LONG&) override { return 0; }
-    void MirroringUpdateLock(BOOL lock) override { link.MirroringUpdateLock(lock); }
-    IRequestOwner& GetRequestOwner() override { return link; }
-    WORD GetSpecificationVersion() override { return 640; }
-    WORD GetSystemVersion() override { return 0; }
-    void SubmitOperation(CTransferOperation* operation) override
-    {
-        operation->Start();
-        link.Run();
-        operation->Release();
-    }
-    BOOL IsMirroring() override { return link.mirroring; }
-    IDispatch* GetDigestSource(BOOL backUp) override
-    {
-        return (backUp ? backUpDiagnostics : primaryDiagnostics).GetIDispatch(FALSE);
-    }
-
-    CSimulatedTable link{Config()};
-    CSwitcherDiagnostics primaryDiagnostics;
-    CSwitcherDiagnostics backUpDiagnostics;
-
-protected:
-    void OnFinalRelease() override {}
-};
 
 std::vector<CTimeEventRecord> TimeEvents()
 {
@@ -137,6 +98,12 @@ struct STableCase {
 
 class TimeEventAndServiceRequestMirroringTest : public ::testing::TestWithParam<STableCase> {
 protected:
+    TimeEventAndServiceRequestMirroringTest()
+    {
+        document.primaryDiagnostics = primaryDiagnostics.GetIDispatch(FALSE);
+        document.backUpDiagnostics = backUpDiagnostics.GetIDispatch(FALSE);
+    }
+
     CCorvaneConfigurationObject& Table()
     {
         return GetParam().digest == kTimeEventDigest ? static_cast<CCorvaneConfigurationObject&>(*events) : *requests;
@@ -163,11 +130,15 @@ protected:
     }
     std::optional<std::uint32_t> Digest(bool backUp)
     {
-        return (backUp ? document.link.backUp : document.link.primary).Digests().OfTable(GetParam().digest);
+        return (backUp ? link.backUp : link.primary).Digests().OfTable(GetParam().digest);
     }
 
     object_test::RecordingSink sink;
-    CMirroringDocument document;
+    // The on-line document of two simulated controllers and their diagnostic objects.
+    CSimulatedTable link{Config()};
+    CSwitcherDiagnostics primaryDiagnostics{link.primary};
+    CSwitcherDiagnostics backUpDiagnostics{link.backUp};
+    CSimulatedControllersDocument document{link, 640};
     std::unique_ptr<CTimeEvents> events = std::make_unique<CTimeEvents>(&document, document, Capacity(Config()));
     std::unique_ptr<CServiceRequests> requests = std::make_unique<CServiceRequests>(&document, document,
                                                                                     Capacity(Config()));
@@ -175,10 +146,10 @@ protected:
 
 TEST_P(TimeEventAndServiceRequestMirroringTest, ADownloadReachesBothControllersOrNeither)
 {
-    document.link.mirroring = TRUE;
+    link.mirroring = TRUE;
     const auto blank = Digest(false);
     EXPECT_EQ(Download(true), "0x1000241(I4 1, ERROR 0xa1801205)");
-    EXPECT_TRUE(document.link.sent.empty());
+    EXPECT_TRUE(link.sent.empty());
     EXPECT_EQ(Download(), "0x1000241(I4 1, ERROR 0x0)");
     EXPECT_NE(Digest(false), blank);
     EXPECT_EQ(Digest(true), Digest(false));
@@ -190,16 +161,16 @@ TEST_P(TimeEventAndServiceRequestMirroringTest, AChangedTableIsCopiedToTheOtherC
     const auto blank = Digest(true);
     ASSERT_NE(Digest(false), blank);
     for (const BOOL mirroring : {FALSE, TRUE}) {
-        document.link.mirroring = mirroring;
-        document.link.sent.clear();
+        link.mirroring = mirroring;
+        link.sent.clear();
         EXPECT_EQ(Table().CreateMirrorCopyOperation(0), 0);
         EXPECT_EQ(Digest(true) == Digest(false), mirroring != FALSE);
     }
     // Equal digests: nothing is uploaded or sent.
-    document.link.sent.clear();
+    link.sent.clear();
     EXPECT_EQ(Table().CreateMirrorCopyOperation(0), 0);
-    EXPECT_TRUE(document.link.sent.empty());
-    EXPECT_EQ(document.link.pending, 0);
+    EXPECT_TRUE(link.sent.empty());
+    EXPECT_EQ(link.pending, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, TimeEventAndServiceRequestMirroringTest,
