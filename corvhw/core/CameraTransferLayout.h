@@ -9,33 +9,28 @@
 #pragma once
 
 #include "corvhw/core/CameraTransferRecords.h"
-#include "corvhw/core/TableTransferLayout.h"
+#include "corvhw/core/DeviceTransferLayout.h"
 
-class CCameraTransferLayout final : public ITableTransferLayout {
-public:
-    CCameraTransferLayout(CCameraTransferRecords::Code code, BYTE group, const CNumberFormat& camera,
-                          const SCameraRecordLayout& layout);
+#include "shared/ObjectTypes.h"
 
-    // The layout the next records are written and read in.
-    void SetRecordLayout(const SCameraRecordLayout& layout) { m_layout = layout; }
+// The camera records' side of CDeviceTransferLayout: a record travels with its camera
+// number.
+struct SCameraTransferTraits {
+    using Records = CCameraTransferRecords;
+    using Record = CCameraRecord;
+    using RecordLayout = SCameraRecordLayout;
+    static constexpr LONG kObjectCode = ObjectTypeCode::Cameras;
 
-    BYTE GetTableCode() override { return m_code; }
-    BYTE GetBracketGroup() override { return m_group; }
-    const CNumberFormat& GetNumberFormat() override { return m_format; }
-    LONG GetTransferObjectCode() override;
-    // A set of CCameraRecord.
-    CRecordArchive* CreateRecordArchive() override;
-    std::size_t GetLargestRecordSize() override;
-    void EncodeRecord(CArchiveRecord& record, LONG entry, CRecordWriter& out) override;
-    // Throws kIllegalData (a thrown HRESULT) for an illegal record.
-    void DecodeRecord(CArchiveRecord& record, LONG entry, CRecordReader& in) override;
-
-    // The records in the layout set last.
-    CCameraTransferRecords Records() const { return CCameraTransferRecords(m_layout); }
-
-private:
-    CCameraTransferRecords::Code m_code;
-    BYTE m_group;
-    CNumberFormat m_format;
-    SCameraRecordLayout m_layout;
+    static void Write(const Records& records, BYTE code, LONG entry, const Record& record,
+                      std::vector<std::uint8_t>& out)
+    {
+        records.Write(code, entry, record, out);
+    }
+    static std::size_t Read(const Records& records, BYTE code, LONG entry, std::span<const std::uint8_t> data,
+                            Record& record, BOOL& illegal)
+    {
+        return records.Read(code, entry, data, record, illegal);
+    }
 };
+
+using CCameraTransferLayout = CDeviceTransferLayout<SCameraTransferTraits>;

@@ -8,33 +8,28 @@
 // before each operation it creates. Main thread only.
 #pragma once
 
+#include "corvhw/core/DeviceTransferLayout.h"
 #include "corvhw/core/MonitorTransferRecords.h"
-#include "corvhw/core/TableTransferLayout.h"
 
-class CMonitorTransferLayout final : public ITableTransferLayout {
-public:
-    CMonitorTransferLayout(CMonitorTransferRecords::Code code, BYTE group, const CNumberFormat& monitor,
-                           const SMonitorRecordLayout& layout);
+#include "shared/ObjectTypes.h"
 
-    // The layout the next records are written and read in.
-    void SetRecordLayout(const SMonitorRecordLayout& layout) { m_layout = layout; }
+// The monitor records' side of CDeviceTransferLayout: a record is the same for every
+// monitor.
+struct SMonitorTransferTraits {
+    using Records = CMonitorTransferRecords;
+    using Record = CMonitorRecord;
+    using RecordLayout = SMonitorRecordLayout;
+    static constexpr LONG kObjectCode = ObjectTypeCode::Monitors;
 
-    BYTE GetTableCode() override { return m_code; }
-    BYTE GetBracketGroup() override { return m_group; }
-    const CNumberFormat& GetNumberFormat() override { return m_format; }
-    LONG GetTransferObjectCode() override;
-    // A set of CMonitorRecord.
-    CRecordArchive* CreateRecordArchive() override;
-    std::size_t GetLargestRecordSize() override;
-    void EncodeRecord(CArchiveRecord& record, LONG entry, CRecordWriter& out) override;
-    // Throws kIllegalData (a thrown HRESULT) for a record the data cut short.
-    void DecodeRecord(CArchiveRecord& record, LONG entry, CRecordReader& in) override;
-
-private:
-    CMonitorTransferRecords Records() const { return CMonitorTransferRecords(m_layout); }
-
-    CMonitorTransferRecords::Code m_code;
-    BYTE m_group;
-    CNumberFormat m_format;
-    SMonitorRecordLayout m_layout;
+    static void Write(const Records& records, BYTE code, LONG, const Record& record, std::vector<std::uint8_t>& out)
+    {
+        records.Write(code, record, out);
+    }
+    static std::size_t Read(const Records& records, BYTE code, LONG, std::span<const std::uint8_t> data, Record& record,
+                            BOOL& cutShort)
+    {
+        return records.Read(code, data, record, cutShort);
+    }
 };
+
+using CMonitorTransferLayout = CDeviceTransferLayout<SMonitorTransferTraits>;
