@@ -38,15 +38,6 @@ std::size_t SizeOf(LONG value)
     return value > 0 ? static_cast<std::size_t>(value) : 0;
 }
 
-void ReadSet(CStatusRecordReader& reader, CByteSpan& set, std::size_t size)
-{
-    CByteSpan read = set;
-    read.resize(size);
-    reader.BytesReversed(read);
-    if (!reader.RanShort())
-        set = read;
-}
-
 BOOL IsConfigured(const CCameraRecord& record)
 {
     const LONG logicalNumber = record.name.block.value;
@@ -166,12 +157,12 @@ std::size_t CCameraTransferRecords::Read(BYTE code, LONG number, std::span<const
     CStatusRecordReader reader(data);
     illegal = FALSE;
     if (code == kLockout || code == kWhole) {
-        ReadSet(reader, record.sets[kLockedUsers], m_layout.userSetBytes);
-        ReadSet(reader, record.sets[kLockedKeyboards], m_layout.keyboardSetBytes);
+        reader.BytesReversed(record.sets[kLockedUsers], m_layout.userSetBytes);
+        reader.BytesReversed(record.sets[kLockedKeyboards], m_layout.keyboardSetBytes);
     }
     if (code == kRemoteLockout || code == kWhole) {
-        ReadSet(reader, record.sets[kRemoteLockedUsers], m_layout.userSetBytes);
-        ReadSet(reader, record.sets[kRemoteLockedKeyboards], m_layout.keyboardSetBytes);
+        reader.BytesReversed(record.sets[kRemoteLockedUsers], m_layout.userSetBytes);
+        reader.BytesReversed(record.sets[kRemoteLockedKeyboards], m_layout.keyboardSetBytes);
     }
     if (code == kWhole && number <= m_layout.localCameraLimit)
         record.values[kVideoLossValue] = reader.Byte();

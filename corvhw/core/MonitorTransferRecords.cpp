@@ -31,15 +31,6 @@ std::size_t SizeOf(LONG value)
     return value > 0 ? static_cast<std::size_t>(value) : 0;
 }
 
-void ReadSet(CStatusRecordReader& reader, CByteSpan& set, std::size_t size)
-{
-    CByteSpan read = set;
-    read.resize(size);
-    reader.BytesReversed(read);
-    if (!reader.RanShort())
-        set = read;
-}
-
 }  // namespace
 
 SMonitorRecordLayout SMonitorRecordLayout::Of(const CSystemCapacityRecord& capacity, WORD specificationVersion)
@@ -108,8 +99,8 @@ std::size_t CMonitorTransferRecords::Read(BYTE code, std::span<const std::uint8_
 {
     CStatusRecordReader reader(data);
     if (code == kLockout || code == kWhole) {
-        ReadSet(reader, record.lockedUsers, m_layout.userSetBytes);
-        ReadSet(reader, record.lockedKeyboards, m_layout.keyboardSetBytes);
+        reader.BytesReversed(record.lockedUsers, m_layout.userSetBytes);
+        reader.BytesReversed(record.lockedKeyboards, m_layout.keyboardSetBytes);
     }
     if (code == kAlarm || code == kWhole) {
         record.monitorGroup = reader.Number(m_layout.monitorGroup);

@@ -4,6 +4,7 @@
 #include "corvhw/link/wire/FieldCodecs.h"
 
 #include <algorithm>
+#include <utility>
 
 BOOL CStatusRecordReader::Need(std::size_t count)
 {
@@ -65,6 +66,15 @@ void CStatusRecordReader::BytesReversed(std::span<std::uint8_t> set)
 {
     if (Need(set.size()))
         Skip(GetBytesReversed(m_data, set).count);
+}
+
+void CStatusRecordReader::BytesReversed(std::vector<std::uint8_t>& set, std::size_t size)
+{
+    std::vector<std::uint8_t> read = set;
+    read.resize(size);
+    BytesReversed(read);
+    if (!RanShort())
+        set = std::move(read);
 }
 
 void CStatusRecordReader::Title(std::span<std::uint16_t> characters, std::size_t setSize)

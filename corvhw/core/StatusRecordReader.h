@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 class CStatusRecordReader {
 public:
@@ -29,6 +30,9 @@ public:
     // The n bytes of a bit set sent last byte first, into set (n bytes); when fewer are left
     // set is unchanged and the rest is used up.
     void BytesReversed(std::span<std::uint8_t> set);
+    // The size bytes of a bit set sent last byte first, as set's new contents (size bytes);
+    // set is unchanged once the record has run short.
+    void BytesReversed(std::vector<std::uint8_t>& set, std::size_t size);
     // characters.size() title slots in the character set of setSize characters; when fewer
     // bytes are left the characters are unchanged and the rest is used up.
     void Title(std::span<std::uint16_t> characters, std::size_t setSize);
