@@ -11,7 +11,6 @@
 #include "corvhw/core/tests/TransferFixture.h"
 
 #include "shared/CameraDispids.h"
-#include "shared/ControllerDispids.h"
 #include "shared/MonitorDispids.h"
 #include "shared/TableDispids.h"
 
@@ -23,9 +22,9 @@
 namespace {
 
 using namespace device_test;
-using transfer_test::AnswerDigest;
 using transfer_test::CFakeConfigurationTable;
 using transfer_test::CSimulatedControllersDocument;
+using transfer_test::CSimulatedDiagnostics;
 using transfer_test::CSimulatedTable;
 namespace D = SystemCapacityDispid;
 using Calls = std::vector<std::string>;
@@ -75,35 +74,6 @@ switchersim::SimulatorConfig SimulatorConfig()
     config.capacity[switchersim::kCharacterSetSize] = c.at(D::CharacterSetSize);
     return config;
 }
-
-// A controller's diagnostic object: answers the monitor and camera table digests with those
-// of its simulated switcher.
-class CSwitcherDiagnostics final : public CCmdTarget {
-public:
-    explicit CSwitcherDiagnostics(switchersim::SwitcherTables& tables) : m_tables(tables) { EnableAutomation(); }
-    ~CSwitcherDiagnostics() override { m_dwRef = 0; }
-
-    void MonitorsDigest(LPDISPATCH sink, LONG id)
-    {
-        AnswerDigest(m_tables, sink, id, DiagnosticInformationDispid::MonitorsDigest, 0x40);
-    }
-    void CamerasDigest(LPDISPATCH sink, LONG id)
-    {
-        AnswerDigest(m_tables, sink, id, DiagnosticInformationDispid::CamerasDigest, 0x30);
-    }
-
-    DECLARE_DISPATCH_MAP()
-
-private:
-    switchersim::SwitcherTables& m_tables;
-};
-
-BEGIN_DISPATCH_MAP(CSwitcherDiagnostics, CCmdTarget)
-    DISP_FUNCTION_ID(CSwitcherDiagnostics, "MonitorsDigest", DiagnosticInformationDispid::MonitorsDigest,
-                     MonitorsDigest, VT_EMPTY, VTS_DISPATCH VTS_I4)
-    DISP_FUNCTION_ID(CSwitcherDiagnostics, "CamerasDigest", DiagnosticInformationDispid::CamerasDigest, CamerasDigest,
-                     VT_EMPTY, VTS_DISPATCH VTS_I4)
-END_DISPATCH_MAP()
 
 // The host's layout of the camera records, for the controller in use.
 SCameraRecordLayout CameraLayout()
@@ -350,12 +320,12 @@ class MirrorCopies : public DeviceTransfersTest, public ::testing::WithParamInte
 protected:
     MirrorCopies() : primaryDiagnostics(table.primary), backUpDiagnostics(table.backUp)
     {
-        document.primaryDiagnostics = primaryDiagnostics.GetIDispatch(FALSE);
-        document.backUpDiagnostics = backUpDiagnostics.GetIDispatch(FALSE);
+        document.primaryDiagnostics = &primaryDiagnostics;
+        document.backUpDiagnostics = &backUpDiagnostics;
     }
 
-    CSwitcherDiagnostics primaryDiagnostics;
-    CSwitcherDiagnostics backUpDiagnostics;
+    CSimulatedDiagnostics primaryDiagnostics;
+    CSimulatedDiagnostics backUpDiagnostics;
 };
 
 TEST_P(MirrorCopies, CopyAChangedTableToTheBackUpWhileMirroringOnly)

@@ -8,7 +8,6 @@
 #include "corvhw/core/tests/DeviceFixture.h"
 #include "corvhw/core/tests/SimulatedControllersDocument.h"
 
-#include "shared/ControllerDispids.h"
 #include "shared/StatusCodes.h"
 #include "shared/TableDispids.h"
 
@@ -22,10 +21,10 @@
 namespace {
 
 using namespace device_test;
-using transfer_test::AnswerDigest;
 using transfer_test::ArchiveRecordSet;
 using transfer_test::CFakeConfigurationTable;
 using transfer_test::CSimulatedControllersDocument;
+using transfer_test::CSimulatedDiagnostics;
 using transfer_test::CSimulatedTable;
 namespace D = SystemCapacityDispid;
 using Calls = std::vector<std::string>;
@@ -110,35 +109,6 @@ Bytes Users(const std::function<void(LONG, CUserRecord&)>& change = {})
     });
 }
 
-// A controller's diagnostic object: answers every table digest with its simulated
-// switcher's.
-class CSwitcherDiagnostics final : public CCmdTarget {
-public:
-    explicit CSwitcherDiagnostics(switchersim::SwitcherTables& tables) : m_tables(tables) { EnableAutomation(); }
-    ~CSwitcherDiagnostics() override { m_dwRef = 0; }
-
-    void MonitorGroupsDigest(LPDISPATCH sink, LONG id)
-    {
-        AnswerDigest(m_tables, sink, id, DiagnosticInformationDispid::MonitorGroupsDigest, kMonitorGroupDigest);
-    }
-    void UsersDigest(LPDISPATCH sink, LONG id)
-    {
-        AnswerDigest(m_tables, sink, id, DiagnosticInformationDispid::UsersDigest, kUserDigest);
-    }
-
-    DECLARE_DISPATCH_MAP()
-
-private:
-    switchersim::SwitcherTables& m_tables;
-};
-
-BEGIN_DISPATCH_MAP(CSwitcherDiagnostics, CCmdTarget)
-    DISP_FUNCTION_ID(CSwitcherDiagnostics, "MonitorGroupsDigest", DiagnosticInformationDispid::MonitorGroupsDigest,
-                     MonitorGroupsDigest, VT_EMPTY, VTS_DISPATCH VTS_I4)
-    DISP_FUNCTION_ID(CSwitcherDiagnostics, "UsersDigest", DiagnosticInformationDispid::UsersDigest, UsersDigest,
-                     VT_EMPTY, VTS_DISPATCH VTS_I4)
-END_DISPATCH_MAP()
-
 class GroupAndUserTablesTest : public ::testing::Test {
 public:
     GroupAndUserTablesTest()
@@ -147,8 +117,8 @@ public:
           monitorGroups(&document, document, *capacity), users(&document, document, *capacity)
     {
         table.settings.baud = 115200;
-        document.primaryDiagnostics = primaryDiagnostics.GetIDispatch(FALSE);
-        document.backUpDiagnostics = backUpDiagnostics.GetIDispatch(FALSE);
+        document.primaryDiagnostics = &primaryDiagnostics;
+        document.backUpDiagnostics = &backUpDiagnostics;
     }
 
     // Calls member (a method of three arguments) of object as the configuration server would.
@@ -162,8 +132,8 @@ public:
     CSimulatedTable table;
     CSimulatedControllersDocument document;
     std::unique_ptr<CSystemCapacityRecord> capacity;
-    CSwitcherDiagnostics primaryDiagnostics;
-    CSwitcherDiagnostics backUpDiagnostics;
+    CSimulatedDiagnostics primaryDiagnostics;
+    CSimulatedDiagnostics backUpDiagnostics;
     RecordingSink sink;
     CMonitorGroups monitorGroups;
     CUsers users;

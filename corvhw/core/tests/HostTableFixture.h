@@ -11,16 +11,14 @@
 #include "corvhw/core/tests/SimulatedControllersDocument.h"
 #include "corvhw/core/tests/TransferFixture.h"
 
-#include "shared/ControllerDispids.h"
-
 #include <gtest/gtest.h>
 
 namespace host_table_test {
 
 using namespace device_test;
-using transfer_test::AnswerDigest;
 using transfer_test::CFakeConfigurationTable;
 using transfer_test::CSimulatedControllersDocument;
+using transfer_test::CSimulatedDiagnostics;
 using transfer_test::CSimulatedTable;
 using transfer_test::SingleRecordRawData;
 
@@ -55,32 +53,6 @@ inline std::unique_ptr<CSystemCapacityRecord> HostCapacity(const SShape& shape)
                          {D::AudioGroupCameraLimit, shape.cameras}});
 }
 
-// A controller's diagnostic object: answers the set-ups' and the audio groups' digests
-// with those of its simulated switcher.
-class CSwitcherDiagnostics final : public CCmdTarget {
-public:
-    explicit CSwitcherDiagnostics(switchersim::SwitcherTables& tables) : m_tables(tables) { EnableAutomation(); }
-    ~CSwitcherDiagnostics() override { m_dwRef = 0; }
-
-    void CommunicationPortDigest(LPDISPATCH sink, LONG id)
-    {
-        AnswerDigest(m_tables, sink, id, DiagnosticInformationDispid::CommunicationPortDigest, 0x10);
-    }
-    void MiscellaneousDigest(LPDISPATCH sink, LONG id)
-    {
-        AnswerDigest(m_tables, sink, id, DiagnosticInformationDispid::MiscellaneousDigest, 0x20);
-    }
-    void AudioGroupsDigest(LPDISPATCH sink, LONG id)
-    {
-        AnswerDigest(m_tables, sink, id, DiagnosticInformationDispid::AudioGroupsDigest, 0xC0);
-    }
-
-    DECLARE_DISPATCH_MAP()
-
-private:
-    switchersim::SwitcherTables& m_tables;
-};
-
 // A document on simulated controllers of shape, with the diagnostic objects of both.
 class HostTableTest : public ::testing::Test {
 protected:
@@ -89,8 +61,8 @@ protected:
           document(table, shape.specificationVersion), primaryDiagnostics(table.primary),
           backUpDiagnostics(table.backUp)
     {
-        document.primaryDiagnostics = primaryDiagnostics.GetIDispatch(FALSE);
-        document.backUpDiagnostics = backUpDiagnostics.GetIDispatch(FALSE);
+        document.primaryDiagnostics = &primaryDiagnostics;
+        document.backUpDiagnostics = &backUpDiagnostics;
     }
 
     // Calls member (Download or Upload) of object as the configuration server would.
@@ -106,8 +78,8 @@ protected:
     std::unique_ptr<CSystemCapacityRecord> capacity;
     CSimulatedTable table;
     CSimulatedControllersDocument document;
-    CSwitcherDiagnostics primaryDiagnostics;
-    CSwitcherDiagnostics backUpDiagnostics;
+    CSimulatedDiagnostics primaryDiagnostics;
+    CSimulatedDiagnostics backUpDiagnostics;
     RecordingSink sink;
 };
 

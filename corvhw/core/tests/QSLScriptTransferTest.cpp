@@ -10,7 +10,6 @@
 #include "corvhw/core/tests/SimulatedControllersDocument.h"
 #include "corvhw/core/tests/TransferFixture.h"
 
-#include "shared/ControllerDispids.h"
 #include "shared/TableDispids.h"
 
 #include <gtest/gtest.h>
@@ -20,16 +19,15 @@
 namespace {
 
 using namespace device_test;
-using transfer_test::AnswerDigest;
 using transfer_test::CFakeConfigurationTable;
 using transfer_test::CSimulatedControllersDocument;
+using transfer_test::CSimulatedDiagnostics;
 using transfer_test::CSimulatedTable;
 namespace D = SystemCapacityDispid;
 using Calls = std::vector<std::string>;
 
 constexpr LONG kId = 8;
 constexpr LONG kLimit = 4096;
-constexpr BYTE kScriptDigest = 0xB0;
 
 switchersim::SimulatorConfig Config()
 {
@@ -55,36 +53,14 @@ Bytes ScriptSet(const std::string& text)
     return transfer_test::SingleRecordRawData(script);
 }
 
-// A controller's diagnostic object: answers the script digest of its simulated switcher.
-class CScriptDiagnostics final : public CCmdTarget {
-public:
-    explicit CScriptDiagnostics(switchersim::SwitcherTables& tables) : m_tables(tables) { EnableAutomation(); }
-    ~CScriptDiagnostics() override { m_dwRef = 0; }
-
-    void QSLScriptDigest(LPDISPATCH sink, LONG id)
-    {
-        AnswerDigest(m_tables, sink, id, DiagnosticInformationDispid::QSLScriptDigest, kScriptDigest);
-    }
-
-    DECLARE_DISPATCH_MAP()
-
-private:
-    switchersim::SwitcherTables& m_tables;
-};
-
-BEGIN_DISPATCH_MAP(CScriptDiagnostics, CCmdTarget)
-    DISP_FUNCTION_ID(CScriptDiagnostics, "QSLScriptDigest", DiagnosticInformationDispid::QSLScriptDigest,
-                     QSLScriptDigest, VT_EMPTY, VTS_DISPATCH VTS_I4)
-END_DISPATCH_MAP()
-
 class QSLScriptTransferTest : public ::testing::Test {
 public:
     explicit QSLScriptTransferTest(LONG limit = kLimit)
         : table(Config()), primaryDiagnostics(table.primary), backUpDiagnostics(table.backUp), document(table, 640),
           capacity(CapacityWith({{D::QSLScriptDataLengthLimit, limit}})), script(&document, document, *capacity)
     {
-        document.primaryDiagnostics = primaryDiagnostics.GetIDispatch(FALSE);
-        document.backUpDiagnostics = backUpDiagnostics.GetIDispatch(FALSE);
+        document.primaryDiagnostics = &primaryDiagnostics;
+        document.backUpDiagnostics = &backUpDiagnostics;
     }
 
     // Calls member of the script as the configuration server would.
@@ -116,8 +92,8 @@ public:
 
     RecordingSink sink;
     CSimulatedTable table;
-    CScriptDiagnostics primaryDiagnostics;
-    CScriptDiagnostics backUpDiagnostics;
+    CSimulatedDiagnostics primaryDiagnostics;
+    CSimulatedDiagnostics backUpDiagnostics;
     CSimulatedControllersDocument document;
     std::unique_ptr<CSystemCapacityRecord> capacity;
     CQSLScript script;

@@ -1,28 +1,88 @@
 // CSimulatedControllersDocument: the on-line document of the transfer tests. Its request
 // owner is a pair of simulated controllers (primary and back-up); a submitted operation runs
 // to its end at once, as the link in use would run it; the digests come from the diagnostic
-// objects the test hands it, which answer with AnswerDigest. The table and the diagnostic
-// objects outlive it. Main thread.
+// objects the test hands it (CSimulatedDiagnostics of each controller's tables). The table
+// and the diagnostic objects outlive it. Main thread.
 #pragma once
 
 #include "corvhw/core/DeviceSite.h"
 #include "corvhw/core/ObjectDocument.h"
 #include "corvhw/core/tests/TransferFixture.h"
 
+#include "shared/ControllerDispids.h"
+
 #include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/DispatchDriver.h"
+#include "platform/ole/OleErrors.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace transfer_test {
 
-// A diagnostic object's answer to sink's digest request id under dispid: the digest of
-// table (its table code) in the simulated switcher's tables, 0 when it has none.
-inline void AnswerDigest(switchersim::SwitcherTables& tables, LPDISPATCH sink, LONG id, DISPID dispid, BYTE table)
-{
-    static const BYTE params[] = VTS_I4 VTS_SCODE VTS_I4;
-    COleDispatchDriver driver(sink, FALSE);
-    driver.InvokeHelper(dispid, DISPATCH_METHOD, VT_EMPTY, nullptr, params, id, S_OK,
-                        static_cast<LONG>(tables.Digests().OfTable(table).value_or(0)));
-}
+// CSimulatedDiagnostics: a controller's diagnostic object. Each table digest member, called
+// with (sink, id), answers sink with (id, S_OK, the table's digest in the simulated
+// switcher's tables, 0 when it has none); any other member is unknown. It lives on the
+// test's stack and counts no references.
+class CSimulatedDiagnostics final : public IDispatch {
+public:
+    explicit CSimulatedDiagnostics(switchersim::SwitcherTables& tables) : m_tables(tables) {}
+
+    HRESULT QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (riid != IID_IUnknown && riid != IID_IDispatch) {
+            *ppv = nullptr;
+            return E_NOINTERFACE;
+        }
+        *ppv = static_cast<IDispatch*>(this);
+        return S_OK;
+    }
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+    HRESULT GetTypeInfoCount(UINT* count) override
+    {
+        *count = 0;
+        return E_NOTIMPL;
+    }
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return DISP_E_UNKNOWNNAME; }
+    HRESULT Invoke(DISPID dispid, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) override
+    {
+        const auto digest = std::find_if(std::begin(kDigests), std::end(kDigests),
+                                         [&](const SDigest& d) { return d.dispid == dispid; });
+        if (digest == std::end(kDigests))
+            return DISP_E_MEMBERNOTFOUND;
+        if (params->cArgs != 2)
+            return DISP_E_BADPARAMCOUNT;
+        // The arguments come last first: (sink, id).
+        static const BYTE answer[] = VTS_I4 VTS_SCODE VTS_I4;
+        COleDispatchDriver sink(params->rgvarg[1].pdispVal, FALSE);
+        sink.InvokeHelper(dispid, DISPATCH_METHOD, VT_EMPTY, nullptr, answer, params->rgvarg[0].lVal, S_OK,
+                          static_cast<LONG>(m_tables.Digests().OfTable(digest->table).value_or(0)));
+        return S_OK;
+    }
+
+private:
+    // The switcher's table code of each table digest member.
+    struct SDigest {
+        DISPID dispid;
+        BYTE table;
+    };
+    static constexpr SDigest kDigests[] = {
+        {DiagnosticInformationDispid::CommunicationPortDigest, 0x10},
+        {DiagnosticInformationDispid::MiscellaneousDigest, 0x20},
+        {DiagnosticInformationDispid::CamerasDigest, 0x30},
+        {DiagnosticInformationDispid::MonitorsDigest, 0x40},
+        {DiagnosticInformationDispid::UsersDigest, 0x70},
+        {DiagnosticInformationDispid::MonitorGroupsDigest, 0x80},
+        {DiagnosticInformationDispid::TimeEventsDigest, 0xA0},
+        {DiagnosticInformationDispid::QSLScriptDigest, 0xB0},
+        {DiagnosticInformationDispid::AudioGroupsDigest, 0xC0},
+        {DiagnosticInformationDispid::ServiceRequestsDigest, 0xD0},
+    };
+
+    switchersim::SwitcherTables& m_tables;
+};
 
 class CSimulatedControllersDocument final : public CCmdTarget, public IObjectDocument, public IDeviceSite {
 public:

@@ -6,7 +6,6 @@
 #include "corvhw/core/tests/SimulatedControllersDocument.h"
 #include "corvhw/core/tests/SimulatedDocumentFixture.h"
 
-#include "shared/ControllerDispids.h"
 #include "shared/TableDispids.h"
 
 #include <gtest/gtest.h>
@@ -17,12 +16,11 @@ namespace {
 
 using simulated_document::Capacity;
 using simulated_document::RecordSet;
-using transfer_test::AnswerDigest;
 using transfer_test::CFakeConfigurationTable;
 using transfer_test::CSimulatedControllersDocument;
+using transfer_test::CSimulatedDiagnostics;
 using transfer_test::CSimulatedTable;
 namespace sim = switchersim;
-namespace G = DiagnosticInformationDispid;
 
 constexpr BYTE kTimeEventDigest = 0xA0;
 constexpr BYTE kServiceRequestDigest = 0xD0;
@@ -38,34 +36,6 @@ sim::SimulatorConfig Config()
     config.capacity[sim::kServiceRequestTextLength] = 6;
     return config;
 }
-
-// A controller's diagnostic object: the two tables' digests of its simulated switcher.
-class CSwitcherDiagnostics final : public CCmdTarget {
-public:
-    explicit CSwitcherDiagnostics(sim::SwitcherTables& tables) : m_tables(tables) { EnableAutomation(); }
-    ~CSwitcherDiagnostics() override { m_dwRef = 0; }
-
-    void TimeEventsDigest(LPDISPATCH sink, LONG id)
-    {
-        AnswerDigest(m_tables, sink, id, G::TimeEventsDigest, kTimeEventDigest);
-    }
-    void ServiceRequestsDigest(LPDISPATCH sink, LONG id)
-    {
-        AnswerDigest(m_tables, sink, id, G::ServiceRequestsDigest, kServiceRequestDigest);
-    }
-
-    DECLARE_DISPATCH_MAP()
-
-private:
-    sim::SwitcherTables& m_tables;
-};
-
-BEGIN_DISPATCH_MAP(CSwitcherDiagnostics, CCmdTarget)
-    DISP_FUNCTION_ID(CSwitcherDiagnostics, "TimeEventsDigest", G::TimeEventsDigest, TimeEventsDigest, VT_EMPTY,
-                     VTS_DISPATCH VTS_I4)
-    DISP_FUNCTION_ID(CSwitcherDiagnostics, "ServiceRequestsDigest", G::ServiceRequestsDigest, ServiceRequestsDigest,
-                     VT_EMPTY, VTS_DISPATCH VTS_I4)
-END_DISPATCH_MAP()
 
 std::vector<CTimeEventRecord> TimeEvents()
 {
@@ -100,8 +70,8 @@ class TimeEventAndServiceRequestMirroringTest : public ::testing::TestWithParam<
 protected:
     TimeEventAndServiceRequestMirroringTest()
     {
-        document.primaryDiagnostics = primaryDiagnostics.GetIDispatch(FALSE);
-        document.backUpDiagnostics = backUpDiagnostics.GetIDispatch(FALSE);
+        document.primaryDiagnostics = &primaryDiagnostics;
+        document.backUpDiagnostics = &backUpDiagnostics;
     }
 
     CCorvaneConfigurationObject& Table()
@@ -136,8 +106,8 @@ protected:
     object_test::RecordingSink sink;
     // The on-line document of two simulated controllers and their diagnostic objects.
     CSimulatedTable link{Config()};
-    CSwitcherDiagnostics primaryDiagnostics{link.primary};
-    CSwitcherDiagnostics backUpDiagnostics{link.backUp};
+    CSimulatedDiagnostics primaryDiagnostics{link.primary};
+    CSimulatedDiagnostics backUpDiagnostics{link.backUp};
     CSimulatedControllersDocument document{link, 640};
     std::unique_ptr<CTimeEvents> events = std::make_unique<CTimeEvents>(&document, document, Capacity(Config()));
     std::unique_ptr<CServiceRequests> requests = std::make_unique<CServiceRequests>(&document, document,
