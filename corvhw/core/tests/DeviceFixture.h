@@ -8,6 +8,7 @@
 #include "corvhw/core/DeviceSite.h"
 #include "corvhw/core/tests/ObjectFixture.h"
 #include "corvhw/core/tests/RecordingSink.h"
+#include "corvhw/core/tests/StackDispatch.h"
 #include "corvhw/link/console/SystemCapacityRecord.h"
 #include "corvhw/link/requests/tests/FakeRequestOwner.h"
 
@@ -183,28 +184,10 @@ inline std::string Heard(DISPID dispid, LONG id, HRESULT status, const std::stri
 }
 
 // A capacity object that answers the values it is given and 0 for every other one.
-class CFakeCapacity final : public IDispatch {
+class CFakeCapacity final : public CStackDispatch {
 public:
     explicit CFakeCapacity(std::map<DISPID, LONG> values) : m_values(std::move(values)) {}
 
-    HRESULT QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (riid != IID_IUnknown && riid != IID_IDispatch) {
-            *ppv = nullptr;
-            return E_NOINTERFACE;
-        }
-        *ppv = static_cast<IDispatch*>(this);
-        return S_OK;
-    }
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 1; }
-    HRESULT GetTypeInfoCount(UINT* count) override
-    {
-        *count = 0;
-        return E_NOTIMPL;
-    }
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return DISP_E_UNKNOWNNAME; }
     HRESULT Invoke(DISPID dispid, REFIID, LCID, WORD, DISPPARAMS*, VARIANT* result, EXCEPINFO*, UINT*) override
     {
         result->vt = VT_I4;

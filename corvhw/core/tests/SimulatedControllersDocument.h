@@ -7,13 +7,13 @@
 
 #include "corvhw/core/DeviceSite.h"
 #include "corvhw/core/ObjectDocument.h"
+#include "corvhw/core/tests/StackDispatch.h"
 #include "corvhw/core/tests/TransferFixture.h"
 
 #include "shared/ControllerDispids.h"
 
 #include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/DispatchDriver.h"
-#include "platform/ole/OleErrors.h"
 
 #include <algorithm>
 #include <iterator>
@@ -22,30 +22,11 @@ namespace transfer_test {
 
 // CSimulatedDiagnostics: a controller's diagnostic object. Each table digest member, called
 // with (sink, id), answers sink with (id, S_OK, the table's digest in the simulated
-// switcher's tables, 0 when it has none); any other member is unknown. It lives on the
-// test's stack and counts no references.
-class CSimulatedDiagnostics final : public IDispatch {
+// switcher's tables, 0 when it has none); any other member is unknown.
+class CSimulatedDiagnostics final : public object_test::CStackDispatch {
 public:
     explicit CSimulatedDiagnostics(switchersim::SwitcherTables& tables) : m_tables(tables) {}
 
-    HRESULT QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (riid != IID_IUnknown && riid != IID_IDispatch) {
-            *ppv = nullptr;
-            return E_NOINTERFACE;
-        }
-        *ppv = static_cast<IDispatch*>(this);
-        return S_OK;
-    }
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 1; }
-    HRESULT GetTypeInfoCount(UINT* count) override
-    {
-        *count = 0;
-        return E_NOTIMPL;
-    }
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return DISP_E_UNKNOWNNAME; }
     HRESULT Invoke(DISPID dispid, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) override
     {
         const auto digest = std::find_if(std::begin(kDigests), std::end(kDigests),
