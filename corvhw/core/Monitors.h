@@ -3,8 +3,9 @@
 // life; the device table base routes the switcher's monitor records to them. It writes the
 // monitors' live state for the partner server (AppendLiveState) and moves its records to
 // and from the switcher in four forms: the whole record (0x4D), the general part (0x48)
-// and the lock part (0x41) as every device transfer table does, and the alarm part (0x44),
-// each laid out for the controller in use when its operation is made. Each member reports under its own DISPID.
+// and the lock part (0x41) as every device transfer table does, and the alarm part
+// (0x44), each laid out for the controller in use when its operation is made. Each member
+// reports under its own DISPID.
 //
 // The document creates it with its capacity and owns it; site outlives it. Main thread only.
 #pragma once
