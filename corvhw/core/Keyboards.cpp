@@ -3,7 +3,6 @@
 #include "corvhw/core/DeviceTransfers.h"
 #include "corvhw/core/Keyboard.h"
 #include "corvhw/core/LiveStateWriter.h"
-#include "corvhw/core/MirrorCopyOperation.h"
 #include "corvhw/core/MirroredDownloadOperation.h"
 #include "corvhw/core/RecordAppender.h"
 
@@ -90,8 +89,7 @@ LONG CKeyboards::Download(CKeyboardTransferLayout& layout, CTableTransferSite& s
 LONG CKeyboards::Upload(CKeyboardTransferLayout& layout, CTableTransferSite& site, LPDISPATCH configurationTable,
                         LPDISPATCH sink, LONG id)
 {
-    GetDocument()->SubmitOperation(new CTableUploadOperation(site, layout, configurationTable, sink, id));
-    return 0;
+    return SubmitTransfer<CTableUploadOperation>(*GetDocument(), site, layout, configurationTable, sink, id);
 }
 
 LONG CKeyboards::CreateDownloadOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
@@ -126,10 +124,5 @@ LONG CKeyboards::CreateUploadLockoutOperation(LPDISPATCH configurationTable, LPD
 
 LONG CKeyboards::CreateMirrorCopyOperation(LONG)
 {
-    IObjectDocument& document = *GetDocument();
-    if (!document.IsMirroring())
-        return 0;
-    document.SubmitOperation(new CMirrorCopyOperation(m_downloadSite, m_wholeLayout, document.GetDigestSource(FALSE),
-                                                      document.GetDigestSource(TRUE)));
-    return 0;
+    return SubmitMirrorCopy(*GetDocument(), m_downloadSite, m_wholeLayout);
 }
