@@ -2,6 +2,7 @@
 
 #include "corv/core/AutoSetDateTimeDlg.h"
 #include "corv/core/CorvDoc.h"
+#include "corv/core/TransferDlg.h"
 #include "corv/res/resource.h"
 
 #include "platform/mfc/CmdUI.h"
@@ -23,6 +24,8 @@ BEGIN_MESSAGE_MAP(CCorvView, CView)
     ON_COMMAND(ID_SHUTDOWN_STATUS, OnShutdownStatus)
     ON_COMMAND(ID_AUTO_SET_DATE_TIME, OnAutoSetDateTime)
     ON_COMMAND(ID_COMMUNICATION_SETUP, OnCommunicationSetup)
+    ON_COMMAND(ID_DOWNLOAD, OnDownload)
+    ON_COMMAND(ID_UPLOAD, OnUpload)
 END_MESSAGE_MAP()
 
 namespace {
@@ -156,4 +159,24 @@ void CCorvView::OnCommunicationSetup()
 {
     if (CCorvDoc* document = GetCorvDocument())
         document->SetupCommPort(m_hWnd);
+}
+
+void CCorvView::OnDownload()
+{
+    RunTransferDialog(CTransferDlg::kDownload);
+}
+
+void CCorvView::OnUpload()
+{
+    RunTransferDialog(CTransferDlg::kUpload);
+}
+
+void CCorvView::RunTransferDialog(int mode)
+{
+    CCorvDoc* document = GetCorvDocument();
+    if (document == nullptr || !document->SuspendStatusApplication())
+        return;
+    CTransferDlg dialog(*document, static_cast<CTransferDlg::Mode>(mode), this);
+    if (dialog.DoModal() == IDCANCEL)
+        document->ResumeStatusApplication();
 }

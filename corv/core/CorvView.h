@@ -48,6 +48,11 @@ public:
     void OnAutoSetDateTime();
     // The document's Communication Setup dialog over this view.
     void OnCommunicationSetup();
+    // Download... and Upload...: once the document has paused the status application, the
+    // Transfer dialog over this view; a cancelled dialog lets the status application resume.
+    // Without the operator's consent to the pause nothing happens.
+    void OnDownload();
+    void OnUpload();
 
     DECLARE_MESSAGE_MAP()
 
@@ -57,6 +62,9 @@ private:
     BOOL IsOnLineAndIdle() const;
     // The row of page for number, or 0 when the page keeps its row.
     LONG RowFor(SHORT page, LONG number) const;
+    // The Transfer dialog in mode (CTransferDlg::Mode) between the status application's pause
+    // and, when cancelled, its resumption.
+    void RunTransferDialog(int mode);
 
     LONG m_nBusy = 0;
     SHORT m_nPageIndex = 0;
