@@ -177,6 +177,7 @@ void CCorvView::RunTransferDialog(int mode)
     if (document == nullptr || !document->SuspendStatusApplication())
         return;
     CTransferDlg dialog(*document, static_cast<CTransferDlg::Mode>(mode), this);
-    if (dialog.DoModal() == IDCANCEL)
+    // Only the last transfer's end resumes a pause; with none started nothing else would.
+    if (dialog.DoModal() == IDCANCEL || !IsBusy())
         document->ResumeStatusApplication();
 }

@@ -49,8 +49,9 @@ public:
     // The document's Communication Setup dialog over this view.
     void OnCommunicationSetup();
     // Download... and Upload...: once the document has paused the status application, the
-    // Transfer dialog over this view; a cancelled dialog lets the status application resume.
-    // Without the operator's consent to the pause nothing happens.
+    // Transfer dialog over this view; a cancelled dialog, or one that started no transfer,
+    // lets the status application resume at once. Without the operator's consent to the pause
+    // nothing happens.
     void OnDownload();
     void OnUpload();
 

@@ -106,7 +106,8 @@ const TransferBox kBoxes[] = {
 bool IsBox(UINT id)
 {
     return id == UINT(IDC_AUDIO_GROUP_TABLE) ||
-           std::any_of(std::begin(kBoxes), std::end(kBoxes), [id](const TransferBox& box) { return UINT(box.id) == id; });
+           std::any_of(std::begin(kBoxes), std::end(kBoxes),
+                       [id](const TransferBox& box) { return UINT(box.id) == id; });
 }
 
 CString LoadResString(UINT id)

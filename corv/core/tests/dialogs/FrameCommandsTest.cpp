@@ -271,31 +271,6 @@ TEST_F(GoOnLineTest, TheViewsStatusCommandsSwitchTheDisplayAndTheLoggingAndShutd
     }
 }
 
-// A modal dialog's CWnd.
-CDialog* ModalDialog()
-{
-    for (QWidget* each = QApplication::activeModalWidget(); each != nullptr; each = each->parentWidget()) {
-        const QVariant handle = each->property("corvaneHwnd");
-        if (handle.isValid())
-            return dynamic_cast<CDialog*>(CWnd::FromHandle(reinterpret_cast<HWND>(handle.value<quintptr>())));
-    }
-    return nullptr;
-}
-
-// Runs command on the frame with action done in the modal dialog it shows.
-void RunCommandWithDialog(CFrameWnd& frame, UINT command, const std::function<void(CDialog&)>& action)
-{
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&poll, &action] {
-        if (CDialog* dialog = ModalDialog()) {
-            poll.stop();
-            action(*dialog);
-        }
-    });
-    poll.start(10);
-    frame.SendMessage(WM_COMMAND, command);
-}
-
 struct BroadcastCase {
     const char* name;
     const char* typed;

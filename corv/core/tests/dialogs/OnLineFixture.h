@@ -44,6 +44,7 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QStatusBar>
+#include <QTimer>
 
 #include <cstdint>
 #include <fstream>
@@ -399,6 +400,32 @@ inline std::vector<std::string> Texts(const std::vector<sink_test::Call>& calls)
     for (const sink_test::Call& call : calls)
         texts.push_back(sink_test::ToText(call));
     return texts;
+}
+
+// A modal dialog's CWnd.
+inline CDialog* ModalDialog()
+{
+    for (QWidget* each = QApplication::activeModalWidget(); each != nullptr; each = each->parentWidget()) {
+        const QVariant handle = each->property("corvaneHwnd");
+        if (handle.isValid())
+            return dynamic_cast<CDialog*>(CWnd::FromHandle(reinterpret_cast<HWND>(handle.value<quintptr>())));
+    }
+    return nullptr;
+}
+
+// Runs command on the frame with action done in the modal dialog it shows; a command that
+// shows none just runs.
+inline void RunCommandWithDialog(CFrameWnd& frame, UINT command, const std::function<void(CDialog&)>& action)
+{
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&poll, &action] {
+        if (CDialog* dialog = ModalDialog()) {
+            poll.stop();
+            action(*dialog);
+        }
+    });
+    poll.start(10);
+    frame.SendMessage(WM_COMMAND, command);
 }
 
 }  // namespace online_test
