@@ -64,7 +64,7 @@ private:
     // The row of page for number, or 0 when the page keeps its row.
     LONG RowFor(SHORT page, LONG number) const;
     // The Transfer dialog in mode (CTransferDlg::Mode) between the status application's pause
-    // and, when cancelled, its resumption.
+    // and, when it was cancelled or started no transfer, its resumption.
     void RunTransferDialog(int mode);
 
     LONG m_nBusy = 0;

@@ -8,11 +8,7 @@
 #include "shared/MonitorDispids.h"
 #include "shared/ObjectTypes.h"
 
-#include <QAbstractButton>
-
-#include <initializer_list>
 #include <ostream>
-#include <tuple>
 
 namespace {
 
