@@ -1,6 +1,7 @@
 #include "platform/ui/Dialog.h"
 
 #include "platform/ui/Brush.h"
+#include "platform/ui/CommandFailure.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/UiApplication.h"
@@ -229,7 +230,7 @@ public:
     // A parent window that goes takes its modeless dialogs with it: the dialog must not
     // delete the widget a second time.
     ~DialogWidget() override { m_owner.WidgetGone(this); }
-    void reject() override { m_owner.OnCommand(IDCANCEL); }
+    void reject() override { m_owner.RunCommand(IDCANCEL); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -405,7 +406,17 @@ void CDialog::Click(const Control& control)
     default:
         break;
     }
-    OnCommand(UINT(control.GetDlgCtrlID()));
+    RunCommand(UINT(control.GetDlgCtrlID()));
+}
+
+void CDialog::RunCommand(UINT id)
+{
+    try {
+        OnCommand(id);
+    } catch (CException* e) {
+        ReportCommandFailure(*e);
+        e->Delete();
+    }
 }
 
 void CDialog::ChooseRadio(const Control& chosen)

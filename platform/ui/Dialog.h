@@ -115,6 +115,8 @@ private:
     BOOL Build(CWnd* parent, bool modal);
     BOOL BuildControls(const DialogTemplate& dialog);
     void Click(const Control& control);
+    // OnCommand, with a failure told to the user (ReportCommandFailure) and the dialog going on.
+    void RunCommand(UINT id);
     // Gives each static text with a mnemonic the control after it as the mnemonic's target.
     void LinkMnemonics();
     // Asks the colours of the static texts and of the dialog.

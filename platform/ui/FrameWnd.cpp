@@ -5,10 +5,9 @@
 #include "platform/mfc/Exceptions.h"
 #include "platform/mfc/OleLock.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/ui/CommandFailure.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/FrameMenu.h"
-#include "platform/ui/LayerStrings.h"
-#include "platform/ui/MessageBox.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/UiApplication.h"
 #include "platform/ui/View.h"
@@ -42,19 +41,6 @@ public:
 
     BOOL m_bEnabled = TRUE;
 };
-
-// A command that failed is told to the user and the program goes on, as the class library's
-// message pump does; a user exception means the user was told already.
-void ReportCommandFailure(const CException& e)
-{
-    if (e.IsKindOf(RUNTIME_CLASS(CUserException)))
-        return;
-    TCHAR text[512];
-    if (!e.GetErrorMessage(text, sizeof text))
-        AfxMessageBox(AfxLayerString(AFX_IDP_COMMAND_FAILURE), MB_ICONEXCLAMATION);
-    else
-        AfxMessageBox(text, MB_ICONEXCLAMATION);
-}
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "data/resource.h"
+#include "platform/mfc/Exceptions.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Resources.h"
@@ -49,6 +50,7 @@ public:
 
     std::function<BOOL(TestDialog&)> onInit;
     std::vector<UINT> commands;
+    UINT failingCommand = 0;  // this command throws an automation error
 
     // Runs the dialog modally; action runs inside its loop. A dialog the action does not
     // end is ended after a minute with kNotEnded, so a fault fails instead of hanging.
@@ -73,6 +75,8 @@ protected:
     BOOL OnCommand(UINT id) override
     {
         commands.push_back(id);
+        if (id == failingCommand)
+            AfxThrowOleDispatchException(0, "The switcher did not answer.");
         return CDialog::OnCommand(id);
     }
 };
@@ -273,6 +277,39 @@ INSTANTIATE_TEST_SUITE_P(
                               IDOK,
                               {UINT(IDC_PUSH), UINT(IDOK)}},
                       EndCase{"EndDialogWithOwnId", [](TestDialog& d) { d.EndDialog(42); }, 42, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct FailingCommandCase {
+    const char* name;
+    UINT failing;
+    std::function<void(TestDialog&)> trigger;
+};
+
+class FailingDialogCommandTest : public UiTest, public ::testing::WithParamInterface<FailingCommandCase> {};
+
+// A command that throws is told to the user, and the dialog stays open and goes on.
+TEST_P(FailingDialogCommandTest, IsToldAndTheDialogGoesOn)
+{
+    const FailingCommandCase& c = GetParam();
+    TestDialog dialog(IDD_CONTROLS);
+    dialog.failingCommand = c.failing;
+    QueueMessageBoxAnswer(IDOK);
+    EXPECT_EQ(dialog.RunModal([&c](TestDialog& d) {
+        c.trigger(d);
+        Click(d, IDOK);
+    }),
+              IDOK);
+    EXPECT_EQ(dialog.commands, (std::vector<UINT>{c.failing, UINT(IDOK)}));
+    const std::vector<ShownMessageBox> shown = TakeShownMessageBoxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_STREQ(shown[0].text.GetString(), "The switcher did not answer.");
+    EXPECT_EQ(shown[0].type & MB_ICONMASK, UINT(MB_ICONEXCLAMATION));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Triggers, FailingDialogCommandTest,
+    ::testing::Values(FailingCommandCase{"Button", UINT(IDC_PUSH), [](TestDialog& d) { Click(d, IDC_PUSH); }},
+                      FailingCommandCase{"CloseBox", UINT(IDCANCEL), [](TestDialog& d) { d.GetWidget()->close(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DialogTest, EndDialogDuringInitialisationEndsWithoutRunning)
