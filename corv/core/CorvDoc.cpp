@@ -9,6 +9,7 @@
 #include "corv/core/model/EventFiring.h"
 #include "corv/editors/SettingsChangedDlg.h"
 #include "corv/res/resource.h"
+#include "corv/tables/RowHelpers.h"
 #include "shared/HardwareDocumentDispids.h"
 #include "shared/SwallowedException.h"
 
@@ -310,7 +311,7 @@ void CCorvDoc::ResizeTablesToCapacity()
         m_communicationPortSetup->GetPrinterPort().SetHandshaking(TRUE);
 }
 
-void CCorvDoc::ResizeTablesKeepingRows(LONG oldScriptLength)
+void CCorvDoc::ResizeTablesKeepingRows(LONG oldScriptLength, const CSetSizes& before)
 {
     const CCapacity& capacity = *m_capacity;
     m_users->Resize(capacity.GetUserLimit());
@@ -324,6 +325,17 @@ void CCorvDoc::ResizeTablesKeepingRows(LONG oldScriptLength)
     m_audioGroups->Resize(capacity.GetAudioGroupLimit());
     m_serviceRequests->Resize(capacity.GetServiceRequestLimit());
     m_script->ResizeScript(oldScriptLength, capacity.GetQSLScriptDataLengthLimit());
+    FitRowSetsToCapacity(before);
+}
+
+void CCorvDoc::FitRowSetsToCapacity(const CSetSizes& before)
+{
+    m_keyboards->FitRowSets(before);
+    m_cameras->FitRowSets(before);
+    m_monitors->FitRowSets(before);
+    m_monitorGroups->FitRowSets(before);
+    m_alarms->FitRowSets(before);
+    m_audioGroups->FitRowSets(before);
 }
 
 void CCorvDoc::SetSystemModel(SHORT model)
@@ -331,10 +343,11 @@ void CCorvDoc::SetSystemModel(SHORT model)
     if (m_bOnLine || model == m_nSystemModel || model < 0 || model > kHighestModel)
         return;
     const LONG oldScriptLength = m_capacity->GetQSLScriptDataLengthLimit();
+    const CSetSizes before = SetSizesOf(this);
     m_nSystemModel = model;
     try {
         ReplaceCapacity();
-        ResizeTablesKeepingRows(oldScriptLength);
+        ResizeTablesKeepingRows(oldScriptLength, before);
     } catch (CMemoryException* e) {
         e->Delete();
         FailSystemModelForMemory();

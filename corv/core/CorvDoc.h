@@ -416,8 +416,12 @@ private:
     void ReplaceCapacity();
     // Memory ran out while the model changed: the document is left without a system.
     [[noreturn]] void FailSystemModelForMemory();
-    // Resizes the tables to the working capacity, keeping the rows that fit.
-    void ResizeTablesKeepingRows(LONG oldScriptLength);
+    // Resizes the tables to the working capacity, keeping the rows that fit, and refits the
+    // kept rows' sets, made for the sizes before, to the new tables and capacity.
+    void ResizeTablesKeepingRows(LONG oldScriptLength, const CSetSizes& before);
+    // Refits every row's capacity-derived sets, made for the sizes before, to the tables and
+    // capacity of now.
+    void FitRowSetsToCapacity(const CSetSizes& before);
     void StoreContents(CArchive& archive);
     void LoadContents(CArchive& archive, UINT schema);
     void LoadAudioAndServiceRequests(CArchive& archive, UINT schema);

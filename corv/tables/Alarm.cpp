@@ -113,6 +113,15 @@ void CAlarm::UpdateConfiguredList(BOOL insert)
         m_pTable->GetConfiguredRows().Place(this, insert);
 }
 
+void CAlarm::FitSetsToCapacity(const CSetSizes& before)
+{
+    CMonitorGroups* groups = m_pDocument == nullptr ? nullptr : m_pDocument->GetMonitorGroups();
+    CBitSet fresh;
+    CopyMaskOf(fresh, groups);
+    m_armAlarm.Refit(fresh, std::min(before.monitorGroups, RowCountOf(groups)));
+    RefitToRowsOf(m_armSwitch, m_pDocument == nullptr ? nullptr : m_pDocument->GetMonitors(), before.monitors);
+}
+
 void CAlarm::InitializeForLogicalNumber(LONG n)
 {
     m_nLogicalNumber = n;

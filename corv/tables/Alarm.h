@@ -20,6 +20,7 @@
 #include "platform/mfc/Object.h"
 #include "platform/mfc/String.h"
 
+struct CSetSizes;
 class CAlarm;
 class CAlarms;
 using CAlarmCollection = CTableCollection<CAlarm, CHardwareAlarmsProxy>;
@@ -49,6 +50,10 @@ public:
     // type 0, title and action disabled, every configured monitor group responding and no
     // monitor armed. The alarm cameras, texts and icon stay.
     void InitializeForLogicalNumber(LONG n) override;
+    // Refits the capacity-derived sets to the tables' rows and the capacity of now, as a new
+    // row would have them, keeping the bits below both before's sizes and the new ones; nothing
+    // else of the row changes.
+    void FitSetsToCapacity(const CSetSizes& before);
     // The named part, the alarm cameras, ArmAlarm, ArmSwitch, InstructionPath,
     // ActivationAction, DeactivationAction, AlarmType, EnableTitle, EnableAction. A file older
     // than schema 6 numbers its alarms by their rows.

@@ -12,6 +12,8 @@
 
 #include "platform/mfc/Exceptions.h"
 
+#include <algorithm>
+
 IMPLEMENT_DYNCREATE(CAudioGroup, CCmdTarget)
 IMPLEMENT_SERIAL(CAudioGroups, CCmdTarget, VERSIONABLE_SCHEMA | kDocumentSchema)
 
@@ -58,12 +60,17 @@ void CAudioGroup::InitializeForLogicalNumber(LONG n)
 {
     SetText(NumberedTitle(IDS_AUDIO_GROUP_TITLE, n));
     m_nLogicalNumber = n;
-    CCapacity* capacity = CapacityOf(m_pDocument);
-    const LONG cameras = capacity == nullptr ? 0 : capacity->GetAudioGroupCameraLimit();
+    const LONG cameras = CapacityLimit(m_pDocument, &CCapacity::GetAudioGroupCameraLimit);
     m_cameras.Resize(static_cast<SHORT>((cameras + 7) / 8));
     // A numbered group is configured: the table's configured rows, and the count its image and
     // stream carry, must hold it as a reload of either would.
     UpdateConfiguredList(TRUE);
+}
+
+void CAudioGroup::FitSetsToCapacity(const CSetSizes& before)
+{
+    const LONG cameras = CapacityLimit(m_pDocument, &CCapacity::GetAudioGroupCameraLimit);
+    m_cameras.Refit(CBitSet(static_cast<SHORT>((cameras + 7) / 8)), std::min(before.audioGroupCameras, cameras));
 }
 
 VARIANT CAudioGroup::GetCameras()

@@ -15,6 +15,7 @@
 
 #include "platform/ole/Guid.h"
 
+struct CSetSizes;
 class CAudioGroups;
 class CAudioGroup;
 using CAudioGroupCollection = CTableCollection<CAudioGroup, CHardwareAudioGroupsProxy>;
@@ -43,6 +44,10 @@ public:
     // Titles the group string IDS_AUDIO_GROUP_TITLE followed by n, gives it logical number n
     // and an empty set of AudioGroupCameraLimit cameras, and puts it into the configured rows.
     void InitializeForLogicalNumber(LONG n) override;
+    // Refits the capacity-derived sets to the tables' rows and the capacity of now, as a new
+    // row would have them, keeping the bits below both before's sizes and the new ones; nothing
+    // else of the row changes.
+    void FitSetsToCapacity(const CSetSizes& before);
 
     // The camera set as a BSTR of one character per byte (a VARIANT, so that the zero bytes
     // travel too); a null BSTR without a document.

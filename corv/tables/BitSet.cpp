@@ -49,6 +49,17 @@ void CBitSet::ExtendToBits(LONG bits)
     m_nLength = static_cast<SHORT>(bytes);
 }
 
+void CBitSet::Refit(const CBitSet& fresh, LONG bits)
+{
+    CBitSet fitted;
+    fitted.Assign(fresh);
+    const LONG kept = std::min(bits, static_cast<LONG>(m_nLength) * 8);
+    for (LONG bit = 0; bit < kept; ++bit)
+        fitted.SetBit(bit, GetBit(bit));
+    m_pData = std::move(fitted.m_pData);
+    m_nLength = fitted.m_nLength;
+}
+
 void CBitSet::ClearAll()
 {
     std::fill_n(m_pData.get(), m_nLength, BYTE{0});

@@ -35,6 +35,9 @@ public:
     void TruncateToBits(LONG bits);
     // Grows to (bits + 7) / 8 bytes when there are fewer, keeping the bytes and zeroing the new ones.
     void ExtendToBits(LONG bits);
+    // Becomes a copy of fresh (the set a new row would have) that keeps this set's bits below
+    // bits, as far as this set has them: a kept row's set refitted to another capacity.
+    void Refit(const CBitSet& fresh, LONG bits);
     void ClearAll();
 
     // The bit's mask when it is set; 0 when clear or beyond the last byte.

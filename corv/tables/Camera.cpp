@@ -401,6 +401,16 @@ void CCamera::CopyFrom(const CCamera& other)
     m_strIconTypeDescription.Empty();
 }
 
+void CCamera::FitSetsToCapacity(const CSetSizes& before)
+{
+    CUsers* users = m_pDocument == nullptr ? nullptr : m_pDocument->GetUsers();
+    CKeyboards* keyboards = m_pDocument == nullptr ? nullptr : m_pDocument->GetKeyboards();
+    RefitToRowsOf(m_lockedUsers, users, before.users);
+    RefitToRowsOf(m_remoteFunctionLockedUsers, users, before.users);
+    RefitToRowsOf(m_lockedKeyboards, keyboards, before.keyboards);
+    RefitToRowsOf(m_remoteFunctionLockedKeyboards, keyboards, before.keyboards);
+}
+
 void CCamera::TruncateKeyboardSets(LONG bits)
 {
     m_lockedKeyboards.TruncateToBits(bits);

@@ -22,6 +22,7 @@
 
 #include "platform/mfc/String.h"
 
+struct CSetSizes;
 class CCameras;
 class CCamera;
 using CCameraCollection = CTableCollection<CCamera, CHardwareCamerasProxy>;
@@ -136,6 +137,10 @@ public:
     // the icon type description becomes empty, the icon identity stays.
     void CopyFrom(const CCamera& other);
 
+    // Refits the capacity-derived sets to the tables' rows and the capacity of now, as a new
+    // row would have them, keeping the bits below both before's sizes and the new ones; nothing
+    // else of the row changes.
+    void FitSetsToCapacity(const CSetSizes& before);
     // The two keyboard sets, cut to or grown to bits bits.
     void TruncateKeyboardSets(LONG bits);
     void ExtendKeyboardSets(LONG bits);

@@ -64,6 +64,11 @@ BOOL CKeyboard::IsLogicalNumberAvailable(LONG n)
     return n == kUnconfigured || n == m_nNumber;
 }
 
+void CKeyboard::FitSetsToCapacity(const CSetSizes& before)
+{
+    RefitToRowsOf(m_lockedUsers, m_pDocument == nullptr ? nullptr : m_pDocument->GetUsers(), before.users);
+}
+
 void CKeyboard::InitializeForLogicalNumber(LONG n)
 {
     CString title;

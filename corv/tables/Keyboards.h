@@ -19,6 +19,7 @@
 #include "corv/core/model/TableCollection.h"
 #include "corv/core/proxies/HardwareKeyboardProxies.h"
 
+struct CSetSizes;
 class CKeyboards;
 class CKeyboard;
 using CKeyboardCollection = CTableCollection<CKeyboard, CHardwareKeyboardsProxy>;
@@ -45,6 +46,10 @@ public:
     // MonitorLimit), no locked users in a set sized to the users table, no primary or preview
     // monitor; a configured keyboard joins the configured rows.
     void InitializeForLogicalNumber(LONG n) override;
+    // Refits the capacity-derived sets to the tables' rows and the capacity of now, as a new
+    // row would have them, keeping the bits below both before's sizes and the new ones; nothing
+    // else of the row changes.
+    void FitSetsToCapacity(const CSetSizes& before);
     // The named part (files before schema 6: the numbered part only), the locked users,
     // Enabled, DefaultMonitor, then from schema 9 the video-loss response and the audio
     // control. Memory images and stores always carry everything but the monitors.

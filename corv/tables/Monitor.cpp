@@ -128,6 +128,12 @@ void CMonitor::InitializeForLogicalNumber(LONG n)
     ResizeSets();
 }
 
+void CMonitor::FitSetsToCapacity(const CSetSizes& before)
+{
+    RefitToRowsOf(m_lockedKeyboards, m_pDocument == nullptr ? nullptr : m_pDocument->GetKeyboards(), before.keyboards);
+    RefitToRowsOf(m_lockedUsers, m_pDocument == nullptr ? nullptr : m_pDocument->GetUsers(), before.users);
+}
+
 void CMonitor::ResizeSets()
 {
     m_lockedKeyboards.Resize(SetLengthFor(m_pDocument == nullptr ? nullptr : m_pDocument->GetKeyboards()));

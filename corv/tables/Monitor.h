@@ -16,6 +16,7 @@
 
 #include "platform/mfc/Object.h"
 
+struct CSetSizes;
 class CMonitor;
 class CMonitors;
 using CMonitorCollection = CTableCollection<CMonitor, CHardwareMonitorsProxy>;
@@ -61,6 +62,10 @@ public:
     // directly, without marking or notifying.
     void ApplyAutoSetConfiguration(LONG configType);
 
+    // Refits the capacity-derived sets to the tables' rows and the capacity of now, as a new
+    // row would have them, keeping the bits below both before's sizes and the new ones; nothing
+    // else of the row changes.
+    void FitSetsToCapacity(const CSetSizes& before);
     // The table's adjustments to the capacity.
     void TruncateLockedKeyboards(LONG bits) { m_lockedKeyboards.TruncateToBits(bits); }
     void ExtendLockedKeyboards(LONG bits) { m_lockedKeyboards.ExtendToBits(bits); }

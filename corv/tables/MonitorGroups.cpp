@@ -106,10 +106,23 @@ void CMonitorGroup::InitializeForLogicalNumber(LONG n)
 
 void CMonitorGroup::RespondAllKeyboards()
 {
+    CopyKeyboardMask(m_respondingKeyboards);
+}
+
+void CMonitorGroup::CopyKeyboardMask(CBitSet& set)
+{
     CKeyboards* keyboards = m_pDocument == nullptr ? nullptr : m_pDocument->GetKeyboards();
-    m_respondingKeyboards.Resize(SetLengthFor(keyboards));
+    set.Resize(SetLengthFor(keyboards));
     if (keyboards != nullptr && !keyboards->GetConfiguredItemsMask().empty())
-        m_respondingKeyboards.ReplaceBytes(keyboards->GetConfiguredItemsMask().data());
+        set.ReplaceBytes(keyboards->GetConfiguredItemsMask().data());
+}
+
+void CMonitorGroup::FitSetsToCapacity(const CSetSizes& before)
+{
+    CBitSet fresh;
+    CopyKeyboardMask(fresh);
+    const LONG keyboards = RowCountOf(m_pDocument == nullptr ? nullptr : m_pDocument->GetKeyboards());
+    m_respondingKeyboards.Refit(fresh, std::min(before.keyboards, keyboards));
 }
 
 template <class Wanted>

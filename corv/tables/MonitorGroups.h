@@ -18,6 +18,7 @@
 
 #include <vector>
 
+struct CSetSizes;
 class CMonitor;
 class CMonitorGroup;
 class CMonitorGroups;
@@ -62,6 +63,10 @@ public:
     // The base part and every field of other.
     void CopyFrom(const CMonitorGroup& other);
 
+    // Refits the capacity-derived sets to the tables' rows and the capacity of now, as a new
+    // row would have them, keeping the bits below both before's sizes and the new ones; nothing
+    // else of the row changes.
+    void FitSetsToCapacity(const CSetSizes& before);
     // The table's adjustments to the capacity.
     void TruncateRespondingKeyboards(LONG bits) { m_respondingKeyboards.TruncateToBits(bits); }
     void ExtendRespondingKeyboards(LONG bits) { m_respondingKeyboards.ExtendToBits(bits); }
@@ -102,6 +107,8 @@ private:
     VARIANT SetVariant(const std::vector<BYTE>& bits);
     // The keyboards table's configured-items mask as the responding keyboards.
     void RespondAllKeyboards();
+    // Makes set the keyboards table's configured-items mask.
+    void CopyKeyboardMask(CBitSet& set);
 
     CHardwareObjectProxy m_twinProxy;
     BOOL m_bGroupArmed = FALSE;

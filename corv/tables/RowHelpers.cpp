@@ -1,6 +1,13 @@
 #include "corv/tables/RowHelpers.h"
 
+#include "corv/tables/Keyboards.h"
+#include "corv/tables/MonitorGroups.h"
+#include "corv/tables/Monitors.h"
+#include "corv/tables/Users.h"
+
 #include "platform/mfc/Exceptions.h"
+
+#include <algorithm>
 
 CCapacity* CapacityOf(CConfigurationDocument* document)
 {
@@ -10,6 +17,24 @@ CCapacity* CapacityOf(CConfigurationDocument* document)
 SHORT SetLengthFor(CCorvaneCollectionTable* table)
 {
     return table == nullptr ? SHORT{0} : static_cast<SHORT>(table->GetConfiguredItemsSize());
+}
+
+CSetSizes SetSizesOf(CConfigurationDocument* document)
+{
+    if (document == nullptr)
+        return {};
+    return {RowCountOf(document->GetUsers()), RowCountOf(document->GetKeyboards()), RowCountOf(document->GetMonitors()),
+            RowCountOf(document->GetMonitorGroups()), CapacityLimit(document, &CCapacity::GetAudioGroupCameraLimit)};
+}
+
+LONG RowCountOf(CCorvaneCollectionTable* table)
+{
+    return table == nullptr ? 0 : table->GetCount();
+}
+
+void RefitToRowsOf(CBitSet& set, CCorvaneCollectionTable* table, LONG before)
+{
+    set.Refit(CBitSet(SetLengthFor(table)), std::min(before, RowCountOf(table)));
 }
 
 VARIANT BstrVariant(BSTR text)

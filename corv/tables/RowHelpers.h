@@ -24,6 +24,23 @@ T CapacityLimit(CConfigurationDocument* document, T (CCapacity::*getter)() const
 
 // The byte length of a set with one bit per row of table; 0 without the table.
 SHORT SetLengthFor(CCorvaneCollectionTable* table);
+// The sizes a document's capacity-derived sets are made for: the rows of the tables they
+// have a bit for and the audio groups' camera limit. Taken before the document changes its
+// capacity, they tell its rows which bits of their sets still fit.
+struct CSetSizes {
+    LONG users = 0;
+    LONG keyboards = 0;
+    LONG monitors = 0;
+    LONG monitorGroups = 0;
+    LONG audioGroupCameras = 0;
+};
+// The sizes of document's tables and capacity now; all 0 without a document.
+CSetSizes SetSizesOf(CConfigurationDocument* document);
+// The rows of table; 0 without the table.
+LONG RowCountOf(CCorvaneCollectionTable* table);
+// Refits set, one bit per row of table and all clear in a new row, to the rows table has now,
+// keeping its bits below both before and that count.
+void RefitToRowsOf(CBitSet& set, CCorvaneCollectionTable* table, LONG before);
 
 // A VARIANT holding text (null too); the caller owns it, and so the BSTR.
 VARIANT BstrVariant(BSTR text);

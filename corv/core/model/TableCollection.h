@@ -112,6 +112,15 @@ public:
         else
             ChangingRows([this, n] { AddRows(n); });
     }
+    // Has every row refit its capacity-derived sets to the tables and capacity of now
+    // (Row::FitSetsToCapacity (before)); before: what the sets were sized for. The document
+    // calls it once it has resized its tables to another capacity.
+    template <class Sizes>
+    void FitRowSets(const Sizes& before)
+    {
+        for (Row* row : m_rows)
+            row->FitSetsToCapacity(before);
+    }
     // Adds rows up to n and answers the new count; never removes any. Rows added once the
     // table is constructed are unconfigured; while it is being constructed they join the
     // configured rows.

@@ -87,6 +87,39 @@ TEST_P(Sizes, ChangeOnlyInTheirDirection)
 
 INSTANTIATE_TEST_SUITE_P(Bits, Sizes, testing::ValuesIn(kSizes), [](const auto& info) { return info.param.name; });
 
+struct RefitCase {
+    const char* name;
+    Bytes fresh;
+    LONG kept;
+    Bytes after;
+};
+
+// Each case starts from the bytes 0x81 0x42 0x24: the set takes the fresh set's length and
+// bytes, with its own bits below kept laid over them.
+const RefitCase kRefits[] = {
+    {"ToMoreBytes", {0xFF, 0xFF, 0xFF, 0xFF}, 24, {0x81, 0x42, 0x24, 0xFF}},
+    {"KeepingPartOfAByte", {0xFF, 0xFF, 0xFF}, 13, {0x81, 0xE2, 0xFF}},
+    {"ToFewerBytes", {0x00, 0x00}, 12, {0x81, 0x02}},
+    {"KeepingNothing", {0x0F}, 0, {0x0F}},
+    {"KeepingMoreThanItHas", {0x00, 0x00, 0x00, 0x00}, 40, {0x81, 0x42, 0x24, 0x00}},
+    {"ToNoBytes", {}, 0, {}},
+};
+
+class Refits : public testing::TestWithParam<RefitCase> {};
+
+TEST_P(Refits, TakeTheFreshSetWithTheKeptBits)
+{
+    const RefitCase& c = GetParam();
+    CBitSet set;
+    Fill(set, {0x81, 0x42, 0x24});
+    CBitSet fresh;
+    Fill(fresh, c.fresh);
+    set.Refit(fresh, c.kept);
+    EXPECT_EQ(BytesOf(set), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bits, Refits, testing::ValuesIn(kRefits), [](const auto& info) { return info.param.name; });
+
 TEST(BitSet, TakesBytesFromOtherSetsAndRawBytes)
 {
     CBitSet set;

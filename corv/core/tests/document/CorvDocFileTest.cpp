@@ -13,6 +13,7 @@
 #include "platform/ole/StorageFile.h"
 #include "platform/ole/StorageFormat.h"
 #include "platform/ole/StorageObject.h"
+#include "platform/ole/Variant.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/win32/testsupport/ScopedCorvaneRoot.h"
 
@@ -21,6 +22,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -607,6 +609,103 @@ TEST_F(CorvDocFileTest, ANewModelKeepsTheRowsThatFitItAndAModelOutsideTheModelsC
     EXPECT_EQ(document->GetScript()->GetBuffer().size(),
               static_cast<size_t>(document->GetCapacity()->GetQSLScriptDataLengthLimit()));
 }
+
+// A set of row 1 of a table, as its automation get and put see it: one character per byte.
+struct RowSet {
+    const char* name;
+    std::function<VARIANT(CCorvDoc&)> get;
+    std::function<void(CCorvDoc&, const VARIANT&)> put;
+};
+
+const RowSet kRowSets[] = {
+    {"camera locked users", [](CCorvDoc& d) { return d.GetCameras()->GetAt(1)->GetLockedUsers(); },
+     [](CCorvDoc& d, const VARIANT& v) { d.GetCameras()->GetAt(1)->SetLockedUsers(v); }},
+    {"camera locked keyboards", [](CCorvDoc& d) { return d.GetCameras()->GetAt(1)->GetLockedKeyboards(); },
+     [](CCorvDoc& d, const VARIANT& v) { d.GetCameras()->GetAt(1)->SetLockedKeyboards(v); }},
+    {"camera remote-function locked users",
+     [](CCorvDoc& d) { return d.GetCameras()->GetAt(1)->GetRemoteFunctionLockedUsers(); },
+     [](CCorvDoc& d, const VARIANT& v) { d.GetCameras()->GetAt(1)->SetRemoteFunctionLockedUsers(v); }},
+    {"camera remote-function locked keyboards",
+     [](CCorvDoc& d) { return d.GetCameras()->GetAt(1)->GetRemoteFunctionLockedKeyboards(); },
+     [](CCorvDoc& d, const VARIANT& v) { d.GetCameras()->GetAt(1)->SetRemoteFunctionLockedKeyboards(v); }},
+    {"monitor locked users", [](CCorvDoc& d) { return d.GetMonitors()->GetAt(1)->GetLockedUsers(); },
+     [](CCorvDoc& d, const VARIANT& v) { d.GetMonitors()->GetAt(1)->SetLockedUsers(v); }},
+    {"monitor locked keyboards", [](CCorvDoc& d) { return d.GetMonitors()->GetAt(1)->GetLockedKeyboards(); },
+     [](CCorvDoc& d, const VARIANT& v) { d.GetMonitors()->GetAt(1)->SetLockedKeyboards(v); }},
+    {"keyboard locked users", [](CCorvDoc& d) { return d.GetKeyboards()->GetAt(1)->GetLockedUsers(); },
+     [](CCorvDoc& d, const VARIANT& v) { d.GetKeyboards()->GetAt(1)->SetLockedUsers(v); }},
+    {"monitor group responding keyboards",
+     [](CCorvDoc& d) { return d.GetMonitorGroups()->GetAt(1)->GetRespondingKeyboards(); },
+     [](CCorvDoc& d, const VARIANT& v) { d.GetMonitorGroups()->GetAt(1)->SetRespondingKeyboards(v); }},
+    {"alarm monitor groups", [](CCorvDoc& d) { return d.GetAlarms()->GetAt(1)->GetArmAlarm(); },
+     [](CCorvDoc& d, const VARIANT& v) { d.GetAlarms()->GetAt(1)->SetArmAlarm(v); }},
+    {"alarm monitors", [](CCorvDoc& d) { return d.GetAlarms()->GetAt(1)->GetArmSwitch(); },
+     [](CCorvDoc& d, const VARIANT& v) { d.GetAlarms()->GetAt(1)->SetArmSwitch(v); }},
+    {"audio group cameras", [](CCorvDoc& d) { return d.GetAudioGroups()->GetAt(1)->GetCameras(); },
+     [](CCorvDoc& d, const VARIANT& v) { d.GetAudioGroups()->GetAt(1)->SetCameras(v); }},
+};
+
+// The bytes of the set as its get answers them.
+std::string SetBytes(const RowSet& set, CCorvDoc& document)
+{
+    VARIANT value = set.get(document);
+    std::string bytes;
+    if (value.vt == VT_BSTR) {
+        for (UINT i = 0; i < SysStringLen(value.bstrVal); ++i)
+            bytes += static_cast<char>(value.bstrVal[i] & 0xFF);
+    }
+    VariantClear(&value);
+    return bytes;
+}
+
+// bytes with bit 0 flipped.
+std::string WithBit0Flipped(std::string bytes)
+{
+    if (!bytes.empty())
+        bytes[0] = static_cast<char>(bytes[0] ^ 1);
+    return bytes;
+}
+
+void PutSetBytes(const RowSet& set, CCorvDoc& document, const std::string& bytes)
+{
+    std::vector<OLECHAR> text(bytes.begin(), bytes.end());
+    for (OLECHAR& c : text)
+        c = static_cast<OLECHAR>(c & 0xFF);
+    VARIANT value;
+    VariantInit(&value);
+    value.vt = VT_BSTR;
+    value.bstrVal = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+    set.put(document, value);
+    VariantClear(&value);
+}
+
+struct ModelChange {
+    SHORT from;
+    SHORT to;
+};
+
+class CorvDocModelChangeTest : public CorvDocFileTest, public ::testing::WithParamInterface<ModelChange> {};
+
+// The switcher reads and writes each set at the length the capacity gives it: a kept row's
+// sets must come out as a new row's of the new model, with the bits that still fit kept.
+TEST_P(CorvDocModelChangeTest, AKeptRowsSetsAreANewRowsOfTheNewModelWithTheBitsThatFitKept)
+{
+    Document changed = NewDocument(GetParam().from);
+    for (const RowSet& set : kRowSets)
+        PutSetBytes(set, *changed, WithBit0Flipped(SetBytes(set, *changed)));
+
+    changed->SetSystemModel(GetParam().to);
+
+    Document fresh = NewDocument(GetParam().to);
+    for (const RowSet& set : kRowSets)
+        EXPECT_EQ(SetBytes(set, *changed), WithBit0Flipped(SetBytes(set, *fresh))) << set.name;
+}
+
+const ModelChange kModelChanges[] = {{8, 2}, {2, 8}, {1, 5}, {5, 7}};
+
+INSTANTIATE_TEST_SUITE_P(Models, CorvDocModelChangeTest, ::testing::ValuesIn(kModelChanges), [](const auto& info) {
+    return "Model" + std::to_string(info.param.from) + "To" + std::to_string(info.param.to);
+});
 
 class CorvDocRoundTripTest : public CorvDocFileTest, public ::testing::WithParamInterface<SHORT> {};
 
