@@ -132,13 +132,17 @@ protected:
         return Object(Call(m_application.m_lpDispatch, ApplicationDispid::Documents, DISPATCH_PROPERTYGET));
     }
 
-    // A new document of the switcher's model whose controller is the simulator's line.
-    CComPtr<IDispatch> NewDocument() const
+    // A new document of the switcher's model whose controller is the simulator's line; made
+    // at model earlierModel first, when it is not 0.
+    CComPtr<IDispatch> NewDocument(SHORT earlierModel = 0) const
     {
         CComPtr<IDispatch> document = Object(Call(Documents(), DocumentsDispid::Add, DISPATCH_METHOD));
         EXPECT_NE(document, nullptr);
         if (document == nullptr)
             return document;
+        if (earlierModel != 0) {
+            EXPECT_EQ(Call(document, D::SetSystemModel, DISPATCH_METHOD, {Short(earlierModel)}).hr, S_OK);
+        }
         EXPECT_EQ(Call(document, D::SetSystemModel, DISPATCH_METHOD, {Short(kSwitcherModel)}).hr, S_OK);
         EXPECT_EQ(Call(document, D::CorvaneID, DISPATCH_PROPERTYPUT, {Bstr(kSwitcherId)}).hr, S_OK);
         EXPECT_EQ(Call(document, D::ComPort, DISPATCH_PROPERTYPUT, {Short(kPort)}).hr, S_OK);
@@ -188,6 +192,23 @@ protected:
                                     {Dispatch(&sink), Long(kRequester)})
                                    .hr;
         return called != S_OK ? called : AwaitResult(sink, reported);
+    }
+
+    // Fills table of from, sends it to the switcher and reads it back into into, which must
+    // then hold what from sent. other: the table's whole transfers run as its twin's "other"
+    // transfers.
+    void ExpectGoesDownAndComesBack(IDispatch* from, IDispatch* into, DISPID table, bool other)
+    {
+        SCOPED_TRACE(table);
+        Fill(from, table);
+        ASSERT_EQ(
+            Transfer(from, table, TableDispid::Download, other ? TableDispid::DownloadOther : TableDispid::Download),
+            S_OK);
+        ASSERT_EQ(Transfer(into, table, TableDispid::Upload, other ? TableDispid::UploadOther : TableDispid::Upload),
+                  S_OK);
+        const std::map<DISPID, std::string> sent = ImagesOf(from);
+        const std::map<DISPID, std::string> received = ImagesOf(into);
+        EXPECT_TRUE(received.at(table) == sent.at(table));
     }
 
     ScopedCorvaneRoot m_root{"corv-on-line-road"};
@@ -298,17 +319,26 @@ TEST_F(OnLineRoadTest, TablesGoDownFromOneDocumentAndComeBackIntoAnother)
         {D::Alarms, false},
     };
     // clang-format on
+    for (const auto& [table, other] : tables)
+        ExpectGoesDownAndComesBack(site, copy, table, other);
+}
+
+TEST_F(OnLineRoadTest, ADocumentWhoseModelChangedTakesTheSwitchersTablesAndSendsItsOwnBackUnchanged)
+{
+    // A smaller switcher's model first: its sets are shorter than the switcher's.
+    constexpr SHORT kEarlierModel = 8;
+    CComPtr<IDispatch> changed = NewDocument(kEarlierModel);
+    ASSERT_NE(changed, nullptr);
+    ASSERT_EQ(GoOnLine(changed), S_OK);
+    CComPtr<IDispatch> fresh = NewDocument();
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_EQ(GoOnLine(fresh), S_OK);
+    const std::pair<DISPID, bool> tables[] = {{D::Alarms, false}, {D::Cameras, true}, {D::Monitors, true}};
+    // What the kept rows keep of the earlier model (a camera's installation, say) is theirs:
+    // what goes down from the changed document comes back into it.
     for (const auto& [table, other] : tables) {
-        SCOPED_TRACE(table);
-        Fill(site, table);
-        ASSERT_EQ(
-            Transfer(site, table, TableDispid::Download, other ? TableDispid::DownloadOther : TableDispid::Download),
-            S_OK);
-        ASSERT_EQ(Transfer(copy, table, TableDispid::Upload, other ? TableDispid::UploadOther : TableDispid::Upload),
-                  S_OK);
-        const std::map<DISPID, std::string> sent = ImagesOf(site);
-        const std::map<DISPID, std::string> received = ImagesOf(copy);
-        EXPECT_TRUE(received.at(table) == sent.at(table));
+        ExpectGoesDownAndComesBack(fresh, changed, table, other);
+        ExpectGoesDownAndComesBack(changed, changed, table, other);
     }
 }
 
