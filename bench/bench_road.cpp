@@ -13,6 +13,8 @@
 #include "platform/ole/Activation.h"
 #include "platform/ole/Apartment.h"
 #include "platform/ole/UnknownImpl.h"
+#include "platform/ole/testsupport/DispatchCall.h"
+#include "platform/ole/testsupport/VariantMakers.h"
 #include "platform/win32/Registry.h"
 #include "platform/win32/SerialPortName.h"
 #include "platform/win32/testsupport/ScopedCorvaneRoot.h"
@@ -47,6 +49,10 @@ extern char** environ;
 namespace {
 
 namespace D = ConfigurationDocumentDispid;
+using ole_test::Bool;
+using ole_test::Dispatch;
+using ole_test::Long;
+using ole_test::Short;
 
 constexpr DWORD kRate = 115200;
 constexpr double kLineBytesPerSecond = kRate / 10.0;  // start, eight data bits, stop
@@ -150,58 +156,13 @@ private:
     std::map<DISPID, HRESULT> m_results;
 };
 
-VARIANT Long(LONG value)
-{
-    VARIANT v;
-    v.vt = VT_I4;
-    v.lVal = value;
-    return v;
-}
-
-VARIANT Short(SHORT value)
-{
-    VARIANT v;
-    v.vt = VT_I2;
-    v.iVal = value;
-    return v;
-}
-
-VARIANT Bool(bool value)
-{
-    VARIANT v;
-    v.vt = VT_BOOL;
-    v.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
-    return v;
-}
-
-// A reference of its own for the call.
-VARIANT Dispatch(IDispatch* dispatch)
-{
-    dispatch->AddRef();
-    VARIANT v;
-    v.vt = VT_DISPATCH;
-    v.pdispVal = dispatch;
-    return v;
-}
-
 // Invokes dispid on target with args in call order, which it frees; throws CRoadFailure when the call fails.
 VARIANT Call(IDispatch* target, DISPID dispid, WORD flags, std::vector<VARIANT> args = {})
 {
-    std::vector<VARIANT> reversed(args.rbegin(), args.rend());
-    DISPID named = DISPID_PROPERTYPUT;
-    DISPPARAMS params{reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
-    if (flags == DISPATCH_PROPERTYPUT) {
-        params.rgdispidNamedArgs = &named;
-        params.cNamedArgs = 1;
-    }
-    VARIANT result;
-    VariantInit(&result);
-    const HRESULT hr = target->Invoke(dispid, IID_NULL, 0, flags, &params, &result, nullptr, nullptr);
-    for (VARIANT& arg : args)
-        VariantClear(&arg);
-    if (FAILED(hr))
-        Fail("the call of " + Hex(dispid) + " failed: " + Hex(hr));
-    return result;
+    const ole_test::CallResult result = ole_test::Call(target, dispid, flags, std::move(args));
+    if (FAILED(result.hr))
+        Fail("the call of " + Hex(dispid) + " failed: " + Hex(result.hr));
+    return result.value;
 }
 
 CComPtr<IDispatch> Object(VARIANT value)

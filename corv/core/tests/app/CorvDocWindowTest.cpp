@@ -13,7 +13,8 @@
 #include "shared/SinkDispids.h"
 
 #include "platform/mfc/OleLock.h"
-#include "platform/ole/Bstr.h"
+#include "platform/ole/testsupport/DispatchCall.h"
+#include "platform/ole/testsupport/VariantMakers.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/FileDialog.h"
@@ -41,71 +42,31 @@
 namespace {
 
 namespace fs = std::filesystem;
+using ole_test::Bool;
+using ole_test::Bstr;
+using ole_test::CallResult;
+using ole_test::Error;
+using ole_test::Long;
+using ole_test::Omitted;
+using ole_test::Short;
 using sink_test::Call;
 
 constexpr LONG kZvt6100 = 7;
 
 namespace dispid = ConfigurationDocumentDispid;
 
-VARIANT Missing()
-{
-    VARIANT v;
-    v.vt = VT_ERROR;
-    v.scode = DISP_E_PARAMNOTFOUND;
-    return v;
-}
-
 // A value that converts to nothing.
 VARIANT Refused()
 {
-    VARIANT v;
-    v.vt = VT_ERROR;
-    v.scode = E_FAIL;
-    return v;
-}
-
-VARIANT Bool(bool value)
-{
-    VARIANT v;
-    v.vt = VT_BOOL;
-    v.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
-    return v;
-}
-
-VARIANT Text(const std::string& text)
-{
-    VARIANT v;
-    v.vt = VT_BSTR;
-    v.bstrVal = BstrFromUtf8(text);
-    return v;
-}
-
-VARIANT Short(SHORT value)
-{
-    VARIANT v;
-    v.vt = VT_I2;
-    v.iVal = value;
-    return v;
-}
-
-VARIANT Long(LONG value)
-{
-    VARIANT v;
-    v.vt = VT_I4;
-    v.lVal = value;
-    return v;
+    return Error(E_FAIL);
 }
 
 // A method of the document's automation interface, args in call order.
 HRESULT Invoke(CCorvDoc& document, DISPID member, std::vector<VARIANT> args = {})
 {
-    std::vector<VARIANT> reversed(args.rbegin(), args.rend());
-    DISPPARAMS params{reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
-    const HRESULT hr = document.GetIDispatch(FALSE)->Invoke(member, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr,
-                                                            nullptr, nullptr);
-    for (VARIANT& arg : args)
-        VariantClear(&arg);
-    return hr;
+    CallResult result = ole_test::Call(document.GetIDispatch(FALSE), member, DISPATCH_METHOD, std::move(args));
+    VariantClear(&result.value);
+    return result.hr;
 }
 
 class CorvDocWindowTest : public ::testing::Test {
@@ -411,7 +372,7 @@ TEST_P(AutomationCloseTest, CloseSavesUnderTheNameOrAsksAndRefusesArgumentsThatD
     for (int answer : c.answers)
         QueueMessageBoxAnswer(answer);
 
-    EXPECT_EQ(Invoke(document, dispid::Close, {c.saveChanges(), c.named ? Text(path.string()) : Missing()}), S_OK);
+    EXPECT_EQ(Invoke(document, dispid::Close, {c.saveChanges(), c.named ? Bstr(path.string()) : Omitted()}), S_OK);
 
     const std::vector<ShownMessageBox> shown = TakeShownMessageBoxes();
     EXPECT_EQ(shown.size(), c.answers.size());
@@ -432,7 +393,7 @@ const AutomationCloseCase kAutomationCloseCases[] = {
     // File Close: the question whether to save.
     {"SavedWithoutANameAsksFirst", True, false, {IDNO}, nullptr, true, false},
     // The frame's close: the same question, which the operator may cancel.
-    {"NotSavedAsksAsTheFrameWould", Missing, true, {IDCANCEL}, nullptr, false, false},
+    {"NotSavedAsksAsTheFrameWould", Omitted, true, {IDCANCEL}, nullptr, false, false},
     {"ArgumentThatDoesNotConvert",
      Refused,
      true,

@@ -17,6 +17,7 @@
 #include "platform/mfc/Exceptions.h"
 #include "platform/mfc/OleLock.h"
 #include "platform/ole/Unknown.h"
+#include "platform/ole/testsupport/VariantMakers.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/MessageBox.h"
@@ -34,48 +35,23 @@
 #include <vector>
 
 using corv_test::kHardwareServer;
+using ole_test::Bstr;
+using ole_test::Dispatch;
+using ole_test::Long;
+using ole_test::Omitted;
 
 namespace {
 
 CCorvApp theApp;
 
-VARIANT Omitted()
-{
-    VARIANT v;
-    v.vt = VT_ERROR;
-    v.scode = DISP_E_PARAMNOTFOUND;
-    return v;
-}
-
-VARIANT Long(LONG value)
-{
-    VARIANT v;
-    v.vt = VT_I4;
-    v.lVal = value;
-    return v;
-}
-
 // A VARIANT that owns its BSTR.
 struct Text {
-    explicit Text(const std::string& text)
-    {
-        VariantInit(&value);
-        value.vt = VT_BSTR;
-        value.bstrVal = BstrFromUtf8(text);
-    }
+    explicit Text(const std::string& text) : value(Bstr(text)) {}
     Text(const Text&) = delete;
     Text& operator=(const Text&) = delete;
     ~Text() { VariantClear(&value); }
     VARIANT value;
 };
-
-VARIANT Dispatch(LPDISPATCH dispatch)
-{
-    VARIANT v;
-    v.vt = VT_DISPATCH;
-    v.pdispVal = dispatch;
-    return v;
-}
 
 // Takes over a reference handed out.
 template <class T>
@@ -358,11 +334,15 @@ TEST_F(ApplicationObjectsTest, ItemAndRemoveTakeOnlyTheCollectionsOwnDocumentsAs
     CComPtr<IDispatch> added = Owned(m_documents.Add(Omitted(), Omitted()));
     CApplication application;
     for (LPDISPATCH foreign : {application.GetIDispatch(FALSE), m_documents.GetIDispatch(FALSE)}) {
-        EXPECT_EQ(m_documents.Item(Dispatch(foreign)), nullptr);
-        m_documents.Remove(Dispatch(foreign));
+        VARIANT key = Dispatch(foreign);
+        EXPECT_EQ(m_documents.Item(key), nullptr);
+        m_documents.Remove(key);
+        VariantClear(&key);
     }
     EXPECT_EQ(m_documents.GetCount(), 1);
-    EXPECT_EQ(Owned(m_documents.Item(Dispatch(added))), added);
+    VARIANT key = Dispatch(added);
+    EXPECT_EQ(Owned(m_documents.Item(key)), added);
+    VariantClear(&key);
 }
 
 // The close of a document a client holds, by Remove or by closing them all: the document

@@ -14,6 +14,8 @@
 
 #include "platform/ole/Bstr.h"
 #include "platform/ole/SafeArray.h"
+#include "platform/ole/testsupport/DispatchCall.h"
+#include "platform/ole/testsupport/VariantMakers.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/win32/Registry.h"
 #include "platform/win32/testsupport/ScopedCorvaneRoot.h"
@@ -35,26 +37,13 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace dispid = ConfigurationDocumentDispid;
-
-struct CallResult {
-    HRESULT hr;
-    VARIANT value;  // owned by the caller
-};
-
-// args in call order; a put's value last.
-CallResult Call(IDispatch* target, DISPID member, WORD flags, std::vector<VARIANT> args = {})
-{
-    std::vector<VARIANT> reversed(args.rbegin(), args.rend());
-    DISPID put = DISPID_PROPERTYPUT;
-    const bool isPut = flags == DISPATCH_PROPERTYPUT;
-    DISPPARAMS params{reversed.data(), isPut ? &put : nullptr, static_cast<UINT>(reversed.size()), isPut ? 1U : 0U};
-    CallResult result{E_FAIL, {}};
-    VariantInit(&result.value);
-    result.hr = target->Invoke(member, IID_NULL, 0, flags, &params, &result.value, nullptr, nullptr);
-    for (VARIANT& arg : args)
-        VariantClear(&arg);
-    return result;
-}
+using ole_test::Bool;
+using ole_test::Bstr;
+using ole_test::Call;
+using ole_test::CallResult;
+using ole_test::Dispatch;
+using ole_test::Long;
+using ole_test::Short;
 
 // The text of a BSTR result; nullopt for a null BSTR.
 std::optional<std::string> Text(CallResult result)
@@ -66,39 +55,6 @@ std::optional<std::string> Text(CallResult result)
         text = Utf8FromBstr(result.value.bstrVal);
     VariantClear(&result.value);
     return text;
-}
-
-VARIANT Long(LONG value)
-{
-    VARIANT v;
-    v.vt = VT_I4;
-    v.lVal = value;
-    return v;
-}
-
-VARIANT Bool(BOOL value)
-{
-    VARIANT v;
-    v.vt = VT_BOOL;
-    v.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
-    return v;
-}
-
-VARIANT Bstr(const std::string& text)
-{
-    VARIANT v;
-    v.vt = VT_BSTR;
-    v.bstrVal = BstrFromUtf8(text);
-    return v;
-}
-
-VARIANT Dispatch(IDispatch* dispatch)
-{
-    dispatch->AddRef();
-    VARIANT v;
-    v.vt = VT_DISPATCH;
-    v.pdispVal = dispatch;
-    return v;
 }
 
 VARIANT ByRef(LONG* value)
@@ -499,14 +455,6 @@ VARIANT ByRef(VARIANT* value)
     VARIANT v;
     v.vt = VT_VARIANT | VT_BYREF;
     v.pvarVal = value;
-    return v;
-}
-
-VARIANT Short(SHORT value)
-{
-    VARIANT v;
-    v.vt = VT_I2;
-    v.iVal = value;
     return v;
 }
 

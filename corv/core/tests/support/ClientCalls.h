@@ -18,6 +18,8 @@
 #include "platform/ole/Bstr.h"
 #include "platform/ole/Dispatch.h"
 #include "platform/ole/Unknown.h"
+#include "platform/ole/testsupport/DispatchCall.h"
+#include "platform/ole/testsupport/VariantMakers.h"
 
 #include <gtest/gtest.h>
 
@@ -29,23 +31,14 @@
 
 namespace corv_test {
 
-struct CallResult {
-    HRESULT hr;
-    VARIANT value;  // owned by the caller
-};
-
-// args in call order.
-inline CallResult Call(IDispatch* target, DISPID dispid, WORD flags, std::vector<VARIANT> args = {})
-{
-    std::vector<VARIANT> reversed(args.rbegin(), args.rend());
-    DISPPARAMS params{reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
-    CallResult result{E_FAIL, {}};
-    VariantInit(&result.value);
-    result.hr = target->Invoke(dispid, IID_NULL, 0, flags, &params, &result.value, nullptr, nullptr);
-    for (VARIANT& arg : args)
-        VariantClear(&arg);
-    return result;
-}
+using ole_test::Bool;
+using ole_test::Bstr;
+using ole_test::Call;
+using ole_test::CallResult;
+using ole_test::Dispatch;
+using ole_test::Long;
+using ole_test::Omitted;
+using ole_test::Short;
 
 // A property or method result that is an object, with the reference it came with.
 inline CComPtr<IDispatch> Object(CallResult result)
@@ -72,56 +65,6 @@ inline std::string Text(CallResult result)
     const std::string text = result.value.vt == VT_BSTR ? Utf8FromBstr(result.value.bstrVal) : "<no text>";
     VariantClear(&result.value);
     return text;
-}
-
-inline VARIANT Omitted()
-{
-    VARIANT v;
-    v.vt = VT_ERROR;
-    v.scode = DISP_E_PARAMNOTFOUND;
-    return v;
-}
-
-inline VARIANT Long(LONG value)
-{
-    VARIANT v;
-    v.vt = VT_I4;
-    v.lVal = value;
-    return v;
-}
-
-inline VARIANT Bool(BOOL value)
-{
-    VARIANT v;
-    v.vt = VT_BOOL;
-    v.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
-    return v;
-}
-
-inline VARIANT Short(SHORT value)
-{
-    VARIANT v;
-    v.vt = VT_I2;
-    v.iVal = value;
-    return v;
-}
-
-// A reference of its own for the call.
-inline VARIANT Dispatch(IDispatch* dispatch)
-{
-    dispatch->AddRef();
-    VARIANT v;
-    v.vt = VT_DISPATCH;
-    v.pdispVal = dispatch;
-    return v;
-}
-
-inline VARIANT Bstr(const std::string& text)
-{
-    VARIANT v;
-    v.vt = VT_BSTR;
-    v.bstrVal = BstrFromUtf8(text);
-    return v;
 }
 
 inline CComPtr<IUnknown> Identity(IUnknown* object)
