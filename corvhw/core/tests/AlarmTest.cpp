@@ -8,6 +8,8 @@
 #include "shared/AlarmDispids.h"
 #include "shared/TableDispids.h"
 
+#include "platform/ole/testsupport/VariantMakers.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -17,6 +19,7 @@ using object_test::Call;
 using object_test::Dispatch;
 using object_test::Long;
 using object_test::RecordingSink;
+using ole_test::Bool;
 using Calls = std::vector<std::string>;
 using switchersim::StatusTiming;
 using L = CAlarmTransferLayout;
@@ -39,15 +42,10 @@ protected:
     CAlarm& Alarm() { return static_cast<CAlarm&>(*document.alarms->GetItem(2)); }
     void SetActive(BOOL value)
     {
-        VARIANT arg;
-        arg.vt = VT_BOOL;
-        arg.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
-        DISPID named = DISPID_PROPERTYPUT;
-        std::vector<VARIANT> args = {arg, Long(kId), Dispatch(&requester)};
-        DISPPARAMS params{args.data(), &named, 3, 1};
-        ASSERT_EQ(Alarm().GetIDispatch(FALSE)->Invoke(A::Active, IID_NULL, 0, DISPATCH_PROPERTYPUT, &params, nullptr,
-                                                      nullptr, nullptr),
-                  S_OK);
+        VARIANT result;
+        ASSERT_EQ(
+            Call(Alarm(), A::Active, DISPATCH_PROPERTYPUT, {Dispatch(&requester), Long(kId), Bool(value)}, result),
+            S_OK);
     }
     void Method(CCmdTarget& target, DISPID dispid)
     {

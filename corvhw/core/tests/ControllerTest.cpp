@@ -11,12 +11,16 @@
 #include "shared/HardwareDocumentDispids.h"
 #include "shared/ObjectTypes.h"
 
+#include "platform/ole/testsupport/VariantMakers.h"
+
 #include <string>
 #include <vector>
 
 namespace {
 
 using namespace object_test;
+using ole_test::Bool;
+using ole_test::Short;
 namespace P = CommunicationProtocolDispid;
 namespace C = SystemControllerDispid;
 namespace G = DiagnosticInformationDispid;
@@ -152,30 +156,6 @@ public:
 private:
     LONG m_nType;
 };
-
-VARIANT Short(SHORT value)
-{
-    VARIANT arg;
-    arg.vt = VT_I2;
-    arg.iVal = value;
-    return arg;
-}
-
-VARIANT Bool(BOOL value)
-{
-    VARIANT arg;
-    arg.vt = VT_BOOL;
-    arg.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
-    return arg;
-}
-
-HRESULT Put(CCmdTarget& object, DISPID dispid, VARIANT value)
-{
-    DISPID named = DISPID_PROPERTYPUT;
-    DISPPARAMS params{&value, &named, 1, 1};
-    return object.GetIDispatch(FALSE)->Invoke(dispid, IID_NULL, 0, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr,
-                                              nullptr);
-}
 
 std::string Get(CCmdTarget& object, DISPID dispid)
 {
@@ -417,7 +397,6 @@ struct SDigestCase {
 
 TEST_F(DiagnosticTest, DigestRequestsGoThroughTheControllersOwnSlot)
 {
-    const std::vector<VARIANT> sinkAndId{Dispatch(&m_sink), Long(3)};
     const SDigestCase cases[] = {
         {G::TableConfigurationDigest, {0x18}},  {G::CommunicationPortDigest, {0x19, 0x10}},
         {G::MiscellaneousDigest, {0x19, 0x20}}, {G::CamerasDigest, {0x19, 0x30}},
@@ -434,7 +413,8 @@ TEST_F(DiagnosticTest, DigestRequestsGoThroughTheControllersOwnSlot)
     std::uint32_t lastToken = 0;
     for (const SDigestCase& c : cases) {
         VARIANT result;
-        ASSERT_EQ(Call(m_diagnostics, c.dispid, DISPATCH_METHOD, sinkAndId, result), S_OK) << Hex(c.dispid);
+        ASSERT_EQ(Call(m_diagnostics, c.dispid, DISPATCH_METHOD, {Dispatch(&m_sink), Long(3)}, result), S_OK)
+            << Hex(c.dispid);
         const Bytes sent = primary.Message(primary.sent.size() - 1);
         ASSERT_EQ(sent.size(), c.message.size() + 4) << Hex(c.dispid);
         EXPECT_EQ(sent[0], c.message[0]);

@@ -13,6 +13,7 @@
 
 #include "platform/mfc/DispatchDriver.h"
 #include "platform/ole/EnumVariant.h"
+#include "platform/ole/testsupport/VariantMakers.h"
 
 #include <gtest/gtest.h>
 
@@ -23,17 +24,10 @@
 namespace {
 
 using namespace object_test;
+using ole_test::Long;
 
 // Names a slot far beyond any this process has filled.
 constexpr LONG kForgedCookie = 0x7FFFFFF0;
-
-VARIANT Long(LONG value)
-{
-    VARIANT arg;
-    arg.vt = VT_I4;
-    arg.lVal = value;
-    return arg;
-}
 
 class CookieDispatchTest : public ServerFixture {
 protected:

@@ -16,8 +16,6 @@
 #include "shared/ObjectTypes.h"
 #include "shared/SystemCapacityDispids.h"
 
-#include "platform/ole/Bstr.h"
-
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -28,6 +26,9 @@
 namespace device_test {
 
 using namespace object_test;
+using ole_test::Bool;
+using ole_test::Bstr;
+using ole_test::Short;
 using Bytes = std::vector<std::uint8_t>;
 
 class CFakeDeviceSite final : public IDeviceSite {
@@ -123,15 +124,14 @@ struct SCommandCase {
     std::string completion;
 };
 
-// A put of a request property: the parameters, then the value named as the put's.
+// A put of a request property: the parameters, then the value named as the put's; clears them.
 inline HRESULT PutWith(CCmdTarget& object, DISPID dispid, std::vector<VARIANT> parameters, VARIANT value)
 {
     parameters.push_back(value);
-    std::reverse(parameters.begin(), parameters.end());
-    DISPID named = DISPID_PROPERTYPUT;
-    DISPPARAMS params{parameters.data(), &named, static_cast<UINT>(parameters.size()), 1};
-    return object.GetIDispatch(FALSE)->Invoke(dispid, IID_NULL, 0, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr,
-                                              nullptr);
+    VARIANT result;
+    const HRESULT hr = Call(object, dispid, DISPATCH_PROPERTYPUT, std::move(parameters), result);
+    VariantClear(&result);
+    return hr;
 }
 
 inline HRESULT Method(CCmdTarget& object, DISPID dispid, std::vector<VARIANT> parameters)
@@ -149,31 +149,6 @@ inline std::string Get(CCmdTarget& object, DISPID dispid, std::vector<VARIANT> p
     std::string text = Describe(result);
     VariantClear(&result);
     return text;
-}
-
-inline VARIANT Bool(BOOL value)
-{
-    VARIANT arg;
-    arg.vt = VT_BOOL;
-    arg.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
-    return arg;
-}
-
-inline VARIANT Short(SHORT value)
-{
-    VARIANT arg;
-    arg.vt = VT_I2;
-    arg.iVal = value;
-    return arg;
-}
-
-// The text is the caller's to free (VariantClear).
-inline VARIANT Text(const char* text)
-{
-    VARIANT arg;
-    arg.vt = VT_BSTR;
-    arg.bstrVal = BstrFromUtf8(text);
-    return arg;
 }
 
 // A sink call as RecordingSink writes it: "dispid(I4 id, ERROR status[, value])".

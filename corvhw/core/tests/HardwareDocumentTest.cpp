@@ -9,6 +9,7 @@
 #include "shared/ObjectTypes.h"
 
 #include "platform/ole/Bstr.h"
+#include "platform/ole/testsupport/VariantMakers.h"
 #include "platform/win32/Kernel.h"
 
 #include <algorithm>
@@ -20,6 +21,9 @@ namespace {
 using object_test::Call;
 using object_test::Describe;
 using object_test::Hex;
+using object_test::Put;
+using ole_test::Bstr;
+using ole_test::Short;
 namespace D = HardwareDocumentDispid;
 
 std::string ComputerName()
@@ -34,32 +38,6 @@ std::string Lower(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
     return text;
-}
-
-HRESULT Put(CCmdTarget& target, DISPID dispid, VARIANT value)
-{
-    DISPID named = DISPID_PROPERTYPUT;
-    DISPPARAMS params{&value, &named, 1, 1};
-    return target.GetIDispatch(FALSE)->Invoke(dispid, IID_NULL, 0, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr,
-                                              nullptr);
-}
-
-HRESULT PutText(CCmdTarget& target, DISPID dispid, const char* text)
-{
-    VARIANT value;
-    value.vt = VT_BSTR;
-    value.bstrVal = BstrFromUtf8(text);
-    const HRESULT hr = Put(target, dispid, value);
-    SysFreeString(value.bstrVal);
-    return hr;
-}
-
-HRESULT PutShort(CCmdTarget& target, DISPID dispid, SHORT number)
-{
-    VARIANT value;
-    value.vt = VT_I2;
-    value.iVal = number;
-    return Put(target, dispid, value);
 }
 
 // Documents end on the main thread once released: the fixture serves until they are gone.
@@ -117,15 +95,15 @@ TEST_F(HardwareDocumentTest, TheClientDocumentIsAnOffLineControllerWithoutCapaci
         EXPECT_EQ(Get(dispid), value) << Hex(dispid);
     EXPECT_EQ(BackUpMember(D::ObjectType), "I4 " + std::to_string(ObjectTypeCode::HardwareController));
     EXPECT_NE(Get(D::Copyright).find("Corvane"), std::string::npos);
-    EXPECT_NE(PutText(m_document, D::Copyright, "mine"), S_OK);
+    EXPECT_NE(Put(m_document, D::Copyright, Bstr("mine")), S_OK);
 }
 
 TEST_F(HardwareDocumentTest, KeepsTheConnectionSettingsAClientPuts)
 {
-    ASSERT_EQ(PutText(m_document, D::Host, "\\\\switchroom"), S_OK);
-    ASSERT_EQ(PutText(m_document, D::CorvaneID, "Site 7"), S_OK);
-    ASSERT_EQ(PutShort(m_document, D::ComPort, 3), S_OK);
-    ASSERT_EQ(PutShort(m_document, D::DataBits, 7), S_OK);
+    ASSERT_EQ(Put(m_document, D::Host, Bstr("\\\\switchroom")), S_OK);
+    ASSERT_EQ(Put(m_document, D::CorvaneID, Bstr("Site 7")), S_OK);
+    ASSERT_EQ(Put(m_document, D::ComPort, Short(3)), S_OK);
+    ASSERT_EQ(Put(m_document, D::DataBits, Short(7)), S_OK);
 
     EXPECT_EQ(Get(D::Host), "BSTR \\\\switchroom");
     EXPECT_EQ(Get(D::CorvaneID), "BSTR Site 7");
@@ -172,9 +150,9 @@ TEST_F(DocumentFixture, ConnectionsMatchOnHostAndBothPorts)
     };
     auto make = [](const SSide& side) {
         auto* document = new CCorvaneHardwareDocument;
-        EXPECT_EQ(PutText(*document, D::Host, side.host), S_OK);
-        EXPECT_EQ(PutShort(*document, D::ComPort, side.port), S_OK);
-        EXPECT_EQ(PutShort(*document->GetBackUpControllerObject(), D::ComPort, side.backUpPort), S_OK);
+        EXPECT_EQ(Put(*document, D::Host, Bstr(side.host)), S_OK);
+        EXPECT_EQ(Put(*document, D::ComPort, Short(side.port)), S_OK);
+        EXPECT_EQ(Put(*document->GetBackUpControllerObject(), D::ComPort, Short(side.backUpPort)), S_OK);
         return document;
     };
     for (const SCase& c : cases) {
@@ -199,14 +177,14 @@ TEST_F(DocumentFixture, PortsOfThisPcInUseByAListedDocument)
         {"", 2, 0, TRUE}, {".", 7, 5, TRUE}, {"", 5, 0, TRUE}, {"", 7, 0, FALSE}, {"\\room", 2, 5, FALSE},
     };
     CCorvaneHardwareDocument& listed = *new CCorvaneHardwareDocument;
-    ASSERT_EQ(PutShort(listed, D::ComPort, 2), S_OK);
-    ASSERT_EQ(PutShort(*listed.GetBackUpControllerObject(), D::ComPort, 5), S_OK);
+    ASSERT_EQ(Put(listed, D::ComPort, Short(2)), S_OK);
+    ASSERT_EQ(Put(*listed.GetBackUpControllerObject(), D::ComPort, Short(5)), S_OK);
     ASSERT_TRUE(COnLineDocuments::Instance().Add(listed.OnLineView()));
     for (const SCase& c : cases) {
         CCorvaneHardwareDocument& asked = *new CCorvaneHardwareDocument;
-        EXPECT_EQ(PutText(asked, D::Host, c.host), S_OK);
-        EXPECT_EQ(PutShort(asked, D::ComPort, c.port), S_OK);
-        EXPECT_EQ(PutShort(*asked.GetBackUpControllerObject(), D::ComPort, c.backUpPort), S_OK);
+        EXPECT_EQ(Put(asked, D::Host, Bstr(c.host)), S_OK);
+        EXPECT_EQ(Put(asked, D::ComPort, Short(c.port)), S_OK);
+        EXPECT_EQ(Put(*asked.GetBackUpControllerObject(), D::ComPort, Short(c.backUpPort)), S_OK);
         EXPECT_EQ(asked.ControllerPortsInUse(), c.inUse) << c.host << " " << c.port << " " << c.backUpPort;
         asked.GetIDispatch(FALSE)->Release();
     }

@@ -41,12 +41,9 @@ protected:
     }
     HRESULT Put(DISPID dispid, LONG value, IDispatch* sink = nullptr)
     {
-        VARIANT arg = Long(value);
-        DISPID named = DISPID_PROPERTYPUT;
-        std::vector<VARIANT> args = {arg, Long(kId), Dispatch(sink == nullptr ? &requester : sink)};
-        DISPPARAMS params{args.data(), &named, 3, 1};
-        return document.Keyboard(3).GetIDispatch(FALSE)->Invoke(dispid, IID_NULL, 0, DISPATCH_PROPERTYPUT, &params,
-                                                                nullptr, nullptr, nullptr);
+        VARIANT result;
+        return Call(document.Keyboard(3), dispid, DISPATCH_PROPERTYPUT,
+                    {Dispatch(sink == nullptr ? &requester : sink), Long(kId), Long(value)}, result);
     }
     HRESULT Method(DISPID dispid, IDispatch* sink)
     {

@@ -76,13 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"BroadcastingMessageOff",
                     [](MonitorTest& t) { return t.PutSink(M::BroadcastingMessage, Bool(FALSE)); }, Bytes{0x4F, 0x02},
                     Heard(M::BroadcastingMessage, kRequestId, S_OK, "BOOL 0")},
-        CommandCase{"ExtraMessage",
-                    [](MonitorTest& t) {
-                        VARIANT text = Text("ABC");
-                        const HRESULT hr = t.PutSink(M::ExtraMessage, text);
-                        VariantClear(&text);
-                        return hr;
-                    },
+        CommandCase{"ExtraMessage", [](MonitorTest& t) { return t.PutSink(M::ExtraMessage, Bstr("ABC")); },
                     Bytes{0xF7, 0x41, 0x02, 0x41, 0x42, 0x43, 0x00},
                     Heard(M::ExtraMessage, kRequestId, S_OK, "BSTR ")}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -149,9 +143,7 @@ TEST_F(MonitorTest, FailedCommandsAnswerTheRequesterAloneWithTheCachedValue)
 TEST_F(MonitorTest, RefusedPutsSendNothing)
 {
     ASSERT_EQ(PutWith(m_monitor, M::BroadcastingMessage, SinkId(), Bool(TRUE)), S_OK);
-    VARIANT wide = Text("caf\xC3\xA9 \xE2\x82\xAC");
-    ASSERT_EQ(PutWith(m_monitor, M::ExtraMessage, SinkId(), wide), S_OK);
-    VariantClear(&wide);
+    ASSERT_EQ(PutWith(m_monitor, M::ExtraMessage, SinkId(), Bstr("caf\xC3\xA9 \xE2\x82\xAC")), S_OK);
     EXPECT_TRUE(m_site.owner.sent.empty());
     EXPECT_EQ(m_requester.calls,
               (Calls{Heard(M::BroadcastingMessage, kRequestId, kBroadcastingMessageRefused, "BOOL 0"),

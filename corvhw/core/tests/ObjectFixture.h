@@ -6,9 +6,12 @@
 #include "corvhw/core/CorvaneObject.h"
 #include "corvhw/core/UserError.h"
 
+#include "platform/ole/testsupport/DispatchCall.h"
+#include "platform/ole/testsupport/VariantMakers.h"
+
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace object_test {
@@ -65,29 +68,25 @@ public:
     LONG GetObjectType() override { return kTestRowType; }
 };
 
-// Calls object's member as the client would; the answer and its result.
+using ole_test::Dispatch;
+using ole_test::Long;
+
+// Calls object's member as the client would, and clears args; the answer, and its result in
+// result (the caller's to clear).
 inline HRESULT Call(CCmdTarget& object, DISPID dispid, WORD flags, std::vector<VARIANT> args, VARIANT& result)
 {
-    std::reverse(args.begin(), args.end());
-    DISPPARAMS params{args.data(), nullptr, static_cast<UINT>(args.size()), 0};
-    VariantInit(&result);
-    return object.GetIDispatch(FALSE)->Invoke(dispid, IID_NULL, 0, flags, &params, &result, nullptr, nullptr);
+    const ole_test::CallResult answer = ole_test::Call(object.GetIDispatch(FALSE), dispid, flags, std::move(args));
+    result = answer.value;
+    return answer.hr;
 }
 
-inline VARIANT Long(LONG value)
+// The put of value, named as the put's, which it clears.
+inline HRESULT Put(CCmdTarget& object, DISPID dispid, VARIANT value)
 {
-    VARIANT arg;
-    arg.vt = VT_I4;
-    arg.lVal = value;
-    return arg;
-}
-
-inline VARIANT Dispatch(LPDISPATCH value)
-{
-    VARIANT arg;
-    arg.vt = VT_DISPATCH;
-    arg.pdispVal = value;
-    return arg;
+    VARIANT result;
+    const HRESULT hr = Call(object, dispid, DISPATCH_PROPERTYPUT, {value}, result);
+    VariantClear(&result);
+    return hr;
 }
 
 }  // namespace object_test

@@ -24,6 +24,8 @@
 
 #include "platform/ole/Bstr.h"
 #include "platform/ole/SafeArray.h"
+#include "platform/ole/testsupport/DispatchCall.h"
+#include "platform/ole/testsupport/VariantMakers.h"
 
 #include "tools/switchersim/CapacityBlock.h"
 #include "tools/switchersim/TableLimits.h"
@@ -37,8 +39,14 @@ namespace {
 
 using object_test::Call;
 using object_test::Describe;
+using object_test::Dispatch;
 using object_test::Hex;
+using object_test::Long;
+using object_test::Put;
 using object_test::RecordingSink;
+using ole_test::Bool;
+using ole_test::Bstr;
+using ole_test::Short;
 namespace D = HardwareDocumentDispid;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -88,40 +96,6 @@ std::unique_ptr<CSystemCapacityRecord> TableCapacity()
                                                kSpecification);
     EXPECT_TRUE(record);
     return std::make_unique<CSystemCapacityRecord>(*record);
-}
-
-HRESULT Put(CCmdTarget& target, DISPID dispid, VARIANT value)
-{
-    DISPID named = DISPID_PROPERTYPUT;
-    DISPPARAMS params{&value, &named, 1, 1};
-    const HRESULT hr = target.GetIDispatch(FALSE)->Invoke(dispid, IID_NULL, 0, DISPATCH_PROPERTYPUT, &params, nullptr,
-                                                          nullptr, nullptr);
-    VariantClear(&value);
-    return hr;
-}
-
-VARIANT Text(const char* text)
-{
-    VARIANT value;
-    value.vt = VT_BSTR;
-    value.bstrVal = BstrFromUtf8(text);
-    return value;
-}
-
-VARIANT Bool(BOOL on)
-{
-    VARIANT value;
-    value.vt = VT_BOOL;
-    value.boolVal = on ? VARIANT_TRUE : VARIANT_FALSE;
-    return value;
-}
-
-VARIANT Short(SHORT number)
-{
-    VARIANT value;
-    value.vt = VT_I2;
-    value.iVal = number;
-    return value;
 }
 
 // A link that went on line to a switcher of kModel with Capacity(); counts its closes.
@@ -174,8 +148,8 @@ class OnLineDocumentTest : public ServerFixture {
 protected:
     OnLineDocumentTest()
     {
-        EXPECT_EQ(Put(m_client, D::Host, Text("\\\\switchroom")), S_OK);
-        EXPECT_EQ(Put(m_client, D::CorvaneID, Text("Site 7")), S_OK);
+        EXPECT_EQ(Put(m_client, D::Host, Bstr("\\\\switchroom")), S_OK);
+        EXPECT_EQ(Put(m_client, D::CorvaneID, Bstr("Site 7")), S_OK);
         EXPECT_EQ(Put(m_client, D::ComPort, Short(3)), S_OK);
         EXPECT_EQ(Put(*m_client.GetBackUpControllerObject(), D::ComPort, Short(4)), S_OK);
     }
@@ -211,29 +185,22 @@ protected:
     static void Advise(CCorvaneHardwareDocument& document, RecordingSink& sink)
     {
         VARIANT result;
-        ASSERT_EQ(Call(document, D::Advise, DISPATCH_METHOD,
-                       {object_test::Dispatch(&sink), object_test::Long(kOwnSink)}, result),
-                  S_OK);
+        ASSERT_EQ(Call(document, D::Advise, DISPATCH_METHOD, {Dispatch(&sink), Long(kOwnSink)}, result), S_OK);
     }
     static void GoOnLine(CCorvaneHardwareDocument& document, SHORT model, LPDISPATCH capacity, RecordingSink& sink)
     {
         VARIANT result;
-        VARIANT password = Text("");
         EXPECT_EQ(Call(document, D::GoOnLine, DISPATCH_METHOD,
-                       {object_test::Long(1), password, Short(model), object_test::Dispatch(capacity),
-                        object_test::Dispatch(&sink), object_test::Long(kRequester)},
+                       {Long(1), Bstr(""), Short(model), Dispatch(capacity), Dispatch(&sink), Long(kRequester)},
                        result),
                   S_OK);
-        VariantClear(&password);
     }
     static void PerformQSL(CCorvaneHardwareDocument& document, const std::string& script, RecordingSink& sink)
     {
         VARIANT result;
-        VARIANT text = Text(script.c_str());
-        ASSERT_EQ(Call(document, D::PerformQSL, DISPATCH_METHOD,
-                       {text, object_test::Dispatch(&sink), object_test::Long(kRequester)}, result),
-                  S_OK);
-        VariantClear(&text);
+        ASSERT_EQ(
+            Call(document, D::PerformQSL, DISPATCH_METHOD, {Bstr(script), Dispatch(&sink), Long(kRequester)}, result),
+            S_OK);
     }
     // The switcher's message as the link's receive thread hands it to the document.
     static void Receive(CCorvaneHardwareDocument& document, CControllerLink& link, Bytes message)
@@ -443,8 +410,7 @@ TEST_F(OnLineDocumentTest, ScriptsAndRefreshesGoToTheSwitcherAndAnswerTheRequest
     PerformQSL(document, std::string(longest, 'x'), sink);
     PerformQSL(document, std::string(longest + 1, 'x'), sink);
     VARIANT result;
-    ASSERT_EQ(Call(document, D::RefreshExternalBays, DISPATCH_METHOD,
-                   {object_test::Dispatch(&sink), object_test::Long(kRequester)}, result),
+    ASSERT_EQ(Call(document, D::RefreshExternalBays, DISPATCH_METHOD, {Dispatch(&sink), Long(kRequester)}, result),
               S_OK);
 
     ASSERT_EQ(link.sent.size(), 4U);
@@ -568,10 +534,9 @@ TEST_F(OnLineDocumentTest, ABroadcastMessageIsSentInTheSwitchersLengthAndOnlyInB
         EXPECT_EQ(link.Message(sent), c.message) << c.text;
     }
 
-    EXPECT_EQ(Get(document, D::MonitorBroadcastMessage, {object_test::Dispatch(&sink), object_test::Long(1)}), "BSTR ");
+    EXPECT_EQ(Get(document, D::MonitorBroadcastMessage, {Dispatch(&sink), Long(1)}), "BSTR ");
     Receive(document, link, {7, 0x12, 0x00, 'H', 0x01, 0x00});
-    EXPECT_EQ(Get(document, D::MonitorBroadcastMessage, {object_test::Dispatch(&sink), object_test::Long(1)}),
-              "BSTR H.");
+    EXPECT_EQ(Get(document, D::MonitorBroadcastMessage, {Dispatch(&sink), Long(1)}), "BSTR H.");
     for (CRequestNode* request : link.sent)
         request->Dispose();
     link.sent.clear();
@@ -620,7 +585,7 @@ TEST_F(OnLineDocumentTest, AWideBroadcastMessageTakesExactlyTheSwitchersLength)
         {"two codes", WideText({0x48, 0x100}), true},
         {"one code short", WideText({0x48}), false},
         {"one code more", WideText({0x48, 0x49, 0x4A}), false},
-        {"a text", Text("HI"), false},
+        {"a text", Bstr("HI"), false},
     };
     const std::string refused = Hex(D::MonitorBroadcastMessage) + "(I4 9, ERROR " + Hex(E_FAIL) + ", BSTR )";
     for (SCase& c : cases) {
@@ -664,7 +629,7 @@ LPDISPATCH TableObject(CCorvaneHardwareDocument& document, DISPID table, LONG nu
     if (number == 0 || result.pdispVal == nullptr)
         return result.pdispVal;
     LPDISPATCH tableObject = result.pdispVal;
-    VARIANT argument = object_test::Long(number);
+    VARIANT argument = Long(number);
     DISPPARAMS params{&argument, nullptr, 1, 0};
     VariantInit(&result);
     const HRESULT hr = tableObject->Invoke(TableDispid::Item, IID_NULL, 0, DISPATCH_METHOD | DISPATCH_PROPERTYGET,
@@ -676,24 +641,17 @@ LPDISPATCH TableObject(CCorvaneHardwareDocument& document, DISPID table, LONG nu
 // A property of object described, with args in call order.
 std::string Property(LPDISPATCH object, DISPID dispid, std::vector<VARIANT> args = {})
 {
-    std::vector<VARIANT> reversed(args.rbegin(), args.rend());
-    DISPPARAMS params{reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
-    VARIANT result;
-    VariantInit(&result);
-    if (object->Invoke(dispid, IID_NULL, 0, DISPATCH_PROPERTYGET, &params, &result, nullptr, nullptr) != S_OK)
+    ole_test::CallResult result = ole_test::Call(object, dispid, DISPATCH_PROPERTYGET, std::move(args));
+    if (result.hr != S_OK)
         return "failed";
-    std::string text = Describe(result);
-    VariantClear(&result);
+    std::string text = Describe(result.value);
+    VariantClear(&result.value);
     return text;
 }
 
 void AdviseObject(LPDISPATCH object, RecordingSink& sink)
 {
-    VARIANT arguments[] = {object_test::Long(kOwnSink), object_test::Dispatch(&sink)};
-    DISPPARAMS params{arguments, nullptr, 2, 0};
-    VARIANT result;
-    VariantInit(&result);
-    EXPECT_EQ(object->Invoke(D::Advise, IID_NULL, 0, DISPATCH_METHOD, &params, &result, nullptr, nullptr), S_OK);
+    EXPECT_EQ(ole_test::Call(object, D::Advise, DISPATCH_METHOD, {Dispatch(&sink), Long(kOwnSink)}).hr, S_OK);
 }
 
 TEST_F(OnLineDocumentTest, TheTablesAreSizedByTheCapacityAndAnsweredWhileTheDocumentIsValid)
@@ -803,7 +761,7 @@ TEST_F(OnLineDocumentTest, TheStartScriptsNameReachesTheScriptOnEitherRoute)
     CCorvaneHardwareDocument& document = Build(link);
     LPDISPATCH script = TableObject(document, D::QSLScript);
     ASSERT_NE(script, nullptr);
-    const std::vector<VARIANT> requester = {object_test::Dispatch(nullptr), object_test::Long(kRequester)};
+    const std::vector<VARIANT> requester = {Dispatch(nullptr), Long(kRequester)};
     Receive(document, link, {0, 0xB1, 0x00, 0x03, 'A', 'B', 0x00});
     EXPECT_EQ(Property(script, ScriptDispid::StarScriptName, requester), "BSTR AB");
     Receive(document, link, {7, 0xB1, 0x00, 0x03, 'C', 'D', 0x00});
@@ -869,8 +827,7 @@ TEST_F(OnLineDocumentTest, TheStateBlockCarriesTheLiveStateThatAPartnersDocument
             << c.name << ": the partner's state is the same";
         for (LONG n = 1; n <= 4; ++n) {
             LPDISPATCH monitor = TableObject(partner, D::Monitors, n);
-            EXPECT_EQ(Property(monitor, MonitorDispid::BroadcastingMessage,
-                               {object_test::Dispatch(nullptr), object_test::Long(kRequester)}),
+            EXPECT_EQ(Property(monitor, MonitorDispid::BroadcastingMessage, {Dispatch(nullptr), Long(kRequester)}),
                       c.broadcasting[n - 1])
                 << c.name << " monitor " << n;
             monitor->Release();
@@ -889,14 +846,10 @@ TEST_F(OnLineDocumentTest, TransfersGoToTheActiveLinksQueueWhileOnLineAndFailAft
     RecordingSink& sink = NewSink();
     RecordingSink& configuration = NewSink();
     const auto download = [&] {
-        VARIANT arguments[] = {object_test::Long(kRequester), object_test::Dispatch(&sink),
-                               object_test::Dispatch(&configuration)};
-        DISPPARAMS params{arguments, nullptr, 3, 0};
-        VARIANT result;
-        VariantInit(&result);
-        EXPECT_EQ(
-            cameras->Invoke(TableDispid::Download, IID_NULL, 0, DISPATCH_METHOD, &params, &result, nullptr, nullptr),
-            S_OK);
+        EXPECT_EQ(ole_test::Call(cameras, TableDispid::Download, DISPATCH_METHOD,
+                                 {Dispatch(&configuration), Dispatch(&sink), Long(kRequester)})
+                      .hr,
+                  S_OK);
     };
 
     download();
@@ -956,16 +909,15 @@ protected:
     // A request property's put with the requester's sink and id.
     void PutRequest(DISPID dispid, VARIANT value)
     {
-        VARIANT arguments[] = {value, object_test::Long(kRequester), object_test::Dispatch(&m_requester)};
-        DISPID named = DISPID_PROPERTYPUT;
-        DISPPARAMS params{arguments, &named, 3, 1};
-        EXPECT_EQ(m_document.GetIDispatch(FALSE)->Invoke(dispid, IID_NULL, 0, DISPATCH_PROPERTYPUT, &params, nullptr,
-                                                         nullptr, nullptr),
-                  S_OK);
+        VARIANT result;
+        EXPECT_EQ(
+            Call(m_document, dispid, DISPATCH_PROPERTYPUT, {Dispatch(&m_requester), Long(kRequester), value}, result),
+            S_OK);
+        VariantClear(&result);
     }
     std::string GetRequest(DISPID dispid)
     {
-        return Get(m_document, dispid, {object_test::Dispatch(&m_requester), object_test::Long(kRequester)});
+        return Get(m_document, dispid, {Dispatch(&m_requester), Long(kRequester)});
     }
     // Serves until link was sent a message beyond the first count; that message.
     Bytes AwaitMessage(COnLineLink& link, std::size_t count)
@@ -993,9 +945,7 @@ protected:
         Acknowledge(m_backUp, 0);
         ASSERT_TRUE(ServeUntil([&] { return !m_primary.operations.empty(); }));
         EXPECT_TRUE(m_document.IsMirroring()) << "being turned on";
-        EXPECT_EQ(
-            Get(m_document, D::ControllerMirroringEnabled, {object_test::Dispatch(nullptr), object_test::Long(0)}),
-            "BOOL 0");
+        EXPECT_EQ(Get(m_document, D::ControllerMirroringEnabled, {Dispatch(nullptr), Long(0)}), "BOOL 0");
         CTransferOperation& marker = *m_primary.operations.back();
         marker.Start();
         EXPECT_EQ(m_primary.Message(primarySent), Bytes{0x02}) << "the marker's status request";
@@ -1043,12 +993,9 @@ TEST_F(DualDocumentTest, MirroringTurnedOnRunsTheTablesMirroredDownloads)
     LPDISPATCH cameras = TableObject(m_document, D::Cameras);
     ASSERT_NE(cameras, nullptr);
     RecordingSink& configuration = NewSink();
-    VARIANT arguments[] = {object_test::Long(kRequester), object_test::Dispatch(&m_requester),
-                           object_test::Dispatch(&configuration)};
-    DISPPARAMS params{arguments, nullptr, 3, 0};
-    VARIANT result;
-    VariantInit(&result);
-    ASSERT_EQ(cameras->Invoke(TableDispid::Download, IID_NULL, 0, DISPATCH_METHOD, &params, &result, nullptr, nullptr),
+    ASSERT_EQ(ole_test::Call(cameras, TableDispid::Download, DISPATCH_METHOD,
+                             {Dispatch(&configuration), Dispatch(&m_requester), Long(kRequester)})
+                  .hr,
               S_OK);
     cameras->Release();
     EXPECT_NE(dynamic_cast<CMirroredDownloadOperation*>(&*m_primary.operations.back()), nullptr);

@@ -50,12 +50,7 @@ public:
         return script.OnEntryMessage(type, record, &requester, kRequesterId);
     }
     // The put of value, which it frees.
-    HRESULT Put(VARIANT value)
-    {
-        const HRESULT hr = PutWith(script, kName, {Dispatch(&requester), Long(kRequesterId)}, value);
-        VariantClear(&value);
-        return hr;
-    }
+    HRESULT Put(VARIANT value) { return PutWith(script, kName, {Dispatch(&requester), Long(kRequesterId)}, value); }
 
     RecordingSink requester;
     RecordingSink other;
@@ -140,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(QSLScriptTest, TheSwitchersRecordAnsweringThePutTellsTheRequesterOnce)
 {
-    ASSERT_EQ(Put(Text("AB")), S_OK);
+    ASSERT_EQ(Put(Bstr("AB")), S_OK);
     AnswerWithMessage(site.owner, [&](IDispatch* sink, LONG id) {
         script.OnEntryMessage(1, Bytes{0x00, 0x03, 'A', 'B', 0x00}, sink, id);
     });
@@ -165,7 +160,7 @@ TEST_P(StarScriptNameFailures, ReachTheRequesterAloneWithTheCurrentName)
     requester.calls.clear();
     other.calls.clear();
     c.prepare(*this);
-    EXPECT_EQ(Put(Text("AB")), S_OK);
+    EXPECT_EQ(Put(Bstr("AB")), S_OK);
     if (!site.owner.sent.empty())
         site.owner.CompleteSent(c.answer);
     EXPECT_EQ(requester.calls, Calls{Heard(kName, kRequesterId, c.heard, Named("Q"))});
@@ -193,6 +188,8 @@ TEST_F(QSLScriptTest, APutOfAnythingButAStringIsATypeMismatchAndSendsNothing)
     EXPECT_EQ(error.scode, DISP_E_TYPEMISMATCH);
     SysFreeString(error.bstrSource);
     SysFreeString(error.bstrDescription);
+    for (VARIANT& arg : args)
+        VariantClear(&arg);
     EXPECT_TRUE(site.owner.sent.empty());
     EXPECT_TRUE(requester.calls.empty());
 }

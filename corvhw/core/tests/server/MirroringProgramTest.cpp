@@ -29,14 +29,6 @@ constexpr LONG kUser = 1;
 constexpr SHORT kPrimary = 1;
 constexpr SHORT kBackUp = 2;
 
-VARIANT Bool(bool on)
-{
-    VARIANT value;
-    value.vt = VT_BOOL;
-    value.boolVal = on ? VARIANT_TRUE : VARIANT_FALSE;
-    return value;
-}
-
 bool IsFinal(const SCall& call)
 {
     return call.status < kPropertyChanged || call.status > kPropertyChanged + 100;
@@ -71,7 +63,7 @@ protected:
         CSink& requester = NewSink();
         VARIANT result;
         EXPECT_EQ(
-            Invoke(m_document, dispid, DISPATCH_PROPERTYPUT, {Object(&requester), Long(kRequester), value}, result),
+            Invoke(m_document, dispid, DISPATCH_PROPERTYPUT, {Dispatch(&requester), Long(kRequester), value}, result),
             S_OK);
         if (!ServeUntil([&] { return !requester.calls.empty(); }))
             return E_ABORT;
@@ -82,7 +74,7 @@ protected:
     std::string GetRequest(DISPID dispid)
     {
         CSink& requester = NewSink();
-        return Get(m_document, dispid, {Object(&requester), Long(kRequester)});
+        return Get(m_document, dispid, {Dispatch(&requester), Long(kRequester)});
     }
     // The digest that the diagnostic object of controller answers under dispid ("I4 ...").
     std::string Digest(SHORT controller, DISPID dispid)
@@ -98,7 +90,7 @@ protected:
             return "no diagnostics";
         CSink& sink = NewSink();
         VARIANT result;
-        EXPECT_EQ(Invoke(diagnostics, dispid, DISPATCH_METHOD, {Object(&sink), Long(kRequester)}, result), S_OK);
+        EXPECT_EQ(Invoke(diagnostics, dispid, DISPATCH_METHOD, {Dispatch(&sink), Long(kRequester)}, result), S_OK);
         diagnostics->Release();
         if (!ServeUntil([&] { return sink.Find(dispid) != nullptr; }))
             return "no answer";
@@ -115,7 +107,7 @@ protected:
         CSink& sink = NewSink();
         VARIANT result;
         EXPECT_EQ(Invoke(tableObject, TableDispid::Download, DISPATCH_METHOD,
-                         {Object(&configuration), Object(&sink), Long(kRequester)}, result),
+                         {Dispatch(&configuration), Dispatch(&sink), Long(kRequester)}, result),
                   S_OK);
         tableObject->Release();
         if (!ServeUntil([&] { return std::any_of(sink.calls.begin(), sink.calls.end(), IsFinal); }))
@@ -154,7 +146,7 @@ TEST_F(MirroringProgramTest, TheControllerInUseIsChosenReleasedAndChosenAgain)
     CSink& requester = NewSink();
     VARIANT result;
     ASSERT_EQ(Invoke(monitor.pdispVal, M::Camera, DISPATCH_PROPERTYPUT,
-                     {Long(kUser), Object(&requester), Long(kRequester), Long(5)}, result),
+                     {Long(kUser), Dispatch(&requester), Long(kRequester), Long(5)}, result),
               S_OK);
     ASSERT_TRUE(ServeUntil([&] { return !requester.calls.empty(); }));
     EXPECT_EQ(requester.calls[0].status, S_OK);

@@ -66,7 +66,8 @@ TEST_F(OnLineProgramTest, GoesOnLineReadsTheSwitcherAndGoesOffLine)
 
     // The simulator's clock starts at the first of January 2026.
     CSink& clock = NewSink();
-    EXPECT_EQ(Get(document, D::SystemTime, {Object(&clock), Long(kRequester)}), "DATE 0.000000") << "nothing read yet";
+    EXPECT_EQ(Get(document, D::SystemTime, {Dispatch(&clock), Long(kRequester)}), "DATE 0.000000")
+        << "nothing read yet";
     ASSERT_TRUE(ServeUntil([&] { return clock.Find(D::SystemTime) != nullptr; }));
     EXPECT_EQ(clock.calls[0].status, S_OK);
     EXPECT_GE(clock.calls[0].date, kFirstOf2026);
@@ -75,7 +76,7 @@ TEST_F(OnLineProgramTest, GoesOnLineReadsTheSwitcherAndGoesOffLine)
     VARIANT date;
     date.vt = VT_DATE;
     date.date = set;
-    ASSERT_EQ(Invoke(document, D::SystemTime, DISPATCH_PROPERTYPUT, {Object(&clock), Long(kRequester), date}, result),
+    ASSERT_EQ(Invoke(document, D::SystemTime, DISPATCH_PROPERTYPUT, {Dispatch(&clock), Long(kRequester), date}, result),
               S_OK);
     ASSERT_TRUE(ServeUntil([&] { return clock.calls.size() == 2; }));
     EXPECT_EQ(clock.calls[1].status, S_OK);

@@ -13,6 +13,8 @@
 #include "platform/mfc/Exceptions.h"
 #include "platform/ole/Activation.h"
 #include "platform/ole/Apartment.h"
+#include "platform/ole/testsupport/DispatchCall.h"
+#include "platform/ole/testsupport/VariantMakers.h"
 #include "platform/win32/Process.h"
 #include "platform/win32/Registry.h"
 #include "platform/win32/SerialPortName.h"
@@ -146,20 +148,19 @@ inline bool ServeUntil(const std::function<bool()>& done)
     return true;
 }
 
-// Invokes dispid on object with args in call order, and frees their texts; the answer, the
-// result in result.
+using ole_test::Bool;
+using ole_test::Bstr;
+using ole_test::Dispatch;
+using ole_test::Long;
+using ole_test::Short;
+
+// Invokes dispid on object with args in call order, and clears them; the answer, the result
+// in result.
 inline HRESULT Invoke(LPDISPATCH object, DISPID dispid, WORD flags, std::vector<VARIANT> args, VARIANT& result)
 {
-    std::vector<VARIANT> reversed(args.rbegin(), args.rend());
-    DISPID named = DISPID_PROPERTYPUT;
-    DISPPARAMS params{reversed.data(), flags == DISPATCH_PROPERTYPUT ? &named : nullptr,
-                      static_cast<UINT>(reversed.size()), flags == DISPATCH_PROPERTYPUT ? 1U : 0U};
-    VariantInit(&result);
-    const HRESULT hr = object->Invoke(dispid, IID_NULL, 0, flags, &params, &result, nullptr, nullptr);
-    for (VARIANT& arg : args)
-        if (arg.vt == VT_BSTR)
-            VariantClear(&arg);
-    return hr;
+    const ole_test::CallResult answer = ole_test::Call(object, dispid, flags, std::move(args));
+    result = answer.value;
+    return answer.hr;
 }
 
 // A property of object described ("I4 5"), or the failure.
@@ -189,38 +190,6 @@ inline HRESULT Put(LPDISPATCH object, DISPID dispid, VARIANT value)
 {
     VARIANT result;
     return Invoke(object, dispid, DISPATCH_PROPERTYPUT, {value}, result);
-}
-
-inline VARIANT Long(LONG value)
-{
-    VARIANT arg;
-    arg.vt = VT_I4;
-    arg.lVal = value;
-    return arg;
-}
-
-inline VARIANT Short(SHORT value)
-{
-    VARIANT arg;
-    arg.vt = VT_I2;
-    arg.iVal = value;
-    return arg;
-}
-
-inline VARIANT Text(const char* text)
-{
-    VARIANT arg;
-    arg.vt = VT_BSTR;
-    arg.bstrVal = BstrFromUtf8(text);
-    return arg;
-}
-
-inline VARIANT Object(LPDISPATCH object)
-{
-    VARIANT arg;
-    arg.vt = VT_DISPATCH;
-    arg.pdispVal = object;
-    return arg;
 }
 
 // The switchersim program on a virtual line that is the server's port `port`, with a control
@@ -336,7 +305,7 @@ protected:
         if (!document)
             return nullptr;
         namespace D = HardwareDocumentDispid;
-        EXPECT_EQ(Put(document, D::CorvaneID, Text(id)), S_OK);
+        EXPECT_EQ(Put(document, D::CorvaneID, Bstr(id)), S_OK);
         SetLine(document, port);
         if (backUpPort != 0) {
             LPDISPATCH backUp = GetObject(document, D::BackUpController);
@@ -361,12 +330,12 @@ protected:
     {
         VARIANT result;
         return Invoke(document, HardwareDocumentDispid::GoOnLine, DISPATCH_METHOD,
-                      {Long(user), Text(password), Short(model), Object(nullptr), Object(&sink), Long(id)}, result);
+                      {Long(user), Bstr(password), Short(model), Dispatch(nullptr), Dispatch(&sink), Long(id)}, result);
     }
     static void Advise(LPDISPATCH object, CSink& sink, LONG id)
     {
         VARIANT result;
-        EXPECT_EQ(Invoke(object, HardwareDocumentDispid::Advise, DISPATCH_METHOD, {Object(&sink), Long(id)}, result),
+        EXPECT_EQ(Invoke(object, HardwareDocumentDispid::Advise, DISPATCH_METHOD, {Dispatch(&sink), Long(id)}, result),
                   S_OK);
     }
     // Serves until sink heard the result of GoOnLine; the result, or E_ABORT when none came.

@@ -89,8 +89,8 @@ protected:
             return {};
         CSink& sink = NewSink();
         VARIANT result;
-        EXPECT_EQ(Invoke(tableObject, member, DISPATCH_METHOD, {Object(configuration), Object(&sink), Long(kRequester)},
-                         result),
+        EXPECT_EQ(Invoke(tableObject, member, DISPATCH_METHOD,
+                         {Dispatch(configuration), Dispatch(&sink), Long(kRequester)}, result),
                   S_OK);
         EXPECT_TRUE(ServeUntil([&] { return std::any_of(sink.calls.begin(), sink.calls.end(), IsFinal); }))
             << Describe(sink.calls);
@@ -213,7 +213,7 @@ TEST_P(CameraPut, AnswersTheRequesterOnceAndTellsTheOtherClientOnce)
         other.calls.clear();
         VARIANT result;
         ASSERT_EQ(Invoke(requested, M::Camera, DISPATCH_PROPERTYPUT,
-                         {Long(kUser), Object(&requester), Long(kRequester), Long(camera)}, result),
+                         {Long(kUser), Dispatch(&requester), Long(kRequester), Long(camera)}, result),
                   S_OK);
         ASSERT_TRUE(ServeUntil([&] { return !requester.calls.empty() && !other.calls.empty(); })) << camera;
         // Anything more would have come with what the server sent already.
@@ -266,7 +266,7 @@ TEST_F(TablesProgramTest, AnotherUsersChangeAtTheSwitcherReachesBothClients)
         sinks[client] = &NewSink();
         Advise(monitors[client], *sinks[client], kAdvised);
     }
-    const std::vector<VARIANT> ignored = {Long(kUser), Object(nullptr), Long(0)};
+    const std::vector<VARIANT> ignored = {Long(kUser), Dispatch(nullptr), Long(0)};
     for (const SOtherUserStep& step : kOtherUserSteps) {
         SCOPED_TRACE(step.name);
         for (CSink* sink : sinks)
