@@ -314,7 +314,7 @@ TEST(CommunicationPortSetupCopy, TakesEveryPortsValuesAndMarksTheTable)
     SetupFor target(other, 7);
     target->SetModified(FALSE);
     EXPECT_EQ(Invoke(*target, TableDispid::CopyObject, DISPATCH_METHOD,
-                     {Object(source->GetIDispatch(FALSE)), Typed(VT_I4, 0)})
+                     {Dispatch(source->GetIDispatch(FALSE)), Typed(VT_I4, 0)})
                   .hr,
               S_OK);
     for (auto port : {&CCommunicationPortSetup::GetKeyboardPort, &CCommunicationPortSetup::GetConsolePort,
@@ -333,7 +333,7 @@ TEST(CommunicationPortSetupCopy, RefusesAnObjectThatIsNoSetupAndChangesNothing)
     CHeld<CComProto> stranger(new CComProto(&document));
     for (LPDISPATCH source : {stranger->GetIDispatch(FALSE), target->GetConsolePort().GetIDispatch(FALSE),
                               static_cast<LPDISPATCH>(nullptr)}) {
-        EXPECT_EQ(Invoke(*target, TableDispid::CopyObject, DISPATCH_METHOD, {Object(source), Typed(VT_I4, 0)}).hr,
+        EXPECT_EQ(Invoke(*target, TableDispid::CopyObject, DISPATCH_METHOD, {Dispatch(source), Typed(VT_I4, 0)}).hr,
                   DISP_E_EXCEPTION);
         EXPECT_EQ(target->GetConsolePort().GetBaud(), 115200);
         EXPECT_FALSE(target->IsModified());
@@ -379,7 +379,7 @@ TEST_P(SetupTransfers, OnLineGoToTheTwinWithTheTableAndTheSink)
     const TransferCase& c = GetParam();
     document.onLine = TRUE;
     LPDISPATCH given = c.ownSink ? static_cast<LPDISPATCH>(&sink) : nullptr;
-    EXPECT_EQ(Invoke(*setup, c.dispid, DISPATCH_METHOD, {Object(given), Typed(VT_I4, 0x33)}).hr, S_OK);
+    EXPECT_EQ(Invoke(*setup, c.dispid, DISPATCH_METHOD, {Dispatch(given), Typed(VT_I4, 0x33)}).hr, S_OK);
     ASSERT_EQ(dispatcher.calls.size(), 1u);
     const RecordedCall& call = dispatcher.calls[0];
     EXPECT_EQ(call.dispid, c.dispid);
@@ -394,7 +394,7 @@ TEST_P(SetupTransfers, OnLineGoToTheTwinWithTheTableAndTheSink)
 TEST_P(SetupTransfers, OffLineDoNothing)
 {
     const TransferCase& c = GetParam();
-    EXPECT_EQ(Invoke(*setup, c.dispid, DISPATCH_METHOD, {Object(&sink), Typed(VT_I4, 1)}).hr, S_OK);
+    EXPECT_EQ(Invoke(*setup, c.dispid, DISPATCH_METHOD, {Dispatch(&sink), Typed(VT_I4, 1)}).hr, S_OK);
     EXPECT_TRUE(dispatcher.calls.empty());
     EXPECT_TRUE(sink.calls.empty());
     EXPECT_EQ(document.busyBegun, 0);
@@ -422,7 +422,7 @@ TEST_F(SetupTransferTest, AFailedCallEndsTheBusyPeriodAndReachesTheCaller)
 {
     document.onLine = TRUE;
     dispatcher.answerHresult = E_FAIL;
-    EXPECT_NE(Invoke(*setup, TableDispid::Upload, DISPATCH_METHOD, {Object(&sink), Typed(VT_I4, 1)}).hr, S_OK);
+    EXPECT_NE(Invoke(*setup, TableDispid::Upload, DISPATCH_METHOD, {Dispatch(&sink), Typed(VT_I4, 1)}).hr, S_OK);
     EXPECT_EQ(document.busyBegun, 1);
     EXPECT_EQ(document.busyEnded, 1);
 }

@@ -432,7 +432,7 @@ TEST(DiagnosticInformation, AnswersNothingOffLineAndTheTwinsValuesOnLine)
     twin.values[HI::ControllerGoOnLineResult] = Typed(VT_ERROR, E_FAIL);
     twin.values[HI::TableConfigurationDigest] = Typed(VT_I4, 77);
     const auto digest = [&] {
-        return Number(Get(*diagnostics, I::TableConfigurationDigest, {Object(&sink), Typed(VT_I4, 9)}).value);
+        return Number(Get(*diagnostics, I::TableConfigurationDigest, {Dispatch(&sink), Typed(VT_I4, 9)}).value);
     };
 
     EXPECT_EQ(Number(Get(*diagnostics, I::ControllerOperational).value), FALSE);

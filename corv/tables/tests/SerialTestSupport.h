@@ -12,7 +12,7 @@
 #include "platform/mfc/Archive.h"
 #include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/MemFile.h"
-#include "platform/ole/Bstr.h"
+#include "platform/ole/testsupport/VariantMakers.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +26,8 @@ using tables_test::CHeld;
 using tables_test::Long;
 using tables_test::Short;
 using tables_test::operator+;
+using ole_test::Bstr;
+using ole_test::Dispatch;
 
 // The 16-byte record of the five serial settings.
 inline Bytes Serial(LONG baud, SHORT dataBits, SHORT stopBits, LONG parity, BOOL handshaking)
@@ -80,27 +82,6 @@ inline VARIANT Typed(VARTYPE vt, LONG number)
         value.boolVal = number != 0 ? VARIANT_TRUE : VARIANT_FALSE;
     else
         value.lVal = number;
-    return value;
-}
-
-inline VARIANT Bstr(const std::string& text)
-{
-    VARIANT value;
-    VariantInit(&value);
-    value.vt = VT_BSTR;
-    value.bstrVal = BstrFromUtf8(text);
-    return value;
-}
-
-// An argument with a reference of its own on dispatch.
-inline VARIANT Object(LPDISPATCH dispatch)
-{
-    if (dispatch != nullptr)
-        dispatch->AddRef();
-    VARIANT value;
-    VariantInit(&value);
-    value.vt = VT_DISPATCH;
-    value.pdispVal = dispatch;
     return value;
 }
 
