@@ -1,5 +1,6 @@
 #include "platform/ole/Dispatch.h"
 #include "platform/ole/Variant.h"
+#include "platform/ole/testsupport/VariantMakers.h"
 
 #include <gtest/gtest.h>
 
@@ -9,24 +10,18 @@
 
 namespace {
 
+using ole_test::Bool;
+using ole_test::Bstr;
+using ole_test::Error;
+using ole_test::Long;
+using ole_test::Short;
+
 VARIANT Make(VARTYPE vt, LONGLONG bits = 0)
 {
     VARIANT v;
     VariantInit(&v);
     v.vt = vt;
     v.llVal = bits;
-    return v;
-}
-VARIANT I2(SHORT x)
-{
-    VARIANT v = Make(VT_I2);
-    v.iVal = x;
-    return v;
-}
-VARIANT I4(LONG x)
-{
-    VARIANT v = Make(VT_I4);
-    v.lVal = x;
     return v;
 }
 VARIANT UI1(BYTE x)
@@ -51,24 +46,6 @@ VARIANT Date(DATE x)
 {
     VARIANT v = Make(VT_DATE);
     v.date = x;
-    return v;
-}
-VARIANT Bool(bool x)
-{
-    VARIANT v = Make(VT_BOOL);
-    v.boolVal = x ? VARIANT_TRUE : VARIANT_FALSE;
-    return v;
-}
-VARIANT Error(SCODE x)
-{
-    VARIANT v = Make(VT_ERROR);
-    v.scode = x;
-    return v;
-}
-VARIANT Text(const char* x)
-{
-    VARIANT v = Make(VT_BSTR);
-    v.bstrVal = BstrFromUtf8(x);
     return v;
 }
 
@@ -119,11 +96,11 @@ std::vector<Conversion> Conversions()
 {
     return {
         // Between numbers: rounding half to even, range checks.
-        {I4(5), VT_I2, 0, S_OK, "I2:5"},
-        {I4(40000), VT_I2, 0, DISP_E_OVERFLOW, ""},
-        {I4(255), VT_UI1, 0, S_OK, "UI1:255"},
-        {I4(-1), VT_UI1, 0, DISP_E_OVERFLOW, ""},
-        {I2(300), VT_UI1, 0, DISP_E_OVERFLOW, ""},
+        {Long(5), VT_I2, 0, S_OK, "I2:5"},
+        {Long(40000), VT_I2, 0, DISP_E_OVERFLOW, ""},
+        {Long(255), VT_UI1, 0, S_OK, "UI1:255"},
+        {Long(-1), VT_UI1, 0, DISP_E_OVERFLOW, ""},
+        {Short(300), VT_UI1, 0, DISP_E_OVERFLOW, ""},
         {UI1(200), VT_I2, 0, S_OK, "I2:200"},
         {R8(2.5), VT_I4, 0, S_OK, "I4:2"},
         {R8(3.5), VT_I4, 0, S_OK, "I4:4"},
@@ -132,34 +109,34 @@ std::vector<Conversion> Conversions()
         {R8(1e10), VT_I4, 0, DISP_E_OVERFLOW, ""},
         {R8(1e39), VT_R4, 0, DISP_E_OVERFLOW, ""},
         {R4(1.5f), VT_R8, 0, S_OK, "R8:1.5"},
-        {I2(-7), VT_R4, 0, S_OK, "R4:-7"},
+        {Short(-7), VT_R4, 0, S_OK, "R4:-7"},
         // BOOL is -1 or 0 as a number; anything non-zero is TRUE.
         {Bool(true), VT_I4, 0, S_OK, "I4:-1"},
         {Bool(false), VT_I2, 0, S_OK, "I2:0"},
-        {I2(0), VT_BOOL, 0, S_OK, "BOOL:false"},
+        {Short(0), VT_BOOL, 0, S_OK, "BOOL:false"},
         {R8(0.1), VT_BOOL, 0, S_OK, "BOOL:true"},
         {Bool(true), VT_BSTR, 0, S_OK, "BSTR:-1"},
         {Bool(true), VT_BSTR, VARIANT_ALPHABOOL, S_OK, "BSTR:True"},
         {Bool(false), VT_BSTR, VARIANT_ALPHABOOL, S_OK, "BSTR:False"},
-        {Text("true"), VT_BOOL, 0, S_OK, "BOOL:true"},
-        {Text("False"), VT_BOOL, 0, S_OK, "BOOL:false"},
-        {Text("0"), VT_BOOL, 0, S_OK, "BOOL:false"},
-        {Text("-1"), VT_BOOL, 0, S_OK, "BOOL:true"},
-        {Text("yes"), VT_BOOL, 0, DISP_E_TYPEMISMATCH, ""},
+        {Bstr("true"), VT_BOOL, 0, S_OK, "BOOL:true"},
+        {Bstr("False"), VT_BOOL, 0, S_OK, "BOOL:false"},
+        {Bstr("0"), VT_BOOL, 0, S_OK, "BOOL:false"},
+        {Bstr("-1"), VT_BOOL, 0, S_OK, "BOOL:true"},
+        {Bstr("yes"), VT_BOOL, 0, DISP_E_TYPEMISMATCH, ""},
         // Text to numbers: blanks around are allowed, nothing else.
-        {Text(" 42 "), VT_I4, 0, S_OK, "I4:42"},
-        {Text("+7"), VT_I2, 0, S_OK, "I2:7"},
-        {Text("4.5"), VT_I2, 0, S_OK, "I2:4"},
-        {Text("1.25"), VT_R8, 0, S_OK, "R8:1.25"},
-        {Text("99999"), VT_I2, 0, DISP_E_OVERFLOW, ""},
-        {Text("abc"), VT_I4, 0, DISP_E_TYPEMISMATCH, ""},
-        {Text("12abc"), VT_I4, 0, DISP_E_TYPEMISMATCH, ""},
-        {Text(""), VT_I4, 0, DISP_E_TYPEMISMATCH, ""},
-        {Text("1e999"), VT_R8, 0, DISP_E_OVERFLOW, ""},
-        {Text("inf"), VT_R8, 0, DISP_E_TYPEMISMATCH, ""},
-        {Text("nan"), VT_R8, 0, DISP_E_TYPEMISMATCH, ""},
+        {Bstr(" 42 "), VT_I4, 0, S_OK, "I4:42"},
+        {Bstr("+7"), VT_I2, 0, S_OK, "I2:7"},
+        {Bstr("4.5"), VT_I2, 0, S_OK, "I2:4"},
+        {Bstr("1.25"), VT_R8, 0, S_OK, "R8:1.25"},
+        {Bstr("99999"), VT_I2, 0, DISP_E_OVERFLOW, ""},
+        {Bstr("abc"), VT_I4, 0, DISP_E_TYPEMISMATCH, ""},
+        {Bstr("12abc"), VT_I4, 0, DISP_E_TYPEMISMATCH, ""},
+        {Bstr(""), VT_I4, 0, DISP_E_TYPEMISMATCH, ""},
+        {Bstr("1e999"), VT_R8, 0, DISP_E_OVERFLOW, ""},
+        {Bstr("inf"), VT_R8, 0, DISP_E_TYPEMISMATCH, ""},
+        {Bstr("nan"), VT_R8, 0, DISP_E_TYPEMISMATCH, ""},
         // Numbers to text.
-        {I4(-17), VT_BSTR, 0, S_OK, "BSTR:-17"},
+        {Long(-17), VT_BSTR, 0, S_OK, "BSTR:-17"},
         {UI1(9), VT_BSTR, 0, S_OK, "BSTR:9"},
         {R8(0.1), VT_BSTR, 0, S_OK, "BSTR:0.1"},
         {R8(1.0 / 3), VT_BSTR, 0, S_OK, "BSTR:0.333333333333333"},
@@ -171,26 +148,26 @@ std::vector<Conversion> Conversions()
         {Date(-1.25), VT_BSTR, 0, S_OK, "BSTR:1899-12-29 06:00:00"},
         {Date(36526.99999999), VT_BSTR, 0, S_OK, "BSTR:2000-01-02 00:00:00"},
         {Date(3e6), VT_BSTR, 0, DISP_E_OVERFLOW, ""},
-        {Text("2000-01-01 06:00:00"), VT_DATE, 0, S_OK, "DATE:36526.25"},
-        {Text("2000-01-01"), VT_DATE, 0, S_OK, "DATE:36526"},
-        {Text("1899-12-29 06:00:00"), VT_DATE, 0, S_OK, "DATE:-1.25"},
-        {Text("2000-02-30"), VT_DATE, 0, DISP_E_TYPEMISMATCH, ""},
-        {Text("2000-01-01 24:00:00"), VT_DATE, 0, DISP_E_TYPEMISMATCH, ""},
-        {Text("36526"), VT_DATE, 0, DISP_E_TYPEMISMATCH, ""},
+        {Bstr("2000-01-01 06:00:00"), VT_DATE, 0, S_OK, "DATE:36526.25"},
+        {Bstr("2000-01-01"), VT_DATE, 0, S_OK, "DATE:36526"},
+        {Bstr("1899-12-29 06:00:00"), VT_DATE, 0, S_OK, "DATE:-1.25"},
+        {Bstr("2000-02-30"), VT_DATE, 0, DISP_E_TYPEMISMATCH, ""},
+        {Bstr("2000-01-01 24:00:00"), VT_DATE, 0, DISP_E_TYPEMISMATCH, ""},
+        {Bstr("36526"), VT_DATE, 0, DISP_E_TYPEMISMATCH, ""},
         {Date(36526.6), VT_I4, 0, S_OK, "I4:36527"},
         {Date(36526.25), VT_R8, 0, S_OK, "R8:36526.25"},
         {R8(3e6), VT_DATE, 0, DISP_E_OVERFLOW, ""},
-        {I4(36526), VT_DATE, 0, S_OK, "DATE:36526"},
+        {Long(36526), VT_DATE, 0, S_OK, "DATE:36526"},
         // EMPTY is zero or the empty text; NULL and ERROR convert to nothing else.
         {Make(VT_EMPTY), VT_I4, 0, S_OK, "I4:0"},
         {Make(VT_EMPTY), VT_BSTR, 0, S_OK, "BSTR:"},
         {Make(VT_NULL), VT_I4, 0, DISP_E_TYPEMISMATCH, ""},
         {Error(DISP_E_PARAMNOTFOUND), VT_I4, 0, DISP_E_TYPEMISMATCH, ""},
         {Error(DISP_E_PARAMNOTFOUND), VT_ERROR, 0, S_OK, "ERROR:" + std::to_string(DISP_E_PARAMNOTFOUND)},
-        {I4(0), VT_ERROR, 0, DISP_E_TYPEMISMATCH, ""},
-        {I4(1), VT_DISPATCH, 0, DISP_E_TYPEMISMATCH, ""},
-        {Text("x"), VT_VARIANT, 0, DISP_E_BADVARTYPE, ""},
-        {I4(1), VT_I4 | VT_BYREF, 0, DISP_E_BADVARTYPE, ""},
+        {Long(0), VT_ERROR, 0, DISP_E_TYPEMISMATCH, ""},
+        {Long(1), VT_DISPATCH, 0, DISP_E_TYPEMISMATCH, ""},
+        {Bstr("x"), VT_VARIANT, 0, DISP_E_BADVARTYPE, ""},
+        {Long(1), VT_I4 | VT_BYREF, 0, DISP_E_BADVARTYPE, ""},
     };
 }
 
@@ -220,7 +197,7 @@ TEST(VariantChangeType, ReadsThroughReferencesAndConvertsInPlace)
     ASSERT_EQ(VariantChangeType(&out, &byRef, 0, VT_I2), S_OK);
     EXPECT_EQ(Describe(out), "I2:12");
 
-    VARIANT inner = Text("8");
+    VARIANT inner = Bstr("8");
     VARIANT refVariant = Make(VT_VARIANT | VT_BYREF);
     refVariant.pvarVal = &inner;
     ASSERT_EQ(VariantChangeType(&out, &refVariant, 0, VT_I4), S_OK);

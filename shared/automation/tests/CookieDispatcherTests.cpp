@@ -86,7 +86,7 @@ protected:
         m_world.row->m_pParent = m_world.table;
         m_world.row->m_pTwin = m_world.twin;
         m_world.twin->m_nReportedCookie = kTwinReports;
-        m_recorder.answer.value = VI4(1);
+        m_recorder.answer.value = Long(1);
         CCookieTable::Process().Register(&m_recorder);
         CTestNode* gone = new CTestNode;
         m_revoked = gone->TableCookie();
@@ -136,10 +136,10 @@ TEST_P(InvokeMatrix, AnswersAsTheCallDeserves)
     const InvokeCase& c = GetParam();
     std::vector<VARIANT> arguments;  // in DISPPARAMS order: the last in call order first
     for (auto value = c.extra.rbegin(); value != c.extra.rend(); ++value)
-        arguments.push_back(VI4(*value));
+        arguments.push_back(Long(*value));
     if (c.target != Target::Nothing) {
         const LONG cookie = Cookie(c.target);
-        arguments.push_back(c.cookieType == VT_I2 ? VI2(static_cast<SHORT>(cookie)) : VI4(cookie));
+        arguments.push_back(c.cookieType == VT_I2 ? Short(static_cast<SHORT>(cookie)) : Long(cookie));
     }
     std::vector<DISPID> named = c.named;
     DISPPARAMS params{arguments.empty() ? nullptr : arguments.data(), named.empty() ? nullptr : named.data(),
@@ -330,7 +330,7 @@ TEST(CookieDispatcher, RefusesAFrameWithoutItsArrays)
     CCookieDispatcher* dispatcher = new CCookieDispatcher(nullptr);
     DISPPARAMS noArguments{nullptr, nullptr, 1, 0};
     DISPID put = DISPID_PROPERTYPUT;
-    VARIANT arguments[2] = {VI4(1), VI4(2)};
+    VARIANT arguments[2] = {Long(1), Long(2)};
     DISPPARAMS noNames{arguments, nullptr, 2, 1};
     VARIANT result;
     VariantInit(&result);

@@ -26,7 +26,7 @@ CVariantArrayEnum* TextEnum(const std::vector<std::string>& texts)
 {
     CVariantAccumulator accumulator;
     for (const std::string& text : texts) {
-        VARIANT value = VText(text.c_str());
+        VARIANT value = Bstr(text.c_str());
         accumulator.Append(value);
     }
     return accumulator.Detach();
@@ -34,7 +34,7 @@ CVariantArrayEnum* TextEnum(const std::vector<std::string>& texts)
 
 TEST(SingleValueEnum, HandsOutTheSameValueForEver)
 {
-    VARIANT value = VText("camera 7");
+    VARIANT value = Bstr("camera 7");
     CSingleValueEnum* enumerator = new CSingleValueEnum(value);
     VariantClear(&value);  // the enumerator holds its own copy
 
@@ -57,7 +57,7 @@ class WithoutFetchedCount : public testing::TestWithParam<std::function<CEnumVar
 TEST_P(WithoutFetchedCount, RefusesAndLeavesEverySlotEmpty)
 {
     CEnumVariant* enumerator = GetParam()();
-    VARIANT slots[2] = {VI4(11), VI4(12)};
+    VARIANT slots[2] = {Long(11), Long(12)};
     EXPECT_EQ(enumerator->Next(2, slots, nullptr), E_INVALIDARG);
     EXPECT_EQ(slots[0].vt, VT_EMPTY);
     EXPECT_EQ(slots[1].vt, VT_EMPTY);
@@ -65,7 +65,7 @@ TEST_P(WithoutFetchedCount, RefusesAndLeavesEverySlotEmpty)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, WithoutFetchedCount,
-                         testing::Values([]() -> CEnumVariant* { return new CSingleValueEnum(VI4(4)); },
+                         testing::Values([]() -> CEnumVariant* { return new CSingleValueEnum(Long(4)); },
                                          []() -> CEnumVariant* {
                                              return TextEnum({"a", "b", "c"});
                                          }));
@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Counts, SkipFromTheSecond,
 TEST(VariantArrayEnum, NextPastTheEndFillsWhatIsLeftAndEmptiesTheRest)
 {
     CVariantArrayEnum* enumerator = TextEnum({"a", "b", "c"});
-    VARIANT slots[5] = {VI4(1), VI4(2), VI4(3), VI4(4), VI4(5)};
+    VARIANT slots[5] = {Long(1), Long(2), Long(3), Long(4), Long(5)};
     ULONG fetched = 0;
     EXPECT_EQ(enumerator->Next(5, slots, &fetched), S_FALSE);
     EXPECT_EQ(fetched, 3u);
@@ -156,7 +156,7 @@ TEST(VariantAccumulator, KeepsThreeHundredValuesInOrderAcrossItsGrowth)
 {
     CVariantAccumulator accumulator;
     for (int i = 0; i < 300; ++i) {
-        VARIANT value = VText(std::to_string(i).c_str());
+        VARIANT value = Bstr(std::to_string(i).c_str());
         accumulator.Append(value);
         ASSERT_EQ(value.vt, VT_EMPTY) << "the value moved in";
     }
@@ -176,7 +176,7 @@ TEST(VariantAccumulator, KeepsThreeHundredValuesInOrderAcrossItsGrowth)
 
 TEST(EnumVariant, AnswersOnlyItsOwnInterfaces)
 {
-    CEnumVariant* enumerator = new CSingleValueEnum(VI4(1));
+    CEnumVariant* enumerator = new CSingleValueEnum(Long(1));
     void* out = enumerator;
     EXPECT_EQ(enumerator->QueryInterface(IID_IDispatch, &out), E_NOINTERFACE);
     EXPECT_EQ(out, nullptr);
@@ -207,7 +207,7 @@ TEST_P(HeldEnumeration, KeepsTheApplicationLocked)
 
 std::vector<IUnknown*> Single()
 {
-    return {static_cast<IEnumVARIANT*>(new CSingleValueEnum(VI4(1)))};
+    return {static_cast<IEnumVARIANT*>(new CSingleValueEnum(Long(1)))};
 }
 
 std::vector<IUnknown*> ArrayAndClone()
@@ -232,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, HeldEnumeration, testing::Values(Single, ArrayAn
 
 TEST(SavedArguments, PutsTheCallersArgumentsBackBitForBit)
 {
-    VARIANT arguments[3] = {VI4(5), VText("sink"), VI2(-2)};
+    VARIANT arguments[3] = {Long(5), Bstr("sink"), Short(-2)};
     VARIANT before[3];
     std::memcpy(before, arguments, sizeof arguments);
     {
@@ -241,7 +241,7 @@ TEST(SavedArguments, PutsTheCallersArgumentsBackBitForBit)
         ASSERT_TRUE(saved.Save(arguments, 3));
         EXPECT_FALSE(saved.Save(arguments, 3)) << "one save at a time";
         for (VARIANT& argument : arguments)
-            argument = VI4(99);
+            argument = Long(99);
     }
     EXPECT_EQ(std::memcmp(before, arguments, sizeof arguments), 0);
     VariantClear(&arguments[1]);

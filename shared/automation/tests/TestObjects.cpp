@@ -92,46 +92,6 @@ void CTestNode::SetNumber(LONG number)
     m_nNumber = number;
 }
 
-namespace {
-
-VARIANT Typed(VARTYPE vt)
-{
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = vt;
-    return v;
-}
-
-}  // namespace
-
-VARIANT VI2(SHORT value)
-{
-    VARIANT v = Typed(VT_I2);
-    v.iVal = value;
-    return v;
-}
-
-VARIANT VI4(LONG value)
-{
-    VARIANT v = Typed(VT_I4);
-    v.lVal = value;
-    return v;
-}
-
-VARIANT VText(const char* text)
-{
-    VARIANT v = Typed(VT_BSTR);
-    v.bstrVal = BstrFromUtf8(text);
-    return v;
-}
-
-VARIANT VError(SCODE code)
-{
-    VARIANT v = Typed(VT_ERROR);
-    v.scode = code;
-    return v;
-}
-
 std::vector<LONG> ReadCookies(IEnumVARIANT* enumeration)
 {
     std::vector<LONG> values;

@@ -5,6 +5,7 @@
 #include "platform/mfc/CmdTarget.h"
 #include "platform/ole/Dispatch.h"
 #include "platform/ole/EnumVariant.h"
+#include "platform/ole/testsupport/VariantMakers.h"
 
 #include <string>
 #include <vector>
@@ -54,10 +55,10 @@ private:
     bool* m_pDestroyed;
 };
 
-VARIANT VI2(SHORT value);
-VARIANT VI4(LONG value);
-VARIANT VText(const char* text);
-VARIANT VError(SCODE code);
+using ole_test::Bstr;
+using ole_test::Error;
+using ole_test::Long;
+using ole_test::Short;
 
 // The elements of an enumeration from its start, read one at a time and cleared.
 std::vector<LONG> ReadCookies(IEnumVARIANT* enumeration);

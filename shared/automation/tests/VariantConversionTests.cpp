@@ -74,20 +74,20 @@ TEST_P(OptionalArgument, ConvertsOrKeepsTheDefault)
 INSTANTIATE_TEST_SUITE_P(
     Cases, OptionalArgument,
     testing::Values(
-        ConversionCase{"LongOmitted", Routine::Long, [] { return VError(DISP_E_PARAMNOTFOUND); }, TRUE, "99"},
-        ConversionCase{"LongOtherError", Routine::Long, [] { return VError(E_FAIL); }, FALSE, "99"},
+        ConversionCase{"LongOmitted", Routine::Long, [] { return Error(DISP_E_PARAMNOTFOUND); }, TRUE, "99"},
+        ConversionCase{"LongOtherError", Routine::Long, [] { return Error(E_FAIL); }, FALSE, "99"},
         ConversionCase{"LongEmpty", Routine::Long, [] { return VARIANT{}; }, FALSE, "99"},
-        ConversionCase{"LongDirect", Routine::Long, [] { return VI4(-70000); }, TRUE, "-70000"},
-        ConversionCase{"LongFromText", Routine::Long, [] { return VText("12"); }, TRUE, "12"},
-        ConversionCase{"LongFromLetters", Routine::Long, [] { return VText("twelve"); }, FALSE, "99"},
-        ConversionCase{"ShortOutOfRange", Routine::Short, [] { return VI4(70000); }, FALSE, "99"},
-        ConversionCase{"ShortFromLong", Routine::Short, [] { return VI4(-3); }, TRUE, "-3"},
+        ConversionCase{"LongDirect", Routine::Long, [] { return Long(-70000); }, TRUE, "-70000"},
+        ConversionCase{"LongFromText", Routine::Long, [] { return Bstr("12"); }, TRUE, "12"},
+        ConversionCase{"LongFromLetters", Routine::Long, [] { return Bstr("twelve"); }, FALSE, "99"},
+        ConversionCase{"ShortOutOfRange", Routine::Short, [] { return Long(70000); }, FALSE, "99"},
+        ConversionCase{"ShortFromLong", Routine::Short, [] { return Long(-3); }, TRUE, "-3"},
         ConversionCase{"BoolKeepsItsSign", Routine::Bool, [] { return VBool(VARIANT_TRUE); }, TRUE, "-1"},
-        ConversionCase{"BoolFromText", Routine::Bool, [] { return VText("False"); }, TRUE, "0"},
-        ConversionCase{"StringOmitted", Routine::String, [] { return VError(DISP_E_PARAMNOTFOUND); }, TRUE, "default"},
-        ConversionCase{"StringDirect", Routine::String, [] { return VText("Kamera \xc3\xa4"); }, TRUE,
+        ConversionCase{"BoolFromText", Routine::Bool, [] { return Bstr("False"); }, TRUE, "0"},
+        ConversionCase{"StringOmitted", Routine::String, [] { return Error(DISP_E_PARAMNOTFOUND); }, TRUE, "default"},
+        ConversionCase{"StringDirect", Routine::String, [] { return Bstr("Kamera \xc3\xa4"); }, TRUE,
                        "Kamera \xc3\xa4"},
-        ConversionCase{"StringFromNumber", Routine::String, [] { return VI2(42); }, TRUE, "42"}),
+        ConversionCase{"StringFromNumber", Routine::String, [] { return Short(42); }, TRUE, "42"}),
     [](const testing::TestParamInfo<ConversionCase>& info) { return info.param.name; });
 
 }  // namespace

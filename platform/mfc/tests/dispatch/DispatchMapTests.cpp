@@ -37,7 +37,7 @@ TEST_F(DispatchMapTest, PropertiesAreReadAndWrittenWithTheirArgumentsConverted)
     EXPECT_EQ(r.value.vt, VT_I2);
     EXPECT_EQ(r.value.iVal, 5);
 
-    r = Put(dispidCount, {VText(" 12 ")});
+    r = Put(dispidCount, {Bstr(" 12 ")});
     ASSERT_EQ(r.hr, S_OK);
     EXPECT_EQ(r.value.vt, VT_EMPTY);
     EXPECT_EQ(target->m_count, 12);
@@ -47,7 +47,7 @@ TEST_F(DispatchMapTest, PropertiesAreReadAndWrittenWithTheirArgumentsConverted)
     r = Call(dispatch, dispidCount, DISPATCH_METHOD | DISPATCH_PROPERTYGET, none);
     EXPECT_EQ(r.value.iVal, 12);
 
-    r = Put(dispidName, {VText("K\xC3\xA4mera 3")});
+    r = Put(dispidName, {Bstr("K\xC3\xA4mera 3")});
     ASSERT_EQ(r.hr, S_OK);
     EXPECT_STREQ(static_cast<LPCTSTR>(target->m_name), "K\xC3\xA4mera 3");
     r = Get(dispidName);
@@ -66,17 +66,17 @@ TEST_F(DispatchMapTest, TheDefaultMemberAnswersDispidValue)
     ASSERT_EQ(r.hr, S_OK);
     EXPECT_EQ(r.value.vt, VT_I2);
     EXPECT_EQ(r.value.iVal, 5);
-    ASSERT_EQ(Put(DISPID_VALUE, {VI2(8)}).hr, S_OK);
+    ASSERT_EQ(Put(DISPID_VALUE, {Short(8)}).hr, S_OK);
     EXPECT_EQ(target->m_count, 8);
     EXPECT_EQ(target->GetDispEntry(DISPID_VALUE), target->GetDispEntry(dispidCount));
 }
 
 TEST_F(DispatchMapTest, ParameterisedPropertiesTakeTheirParametersBeforeTheValue)
 {
-    ASSERT_EQ(Put(dispidSlot, {VI2(2), VI4(99)}).hr, S_OK);
+    ASSERT_EQ(Put(dispidSlot, {Short(2), Long(99)}).hr, S_OK);
     EXPECT_EQ(target->m_slots[2], 99);
     EXPECT_EQ(target->m_slots[0], 0);
-    CallResult r = Get(dispidSlot, {VI4(2)});
+    CallResult r = Get(dispidSlot, {Long(2)});
     ASSERT_EQ(r.hr, S_OK);
     EXPECT_EQ(r.value.vt, VT_I4);
     EXPECT_EQ(r.value.lVal, 99);
@@ -84,7 +84,7 @@ TEST_F(DispatchMapTest, ParameterisedPropertiesTakeTheirParametersBeforeTheValue
 
 TEST_F(DispatchMapTest, MethodsReceiveArgumentsInCallOrder)
 {
-    CallResult r = Method(dispidScale, {VI2(3), VText("2.5")});
+    CallResult r = Method(dispidScale, {Short(3), Bstr("2.5")});
     ASSERT_EQ(r.hr, S_OK);
     EXPECT_EQ(r.value.vt, VT_R8);
     EXPECT_EQ(r.value.dblVal, 7.5);
@@ -92,10 +92,10 @@ TEST_F(DispatchMapTest, MethodsReceiveArgumentsInCallOrder)
     r = Method(dispidIsPositive, {VR8(0.4)});  // rounds to 0
     EXPECT_EQ(r.value.vt, VT_BOOL);
     EXPECT_EQ(r.value.boolVal, VARIANT_FALSE);
-    r = Method(dispidIsPositive, {VI4(3)});
+    r = Method(dispidIsPositive, {Long(3)});
     EXPECT_EQ(r.value.boolVal, VARIANT_TRUE);
 
-    r = Method(dispidEcho, {VText("echo")});
+    r = Method(dispidEcho, {Bstr("echo")});
     ASSERT_EQ(r.value.vt, VT_BSTR);
     EXPECT_EQ(Utf8FromBstr(r.value.bstrVal), "echo");
     Clear(r);
@@ -109,7 +109,7 @@ TEST_F(DispatchMapTest, ByReferenceArgumentsAreWrittenBack)
     EXPECT_EQ(b, 1);
 
     // A VARIANT passed by reference that holds the type is written in place too.
-    VARIANT held = VI4(10);
+    VARIANT held = Long(10);
     LONG c = 20;
     ASSERT_EQ(Method(dispidSwap, {VRef(VT_VARIANT, &held), VRef(VT_I4, &c)}).hr, S_OK);
     EXPECT_EQ(held.vt, VT_I4);
@@ -121,7 +121,7 @@ TEST_F(DispatchMapTest, ByReferenceArgumentsAreWrittenBack)
     EXPECT_EQ(Utf8FromBstr(text), "hi!");
     SysFreeString(text);
 
-    VARIANT slot = VI4(3);
+    VARIANT slot = Long(3);
     ASSERT_EQ(Method(dispidTakeOver, {VRef(VT_VARIANT, &slot)}).hr, S_OK);
     ASSERT_EQ(slot.vt, VT_BSTR);
     EXPECT_EQ(Utf8FromBstr(slot.bstrVal), "taken");
@@ -155,29 +155,29 @@ const Refusal kRefusals[] = {
     {"no call kind", dispidCount, 0, None, DISP_E_MEMBERNOTFOUND, 0xFFFF},
     {"put of a method", dispidScale, DISPATCH_PROPERTYPUT,
      [] {
-         return std::vector{VI4(1), VR8(2), VI4(3)};
+         return std::vector{Long(1), VR8(2), Long(3)};
      },
      DISP_E_MEMBERNOTFOUND, 0xFFFF},
-    {"too many", dispidCount, DISPATCH_PROPERTYGET, [] { return std::vector{VI4(1)}; }, DISP_E_BADPARAMCOUNT, 0xFFFF},
-    {"too few", dispidScale, DISPATCH_METHOD, [] { return std::vector{VI4(1)}; }, DISP_E_BADPARAMCOUNT, 0xFFFF},
+    {"too many", dispidCount, DISPATCH_PROPERTYGET, [] { return std::vector{Long(1)}; }, DISP_E_BADPARAMCOUNT, 0xFFFF},
+    {"too few", dispidScale, DISPATCH_METHOD, [] { return std::vector{Long(1)}; }, DISP_E_BADPARAMCOUNT, 0xFFFF},
     {"by-reference variant left out", dispidTakeOver, DISPATCH_METHOD, None, DISP_E_BADPARAMCOUNT, 0xFFFF},
-    {"put without value", dispidSlot, DISPATCH_PROPERTYPUT, [] { return std::vector{VI2(1)}; }, DISP_E_BADPARAMCOUNT,
+    {"put without value", dispidSlot, DISPATCH_PROPERTYPUT, [] { return std::vector{Short(1)}; }, DISP_E_BADPARAMCOUNT,
      0xFFFF},
     {"first argument of two", dispidScale, DISPATCH_METHOD,
      [] {
-         return std::vector{VText("x"), VR8(1)};
+         return std::vector{Bstr("x"), VR8(1)};
      },
      DISP_E_TYPEMISMATCH, 1},
     {"second argument of two", dispidScale, DISPATCH_METHOD,
      [] {
-         return std::vector{VI4(1), VText("y")};
+         return std::vector{Long(1), Bstr("y")};
      },
      DISP_E_TYPEMISMATCH, 0},
-    {"value out of range", dispidCount, DISPATCH_PROPERTYPUT, [] { return std::vector{VI4(70000)}; }, DISP_E_OVERFLOW,
+    {"value out of range", dispidCount, DISPATCH_PROPERTYPUT, [] { return std::vector{Long(70000)}; }, DISP_E_OVERFLOW,
      0},
     {"by value for by reference", dispidSwap, DISPATCH_METHOD,
      [] {
-         return std::vector{VI4(1), VI4(2)};
+         return std::vector{Long(1), Long(2)};
      },
      DISP_E_TYPEMISMATCH, 1},
 };
@@ -197,7 +197,7 @@ TEST_F(DispatchMapTest, RefusesWhatDoesNotFitTheMember)
 
 TEST_F(DispatchMapTest, NamedArgumentsOtherThanThePutValueAreRefused)
 {
-    Args args{VI4(1)};
+    Args args{Long(1)};
     DISPID named = 1;
     DISPPARAMS params = args.Params(false);
     params.rgdispidNamedArgs = &named;
@@ -219,7 +219,7 @@ TEST_F(DispatchMapTest, ThrownErrorsReachTheClientInExcepInfo)
     EXPECT_EQ(Utf8FromBstr(r.info.bstrDescription), "It failed");
     Clear(r);
 
-    r = Get(dispidSlot, {VI2(9)});
+    r = Get(dispidSlot, {Short(9)});
     EXPECT_EQ(r.hr, DISP_E_EXCEPTION);
     EXPECT_EQ(r.info.wCode, 1001);
     Clear(r);
@@ -239,7 +239,7 @@ TEST_F(DispatchMapTest, ThrownErrorsReachTheClientInExcepInfo)
 
 TEST_F(DispatchMapTest, ReadOnlyPropertiesRefuseAPut)
 {
-    CallResult r = Put(dispidBaseValue, {VI4(3)});
+    CallResult r = Put(dispidBaseValue, {Long(3)});
     EXPECT_EQ(r.hr, DISP_E_EXCEPTION);
     EXPECT_EQ(r.info.scode, CTL_E_SETNOTSUPPORTED);
     EXPECT_EQ(r.info.wCode, 0);
@@ -300,7 +300,7 @@ TEST_F(DispatchMapTest, AClientCallsByName)
     LPOLESTR names[] = {const_cast<LPOLESTR>(u"slot")};
     DISPID dispid = DISPID_UNKNOWN;
     ASSERT_EQ(dispatch->GetIDsOfNames(IID_NULL, names, 1, 0, &dispid), S_OK);
-    ASSERT_EQ(Put(dispid, {VText("1"), VText("-4")}).hr, S_OK);
+    ASSERT_EQ(Put(dispid, {Bstr("1"), Bstr("-4")}).hr, S_OK);
     EXPECT_EQ(target->m_slots[1], -4);
 }
 

@@ -169,34 +169,10 @@ VARIANT Typed(VARTYPE vt)
 
 }  // namespace
 
-VARIANT VI2(SHORT value)
-{
-    VARIANT v = Typed(VT_I2);
-    v.iVal = value;
-    return v;
-}
-VARIANT VI4(LONG value)
-{
-    VARIANT v = Typed(VT_I4);
-    v.lVal = value;
-    return v;
-}
 VARIANT VR8(DOUBLE value)
 {
     VARIANT v = Typed(VT_R8);
     v.dblVal = value;
-    return v;
-}
-VARIANT VBool(bool value)
-{
-    VARIANT v = Typed(VT_BOOL);
-    v.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
-    return v;
-}
-VARIANT VText(const char* text)
-{
-    VARIANT v = Typed(VT_BSTR);
-    v.bstrVal = BstrFromUtf8(text);
     return v;
 }
 VARIANT VRef(VARTYPE vt, void* target)

@@ -4,6 +4,7 @@
 
 #include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/String.h"
+#include "platform/ole/testsupport/VariantMakers.h"
 
 #include <initializer_list>
 #include <vector>
@@ -92,11 +93,11 @@ private:
     DISPID m_putName = DISPID_PROPERTYPUT;
 };
 
-VARIANT VI2(SHORT value);
-VARIANT VI4(LONG value);
+using ole_test::Bool;
+using ole_test::Bstr;
+using ole_test::Long;
+using ole_test::Short;
 VARIANT VR8(DOUBLE value);
-VARIANT VBool(bool value);
-VARIANT VText(const char* text);
 VARIANT VRef(VARTYPE vt, void* target);
 
 struct CallResult {

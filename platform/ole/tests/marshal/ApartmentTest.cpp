@@ -4,12 +4,14 @@
 #include "platform/ole/MarshalCall.h"
 #include "platform/ole/testhelper/MarshalTestObjects.h"
 #include "platform/ole/tests/transport/TransportTestSupport.h"
+#include "platform/ole/testsupport/VariantMakers.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <thread>
 
+using ole_test::Long;
 using transport_test::kPatienceMs;
 using transport_test::PrivateRoot;
 
@@ -145,14 +147,6 @@ HRESULT Call(IDispatch* object, DISPID id, WORD flags, std::vector<VARIANT> args
     return object->Invoke(id, IID_NULL, 0, flags, &params, result, info, argErr);
 }
 
-VARIANT I4(LONG value)
-{
-    VARIANT v;
-    v.vt = VT_I4;
-    v.lVal = value;
-    return v;
-}
-
 VARIANT Borrowed(IDispatch* object)
 {
     VARIANT v;
@@ -194,7 +188,7 @@ protected:
 TEST_F(ServerInOtherProcess, MethodsAndPropertiesWork)
 {
     VARIANT sum;
-    ASSERT_EQ(Call(server, 1, DISPATCH_METHOD, {I4(2), I4(40)}, &sum), S_OK);
+    ASSERT_EQ(Call(server, 1, DISPATCH_METHOD, {Long(2), Long(40)}, &sum), S_OK);
     EXPECT_EQ(sum.vt, VT_I4);
     EXPECT_EQ(sum.lVal, 42);
 
@@ -368,10 +362,10 @@ TEST_F(ServerInOtherProcess, ProxyReleasedOnAnotherThreadIsGivenBackByTheMainThr
 TEST_F(ServerInOtherProcess, KilledServerFailsTheNextCallsCleanly)
 {
     helper.Kill();
-    const HRESULT first = Call(server, 1, DISPATCH_METHOD, {I4(1), I4(2)}, nullptr);
+    const HRESULT first = Call(server, 1, DISPATCH_METHOD, {Long(1), Long(2)}, nullptr);
     EXPECT_TRUE(first == RPC_E_DISCONNECTED || first == CO_E_OBJNOTCONNECTED) << std::hex << first;
     ASSERT_TRUE(ServeUntil(apartment, [&] { return apartment.ProxiesOf(helper.id()) == 0; }));
-    EXPECT_EQ(Call(server, 1, DISPATCH_METHOD, {I4(1), I4(2)}, nullptr), CO_E_OBJNOTCONNECTED);
+    EXPECT_EQ(Call(server, 1, DISPATCH_METHOD, {Long(1), Long(2)}, nullptr), CO_E_OBJNOTCONNECTED);
     CComPtr<IDispatch> again;
     EXPECT_EQ(server.QueryInterface(IID_IDispatch, again), S_OK) << "a known interface needs no call";
     CComPtr<IEnumVARIANT> other;
@@ -521,7 +515,7 @@ TEST_P(DamagedRequestTest, CutsOffItsSenderAndTheServerGoesOn)
     EXPECT_EQ(apartment.GetEndpoint().Request(helper.id(), GetParam().kind, GetParam().payload, {}, reply),
               RPC_E_DISCONNECTED);
     EXPECT_EQ(apartment.ProxiesOf(helper.id()), 0u);
-    EXPECT_EQ(Call(server, 1, DISPATCH_METHOD, {I4(2), I4(3)}, nullptr), CO_E_OBJNOTCONNECTED);
+    EXPECT_EQ(Call(server, 1, DISPATCH_METHOD, {Long(2), Long(3)}, nullptr), CO_E_OBJNOTCONNECTED);
 
     // The server still lives and serves a client it has not seen.
     MarshalHelper fresh{"client", std::to_string(helper.id().pid)};
@@ -556,7 +550,7 @@ TEST_P(DamagedReleaseTest, CutsOffItsSender)
 {
     ASSERT_EQ(apartment.GetEndpoint().Notify(helper.id(), ole::MessageKind::Release, GetParam().payload), S_OK);
     ASSERT_TRUE(ServeUntil(apartment, [&] { return apartment.ProxiesOf(helper.id()) == 0; }));
-    EXPECT_EQ(Call(server, 1, DISPATCH_METHOD, {I4(2), I4(3)}, nullptr), CO_E_OBJNOTCONNECTED);
+    EXPECT_EQ(Call(server, 1, DISPATCH_METHOD, {Long(2), Long(3)}, nullptr), CO_E_OBJNOTCONNECTED);
     MarshalHelper fresh{"client", std::to_string(helper.id().pid)};
     EXPECT_EQ(fresh.NextLine(apartment), "holding");
 }
