@@ -15,36 +15,29 @@ using ole_test::Bstr;
 using ole_test::Error;
 using ole_test::Long;
 using ole_test::Short;
+using ole_test::Typed;
 
-VARIANT Make(VARTYPE vt, LONGLONG bits = 0)
-{
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = vt;
-    v.llVal = bits;
-    return v;
-}
 VARIANT UI1(BYTE x)
 {
-    VARIANT v = Make(VT_UI1);
+    VARIANT v = Typed(VT_UI1);
     v.bVal = x;
     return v;
 }
 VARIANT R4(FLOAT x)
 {
-    VARIANT v = Make(VT_R4);
+    VARIANT v = Typed(VT_R4);
     v.fltVal = x;
     return v;
 }
 VARIANT R8(DOUBLE x)
 {
-    VARIANT v = Make(VT_R8);
+    VARIANT v = Typed(VT_R8);
     v.dblVal = x;
     return v;
 }
 VARIANT Date(DATE x)
 {
-    VARIANT v = Make(VT_DATE);
+    VARIANT v = Typed(VT_DATE);
     v.date = x;
     return v;
 }
@@ -159,9 +152,9 @@ std::vector<Conversion> Conversions()
         {R8(3e6), VT_DATE, 0, DISP_E_OVERFLOW, ""},
         {Long(36526), VT_DATE, 0, S_OK, "DATE:36526"},
         // EMPTY is zero or the empty text; NULL and ERROR convert to nothing else.
-        {Make(VT_EMPTY), VT_I4, 0, S_OK, "I4:0"},
-        {Make(VT_EMPTY), VT_BSTR, 0, S_OK, "BSTR:"},
-        {Make(VT_NULL), VT_I4, 0, DISP_E_TYPEMISMATCH, ""},
+        {Typed(VT_EMPTY), VT_I4, 0, S_OK, "I4:0"},
+        {Typed(VT_EMPTY), VT_BSTR, 0, S_OK, "BSTR:"},
+        {Typed(VT_NULL), VT_I4, 0, DISP_E_TYPEMISMATCH, ""},
         {Error(DISP_E_PARAMNOTFOUND), VT_I4, 0, DISP_E_TYPEMISMATCH, ""},
         {Error(DISP_E_PARAMNOTFOUND), VT_ERROR, 0, S_OK, "ERROR:" + std::to_string(DISP_E_PARAMNOTFOUND)},
         {Long(0), VT_ERROR, 0, DISP_E_TYPEMISMATCH, ""},
@@ -190,7 +183,7 @@ TEST(VariantChangeType, ConvertsAsTheTableSays)
 TEST(VariantChangeType, ReadsThroughReferencesAndConvertsInPlace)
 {
     LONG value = 12;
-    VARIANT byRef = Make(VT_I4 | VT_BYREF);
+    VARIANT byRef = Typed(VT_I4 | VT_BYREF);
     byRef.plVal = &value;
     VARIANT out;
     VariantInit(&out);
@@ -198,7 +191,7 @@ TEST(VariantChangeType, ReadsThroughReferencesAndConvertsInPlace)
     EXPECT_EQ(Describe(out), "I2:12");
 
     VARIANT inner = Bstr("8");
-    VARIANT refVariant = Make(VT_VARIANT | VT_BYREF);
+    VARIANT refVariant = Typed(VT_VARIANT | VT_BYREF);
     refVariant.pvarVal = &inner;
     ASSERT_EQ(VariantChangeType(&out, &refVariant, 0, VT_I4), S_OK);
     EXPECT_EQ(Describe(out), "I4:8");
@@ -240,7 +233,7 @@ private:
 TEST(VariantChangeType, InterfacesAreAskedForTheOtherInterface)
 {
     CountedObject object(true);
-    VARIANT dispatch = Make(VT_DISPATCH);
+    VARIANT dispatch = Typed(VT_DISPATCH);
     dispatch.pdispVal = &object;
     VARIANT out;
     VariantInit(&out);
@@ -251,14 +244,14 @@ TEST(VariantChangeType, InterfacesAreAskedForTheOtherInterface)
     EXPECT_EQ(object.refs, 1u);
 
     CountedObject plain(false);
-    VARIANT unknown = Make(VT_UNKNOWN);
+    VARIANT unknown = Typed(VT_UNKNOWN);
     unknown.punkVal = &plain;
     EXPECT_EQ(VariantChangeType(&out, &unknown, 0, VT_DISPATCH), E_NOINTERFACE);
     EXPECT_EQ(out.vt, VT_EMPTY);
     EXPECT_EQ(plain.refs, 1u);
     EXPECT_EQ(VariantChangeType(&out, &unknown, 0, VT_I4), DISP_E_TYPEMISMATCH);
 
-    VARIANT none = Make(VT_DISPATCH);
+    VARIANT none = Typed(VT_DISPATCH);
     ASSERT_EQ(VariantChangeType(&out, &none, 0, VT_UNKNOWN), S_OK);
     EXPECT_EQ(out.vt, VT_UNKNOWN);
     EXPECT_EQ(out.punkVal, nullptr);

@@ -5,8 +5,6 @@
 
 namespace ole_test {
 
-namespace {
-
 VARIANT Typed(VARTYPE vt)
 {
     VARIANT value;
@@ -14,8 +12,6 @@ VARIANT Typed(VARTYPE vt)
     value.vt = vt;
     return value;
 }
-
-}  // namespace
 
 VARIANT Long(LONG value)
 {

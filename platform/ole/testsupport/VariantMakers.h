@@ -10,6 +10,10 @@
 
 namespace ole_test {
 
+// An empty VARIANT of type vt, its value zero: the start of a maker for a type this set leaves
+// out.
+VARIANT Typed(VARTYPE vt);
+
 // VT_I4.
 VARIANT Long(LONG value);
 

@@ -37,13 +37,7 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace dispid = ConfigurationDocumentDispid;
-using ole_test::Bool;
-using ole_test::Bstr;
-using ole_test::Call;
-using ole_test::CallResult;
-using ole_test::Dispatch;
-using ole_test::Long;
-using ole_test::Short;
+using namespace ole_test;
 
 // The text of a BSTR result; nullopt for a null BSTR.
 std::optional<std::string> Text(CallResult result)

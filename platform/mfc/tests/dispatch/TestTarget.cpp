@@ -157,27 +157,15 @@ DISPPARAMS Args::Params(bool put)
             static_cast<UINT>(m_reversed.size()), put ? 1u : 0u};
 }
 
-namespace {
-
-VARIANT Typed(VARTYPE vt)
-{
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = vt;
-    return v;
-}
-
-}  // namespace
-
 VARIANT VR8(DOUBLE value)
 {
-    VARIANT v = Typed(VT_R8);
+    VARIANT v = ole_test::Typed(VT_R8);
     v.dblVal = value;
     return v;
 }
 VARIANT VRef(VARTYPE vt, void* target)
 {
-    VARIANT v = Typed(VT_BYREF | vt);
+    VARIANT v = ole_test::Typed(VT_BYREF | vt);
     v.byref = target;
     return v;
 }
