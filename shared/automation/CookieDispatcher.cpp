@@ -106,15 +106,22 @@ HRESULT CCookieDispatcher::GetIDsOfNames(REFIID riid, LPOLESTR*, UINT cNames, LC
     return DISP_E_UNKNOWNNAME;
 }
 
-HRESULT CCookieDispatcher::Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS* pDispParams,
-                                  VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr)
+HRESULT CCookieDispatcher::CheckCall(REFIID riid, const DISPPARAMS* params)
 {
     if (riid != IID_NULL)
         return DISP_E_UNKNOWNINTERFACE;
-    if (pDispParams == nullptr || pDispParams->cArgs == 0)
+    if (params == nullptr || params->cArgs == 0)
         return DISP_E_BADPARAMCOUNT;
-    if (pDispParams->rgvarg == nullptr || (pDispParams->cNamedArgs != 0 && pDispParams->rgdispidNamedArgs == nullptr))
+    if (params->rgvarg == nullptr || (params->cNamedArgs != 0 && params->rgdispidNamedArgs == nullptr))
         return E_INVALIDARG;
+    return S_OK;
+}
+
+HRESULT CCookieDispatcher::Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS* pDispParams,
+                                  VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr)
+{
+    if (const HRESULT hr = CheckCall(riid, pDispParams); FAILED(hr))
+        return hr;
     try {
         return InvokeByCookie(dispIdMember, riid, lcid, wFlags, *pDispParams, pVarResult, pExcepInfo, puArgErr);
     } catch (...) {

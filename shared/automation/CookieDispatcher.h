@@ -54,6 +54,10 @@ public:
 
 protected:
     virtual ~CCookieDispatcher();
+    // The checks every call of a dispatcher passes first: S_OK, or the answer Invoke gives
+    // (DISP_E_UNKNOWNINTERFACE, DISP_E_BADPARAMCOUNT without arguments, E_INVALIDARG for
+    // missing argument arrays).
+    static HRESULT CheckCall(REFIID riid, const DISPPARAMS* params);
 
 private:
     // Invoke once its first checks have passed; may throw.

@@ -309,12 +309,8 @@ HRESULT CVectorCall::Run(VARIANT* result)
 HRESULT CVectorDispatcher::Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS* pDispParams,
                                   VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr)
 {
-    if (riid != IID_NULL)
-        return DISP_E_UNKNOWNINTERFACE;
-    if (pDispParams == nullptr || pDispParams->cArgs == 0)
-        return DISP_E_BADPARAMCOUNT;
-    if (pDispParams->rgvarg == nullptr || (pDispParams->cNamedArgs != 0 && pDispParams->rgdispidNamedArgs == nullptr))
-        return E_INVALIDARG;
+    if (const HRESULT hr = CheckCall(riid, pDispParams); FAILED(hr))
+        return hr;
     if (pDispParams->rgvarg[pDispParams->cArgs - 1].vt == VT_I4)
         return CCookieDispatcher::Invoke(dispIdMember, riid, lcid, wFlags, pDispParams, pVarResult, pExcepInfo,
                                          puArgErr);
