@@ -34,7 +34,9 @@
 namespace {
 
 using namespace bench;
-using namespace model_test;
+using namespace corvane;
+using namespace corvane::corv;
+using namespace corvane::corv::model_test;
 
 constexpr int kClients = 4;
 constexpr LONG kSinksPerClient = 25;

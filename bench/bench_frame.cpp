@@ -11,6 +11,9 @@
 
 namespace {
 
+using namespace corvane;
+using namespace corvane::corvhw;
+
 std::vector<std::uint8_t> LargestPayload()
 {
     std::vector<std::uint8_t> payload(kMaxPayload);

@@ -13,13 +13,15 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace session_test {
+namespace corvane::corvhw::session_test {
 IMPLEMENT_BLOCK_POOL(EchoRequest)
-}  // namespace session_test
+}  // namespace corvane::corvhw::session_test
 
 namespace {
 
-using namespace session_test;
+using namespace corvane;
+using namespace corvane::corvhw;
+using namespace corvane::corvhw::session_test;
 
 constexpr DWORD kRate = 115200;
 constexpr double kLineBytesPerSecond = kRate / 10.0;  // start, eight data bits, stop

@@ -48,6 +48,8 @@ extern char** environ;
 
 namespace {
 
+using namespace corvane;
+
 namespace D = ConfigurationDocumentDispid;
 using ole_test::Bool;
 using ole_test::Dispatch;

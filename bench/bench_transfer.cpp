@@ -13,13 +13,15 @@
 
 #include <benchmark/benchmark.h>
 
-namespace session_test {
+namespace corvane::corvhw::session_test {
 IMPLEMENT_BLOCK_POOL(EchoRequest)
-}  // namespace session_test
+}  // namespace corvane::corvhw::session_test
 
 namespace {
 
-using namespace transfer_test;
+using namespace corvane;
+using namespace corvane::corvhw;
+using namespace corvane::corvhw::transfer_test;
 
 constexpr DWORD kRate = 115200;
 constexpr double kLineBytesPerSecond = kRate / 10.0;  // start, eight data bits, stop

@@ -6,7 +6,7 @@
 
 namespace {
 
-CCorvApp theApp;
+corvane::corv::CCorvApp theApp;
 
 }  // namespace
 

@@ -4,7 +4,7 @@
 
 namespace {
 
-CCorvHWApp theApp;
+corvane::corvhw::CCorvHWApp theApp;
 
 }  // namespace
 

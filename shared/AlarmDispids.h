@@ -5,6 +5,8 @@
 
 #include "platform/ole/Dispatch.h"
 
+namespace corvane {
+
 namespace AlarmsDispid {
 inline constexpr DISPID ResetAllAlarms = 0x1990241;
 // The configuration server's alarm table: one of the standard alarm set-ups.
@@ -29,3 +31,5 @@ inline constexpr DISPID UserAlarmMonitors = 0x199881E;
 inline constexpr DISPID UserAlarmData = 0x199881F;
 inline constexpr DISPID AlarmType = 0x1998821;
 }  // namespace AlarmDispid
+
+}  // namespace corvane

@@ -3,8 +3,12 @@
 
 #include "platform/ole/Dispatch.h"
 
+namespace corvane {
+
 namespace AlarmGuideDispid {
 inline constexpr DISPID ExecuteWizard = 2;
 inline constexpr DISPID Initialize = 3;
 inline constexpr DISPID Uninitialize = 4;
 }  // namespace AlarmGuideDispid
+
+}  // namespace corvane

@@ -4,6 +4,8 @@
 
 #include "platform/ole/Dispatch.h"
 
+namespace corvane {
+
 namespace ApplicationDispid {
 inline constexpr DISPID Documents = 0x1200000;
 inline constexpr DISPID Visible = 0xFFFF0;
@@ -29,3 +31,5 @@ inline constexpr DISPID Open = 0xFFFFA;
 inline constexpr DISPID Close = 0xFFFFB;
 inline constexpr DISPID GetFileName = 0xFFFFC;
 }  // namespace DocumentsDispid
+
+}  // namespace corvane

@@ -3,6 +3,10 @@
 
 #include "platform/ole/Dispatch.h"
 
+namespace corvane {
+
 namespace AudioGroupDispid {
 inline constexpr DISPID Cameras = 0x19C8801;
 }  // namespace AudioGroupDispid
+
+}  // namespace corvane

@@ -5,6 +5,8 @@
 
 #include "platform/ole/Dispatch.h"
 
+namespace corvane {
+
 namespace CamerasDispid {
 inline constexpr DISPID ConfigureVideoLossResponse = 0x1930241;
 inline constexpr DISPID DownloadVideoLossResponse = 0x1930242;
@@ -40,3 +42,5 @@ inline constexpr DISPID CameraType = 0x1938823;
 inline constexpr DISPID EnableVideoLossResponse = 0x1938828;
 inline constexpr DISPID IsControllable = 0x1938829;
 }  // namespace CameraDispid
+
+}  // namespace corvane

@@ -4,7 +4,11 @@
 
 #include "platform/ole/Dispatch.h"
 
+namespace corvane {
+
 namespace CameraRemoteFunctionDispid {
 inline constexpr DISPID Camera = 0x1000804;
 inline constexpr DISPID RemoteFunction = 0x1000805;
 }  // namespace CameraRemoteFunctionDispid
+
+}  // namespace corvane

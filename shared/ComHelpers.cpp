@@ -2,6 +2,8 @@
 
 #include "shared/SwallowedException.h"
 
+namespace corvane {
+
 ULONG SafeAddRef(IUnknown* p)
 {
     if (p == nullptr)
@@ -40,3 +42,5 @@ IUnknown* GetIdentity(IUnknown* p)
     }
     return static_cast<IUnknown*>(identity);
 }
+
+}  // namespace corvane

@@ -4,6 +4,8 @@
 
 #include "platform/ole/Unknown.h"
 
+namespace corvane {
+
 // Adds a reference to p when it is set and returns the new count; 0 for null or when AddRef
 // threw. Every exception but CThreadExitCode is swallowed.
 ULONG SafeAddRef(IUnknown* p);
@@ -15,3 +17,5 @@ ULONG SafeRelease(IUnknown* p);
 // p's IUnknown (its identity) with one reference for the caller; null when p is null or
 // QueryInterface fails or throws. CThreadExitCode is rethrown.
 IUnknown* GetIdentity(IUnknown* p);
+
+}  // namespace corvane

@@ -4,6 +4,8 @@
 
 #include "platform/ole/Dispatch.h"
 
+namespace corvane {
+
 namespace CommunicationPortSetupDispid {
 inline constexpr DISPID KeyboardPort = 0x1910811;
 inline constexpr DISPID ConsolePort = 0x1910812;
@@ -12,3 +14,5 @@ inline constexpr DISPID AlarmPort = 0x1910814;
 inline constexpr DISPID Comm1Port = 0x1910815;
 inline constexpr DISPID Comm2Port = 0x1910816;
 }  // namespace CommunicationPortSetupDispid
+
+}  // namespace corvane

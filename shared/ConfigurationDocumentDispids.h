@@ -9,6 +9,8 @@
 #include "shared/ObjectDispids.h"
 #include "shared/TableDispids.h"
 
+namespace corvane {
+
 namespace ConfigurationDocumentDispid {
 using ConfigurationObjectDispid::Application;
 using ObjectDispid::Advise;
@@ -100,3 +102,5 @@ inline constexpr DISPID Save = 0xFFFFC;
 inline constexpr DISPID SaveAs = 0xFFFFD;
 inline constexpr DISPID Close = 0xFFFFE;
 }  // namespace ConfigurationDocumentDispid
+
+}  // namespace corvane

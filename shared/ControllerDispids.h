@@ -7,6 +7,8 @@
 
 #include "platform/ole/Dispatch.h"
 
+namespace corvane {
+
 // The serial settings of the port that reaches a controller.
 namespace CommunicationProtocolDispid {
 inline constexpr DISPID Baud = 0x1000001;
@@ -69,3 +71,5 @@ inline constexpr DISPID ControllerOnLine = 2;
 inline constexpr DISPID ControllerGoOnLineResult = 3;
 inline constexpr DISPID TableConfigurationDigest = 4;
 }  // namespace ConfigurationDiagnosticInformationDispid
+
+}  // namespace corvane

@@ -2,6 +2,8 @@
 
 #include "platform/win32/Kernel.h"
 
+namespace corvane {
+
 LONG CCountedRoot::IncrementRefCount()
 {
     return InterlockedIncrement(&m_nRefCount);
@@ -34,3 +36,5 @@ LONG CCountedObject::GetRefCount()
 {
     return ReadRefCount();
 }
+
+}  // namespace corvane

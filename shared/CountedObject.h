@@ -3,6 +3,8 @@
 
 #include "platform/win32/Types.h"
 
+namespace corvane {
+
 // Used as a virtual base, so that a thread object and the objects that embed it share one
 // count. The count starts at 1 (the creator's reference). Counting is interlocked and may
 // be done from any thread.
@@ -32,3 +34,5 @@ public:
     virtual LONG Release();
     virtual LONG GetRefCount();
 };
+
+}  // namespace corvane

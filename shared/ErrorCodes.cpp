@@ -2,6 +2,8 @@
 
 #include "platform/win32/Kernel.h"
 
+namespace corvane {
+
 HRESULT HResultFromWin32(DWORD error)
 {
     if (error == ERROR_SUCCESS)
@@ -23,3 +25,5 @@ void ThrowLastError()
 {
     ThrowErrorCode(HResultFromLastError());
 }
+
+}  // namespace corvane

@@ -4,6 +4,8 @@
 
 #include "platform/win32/Types.h"
 
+namespace corvane {
+
 // E_FAIL for 0 (a failure that left no error code); otherwise (error & 0xFFFF) | 0x80070000.
 HRESULT HResultFromWin32(DWORD error);
 // HResultFromWin32 of the calling thread's last error.
@@ -12,3 +14,5 @@ HRESULT HResultFromLastError();
 [[noreturn]] void ThrowErrorCode(HRESULT hr);
 // For failed Win32 calls on paths that cannot return a result.
 [[noreturn]] void ThrowLastError();
+
+}  // namespace corvane

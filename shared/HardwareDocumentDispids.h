@@ -7,6 +7,8 @@
 #include "shared/ControllerDispids.h"
 #include "shared/ObjectDispids.h"
 
+namespace corvane {
+
 namespace HardwareDocumentDispid {
 using namespace ObjectDispid;
 using namespace HardwareObjectDispid;
@@ -56,3 +58,5 @@ inline constexpr DISPID PerformQSL = 0x1800243;
 inline constexpr DISPID GoOffLineAndResetSystem = 0x1800244;
 inline constexpr DISPID RefreshExternalBays = 0x1800245;
 }  // namespace HardwareDocumentDispid
+
+}  // namespace corvane

@@ -4,6 +4,8 @@
 
 #include "platform/ole/Dispatch.h"
 
+namespace corvane {
+
 namespace KeyboardDispid {
 inline constexpr DISPID User = 0x1968221;
 inline constexpr DISPID Monitor = 0x1968222;
@@ -22,3 +24,5 @@ inline constexpr DISPID EnableAudioControl = 0x1968805;
 inline constexpr DISPID ATPrimaryMon = 0x196880F;
 inline constexpr DISPID ATPreviewMon = 0x196880E;
 }  // namespace KeyboardDispid
+
+}  // namespace corvane

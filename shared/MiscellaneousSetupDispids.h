@@ -5,6 +5,8 @@
 
 #include "platform/ole/Dispatch.h"
 
+namespace corvane {
+
 namespace MiscellaneousSetupDispid {
 inline constexpr DISPID DateFormat = 0x1920F01;
 inline constexpr DISPID TimeFormat = 0x1920F02;
@@ -32,3 +34,5 @@ inline constexpr DISPID BiphaseAlarmCrosspoints = 0x1920F12;
 inline constexpr DISPID ExpandConsolePort = 0x1920F13;
 inline constexpr DISPID ExpandPrinterPort = 0x1920F14;
 }  // namespace MiscellaneousSetupDispid
+
+}  // namespace corvane

@@ -6,6 +6,8 @@
 
 #include "platform/ole/Dispatch.h"
 
+namespace corvane {
+
 namespace MonitorsDispid {
 inline constexpr DISPID DownloadAlarm = 0x1940241;
 inline constexpr DISPID UploadAlarm = 0x1940242;
@@ -49,3 +51,5 @@ inline constexpr DISPID MonitorGroup = 0x1948828;
 inline constexpr DISPID AlarmResponseMode = 0x1948829;
 inline constexpr DISPID Armed = 0x194882A;
 }  // namespace MonitorDispid
+
+}  // namespace corvane

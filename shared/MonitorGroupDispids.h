@@ -4,6 +4,8 @@
 
 #include "platform/ole/Dispatch.h"
 
+namespace corvane {
+
 namespace MonitorGroupDispid {
 inline constexpr DISPID AlarmCaptureTime = 0x1988808;
 inline constexpr DISPID UserAcknowledgePermitted = 0x1988809;
@@ -18,3 +20,5 @@ inline constexpr DISPID ArmedStepMonitorSet = 0x1988816;
 inline constexpr DISPID ArmedReviewMonitorSet = 0x1988817;
 inline constexpr DISPID GroupArmed = 0x1988821;
 }  // namespace MonitorGroupDispid
+
+}  // namespace corvane

@@ -6,6 +6,8 @@
 
 #include "platform/ole/Dispatch.h"
 
+namespace corvane {
+
 // The members of every object of both servers.
 namespace ObjectDispid {
 inline constexpr DISPID ObjectType = 0x1000010;
@@ -42,3 +44,5 @@ inline constexpr DISPID ConvertDirectAccessDispid = 0x100044D;
 namespace CentralizedDispatcherDispid {
 inline constexpr DISPID ObjectByCookie = 0x1F00010;
 }  // namespace CentralizedDispatcherDispid
+
+}  // namespace corvane

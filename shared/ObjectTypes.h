@@ -6,6 +6,8 @@
 
 #include "platform/win32/Types.h"
 
+namespace corvane {
+
 namespace ObjectTypeCode {
 // The configuration server's application object and its documents collection.
 inline constexpr LONG Application = 0x1100000;
@@ -76,3 +78,5 @@ inline constexpr LONG HardwareTimeEvent = 0x19A9000;
 // The hardware server's service request table, which has no entry objects.
 inline constexpr LONG HardwareServiceRequests = 0x19D1000;
 }  // namespace ObjectTypeCode
+
+}  // namespace corvane

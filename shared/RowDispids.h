@@ -4,6 +4,8 @@
 
 #include "platform/ole/Dispatch.h"
 
+namespace corvane {
+
 namespace RowDispid {
 // Every row: its 1-based number in its table.
 inline constexpr DISPID Number = 0x1000013;
@@ -28,3 +30,5 @@ inline constexpr DISPID LockedKeyboards = 0x1000803;
 inline constexpr DISPID IconTypeDescription = 0x1000807;
 inline constexpr DISPID IconIdentity = 0x1000808;
 }  // namespace RowDispid
+
+}  // namespace corvane

@@ -5,6 +5,8 @@
 
 #include "platform/ole/Dispatch.h"
 
+namespace corvane {
+
 namespace SequencesDispid {
 inline constexpr DISPID DeleteSequence = 0x1950241;
 inline constexpr DISPID DownloadProgrammedSequences = 0x1950242;
@@ -33,3 +35,5 @@ namespace SequenceStepDispid {
 inline constexpr DISPID Monitor = 0x195E801;
 inline constexpr DISPID DwellTime = 0x195E802;
 }  // namespace SequenceStepDispid
+
+}  // namespace corvane

@@ -11,6 +11,8 @@
 #include "shared/SequenceDispids.h"
 #include "shared/TableDispids.h"
 
+namespace corvane {
+
 // The requester's sink of the hardware document's GoOnLine: Hardware (id, status, the
 // hardware document) when the link is up or lost, then GoOnLine (id, status) once.
 namespace GoOnLineSinkDispid {
@@ -55,3 +57,5 @@ inline constexpr DISPID WriteStatusLine = 0x2002;
 inline constexpr DISPID Freeze = 0x2003;
 inline constexpr DISPID Unfreeze = 0x2004;
 }  // namespace ConfigurationDocumentEventDispid
+
+}  // namespace corvane

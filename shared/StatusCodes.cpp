@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <iterator>
 
+namespace corvane {
+
 namespace {
 
 constexpr SStatusText kCheckSetup{63785, "check Transfer/Communication Setup", TextUse::Append};
@@ -160,3 +162,5 @@ std::string_view StatusName(HRESULT code)
     const SStatusCode* entry = FindStatusCode(code);
     return entry ? entry->name : std::string_view();
 }
+
+}  // namespace corvane

@@ -8,6 +8,8 @@
 
 #include <string_view>
 
+namespace corvane {
+
 // Status words of the event-sink calls. A transfer's sink hears progress as
 // kPropertyChanged + percent (0 to 100), up to kProgressDone, then 0 or a failure.
 inline constexpr HRESULT kPropertyChanged = 0x20000000;
@@ -146,3 +148,5 @@ std::string_view ResultText(HRESULT code);
 
 // The name of code for logs ("kLinkNoReply"); empty for a code the system does not define.
 std::string_view StatusName(HRESULT code);
+
+}  // namespace corvane

@@ -4,6 +4,8 @@
 
 #include "platform/ole/Dispatch.h"
 
+namespace corvane {
+
 namespace StatusServerDispid {
 inline constexpr DISPID EventLogPath = 0x1001;
 inline constexpr DISPID Initialized = 0x1002;
@@ -24,3 +26,5 @@ inline constexpr SHORT Initializing = 1;
 inline constexpr SHORT Running = 2;
 inline constexpr SHORT Uninitialized = 4;
 }  // namespace StatusServerState
+
+}  // namespace corvane

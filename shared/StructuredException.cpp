@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+namespace corvane {
+
 namespace {
 
 constexpr LONG kNoAccessKind = -1;
@@ -42,3 +44,5 @@ void TranslateStructuredException(unsigned int code, EXCEPTION_POINTERS* pointer
     _clearfp();
     throw CStructuredException(code, address, accessKind, accessedAddress);
 }
+
+}  // namespace corvane

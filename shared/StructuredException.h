@@ -5,6 +5,8 @@
 #include "platform/win32/StructuredExceptions.h"
 #include "platform/win32/Types.h"
 
+namespace corvane {
+
 class CStructuredException {
 public:
     CStructuredException(DWORD code, void* address, LONG accessKind, ULONG_PTR accessedAddress);
@@ -28,3 +30,5 @@ void InstallStructuredExceptionTranslator();
 // Installed by a static initialiser before main in every program with code that includes
 // this header (a catch of CStructuredException is enough).
 inline const bool g_bStructuredExceptionTranslatorInstalled = (InstallStructuredExceptionTranslator(), true);
+
+}  // namespace corvane

@@ -3,6 +3,10 @@
 
 #include "platform/ole/Dispatch.h"
 
+namespace corvane {
+
 namespace SupervisorDispid {
 inline constexpr DISPID Initialize = 0x2001;
 }  // namespace SupervisorDispid
+
+}  // namespace corvane

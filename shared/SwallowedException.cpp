@@ -13,6 +13,8 @@
 #include <string>
 #include <typeinfo>
 
+namespace corvane {
+
 namespace {
 
 std::string TypeName(const std::type_info& type)
@@ -57,3 +59,5 @@ void SwallowCurrentException(LogCategory category, const char* where)
         Log(category, LogLevel::Warning, "{}: exception swallowed: {}", where, DescribeCurrentException());
     }
 }
+
+}  // namespace corvane

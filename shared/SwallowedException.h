@@ -9,6 +9,8 @@
 
 #include <utility>
 
+namespace corvane {
+
 // Call only inside a catch handler. Rethrows CThreadExitCode; otherwise logs what was caught
 // with `where` (what the caller was doing) and deletes it when it is a CException.
 void SwallowCurrentException(LogCategory category, const char* where);
@@ -25,3 +27,5 @@ bool CallSwallowingExceptions(LogCategory category, const char* where, Body&& bo
     }
     return false;
 }
+
+}  // namespace corvane

@@ -6,6 +6,8 @@
 
 #include "shared/ObjectDispids.h"
 
+namespace corvane {
+
 namespace SystemCapacityDispid {
 using namespace ObjectDispid;
 
@@ -184,3 +186,5 @@ inline constexpr DISPID Values[] = {
     ControllerTemperatureSupported,
 };
 }  // namespace SystemCapacityDispid
+
+}  // namespace corvane

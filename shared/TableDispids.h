@@ -5,6 +5,8 @@
 
 #include "platform/ole/Dispatch.h"
 
+namespace corvane {
+
 namespace TableDispid {
 // Every table.
 inline constexpr DISPID Count = 0x1000111;
@@ -28,3 +30,5 @@ inline constexpr DISPID SaveTable = 0x1000845;
 inline constexpr DISPID ConfiguredItems = 0x1000811;
 inline constexpr DISPID PhysicalNumber = 0x1000812;
 }  // namespace TableDispid
+
+}  // namespace corvane

@@ -4,6 +4,8 @@
 
 #include "platform/win32/Types.h"
 
+namespace corvane {
+
 class CThreadExitCode {
 public:
     explicit CThreadExitCode(DWORD exitCode) : m_dwExitCode(exitCode) {}
@@ -15,3 +17,5 @@ public:
 {
     throw CThreadExitCode(exitCode);
 }
+
+}  // namespace corvane

@@ -3,6 +3,8 @@
 
 #include "platform/ole/Dispatch.h"
 
+namespace corvane {
+
 namespace TimeEventDispid {
 // (sink, id): runs the event's action now; the result answers on the sink.
 inline constexpr DISPID Execute = 0x19A8241;
@@ -26,3 +28,5 @@ inline constexpr DISPID Interval = 0x19A880C;
 inline constexpr DISPID DaysOfWeek = 0x19A880D;
 inline constexpr DISPID Status = 0x19A880E;
 }  // namespace TimeEventDispid
+
+}  // namespace corvane

@@ -4,6 +4,8 @@
 
 #include "platform/ole/Dispatch.h"
 
+namespace corvane {
+
 namespace TrackerApplicationDispid {
 inline constexpr DISPID Documents = 0x1200000;
 }  // namespace TrackerApplicationDispid
@@ -18,3 +20,5 @@ inline constexpr DISPID Close = 0x2000;
 inline constexpr DISPID GetVisible = 0xFFFE0;
 inline constexpr DISPID SetVisible = 0xFFFF0;
 }  // namespace TrackerDocumentDispid
+
+}  // namespace corvane

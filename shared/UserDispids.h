@@ -4,6 +4,8 @@
 
 #include "platform/ole/Dispatch.h"
 
+namespace corvane {
+
 namespace UserDispid {
 inline constexpr DISPID Password = 0x1978821;  // password in the type library
 inline constexpr DISPID Priority = 0x1978822;
@@ -17,3 +19,5 @@ inline constexpr DISPID PrimaryRemotePriority = 0x1978807;
 inline constexpr DISPID FindUser = 0x1970841;
 inline constexpr DISPID FindLevelOneUser = 0x1970842;
 }  // namespace UserDispid
+
+}  // namespace corvane

@@ -4,6 +4,8 @@
 
 #include "platform/ole/Dispatch.h"
 
+namespace corvane {
+
 namespace ViruvadDocumentDispid {
 inline constexpr DISPID Visible = 0x70000000;
 inline constexpr DISPID Modified = 0x70000001;
@@ -13,3 +15,5 @@ inline constexpr DISPID RunCommand = 0x7001000E;
 inline constexpr DISPID AcceptSave = 0x7001000F;
 inline constexpr DISPID Attach = 0x7001001C;
 }  // namespace ViruvadDocumentDispid
+
+}  // namespace corvane

@@ -4,6 +4,8 @@
 
 #include "platform/ui/WindowStyles.h"
 
+namespace corvane::corv {
+
 namespace {
 
 // The link's top-left corner, in dialog units.
@@ -31,3 +33,5 @@ BOOL CAboutDlg::OnCommand(UINT id)
     OpenAddress(kAboutAddress);
     return TRUE;
 }
+
+}  // namespace corvane::corv

@@ -6,6 +6,8 @@
 #include "corv/core/FaceDialog.h"
 #include "corv/core/HyperlinkStatic.h"
 
+namespace corvane::corv {
+
 // The address behind the About dialog's link, which is also its text.
 inline constexpr char kAboutAddress[] = "https://corvane.example.org/";
 
@@ -22,3 +24,5 @@ protected:
 private:
     CHyperlinkStatic m_link;
 };
+
+}  // namespace corvane::corv

@@ -11,6 +11,8 @@
 
 #include <vector>
 
+namespace corvane::corv {
+
 namespace {
 
 // The numbers idArray holds when it is a one-dimensional VT_I4 array; none otherwise.
@@ -120,3 +122,5 @@ BOOL CAlarmGuideClient::GetAlarmsOfType(SHORT type, VARIANT* idArray)
     idArray->parray = array;
     return TRUE;
 }
+
+}  // namespace corvane::corv

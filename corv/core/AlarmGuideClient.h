@@ -13,6 +13,8 @@
 
 #include <memory>
 
+namespace corvane::corv {
+
 class CClientDocument;
 
 // The wizard is created this often, one attempt right after the other.
@@ -50,3 +52,5 @@ private:
     CClientDocument* m_pDocument;
     std::unique_ptr<CAlarmGuideDriver> m_pAlarmGuide;
 };
+
+}  // namespace corvane::corv

@@ -2,6 +2,8 @@
 
 #include "shared/AlarmGuideDispids.h"
 
+namespace corvane::corv {
+
 SCODE CAlarmGuideDriver::ExecuteWizard(SHORT page)
 {
     static const BYTE params[] = VTS_I2;
@@ -24,3 +26,5 @@ SCODE CAlarmGuideDriver::Uninitialize()
     InvokeHelper(AlarmGuideDispid::Uninitialize, DISPATCH_METHOD, VT_ERROR, &result, nullptr);
     return result;
 }
+
+}  // namespace corvane::corv

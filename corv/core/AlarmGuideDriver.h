@@ -4,6 +4,8 @@
 
 #include "platform/mfc/DispatchDriver.h"
 
+namespace corvane::corv {
+
 class CAlarmGuideDriver : public COleDispatchDriver {
 public:
     using COleDispatchDriver::COleDispatchDriver;
@@ -16,3 +18,5 @@ public:
     // Lets go of the document.
     SCODE Uninitialize();
 };
+
+}  // namespace corvane::corv

@@ -16,6 +16,8 @@
 #include "platform/ui/Rect.h"
 #include "platform/win32/Module.h"
 
+namespace corvane::corv {
+
 namespace {
 
 COleObjectFactory g_applicationFactory(kCorvApplicationClass, RUNTIME_CLASS(CApplication), FALSE,
@@ -163,3 +165,5 @@ BEGIN_DISPATCH_MAP(CApplication, CCorvCmdTarget)
     DISP_PROPERTY_EX_ID(CApplication, "Name", ApplicationDispid::Name, GetName, SetNotSupported, VT_BSTR)
     DISP_FUNCTION_ID(CApplication, "SetTitle", ApplicationDispid::SetTitle, SetTitle, VT_EMPTY, VTS_VARIANT)
 END_DISPATCH_MAP()
+
+}  // namespace corvane::corv

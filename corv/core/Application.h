@@ -8,6 +8,8 @@
 
 #include "corv/core/model/CorvCmdTarget.h"
 
+namespace corvane::corv {
+
 class CApplication : public CCorvCmdTarget {
     DECLARE_DYNCREATE(CApplication)
 
@@ -42,3 +44,5 @@ public:
 protected:
     DECLARE_DISPATCH_MAP()
 };
+
+}  // namespace corvane::corv

@@ -6,6 +6,8 @@
 #include "platform/mfc/OleDateTime.h"
 #include "platform/ui/MessageBox.h"
 
+namespace corvane::corv {
+
 CAutoSetDateTimeDlg::CAutoSetDateTimeDlg(CCorvDoc* document, CWnd* parent)
     : CFaceDialog(IDD_AUTO_SET_DATE_TIME, parent), m_pDocument(document)
 {
@@ -42,3 +44,5 @@ void CAutoSetDateTimeDlg::OnOK()
     m_pDocument->SetSystemTimeMember(nullptr, 0, COleDateTime(entered.GetTime()));
     CDialog::OnOK();
 }
+
+}  // namespace corvane::corv

@@ -7,6 +7,8 @@
 
 #include "corv/core/FaceDialog.h"
 
+namespace corvane::corv {
+
 class CCorvDoc;
 
 class CAutoSetDateTimeDlg : public CFaceDialog {
@@ -22,3 +24,5 @@ protected:
 private:
     CCorvDoc* m_pDocument;
 };
+
+}  // namespace corvane::corv

@@ -2,6 +2,8 @@
 
 #include "corv/res/resource.h"
 
+namespace corvane::corv {
+
 CBroadcastMessageDlg::CBroadcastMessageDlg(LONG maxLength, CWnd* parent)
     : CFaceDialog(IDD_BROADCAST_MESSAGE, parent), m_nMaxLength(maxLength)
 {
@@ -21,3 +23,5 @@ void CBroadcastMessageDlg::OnOK()
     GetDlgItemText(IDC_BROADCAST_MESSAGE, m_strMessage);
     CDialog::OnOK();
 }
+
+}  // namespace corvane::corv

@@ -8,6 +8,8 @@
 
 #include "platform/mfc/String.h"
 
+namespace corvane::corv {
+
 class CBroadcastMessageDlg : public CFaceDialog {
 public:
     // maxLength: the characters the message may have (the active document's capacity's
@@ -27,3 +29,5 @@ protected:
 private:
     LONG m_nMaxLength;
 };
+
+}  // namespace corvane::corv

@@ -12,6 +12,8 @@
 class CCmdTarget;
 struct IStorage;
 
+namespace corvane::corv {
+
 class CClientDocument {
 public:
     // The document as an automation object: its IDispatch (passed to the other programs)
@@ -44,3 +46,5 @@ public:
 protected:
     ~CClientDocument() = default;
 };
+
+}  // namespace corvane::corv

@@ -1,5 +1,7 @@
 #include "corv/core/ClientDocumentScope.h"
 
+namespace corvane::corv {
+
 namespace {
 
 int g_depth = 0;
@@ -20,3 +22,5 @@ BOOL CClientDocumentScope::IsActive()
 {
     return g_depth > 0;
 }
+
+}  // namespace corvane::corv

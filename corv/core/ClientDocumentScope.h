@@ -9,6 +9,8 @@
 
 #include "platform/win32/Types.h"
 
+namespace corvane::corv {
+
 class CClientDocumentScope {
 public:
     CClientDocumentScope();
@@ -19,3 +21,5 @@ public:
     // A scope lives: the document being made is a client's.
     static BOOL IsActive();
 };
+
+}  // namespace corvane::corv

@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+namespace corvane::corv {
+
 CConfigFileDialog::CConfigFileDialog(BOOL checkNames, BOOL openFileDialog, LPCTSTR defaultExt, LPCTSTR fileName,
                                      DWORD flags, LPCTSTR filter, CWnd* parent)
     : CFileDialog(openFileDialog, defaultExt, fileName, flags, filter, parent), m_bCheckNames(checkNames)
@@ -27,3 +29,5 @@ BOOL CConfigFileDialog::OnFileNameOK()
     CFileExistsWarningDlg warning(path);
     return warning.DoModal() != IDOK;
 }
+
+}  // namespace corvane::corv

@@ -6,6 +6,8 @@
 
 #include "platform/ui/FileDialog.h"
 
+namespace corvane::corv {
+
 class CConfigFileDialog : public CFileDialog {
 public:
     // checkNames is fixed for the dialog's life; the rest are the base's.
@@ -22,3 +24,5 @@ protected:
 private:
     BOOL m_bCheckNames;
 };
+
+}  // namespace corvane::corv

@@ -27,6 +27,8 @@
 
 #include <memory>
 
+namespace corvane::corv {
+
 const CString g_strCopyrightBanner = "Corvane configuration server. All rights reserved.";
 
 namespace {
@@ -267,3 +269,5 @@ void CCorvApp::HideIfNoVisibleDocument()
     }
     HideApplication();
 }
+
+}  // namespace corvane::corv

@@ -11,6 +11,8 @@
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/Brush.h"
 
+namespace corvane::corv {
+
 class CCorvDoc;
 class CCorvDocTemplate;
 class CLoginServerDriver;
@@ -111,3 +113,5 @@ private:
 // The rights line of the program, which the document's Copyright property answers. Built
 // before main, gone at exit.
 extern const CString g_strCopyrightBanner;
+
+}  // namespace corvane::corv

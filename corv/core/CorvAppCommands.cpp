@@ -20,6 +20,8 @@
 
 #include <filesystem>
 
+namespace corvane::corv {
+
 namespace {
 
 constexpr DWORD kConfigFileFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST;
@@ -207,3 +209,5 @@ BOOL CCorvApp::FindOpenDocument(LPCTSTR path, CCorvDoc*& document)
     }
     return FALSE;
 }
+
+}  // namespace corvane::corv

@@ -11,6 +11,8 @@
 #include "platform/ole/Bstr.h"
 #include "platform/ui/MessageBox.h"
 
+namespace corvane::corv {
+
 namespace {
 
 // The two strings the login server fills in, freed whatever happens.
@@ -77,3 +79,5 @@ void CCorvApp::OnUserProfile()
         SwallowCurrentException(LogCategory::Automation, "user profile");
     }
 }
+
+}  // namespace corvane::corv

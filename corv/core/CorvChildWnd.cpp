@@ -7,6 +7,8 @@
 #include "platform/ui/MDIFrameWnd.h"
 #include "platform/ui/View.h"
 
+namespace corvane::corv {
+
 IMPLEMENT_DYNCREATE(CCorvChildWnd, CMDIChildWnd)
 
 namespace {
@@ -72,3 +74,5 @@ void CCorvChildWnd::OnClose()
     DestroyWindow();
     document->m_bAutoDelete = autoDelete;
 }
+
+}  // namespace corvane::corv

@@ -7,6 +7,8 @@
 
 #include "platform/ui/MDIChildWnd.h"
 
+namespace corvane::corv {
+
 class CCorvChildWnd : public CMDIChildWnd {
     DECLARE_DYNCREATE(CCorvChildWnd)
 
@@ -26,3 +28,5 @@ public:
 private:
     BOOL DocumentHasOtherFrame(CDocument& document) const;
 };
+
+}  // namespace corvane::corv

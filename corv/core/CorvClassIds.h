@@ -3,6 +3,8 @@
 
 #include "platform/ole/Guid.h"
 
+namespace corvane::corv {
+
 // The document's template server: "Corvane.Document", {27CB0FAA-0DAA-11CE-B766-08000960C570}.
 inline constexpr CLSID kCorvTemplateServerClass{
     0x27cb0faa, 0x0daa, 0x11ce, {0xb7, 0x66, 0x08, 0x00, 0x09, 0x60, 0xc5, 0x70}};
@@ -21,3 +23,5 @@ inline constexpr GUID kCorvTypeLibrary{0xb1e789d0, 0x02e0, 0x11ce, {0xb7, 0x66, 
 // table makes its own sink.
 inline constexpr IID kTableEventHandlerInterface{
     0xbb4c27a0, 0xdd26, 0x11ce, {0xb8, 0xba, 0x08, 0x00, 0x09, 0x60, 0xc5, 0x70}};
+
+}  // namespace corvane::corv

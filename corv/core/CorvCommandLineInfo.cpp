@@ -1,5 +1,7 @@
 #include "corv/core/CorvCommandLineInfo.h"
 
+namespace corvane::corv {
+
 void CCorvCommandLineInfo::ParseParam(LPCTSTR pszParam, BOOL bFlag, BOOL bLast)
 {
     CCommandLineInfo::ParseParam(pszParam, bFlag, bLast);
@@ -10,3 +12,5 @@ void CCorvCommandLineInfo::ParseParam(LPCTSTR pszParam, BOOL bFlag, BOOL bLast)
     if (param == "REGSERVER" || param == "REGISTER")
         m_bRegisterOnly = TRUE;
 }
+
+}  // namespace corvane::corv

@@ -5,6 +5,8 @@
 
 #include "platform/mfc/CommandLineInfo.h"
 
+namespace corvane::corv {
+
 class CCorvCommandLineInfo : public CCommandLineInfo {
 public:
     void ParseParam(LPCTSTR pszParam, BOOL bFlag, BOOL bLast) override;
@@ -12,3 +14,5 @@ public:
     // TRUE once a register switch was seen.
     BOOL m_bRegisterOnly = FALSE;
 };
+
+}  // namespace corvane::corv

@@ -26,6 +26,8 @@
 
 #include <new>
 
+namespace corvane::corv {
+
 namespace {
 
 // A title is cut to this many characters, and at the first character unfit for a file name,
@@ -546,3 +548,5 @@ BOOL CCorvDoc::AskKeepChangedSettings(const CString& text)
 {
     return CSettingsChangedDlg(nullptr, text).DoModal() == IDYES;
 }
+
+}  // namespace corvane::corv

@@ -54,6 +54,8 @@
 #include <thread>
 #include <vector>
 
+namespace corvane::corv {
+
 class CEventHandler;
 class CTableEventHandler;
 struct CControllerSetupFields;
@@ -728,3 +730,5 @@ private:
     CCookieRegistration m_cookie;
     CComPtr<IDispatch> m_pCentralizedDispatcher;
 };
+
+}  // namespace corvane::corv

@@ -28,6 +28,8 @@
 #include <string>
 #include <string_view>
 
+namespace corvane::corv {
+
 namespace {
 
 // ICorvaneArchiveDocument {B1E789D1-02E0-11CE-B766-08000960C570}.
@@ -754,3 +756,5 @@ BEGIN_DISPATCH_MAP(CCorvDoc, COleDocument)
     DISP_PROPERTY_EX_ID(CCorvDoc, "ServiceRequests", dispid::ServiceRequests, GetServiceRequestsMember, SetNotSupported,
                         VT_DISPATCH)
 END_DISPATCH_MAP()
+
+}  // namespace corvane::corv

@@ -8,6 +8,8 @@
 
 #include "platform/mfc/Exceptions.h"
 
+namespace corvane::corv {
+
 namespace {
 
 CCorvDocFactory g_templateServer(kCorvTemplateServerClass, kCorvTemplateServerProgId);
@@ -35,3 +37,5 @@ CCmdTarget* CCorvDocFactory::OnCreateObject()
         return nullptr;
     }
 }
+
+}  // namespace corvane::corv

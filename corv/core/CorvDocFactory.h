@@ -6,6 +6,8 @@
 
 #include "platform/mfc/ObjectFactory.h"
 
+namespace corvane::corv {
+
 class CCorvDocFactory : public COleObjectFactory {
 public:
     // progId must outlive the factory.
@@ -15,3 +17,5 @@ protected:
     // A new embedded document with its creation reference; null when it cannot be made.
     CCmdTarget* OnCreateObject() override;
 };
+
+}  // namespace corvane::corv

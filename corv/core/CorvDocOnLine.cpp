@@ -21,6 +21,8 @@
 
 #include <system_error>
 
+namespace corvane::corv {
+
 namespace {
 
 // The model with a primary and a back-up controller, and a supervisor.
@@ -511,3 +513,5 @@ void CCorvDoc::LeaveHardwareForDestruction()
     m_deferredAdvises.clear();
     m_pGoOnLineSink = nullptr;
 }
+
+}  // namespace corvane::corv

@@ -7,6 +7,8 @@
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/MessageBox.h"
 
+namespace corvane::corv {
+
 void CCorvDoc::SwitchStatusDisplay(BOOL on)
 {
     if (!m_bOnLine)
@@ -78,3 +80,5 @@ void CCorvDoc::ResumeStatusApplicationAfter()
 {
     ResumeStatusApplication();
 }
+
+}  // namespace corvane::corv

@@ -16,6 +16,8 @@
 
 #include <new>
 
+namespace corvane::corv {
+
 namespace {
 
 constexpr char kContentsStream[] = "Contents";
@@ -419,3 +421,5 @@ LONG CCorvDoc::SaveTable(CCorvaneTable* table)
     }
     return 0;
 }
+
+}  // namespace corvane::corv

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace corvane::corv {
+
 namespace {
 
 std::vector<CDocument*> DocumentsOf(const CDocTemplate& docTemplate)
@@ -129,3 +131,5 @@ void CCorvDocTemplate::AttachDocument(CDocument* document)
     ++m_nUntitledCount;
     InitialUpdateFrame(frame, document, FALSE);
 }
+
+}  // namespace corvane::corv

@@ -13,6 +13,8 @@
 
 #include "platform/ui/DocTemplate.h"
 
+namespace corvane::corv {
+
 class CCorvDocTemplate : public CMultiDocTemplate {
     DECLARE_DYNAMIC(CCorvDocTemplate)
 
@@ -48,3 +50,5 @@ public:
     static BOOL IsClosing(const CDocument& document);
     static BOOL HasVisibleView(const CDocument& document);
 };
+
+}  // namespace corvane::corv

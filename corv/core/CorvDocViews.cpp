@@ -18,6 +18,8 @@
 #include <strings.h>
 #include <unistd.h>
 
+namespace corvane::corv {
+
 namespace {
 
 constexpr char kDeviceControlClipboardFormat[] = "Mireth device control 2";
@@ -283,3 +285,5 @@ void CCorvDoc::SetPathName(LPCTSTR path, BOOL addToMRU)
         FireSameToAll(m_adviseList, ConfigurationDocumentEventDispid::ChangeServerDocumentName,
                       reinterpret_cast<const BYTE*>(VTS_BSTR), path);
 }
+
+}  // namespace corvane::corv

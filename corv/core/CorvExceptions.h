@@ -5,6 +5,8 @@
 
 #include "platform/mfc/String.h"
 
+namespace corvane::corv {
+
 // The hardware server's document could not be created; the document cannot exist without it.
 class CHardwareDocCreationException {};
 
@@ -14,3 +16,5 @@ public:
     explicit CQuendalFileException(CString text) : m_strText(std::move(text)) {}
     CString m_strText;
 };
+
+}  // namespace corvane::corv

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+namespace corvane::corv {
+
 IMPLEMENT_DYNCREATE(CCorvView, CView)
 
 BEGIN_MESSAGE_MAP(CCorvView, CView)
@@ -181,3 +183,5 @@ void CCorvView::RunTransferDialog(int mode)
     if (dialog.DoModal() == IDCANCEL || !IsBusy())
         document->ResumeStatusApplication();
 }
+
+}  // namespace corvane::corv

@@ -7,6 +7,9 @@
 #include "platform/ui/View.h"
 
 class CCmdUI;
+
+namespace corvane::corv {
+
 class CCorvDoc;
 
 class CCorvView : public CView {
@@ -71,3 +74,5 @@ private:
     SHORT m_nPageIndex = 0;
     LONG m_nRowToShow = 1;
 };
+
+}  // namespace corvane::corv

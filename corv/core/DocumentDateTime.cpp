@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+namespace corvane::corv {
+
 namespace {
 
 // Appended to a text before it is scanned: the scan must end on it, so that nothing but
@@ -150,3 +152,5 @@ BOOL ParseTimeText(SHORT timeFormat, LPCTSTR text, CTime& time)
     time = CTime(time.GetYear(), time.GetMonth(), time.GetDay(), hour, minute, 0);
     return TRUE;
 }
+
+}  // namespace corvane::corv

@@ -7,6 +7,8 @@
 #include "platform/mfc/String.h"
 #include "platform/mfc/Time.h"
 
+namespace corvane::corv {
+
 // "%d/%m/%y" (1), "%y/%m/%d" (2), else "%m/%d/%y".
 CString FormatDateText(SHORT dateFormat, const CTime& time);
 // "%H:%M" (1), else "%I:%M %p".
@@ -19,3 +21,5 @@ BOOL ParseDateText(SHORT dateFormat, LPCTSTR text, CTime& time);
 // TRUE when text is a valid time in timeFormat ("h:mm am", "hh:mm"); time then keeps its date
 // and gets that hour and minute, second 0. FALSE leaves time as it was.
 BOOL ParseTimeText(SHORT timeFormat, LPCTSTR text, CTime& time);
+
+}  // namespace corvane::corv

@@ -9,6 +9,8 @@
 
 #include <new>
 
+namespace corvane::corv {
+
 BEGIN_INTERFACE_MAP(CDocumentEnumerator, CCmdTarget)
     INTERFACE_PART(CDocumentEnumerator, IID_IEnumVARIANT, EnumVARIANT)
 END_INTERFACE_MAP()
@@ -135,3 +137,5 @@ HRESULT CDocumentEnumerator::XEnumVARIANT::Clone(IEnumVARIANT** ppEnum)
 {
     return m_pThis->Clone(ppEnum);
 }
+
+}  // namespace corvane::corv

@@ -15,6 +15,8 @@
 class CDocTemplate;
 class CDocument;
 
+namespace corvane::corv {
+
 class CDocumentEnumerator : public CCmdTarget {
 public:
     // Enables automation and locks the application; the enumerator starts with no position
@@ -59,3 +61,5 @@ private:
     XEnumVARIANT m_xEnumVARIANT{this};
     friend class XEnumVARIANT;
 };
+
+}  // namespace corvane::corv

@@ -8,6 +8,8 @@
 
 #include <utility>
 
+namespace corvane::corv {
+
 template <class T>
 class CDocumentObject {
 public:
@@ -37,3 +39,5 @@ public:
 private:
     T* m_pObject = nullptr;
 };
+
+}  // namespace corvane::corv

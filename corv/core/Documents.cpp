@@ -22,6 +22,8 @@
 #include <filesystem>
 #include <vector>
 
+namespace corvane::corv {
+
 namespace {
 
 // The kind that makes the configuration-file dialog check the chosen name.
@@ -251,3 +253,5 @@ BEGIN_DISPATCH_MAP(CDocuments, CCorvCmdTarget)
     DISP_FUNCTION_ID(CDocuments, "Close", DocumentsDispid::Close, Close, VT_EMPTY, VTS_NONE)
     DISP_FUNCTION_ID(CDocuments, "GetFileName", DocumentsDispid::GetFileName, GetFileName, VT_BSTR, VTS_I4)
 END_DISPATCH_MAP()
+
+}  // namespace corvane::corv

@@ -17,8 +17,11 @@
 
 #include "platform/mfc/String.h"
 
-class CCorvApp;
 class CDocument;
+
+namespace corvane::corv {
+
+class CCorvApp;
 
 class CDocuments : public CCorvCmdTarget {
 public:
@@ -76,3 +79,5 @@ private:
 
     CCorvApp& m_application;
 };
+
+}  // namespace corvane::corv

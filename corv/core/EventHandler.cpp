@@ -20,6 +20,8 @@
 #include "platform/ui/View.h"
 #include "platform/ui/WaitCursor.h"
 
+namespace corvane::corv {
+
 namespace {
 
 constexpr SHORT kDualControllerModel = 5;
@@ -283,3 +285,5 @@ BEGIN_DISPATCH_MAP(CEventHandler, CCmdTarget)
     DISP_FUNCTION_ID(CEventHandler, "ControllerInUse", HardwareDocumentDispid::ControllerInUse, ControllerInUse,
                      VT_EMPTY, VTS_I4 VTS_SCODE VTS_I2)
 END_DISPATCH_MAP()
+
+}  // namespace corvane::corv

@@ -15,6 +15,8 @@
 
 #include "platform/mfc/CmdTarget.h"
 
+namespace corvane::corv {
+
 class CCorvDoc;
 class CHardwareCapacityProxy;
 
@@ -63,3 +65,5 @@ private:
 
     DECLARE_DISPATCH_MAP()
 };
+
+}  // namespace corvane::corv

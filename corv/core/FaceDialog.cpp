@@ -5,6 +5,8 @@
 #include "platform/ui/Brush.h"
 #include "platform/ui/DC.h"
 
+namespace corvane::corv {
+
 BOOL CFaceDialog::OnEraseBkgnd(CDC* pDC)
 {
     RECT client{};
@@ -21,3 +23,5 @@ HBRUSH CFaceDialog::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
     CCorvApp* app = CCorvApp::GetApp();
     return app != nullptr ? app->m_brushFace.GetSafeHandle() : nullptr;
 }
+
+}  // namespace corvane::corv

@@ -5,6 +5,8 @@
 
 #include "platform/ui/Dialog.h"
 
+namespace corvane::corv {
+
 class CFaceDialog : public CDialog {
 public:
     using CDialog::CDialog;
@@ -16,3 +18,5 @@ protected:
     // (none without an application object). Anything else: the base's answer.
     HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) override;
 };
+
+}  // namespace corvane::corv

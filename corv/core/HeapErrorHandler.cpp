@@ -2,6 +2,8 @@
 
 #include "platform/mfc/Exceptions.h"
 
+namespace corvane::corv {
+
 int CorvHeapErrorHandler(VodErrorReport* report)
 {
     if (report == nullptr)
@@ -16,3 +18,5 @@ void InstallHeapErrorHandler()
 {
     VodSetErrorHandler(&CorvHeapErrorHandler);
 }
+
+}  // namespace corvane::corv

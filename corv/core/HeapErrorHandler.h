@@ -6,9 +6,13 @@
 
 #include "outside/heap/HeapLibrary.h"
 
+namespace corvane::corv {
+
 // 0 for a report of kVodReserveReleased; otherwise throws CMemoryException* (after
 // VodRestoreReserve when there is a report).
 int CorvHeapErrorHandler(VodErrorReport* report);
 
 // Makes CorvHeapErrorHandler the heap library's error handler. Always succeeds.
 void InstallHeapErrorHandler();
+
+}  // namespace corvane::corv

@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace corvane::corv {
+
 BOOL CHyperlinkStatic::s_bChecked = FALSE;
 BOOL CHyperlinkStatic::s_bLinkEnabled = FALSE;
 COLORREF CHyperlinkStatic::s_crFace = 0;
@@ -106,3 +108,5 @@ HBRUSH CHyperlinkStatic::CtlColor(CDC* pDC, UINT)
     pDC->SetTextColor(kLinkText);
     return s_linkBrush;
 }
+
+}  // namespace corvane::corv

@@ -9,6 +9,8 @@
 #include "platform/ui/Brush.h"
 #include "platform/ui/Static.h"
 
+namespace corvane::corv {
+
 class CHyperlinkStatic : public CStatic {
 public:
     CHyperlinkStatic();
@@ -43,3 +45,5 @@ bool IsProgramOnPath(const char* program, const char* searchPath);
 // as one argument whatever it holds; the handler is not waited for and leaves no zombie.
 // FALSE when it could not be started.
 BOOL OpenAddress(LPCTSTR address);
+
+}  // namespace corvane::corv

@@ -1,3 +1,7 @@
 #include "corv/core/InPlaceFrame.h"
 
+namespace corvane::corv {
+
 IMPLEMENT_DYNCREATE(CInPlaceFrame, CFrameWnd)
+
+}  // namespace corvane::corv

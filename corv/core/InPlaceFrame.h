@@ -4,6 +4,10 @@
 
 #include "platform/ui/FrameWnd.h"
 
+namespace corvane::corv {
+
 class CInPlaceFrame : public CFrameWnd {
     DECLARE_DYNCREATE(CInPlaceFrame)
 };
+
+}  // namespace corvane::corv

@@ -1,5 +1,7 @@
 #include "corv/core/LoginServerDriver.h"
 
+namespace corvane::corv {
+
 namespace {
 
 // The constant arguments every call passes; their meaning is the server's.
@@ -33,3 +35,5 @@ SCODE CLoginServerDriver::UserProfile(LPCTSTR userName, LPCTSTR password, LONG o
                  TextOrEmpty(password), owner, kNoText, TextOrEmpty(caption), kReserved, kMode);
     return result;
 }
+
+}  // namespace corvane::corv

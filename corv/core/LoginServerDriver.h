@@ -6,6 +6,8 @@
 
 #include "platform/mfc/DispatchDriver.h"
 
+namespace corvane::corv {
+
 inline constexpr char kLoginServerProgId[] = "Log.Document.1";
 
 class CLoginServerDriver : public COleDispatchDriver {
@@ -22,3 +24,5 @@ public:
     // Lets the operator edit the profile of userName; the server's answer.
     SCODE UserProfile(LPCTSTR userName, LPCTSTR password, LONG owner, LPCTSTR caption);
 };
+
+}  // namespace corvane::corv

@@ -13,6 +13,8 @@
 #include <initializer_list>
 #include <iterator>
 
+namespace corvane::corv {
+
 IMPLEMENT_DYNCREATE(CMainFrame, CMDIFrameWnd)
 
 BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
@@ -260,3 +262,5 @@ void CMainFrame::OnBroadcast()
     if (dialog.DoModal() == IDOK)
         document->SetMonitorBroadcastMessageMember(nullptr, 0, dialog.m_strMessage);
 }
+
+}  // namespace corvane::corv

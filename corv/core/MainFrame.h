@@ -15,6 +15,9 @@
 #include "platform/ui/ToolBar.h"
 
 class CCmdUI;
+
+namespace corvane::corv {
+
 class CCorvDoc;
 struct FrameDocumentState;
 
@@ -83,3 +86,5 @@ private:
     CStatusBar m_wndStatusBar;
     CToolBar m_wndToolBar;
 };
+
+}  // namespace corvane::corv

@@ -2,6 +2,8 @@
 
 #include <span>
 
+namespace corvane::corv {
+
 namespace {
 
 struct ModelName {
@@ -63,3 +65,5 @@ bool CanGoOnLine(const FrameDocumentState& state)
 {
     return state.hasDocument && !state.onLine && !state.goingOnLine && state.hasComPort;
 }
+
+}  // namespace corvane::corv

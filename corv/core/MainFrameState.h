@@ -5,6 +5,8 @@
 #include "platform/mfc/String.h"
 #include "platform/win32/Types.h"
 
+namespace corvane::corv {
+
 // The status bar's model pane: its text and the colour of its ground.
 struct ModelStatePane {
     CString text;
@@ -43,3 +45,5 @@ bool CanGoOnLine(const FrameDocumentState& state);
 
 // Download and Upload: a document on line whose view is not busy.
 bool CanTransfer(const FrameDocumentState& state);
+
+}  // namespace corvane::corv

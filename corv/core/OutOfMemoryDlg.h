@@ -4,7 +4,11 @@
 
 #include "corv/core/FaceDialog.h"
 
+namespace corvane::corv {
+
 class COutOfMemoryDlg : public CFaceDialog {
 public:
     explicit COutOfMemoryDlg(CWnd* parent = nullptr);
 };
+
+}  // namespace corvane::corv

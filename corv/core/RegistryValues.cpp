@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace corvane::corv {
+
 namespace {
 
 // Closes the key when it goes out of scope.
@@ -53,3 +55,5 @@ void WriteRegistryValue(LPCTSTR classId, LPCTSTR subKey, LPCTSTR value)
     if (RegSetValue(classKey.Get(), subKey, REG_SZ, value, static_cast<DWORD>(std::strlen(value))) != ERROR_SUCCESS)
         throw "can't get value";
 }
+
+}  // namespace corvane::corv

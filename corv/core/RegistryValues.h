@@ -5,6 +5,8 @@
 
 #include "platform/mfc/String.h"
 
+namespace corvane::corv {
+
 // The class key that holds the values (the application object's).
 inline constexpr char kCorvAppClassId[] = "{A6B61503-CE3F-101B-9FA9-04021C009402}";
 // The operator of the last session; the folder of the last configuration file chosen.
@@ -20,3 +22,5 @@ void ReadRegistryValue(LPCTSTR classId, LPCTSTR subKey, LPTSTR buffer, LONG leng
 // Sets the value as REG_SZ, creating the sub-key when missing. Throws "can't open CLSID key",
 // "can't open CLSID string key" or "can't get value".
 void WriteRegistryValue(LPCTSTR classId, LPCTSTR subKey, LPCTSTR value);
+
+}  // namespace corvane::corv

@@ -2,6 +2,8 @@
 
 #include "shared/StatusServerDispids.h"
 
+namespace corvane::corv {
+
 namespace Stat = StatusServerDispid;
 
 CString CStatDocDriver::GetEventLogPath()
@@ -89,3 +91,5 @@ SCODE CStatDocDriver::EventLoggingMessage(LPCTSTR text)
     InvokeHelper(Stat::EventLoggingMessage, DISPATCH_METHOD, VT_ERROR, &result, params, text);
     return result;
 }
+
+}  // namespace corvane::corv

@@ -6,6 +6,8 @@
 #include "platform/mfc/DispatchDriver.h"
 #include "platform/mfc/String.h"
 
+namespace corvane::corv {
+
 inline constexpr char kStatusServerProgId[] = "Stat.Document";
 
 class CStatDocDriver : public COleDispatchDriver {
@@ -32,3 +34,5 @@ public:
     BOOL GetLogToFile();
     SCODE EventLoggingMessage(LPCTSTR text);
 };
+
+}  // namespace corvane::corv

@@ -14,6 +14,8 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WaitCursor.h"
 
+namespace corvane::corv {
+
 namespace {
 
 constexpr char kStorageName[] = "Status App Storage";
@@ -292,3 +294,5 @@ void CStatus::StoreServerOptions()
     if (FAILED(committed))
         AfxThrowOleException(committed);
 }
+
+}  // namespace corvane::corv

@@ -18,6 +18,9 @@
 #include "platform/ole/Unknown.h"
 
 class CArchive;
+
+namespace corvane::corv {
+
 class CClientDocument;
 
 // The status server is created this often, one attempt right after the other.
@@ -112,3 +115,5 @@ private:
     CComPtr<IPersistStreamInit> m_pPersist;
     BOOL m_bEditingOptions = FALSE;
 };
+
+}  // namespace corvane::corv

@@ -7,6 +7,8 @@
 #include "platform/mfc/Exceptions.h"
 #include "platform/ui/MessageBox.h"
 
+namespace corvane::corv {
+
 std::unique_ptr<CSupervisorDriver> CSupervisorDriver::Create()
 {
     auto driver = std::make_unique<CSupervisorDriver>();
@@ -31,3 +33,5 @@ SCODE CSupervisorDriver::Initialize(LPDISPATCH configurationDocument, LPDISPATCH
                  hardwareDocument);
     return result;
 }
+
+}  // namespace corvane::corv

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+namespace corvane::corv {
+
 inline constexpr char kSupervisorProgId[] = "Super.Document";
 // The running supervisor holds this semaphore until it ends; the document that watches it
 // marks that with the second one, so that no other document of any process watches too.
@@ -32,3 +34,5 @@ public:
 private:
     BOOL m_bInitialized = FALSE;
 };
+
+}  // namespace corvane::corv

@@ -4,6 +4,8 @@
 
 #include "platform/ui/FrameWnd.h"
 
+namespace corvane::corv {
+
 namespace {
 
 constexpr UINT kTransferGreyedCommands[] = {SC_RESTORE, SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE, SC_CLOSE};
@@ -19,3 +21,5 @@ void EnableSystemCommandsForView(CFrameWnd& frame, CView* view)
     for (UINT command : kTransferGreyedCommands)
         frame.EnableSystemCommand(command, enable);
 }
+
+}  // namespace corvane::corv

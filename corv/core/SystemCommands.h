@@ -6,6 +6,10 @@
 class CFrameWnd;
 class CView;
 
+namespace corvane::corv {
+
 // Greys the commands on frame while view (a configuration view) is busy, enables them
 // otherwise; nothing for a view of another kind or none.
 void EnableSystemCommandsForView(CFrameWnd& frame, CView* view);
+
+}  // namespace corvane::corv

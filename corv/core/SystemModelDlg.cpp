@@ -2,6 +2,8 @@
 
 #include "corv/res/resource.h"
 
+namespace corvane::corv {
+
 namespace {
 
 // The buttons and the type library's SYSTEM_MODEL codes they stand for. ZVT 6700 (3) has
@@ -52,3 +54,5 @@ BOOL CSystemModelDlg::OnCommand(UINT id)
     }
     return CDialog::OnCommand(id);
 }
+
+}  // namespace corvane::corv

@@ -6,6 +6,8 @@
 
 #include "corv/core/FaceDialog.h"
 
+namespace corvane::corv {
+
 class CSystemModelDlg : public CFaceDialog {
 public:
     // newDocumentModel must outlive the dialog.
@@ -22,3 +24,5 @@ private:
     LONG& m_rNewDocumentModel;
     LONG m_nChosenModel;
 };
+
+}  // namespace corvane::corv

@@ -20,6 +20,8 @@
 
 #include <memory>
 
+namespace corvane::corv {
+
 namespace {
 
 constexpr LPCTSTR kSequenceSubject = "Sequence";
@@ -234,3 +236,5 @@ END_DISPATCH_MAP()
 BEGIN_INTERFACE_MAP(CTableEventHandler, CCmdTarget)
     DISPATCH_INTERFACE_PART(kTableEventHandlerInterface)
 END_INTERFACE_MAP()
+
+}  // namespace corvane::corv

@@ -17,9 +17,12 @@
 
 #include "platform/mfc/CmdTarget.h"
 
+class CFrameWnd;
+
+namespace corvane::corv {
+
 class CCorvaneTable;
 class CCorvDoc;
-class CFrameWnd;
 class CTransferProgressDlg;
 
 class CTableEventHandler : public CCmdTarget {
@@ -64,3 +67,5 @@ private:
     DECLARE_DISPATCH_MAP()
     DECLARE_INTERFACE_MAP()
 };
+
+}  // namespace corvane::corv

@@ -8,6 +8,8 @@
 #include "platform/mfc/Exceptions.h"
 #include "platform/ui/MessageBox.h"
 
+namespace corvane::corv {
+
 void CTrackerClient::LaunchTracker()
 {
     CTrackerApplicationDriver application;
@@ -46,3 +48,5 @@ void CTrackerClient::SetTrackerVisible(BOOL visible)
     if (m_pTracker)
         m_pTracker->SetVisible(visible);
 }
+
+}  // namespace corvane::corv

@@ -11,6 +11,8 @@
 
 #include <memory>
 
+namespace corvane::corv {
+
 class CClientDocument;
 
 // The tracker is created this often, one attempt right after the other.
@@ -34,3 +36,5 @@ private:
     CClientDocument* m_pDocument;
     std::unique_ptr<CTrackerDocumentDriver> m_pTracker;
 };
+
+}  // namespace corvane::corv

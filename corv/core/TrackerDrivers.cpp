@@ -2,6 +2,8 @@
 
 #include "shared/TrackerDispids.h"
 
+namespace corvane::corv {
+
 LPDISPATCH CTrackerApplicationDriver::GetDocuments()
 {
     LPDISPATCH documents = nullptr;
@@ -39,3 +41,5 @@ void CTrackerDocumentDriver::SetVisible(BOOL visible)
     static const BYTE params[] = VTS_BOOL;
     InvokeHelper(TrackerDocumentDispid::SetVisible, DISPATCH_METHOD, VT_EMPTY, nullptr, params, visible);
 }
+
+}  // namespace corvane::corv

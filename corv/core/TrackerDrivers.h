@@ -5,6 +5,8 @@
 
 #include "platform/mfc/DispatchDriver.h"
 
+namespace corvane::corv {
+
 inline constexpr char kTrackerProgId[] = "Orbisk.Application.1";
 
 class CTrackerApplicationDriver : public COleDispatchDriver {
@@ -34,3 +36,5 @@ public:
     BOOL GetVisible();
     void SetVisible(BOOL visible);
 };
+
+}  // namespace corvane::corv

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <iterator>
 
+namespace corvane::corv {
+
 namespace {
 
 // The model whose alarm group and alarm monitor pages list the monitors.
@@ -218,3 +220,5 @@ void CTransferDlg::OfferCheckAll(BOOL checkAll)
     m_bCheckAll = checkAll;
     SetDlgItemText(IDC_CHECK_ALL, LoadResString(checkAll ? IDS_CHECK_ALL : IDS_UNCHECK_ALL));
 }
+
+}  // namespace corvane::corv

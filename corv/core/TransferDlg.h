@@ -10,6 +10,8 @@
 
 #include "corv/core/FaceDialog.h"
 
+namespace corvane::corv {
+
 class CCorvDoc;
 
 class CTransferDlg : public CFaceDialog {
@@ -65,3 +67,5 @@ private:
     WORD m_wPrintMask = 0;
     BYTE m_byLockoutPrintMask = 0;
 };
+
+}  // namespace corvane::corv

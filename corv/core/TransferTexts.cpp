@@ -5,6 +5,8 @@
 
 #include "platform/win32/Errors.h"
 
+namespace corvane::corv {
+
 namespace {
 
 constexpr LPCTSTR kTableWord = "Table";
@@ -79,3 +81,5 @@ CString OnLineResultText(HRESULT status)
     const CString text = Loaded(shown->stringId);
     return shown->use == TextUse::Replace ? text : failed + text;
 }
+
+}  // namespace corvane::corv

@@ -6,6 +6,8 @@
 
 #include "platform/mfc/String.h"
 
+namespace corvane::corv {
+
 enum class TransferDirection { Download, Upload };
 
 // The subject of a lockout transfer: ownerName up to its first "Table" (all of it when it has
@@ -25,3 +27,5 @@ CString TransferEndText(TransferDirection direction, HRESULT status);
 // attempt failed --", which the text of the status (its own, else that of its class) follows
 // or replaces as the status code table says.
 CString OnLineResultText(HRESULT status);
+
+}  // namespace corvane::corv

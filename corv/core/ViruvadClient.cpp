@@ -7,6 +7,8 @@
 #include "platform/mfc/Exceptions.h"
 #include "platform/ui/MessageBox.h"
 
+namespace corvane::corv {
+
 namespace {
 
 constexpr char kStartFailed[] = "Failed to Initialize Operator Assisted Scenefield Module";
@@ -101,3 +103,5 @@ LPDISPATCH CViruvadClient::Scenefield()
     m_pViruvad->m_lpDispatch->AddRef();
     return m_pViruvad->m_lpDispatch;
 }
+
+}  // namespace corvane::corv

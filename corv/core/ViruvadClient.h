@@ -11,6 +11,8 @@
 
 #include <memory>
 
+namespace corvane::corv {
+
 class CClientDocument;
 
 // The component is created this often, one attempt right after the other.
@@ -49,3 +51,5 @@ private:
     CClientDocument* m_pDocument;
     std::unique_ptr<CViruvadDocumentDriver> m_pViruvad;
 };
+
+}  // namespace corvane::corv

@@ -2,6 +2,8 @@
 
 #include "shared/ViruvadDispids.h"
 
+namespace corvane::corv {
+
 namespace Viruvad = ViruvadDocumentDispid;
 
 BOOL CViruvadDocumentDriver::GetVisible()
@@ -65,3 +67,5 @@ SCODE CViruvadDocumentDriver::Attach(LPDISPATCH configurationDocument)
     InvokeHelper(Viruvad::Attach, DISPATCH_METHOD, VT_ERROR, &result, params, configurationDocument);
     return result;
 }
+
+}  // namespace corvane::corv

@@ -5,6 +5,8 @@
 
 #include "platform/mfc/DispatchDriver.h"
 
+namespace corvane::corv {
+
 inline constexpr char kViruvadProgId[] = "Viruvad.Document";
 
 class CViruvadDocumentDriver : public COleDispatchDriver {
@@ -26,3 +28,5 @@ public:
     // Attaches the component to the configuration document.
     SCODE Attach(LPDISPATCH configurationDocument);
 };
+
+}  // namespace corvane::corv

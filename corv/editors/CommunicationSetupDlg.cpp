@@ -2,6 +2,8 @@
 
 #include "corv/editors/res/resource.h"
 
+namespace corvane::corv {
+
 namespace {
 
 // The fields' ids relative to a controller's first (its baud).
@@ -66,3 +68,5 @@ void CCommunicationSetupDlg::ReadController(CControllerSetupFields& fields, int 
     fields.autoBaud = IsDlgButtonChecked(first + kAutoBaud) == BST_CHECKED;
     fields.comPort = static_cast<SHORT>(GetDlgItemInt(first + kComPort));
 }
+
+}  // namespace corvane::corv

@@ -8,6 +8,8 @@
 
 #include "platform/ui/Dialog.h"
 
+namespace corvane::corv {
+
 // One controller's settings as the dialog shows them: baud, data bits, stop bits and parity
 // as texts, the check boxes, the PC's serial port number.
 struct CControllerSetupFields {
@@ -44,3 +46,5 @@ private:
 
     BOOL m_bDual;
 };
+
+}  // namespace corvane::corv

@@ -3,6 +3,8 @@
 #include "corv/editors/res/resource.h"
 #include "platform/ui/WindowStyles.h"
 
+namespace corvane::corv {
+
 namespace {
 
 // Where the path goes, in pixels of the client area.
@@ -50,3 +52,5 @@ CFileOpenWarningDlg::CFileOpenWarningDlg(LPCTSTR path, CWnd* parent)
     : CPathWarningDlg(IDD_FILE_OPEN_WARNING, IDC_USE_OPEN_FILE, IDC_CHANGE, path, parent)
 {
 }
+
+}  // namespace corvane::corv

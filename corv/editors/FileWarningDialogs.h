@@ -9,6 +9,8 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Static.h"
 
+namespace corvane::corv {
+
 // What the two warnings share: a path, and a button for each answer.
 class CPathWarningDlg : public CDialog {
 public:
@@ -37,3 +39,5 @@ class CFileOpenWarningDlg : public CPathWarningDlg {
 public:
     CFileOpenWarningDlg(LPCTSTR path, CWnd* parent = nullptr);
 };
+
+}  // namespace corvane::corv

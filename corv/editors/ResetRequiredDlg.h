@@ -7,7 +7,11 @@
 
 #include "platform/ui/Dialog.h"
 
+namespace corvane::corv {
+
 class CResetRequiredDlg : public CDialog {
 public:
     explicit CResetRequiredDlg(CWnd* parent = nullptr);
 };
+
+}  // namespace corvane::corv

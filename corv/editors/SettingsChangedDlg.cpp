@@ -2,6 +2,8 @@
 
 #include "corv/editors/res/resource.h"
 
+namespace corvane::corv {
+
 CSettingsChangedDlg::CSettingsChangedDlg(CWnd* parent, LPCTSTR text)
     : CDialog(IDD_SETTINGS_CHANGED, parent), m_strText(text)
 {
@@ -22,3 +24,5 @@ BOOL CSettingsChangedDlg::OnCommand(UINT id)
     }
     return CDialog::OnCommand(id);
 }
+
+}  // namespace corvane::corv

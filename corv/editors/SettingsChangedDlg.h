@@ -7,6 +7,8 @@
 
 #include "platform/ui/Dialog.h"
 
+namespace corvane::corv {
+
 class CSettingsChangedDlg : public CDialog {
 public:
     CSettingsChangedDlg(CWnd* parent, LPCTSTR text);
@@ -20,3 +22,5 @@ protected:
 private:
     CString m_strText;
 };
+
+}  // namespace corvane::corv

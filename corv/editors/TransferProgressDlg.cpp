@@ -2,6 +2,8 @@
 
 #include "corv/editors/res/resource.h"
 
+namespace corvane::corv {
+
 namespace {
 
 constexpr UINT_PTR kCloseTimerId = 1;
@@ -39,3 +41,5 @@ void CTransferProgressDlg::DestroyWindow()
     CDialog::DestroyWindow();
     delete this;  // the window owns itself, as the class library's modeless windows do
 }
+
+}  // namespace corvane::corv

@@ -10,6 +10,8 @@
 
 #include "platform/ui/Dialog.h"
 
+namespace corvane::corv {
+
 // How long the window stays after the final report, in milliseconds.
 inline constexpr UINT kTransferProgressCloseDelay = 500;
 
@@ -35,3 +37,5 @@ private:
     CWnd* m_pParent;
     UINT_PTR m_nCloseTimer = 0;
 };
+
+}  // namespace corvane::corv

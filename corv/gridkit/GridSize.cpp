@@ -2,6 +2,8 @@
 
 #include "platform/mfc/Archive.h"
 
+namespace corvane::corv {
+
 IMPLEMENT_SERIAL(CGridSize, CCmdTarget, 0)
 
 CGridSize::CGridSize() = default;
@@ -53,3 +55,5 @@ void CGridSize::LoadMap(CArchive& archive, SizeMap& map)
         map.SetAt(key, value);
     }
 }
+
+}  // namespace corvane::corv

@@ -14,6 +14,8 @@
 class CArchive;
 class CDocument;
 
+namespace corvane::corv {
+
 // The grid kinds whose sizes are kept, by index: cameras 0, monitors 1, users 2, sequence steps
 // 3, sequence titles 4, time events 5, port parameters 6, keyboards 7, miscellaneous options 8,
 // rights kinds 0 to 6 at 9 to 15, alarms 16, custom activations 17, custom alarms 18, alarm
@@ -50,3 +52,5 @@ private:
     std::array<SizeMap, kGridKindCount> m_colWidths;
     std::array<SizeMap, kGridKindCount> m_rowHeights;
 };
+
+}  // namespace corvane::corv

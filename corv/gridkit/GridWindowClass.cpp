@@ -3,6 +3,8 @@
 #include "platform/ui/WindowClass.h"
 #include "platform/win32/Module.h"
 
+namespace corvane::corv {
+
 BOOL RegisterGridWindowClass()
 {
     WNDCLASS windowClass{};
@@ -14,3 +16,5 @@ BOOL RegisterGridWindowClass()
     windowClass.lpszClassName = kGridWindowClassName;
     return RegisterClass(&windowClass) != 0 ? TRUE : FALSE;
 }
+
+}  // namespace corvane::corv

@@ -4,6 +4,8 @@
 
 #include "platform/win32/Types.h"
 
+namespace corvane::corv {
+
 // The class every grid window is created with.
 inline constexpr char kGridWindowClassName[] = "GridControl";
 
@@ -11,3 +13,5 @@ inline constexpr char kGridWindowClassName[] = "GridControl";
 // the light grey stock brush, no menu, the default window procedure. FALSE when
 // RegisterClass fails (the class is registered already, for one); GetLastError tells why.
 BOOL RegisterGridWindowClass();
+
+}  // namespace corvane::corv

@@ -22,6 +22,8 @@
 
 #include <algorithm>
 
+namespace corvane::corv {
+
 IMPLEMENT_SERIAL(CAlarm, CCmdTarget, VERSIONABLE_SCHEMA | kDocumentSchema)
 
 namespace {
@@ -184,7 +186,7 @@ void CAlarm::ReplaceArmSwitch(const BYTE* bytes)
 
 void CAlarm::FireConfigureIcon()
 {
-    ::FireConfigureIcon(m_adviseList, m_nIconIdentity);
+    corv::FireConfigureIcon(m_adviseList, m_nIconIdentity);
 }
 
 void CAlarm::ApplyAutoSetConfiguration(SHORT configType)
@@ -474,3 +476,5 @@ BEGIN_DISPATCH_MAP(CAlarm, CNamedObject)
                            VT_BSTR, VTS_I4)
     DISP_FUNCTION_ID(CAlarm, "ResetAlarm", AlarmDispid::ResetAlarm, ResetAlarm, VT_EMPTY, VTS_DISPATCH VTS_I4)
 END_DISPATCH_MAP()
+
+}  // namespace corvane::corv

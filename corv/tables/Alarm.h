@@ -20,6 +20,8 @@
 #include "platform/mfc/Object.h"
 #include "platform/mfc/String.h"
 
+namespace corvane::corv {
+
 struct CSetSizes;
 class CAlarm;
 class CAlarms;
@@ -147,3 +149,5 @@ private:
     CString m_strIconTypeDescription;
     LONG m_nIconIdentity = 0;
 };
+
+}  // namespace corvane::corv

@@ -11,6 +11,8 @@
 #include "platform/mfc/Archive.h"
 #include "platform/mfc/Exceptions.h"
 
+namespace corvane::corv {
+
 IMPLEMENT_DYNAMIC(CAlarmCamera, CCameraRemoteFunction)
 IMPLEMENT_DYNAMIC(CAlarmCamerasCollection, CCmdTarget)
 
@@ -150,3 +152,5 @@ BEGIN_DISPATCH_MAP(CAlarmCamerasCollection, CCollection)
     DISP_PROPERTY_EX_ID(CAlarmCamerasCollection, "Parent", ObjectDispid::Parent, GetParent, SetNotSupported,
                         VT_DISPATCH)
 END_DISPATCH_MAP()
+
+}  // namespace corvane::corv

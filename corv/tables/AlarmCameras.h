@@ -17,8 +17,11 @@
 #include <memory>
 #include <vector>
 
-class CAlarm;
 class CArchive;
+
+namespace corvane::corv {
+
+class CAlarm;
 class CAlarmCamerasCollection;
 
 class CAlarmCamera : public CCameraRemoteFunction {
@@ -92,3 +95,5 @@ private:
     std::vector<std::unique_ptr<CAlarmCamera>> m_cameras;
     COwnedUnknown m_xControllingUnknown;
 };
+
+}  // namespace corvane::corv

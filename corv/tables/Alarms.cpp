@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace corvane::corv {
+
 IMPLEMENT_SERIAL(CAlarms, CCmdTarget, VERSIONABLE_SCHEMA | kDocumentSchema)
 
 namespace {
@@ -116,3 +118,5 @@ BEGIN_DISPATCH_MAP(CAlarms, CCorvaneCollectionTable)
     DISP_FUNCTION_ID(CAlarms, "DoAutoSetConfiguration", AlarmsDispid::DoAutoSetConfiguration, DoAutoSetConfiguration,
                      VT_ERROR, VTS_I2)
 END_DISPATCH_MAP()
+
+}  // namespace corvane::corv

@@ -11,6 +11,8 @@
 
 #include "platform/mfc/Object.h"
 
+namespace corvane::corv {
+
 class CAlarms : public CAlarmCollection {
     DECLARE_SERIAL(CAlarms)
 
@@ -44,3 +46,5 @@ public:
 protected:
     DECLARE_DISPATCH_MAP()
 };
+
+}  // namespace corvane::corv

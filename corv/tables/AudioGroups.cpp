@@ -14,6 +14,8 @@
 
 #include <algorithm>
 
+namespace corvane::corv {
+
 IMPLEMENT_DYNCREATE(CAudioGroup, CCmdTarget)
 IMPLEMENT_SERIAL(CAudioGroups, CCmdTarget, VERSIONABLE_SCHEMA | kDocumentSchema)
 
@@ -137,3 +139,5 @@ void CAudioGroups::CopyObject(LPDISPATCH source)
 BEGIN_INTERFACE_MAP(CAudioGroups, CAudioGroupCollection)
     DISPATCH_INTERFACE_PART(kAudioGroupsInterface)
 END_INTERFACE_MAP()
+
+}  // namespace corvane::corv

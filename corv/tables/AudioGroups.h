@@ -15,6 +15,8 @@
 
 #include "platform/ole/Guid.h"
 
+namespace corvane::corv {
+
 struct CSetSizes;
 class CAudioGroups;
 class CAudioGroup;
@@ -91,3 +93,5 @@ public:
 protected:
     DECLARE_INTERFACE_MAP()
 };
+
+}  // namespace corvane::corv

@@ -7,6 +7,8 @@
 #include <bit>
 #include <vector>
 
+namespace corvane::corv {
+
 namespace {
 
 LONG BytesForBits(LONG bits)
@@ -154,3 +156,5 @@ void CBitSet::Serialize(CArchive& archive, UINT /*schema*/)
     m_pData = std::move(data);
     m_nLength = length;
 }
+
+}  // namespace corvane::corv

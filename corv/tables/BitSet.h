@@ -15,6 +15,8 @@
 
 class CArchive;
 
+namespace corvane::corv {
+
 class CBitSet {
 public:
     CBitSet() = default;
@@ -73,3 +75,5 @@ private:
     std::unique_ptr<BYTE[]> m_pData;
     SHORT m_nLength = 0;
 };
+
+}  // namespace corvane::corv

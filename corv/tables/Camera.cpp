@@ -17,6 +17,8 @@
 #include "platform/mfc/Exceptions.h"
 #include "platform/ole/OleErrors.h"
 
+namespace corvane::corv {
+
 IMPLEMENT_SERIAL(CCamera, CCmdTarget, VERSIONABLE_SCHEMA | kDocumentSchema)
 
 namespace {
@@ -376,7 +378,7 @@ void CCamera::GetDeviceInfo(LPDISPATCH sink, LONG id)
 
 void CCamera::FireConfigureIcon()
 {
-    ::FireConfigureIcon(m_adviseList, m_nIconIdentity);
+    corv::FireConfigureIcon(m_adviseList, m_nIconIdentity);
 }
 
 void CCamera::CopyFrom(const CCamera& other)
@@ -469,3 +471,5 @@ BEGIN_DISPATCH_MAP(CCamera, CNamedObject)
     DISP_FUNCTION_ID(CCamera, "GetDeviceInfo", CameraDispid::GetDeviceInfo, GetDeviceInfo, VT_EMPTY,
                      VTS_DISPATCH VTS_I4)
 END_DISPATCH_MAP()
+
+}  // namespace corvane::corv

@@ -10,6 +10,8 @@
 #include "platform/mfc/Archive.h"
 #include "platform/mfc/MemFile.h"
 
+namespace corvane::corv {
+
 IMPLEMENT_DYNAMIC(CCameraRemoteFunction, CCmdTarget)
 
 namespace {
@@ -83,3 +85,5 @@ BEGIN_DISPATCH_MAP(CCameraRemoteFunction, CCorvDocCmdTarget)
     DISP_PROPERTY_EX_ID(CCameraRemoteFunction, "RemoteFunction", CameraRemoteFunctionDispid::RemoteFunction,
                         GetRemoteFunction, PutRemoteFunction, VT_I4)
 END_DISPATCH_MAP()
+
+}  // namespace corvane::corv

@@ -11,6 +11,8 @@
 
 class CArchive;
 
+namespace corvane::corv {
+
 class CCameraRemoteFunction : public CCorvDocCmdTarget {
     DECLARE_DYNAMIC(CCameraRemoteFunction)
 
@@ -47,3 +49,5 @@ private:
     LONG m_nCamera = 0;
     LONG m_nRemoteFunction = 0;
 };
+
+}  // namespace corvane::corv

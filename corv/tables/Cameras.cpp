@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <iterator>
 
+namespace corvane::corv {
+
 IMPLEMENT_SERIAL(CCameras, CCmdTarget, VERSIONABLE_SCHEMA | kDocumentSchema)
 
 namespace {
@@ -136,3 +138,5 @@ BEGIN_DISPATCH_MAP(CCameras, CCorvaneCollectionTable)
     DISP_FUNCTION_ID(CCameras, "UploadRemoteLockout", CamerasDispid::UploadRemoteLockout, UploadRemoteLockout, VT_EMPTY,
                      VTS_DISPATCH VTS_I4)
 END_DISPATCH_MAP()
+
+}  // namespace corvane::corv

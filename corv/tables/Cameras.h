@@ -22,6 +22,8 @@
 
 #include "platform/mfc/String.h"
 
+namespace corvane::corv {
+
 struct CSetSizes;
 class CCameras;
 class CCamera;
@@ -228,3 +230,5 @@ protected:
 private:
     LONG KeyboardLimit() const;
 };
+
+}  // namespace corvane::corv

@@ -12,6 +12,8 @@
 #include <iterator>
 #include <span>
 
+namespace corvane::corv {
+
 IMPLEMENT_SERIAL(CCapacity, CCmdTarget, VERSIONABLE_SCHEMA | kDocumentSchema)
 
 namespace {
@@ -468,3 +470,5 @@ BEGIN_DISPATCH_MAP(CCapacity, CNoRawDataCorvaneObject)
     DISP_PROPERTY_EX_ID(CCapacity, "AlarmPortSupportsFastBaud", D::AlarmPortSupportsFastBaud,
                         GetAlarmPortSupportsFastBaud, SetNotSupported, VT_BOOL)
 END_DISPATCH_MAP()
+
+}  // namespace corvane::corv

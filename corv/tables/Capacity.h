@@ -17,6 +17,8 @@
 
 #include <array>
 
+namespace corvane::corv {
+
 // The capacity's dispinterface ICapacity.
 inline constexpr IID kCapacityInterface{0x27cb0fc1, 0x0daa, 0x11ce, {0xb7, 0x66, 0x08, 0x00, 0x09, 0x60, 0xc5, 0x70}};
 
@@ -209,3 +211,5 @@ private:
     CHardwareCapacityProxy m_proxy;
     Values m_values{};
 };
+
+}  // namespace corvane::corv

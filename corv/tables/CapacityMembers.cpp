@@ -4,6 +4,8 @@
 
 #include "shared/SystemCapacityDispids.h"
 
+namespace corvane::corv {
+
 namespace D = SystemCapacityDispid;
 
 // clang-format off
@@ -96,3 +98,5 @@ const CapacityMember kCapacityMembers[kCapacityValueCount] = {
     {D::AlarmPortSupportsFastBaud, CapacityType::Bool, 12, OlderFile::Keep, HardwareRule::Replace, {0, 0, 1, 1, 1, 1, 0, 0, 0}, &CHardwareCapacityProxy::GetAlarmPortSupportsFastBaud, nullptr},
 };
 // clang-format on
+
+}  // namespace corvane::corv

@@ -6,6 +6,8 @@
 
 #include "platform/ole/Dispatch.h"
 
+namespace corvane::corv {
+
 class CHardwareCapacityProxy;
 
 // Positions in the capacity record.
@@ -138,3 +140,5 @@ struct CapacityMember {
 };
 
 extern const CapacityMember kCapacityMembers[kCapacityValueCount];
+
+}  // namespace corvane::corv

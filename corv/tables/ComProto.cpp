@@ -8,6 +8,8 @@
 
 #include "platform/mfc/Archive.h"
 
+namespace corvane::corv {
+
 IMPLEMENT_SERIAL(CComProto, CCmdTarget, VERSIONABLE_SCHEMA | kDocumentSchema)
 
 CComProto::CComProto() : CComProto(nullptr) {}
@@ -97,3 +99,5 @@ BEGIN_DISPATCH_MAP(CComProto, CNoRawDataCorvaneObject)
     DISP_PROPERTY_EX_ID(CComProto, "Parity", D::Parity, GetParityMember, PutParity, VT_I2)
     DISP_PROPERTY_EX_ID(CComProto, "Handshaking", D::Handshaking, GetHandshaking, PutHandshaking, VT_BOOL)
 END_DISPATCH_MAP()
+
+}  // namespace corvane::corv

@@ -11,6 +11,8 @@
 
 #include "platform/mfc/Object.h"
 
+namespace corvane::corv {
+
 // Parity as the type library's PARITY_TYPE enumerates it.
 enum PARITY_TYPE : LONG { no_parity = 0, odd_parity = 1, even_parity = 2 };
 
@@ -70,3 +72,5 @@ private:
     void PutParity(SHORT parity) { SetParity(parity); }
     void PutHandshaking(BOOL handshaking) { SetHandshaking(handshaking); }
 };
+
+}  // namespace corvane::corv

@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <iterator>
 
+namespace corvane::corv {
+
 IMPLEMENT_SERIAL(CCommunicationPortSetup, CCmdTarget, VERSIONABLE_SCHEMA | kDocumentSchema)
 
 namespace {
@@ -271,3 +273,5 @@ END_DISPATCH_MAP()
 BEGIN_INTERFACE_MAP(CCommunicationPortSetup, CCorvaneTable)
     DISPATCH_INTERFACE_PART(kCommunicationPortSetupInterface)
 END_INTERFACE_MAP()
+
+}  // namespace corvane::corv

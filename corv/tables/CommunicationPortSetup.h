@@ -17,6 +17,8 @@
 #include "corv/core/model/CorvaneTable.h"
 #include "corv/core/proxies/HardwareSetupProxies.h"
 
+namespace corvane::corv {
+
 class CCommunicationPortSetup;
 class CHardwareBindingTable;
 
@@ -129,3 +131,5 @@ private:
     CCommunicationPort m_printerPort;
     CCommunicationPort m_consolePort;
 };
+
+}  // namespace corvane::corv

@@ -4,6 +4,8 @@
 
 #include "shared/CameraDispids.h"
 
+namespace corvane::corv {
+
 CConfigureVideoLossResponseSink::CConfigureVideoLossResponseSink(CConfigurationDocument* document)
     : m_pDocument(document)
 {
@@ -24,3 +26,5 @@ END_DISPATCH_MAP()
 BEGIN_INTERFACE_MAP(CConfigureVideoLossResponseSink, CCmdTarget)
     DISPATCH_INTERFACE_PART(kConfigureVideoLossResponseSinkInterface)
 END_INTERFACE_MAP()
+
+}  // namespace corvane::corv

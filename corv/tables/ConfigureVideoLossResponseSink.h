@@ -12,6 +12,8 @@
 #include "platform/mfc/CmdTarget.h"
 #include "platform/ole/Guid.h"
 
+namespace corvane::corv {
+
 class CConfigurationDocument;
 
 // The sink's dispinterface IConfigureVideoLossResponseSink.
@@ -34,3 +36,5 @@ protected:
 private:
     CConfigurationDocument* m_pDocument;
 };
+
+}  // namespace corvane::corv

@@ -18,6 +18,8 @@
 
 #include <iterator>
 
+namespace corvane::corv {
+
 IMPLEMENT_SERIAL(CSystemControllerInterface, CComProto, VERSIONABLE_SCHEMA | kDocumentSchema)
 
 namespace {
@@ -352,3 +354,5 @@ void CBackUpController::SerializeData(CArchive& archive, UINT schema)
 BEGIN_INTERFACE_MAP(CBackUpController, CSystemControllerInterface)
     DISPATCH_INTERFACE_PART(kBackUpControllerInterface)
 END_INTERFACE_MAP()
+
+}  // namespace corvane::corv

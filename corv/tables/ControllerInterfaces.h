@@ -26,6 +26,8 @@
 
 #include "platform/mfc/String.h"
 
+namespace corvane::corv {
+
 class CHardwareBindingTable;
 class CHardwareDocumentProxy;
 
@@ -156,3 +158,5 @@ protected:
 private:
     CHardwareBackUpControllerProxy m_backUpProxy;
 };
+
+}  // namespace corvane::corv

@@ -8,6 +8,8 @@
 
 #include "corv/core/model/TableCollection.h"
 
+namespace corvane::corv {
+
 template <class Row, class Proxy>
 class CDeviceTable : public CTableCollection<Row, Proxy> {
 public:
@@ -34,3 +36,5 @@ protected:
         });
     }
 };
+
+}  // namespace corvane::corv

@@ -6,6 +6,8 @@
 #include "shared/ControllerDispids.h"
 #include "shared/ObjectTypes.h"
 
+namespace corvane::corv {
+
 IMPLEMENT_DYNCREATE(CDiagnosticInformation, CCmdTarget)
 
 namespace {
@@ -92,3 +94,5 @@ END_DISPATCH_MAP()
 BEGIN_INTERFACE_MAP(CDiagnosticInformation, CCorvaneObject)
     DISPATCH_INTERFACE_PART(kDiagnosticInformationInterface)
 END_INTERFACE_MAP()
+
+}  // namespace corvane::corv

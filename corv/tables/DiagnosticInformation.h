@@ -12,6 +12,8 @@
 
 #include "platform/mfc/Object.h"
 
+namespace corvane::corv {
+
 class CDiagnosticInformation : public CCorvaneObject {
     DECLARE_DYNCREATE(CDiagnosticInformation)
 
@@ -42,3 +44,5 @@ private:
 
     CHardwareDiagnosticInformationProxy m_proxy;
 };
+
+}  // namespace corvane::corv

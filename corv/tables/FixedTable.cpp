@@ -7,6 +7,8 @@
 
 #include "platform/mfc/MemFile.h"
 
+namespace corvane::corv {
+
 namespace fixed_table {
 
 namespace {
@@ -77,3 +79,5 @@ void Serialize(CCorvaneTable& table, CArchive& archive, BOOL& modified,
 }
 
 }  // namespace fixed_table
+
+}  // namespace corvane::corv

@@ -11,6 +11,9 @@
 #include <functional>
 
 class CArchive;
+
+namespace corvane::corv {
+
 class CHardwareBindingTable;
 
 namespace fixed_table {
@@ -44,3 +47,5 @@ void Serialize(CCorvaneTable& table, CArchive& archive, BOOL& modified,
                const std::function<void(CArchive&, UINT)>& record);
 
 }  // namespace fixed_table
+
+}  // namespace corvane::corv

@@ -18,6 +18,8 @@
 
 #include <algorithm>
 
+namespace corvane::corv {
+
 IMPLEMENT_SERIAL(CKeyboard, CCmdTarget, VERSIONABLE_SCHEMA | kDocumentSchema)
 IMPLEMENT_SERIAL(CKeyboards, CCmdTarget, VERSIONABLE_SCHEMA | kDocumentSchema)
 
@@ -298,3 +300,5 @@ BEGIN_DISPATCH_MAP(CKeyboards, CCorvaneCollectionTable)
     DISP_FUNCTION_ID(CKeyboards, "UploadLockout", TableDispid::UploadLockout, UploadLockout, VT_EMPTY,
                      VTS_DISPATCH VTS_I4)
 END_DISPATCH_MAP()
+
+}  // namespace corvane::corv

@@ -19,6 +19,8 @@
 #include "corv/core/model/TableCollection.h"
 #include "corv/core/proxies/HardwareKeyboardProxies.h"
 
+namespace corvane::corv {
+
 struct CSetSizes;
 class CKeyboards;
 class CKeyboard;
@@ -136,3 +138,5 @@ public:
 protected:
     DECLARE_DISPATCH_MAP()
 };
+
+}  // namespace corvane::corv

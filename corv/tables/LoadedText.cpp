@@ -1,5 +1,7 @@
 #include "corv/tables/LoadedText.h"
 
+namespace corvane::corv {
+
 CString LoadedText(UINT id)
 {
     CString text;
@@ -13,3 +15,5 @@ CString NumberedTitle(UINT prefixId, LONG n)
     title.Format("%s%d", static_cast<LPCTSTR>(LoadedText(prefixId)), n);
     return title;
 }
+
+}  // namespace corvane::corv

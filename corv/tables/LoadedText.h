@@ -6,7 +6,11 @@
 
 #include "platform/mfc/String.h"
 
+namespace corvane::corv {
+
 // String resource id; empty when no string table has it.
 CString LoadedText(UINT id);
 // String resource prefixId followed by n in decimal, as in "Camera12".
 CString NumberedTitle(UINT prefixId, LONG n);
+
+}  // namespace corvane::corv

@@ -15,6 +15,8 @@
 
 #include <limits>
 
+namespace corvane::corv {
+
 IMPLEMENT_SERIAL(CMiscellaneousSetup, CCmdTarget, VERSIONABLE_SCHEMA | kDocumentSchema)
 
 namespace {
@@ -263,3 +265,5 @@ BEGIN_DISPATCH_MAP(CMiscellaneousSetup, CCorvaneTable)
     DISP_PROPERTY_EX_ID(CMiscellaneousSetup, "ExpandPrinterPort", D::ExpandPrinterPort, GetBool<O::ExpandPrinterPort>,
                         PutBool<O::ExpandPrinterPort>, VT_BOOL)
 END_DISPATCH_MAP()
+
+}  // namespace corvane::corv

@@ -21,6 +21,8 @@
 
 #include <array>
 
+namespace corvane::corv {
+
 // Positions of the options, in the table's (and the record's) order.
 namespace MiscellaneousOption {
 enum : int {
@@ -138,3 +140,5 @@ private:
     BOOL m_bModified = FALSE;
     Options m_options;
 };
+
+}  // namespace corvane::corv

@@ -20,6 +20,8 @@
 
 #include <algorithm>
 
+namespace corvane::corv {
+
 IMPLEMENT_SERIAL(CMonitor, CCmdTarget, VERSIONABLE_SCHEMA | kDocumentSchema)
 
 namespace {
@@ -154,7 +156,7 @@ void CMonitor::ReplaceLockedKeyboards(const BYTE* bytes)
 
 void CMonitor::FireConfigureIcon()
 {
-    ::FireConfigureIcon(m_adviseList, m_nIconIdentity);
+    corv::FireConfigureIcon(m_adviseList, m_nIconIdentity);
 }
 
 void CMonitor::CopyFrom(const CMonitor& other)
@@ -583,3 +585,5 @@ BEGIN_DISPATCH_MAP(CMonitor, CNamedObject)
     DISP_PROPERTY_PARAM_ID(CMonitor, "ExtraMessage", MonitorDispid::ExtraMessage, GetExtraMessage, SetExtraMessage, VT_BSTR, VTS_DISPATCH VTS_I4)
 END_DISPATCH_MAP()
 // clang-format on
+
+}  // namespace corvane::corv

@@ -16,6 +16,8 @@
 
 #include "platform/mfc/Object.h"
 
+namespace corvane::corv {
+
 struct CSetSizes;
 class CMonitor;
 class CMonitors;
@@ -187,3 +189,5 @@ private:
     CString m_strIconTypeDescription;
     LONG m_nIconIdentity = 0;
 };
+
+}  // namespace corvane::corv

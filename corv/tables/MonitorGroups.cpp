@@ -18,6 +18,8 @@
 
 #include <algorithm>
 
+namespace corvane::corv {
+
 IMPLEMENT_SERIAL(CMonitorGroup, CCmdTarget, VERSIONABLE_SCHEMA | kDocumentSchema)
 IMPLEMENT_SERIAL(CMonitorGroups, CCmdTarget, VERSIONABLE_SCHEMA | kDocumentSchema)
 
@@ -383,3 +385,5 @@ void CMonitorGroups::ResizeKeyboardSets()
     for (CMonitorGroup* group : m_rows)
         group->ExtendRespondingKeyboards(bits);
 }
+
+}  // namespace corvane::corv

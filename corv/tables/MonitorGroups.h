@@ -18,6 +18,8 @@
 
 #include <vector>
 
+namespace corvane::corv {
+
 struct CSetSizes;
 class CMonitor;
 class CMonitorGroup;
@@ -146,3 +148,5 @@ public:
 private:
     LONG KeyboardLimit() const;
 };
+
+}  // namespace corvane::corv

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 
+namespace corvane::corv {
+
 IMPLEMENT_SERIAL(CMonitors, CCmdTarget, VERSIONABLE_SCHEMA | kDocumentSchema)
 
 namespace {
@@ -130,3 +132,5 @@ BEGIN_DISPATCH_MAP(CMonitors, CMonitorCollection)
     DISP_FUNCTION_ID(CMonitors, "UploadAlarm", MonitorsDispid::UploadAlarm, UploadAlarm, VT_EMPTY, VTS_DISPATCH VTS_I4)
 END_DISPATCH_MAP()
 // clang-format on
+
+}  // namespace corvane::corv

@@ -9,6 +9,8 @@
 #include "corv/tables/DeviceTable.h"
 #include "corv/tables/Monitor.h"
 
+namespace corvane::corv {
+
 class CMonitors : public CDeviceTable<CMonitor, CHardwareMonitorsProxy> {
     DECLARE_SERIAL(CMonitors)
 
@@ -53,3 +55,5 @@ protected:
 private:
     LONG KeyboardLimit() const;
 };
+
+}  // namespace corvane::corv

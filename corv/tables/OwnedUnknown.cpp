@@ -1,5 +1,7 @@
 #include "corv/tables/OwnedUnknown.h"
 
+namespace corvane::corv {
+
 HRESULT COwnedUnknown::QueryInterface(REFIID riid, void** ppv)
 {
     return m_pObject->InternalQueryInterface(&riid, ppv);
@@ -16,3 +18,5 @@ ULONG COwnedUnknown::Release()
     m_pObject->InternalRelease();
     return m_pOwner->ExternalRelease();
 }
+
+}  // namespace corvane::corv

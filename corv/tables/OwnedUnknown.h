@@ -9,6 +9,8 @@
 #include "platform/mfc/CmdTarget.h"
 #include "platform/ole/Unknown.h"
 
+namespace corvane::corv {
+
 class COwnedUnknown final : public IUnknown {
 public:
     COwnedUnknown(CCmdTarget* object, CCmdTarget* owner) : m_pObject(object), m_pOwner(owner) {}
@@ -22,3 +24,5 @@ private:
     CCmdTarget* m_pObject;
     CCmdTarget* m_pOwner;
 };
+
+}  // namespace corvane::corv

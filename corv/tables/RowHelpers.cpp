@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+namespace corvane::corv {
+
 CCapacity* CapacityOf(CConfigurationDocument* document)
 {
     return document == nullptr ? nullptr : document->GetCapacity();
@@ -68,3 +70,5 @@ BOOL PutBitSetVariant(CBitSet& set, const VARIANT& value)
     VariantClear(&text);
     return changed;
 }
+
+}  // namespace corvane::corv

@@ -12,6 +12,8 @@
 
 #include "platform/ole/Variant.h"
 
+namespace corvane::corv {
+
 // The capacity of document; null without a document or a capacity.
 CCapacity* CapacityOf(CConfigurationDocument* document);
 // A limit of document's capacity; 0 without a document or a capacity.
@@ -52,3 +54,5 @@ VARIANT BitSetVariant(const CBitSet* set);
 // Puts value, converted to a BSTR, into set (CBitSet::FromBstr); TRUE when the set changed.
 // A value that does not convert raises its conversion error.
 BOOL PutBitSetVariant(CBitSet& set, const VARIANT& value);
+
+}  // namespace corvane::corv

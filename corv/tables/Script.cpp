@@ -17,6 +17,8 @@
 #include <cstring>
 #include <string_view>
 
+namespace corvane::corv {
+
 IMPLEMENT_SERIAL(CScript, CCmdTarget, VERSIONABLE_SCHEMA | kDocumentSchema)
 
 namespace {
@@ -197,3 +199,5 @@ END_INTERFACE_MAP()
 BEGIN_DISPATCH_MAP(CScript, CCorvaneTable)
     DISP_PROPERTY_EX_ID(CScript, "ScriptData", ScriptDispid::ScriptData, GetScriptData, SetScriptData, VT_BSTR)
 END_DISPATCH_MAP()
+
+}  // namespace corvane::corv

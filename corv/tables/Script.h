@@ -22,6 +22,8 @@
 #include <span>
 #include <vector>
 
+namespace corvane::corv {
+
 class CScript : public CCorvaneTable {
     DECLARE_SERIAL(CScript)
 
@@ -99,3 +101,5 @@ private:
     BOOL m_bModified = FALSE;
     std::vector<BYTE> m_buffer;
 };
+
+}  // namespace corvane::corv

@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <new>
 
+namespace corvane::corv {
+
 namespace {
 
 // Negative dwell times down to this one are settings of their own.
@@ -328,3 +330,5 @@ BEGIN_INTERFACE_MAP(CSequenceSteps, CSequenceList)
     INTERFACE_PART(CSequenceSteps, IID_IUnknown, ControllingUnknown)
     DISPATCH_INTERFACE_PART(kSequenceStepsInterface)
 END_INTERFACE_MAP()
+
+}  // namespace corvane::corv

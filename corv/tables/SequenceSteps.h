@@ -19,6 +19,8 @@
 
 #include <vector>
 
+namespace corvane::corv {
+
 class CSequence;
 class CSequenceList;
 
@@ -175,3 +177,5 @@ private:
     // Counts on the list and on its sequence.
     COwnedUnknown m_xControllingUnknown;
 };
+
+}  // namespace corvane::corv

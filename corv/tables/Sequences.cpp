@@ -18,6 +18,8 @@
 
 #include <algorithm>
 
+namespace corvane::corv {
+
 IMPLEMENT_SERIAL(CSequences, CCmdTarget, VERSIONABLE_SCHEMA | kDocumentSchema)
 
 namespace {
@@ -285,3 +287,5 @@ END_DISPATCH_MAP()
 BEGIN_INTERFACE_MAP(CSequences, CCorvaneCollectionTable)
     DISPATCH_INTERFACE_PART(kSequencesInterface)
 END_INTERFACE_MAP()
+
+}  // namespace corvane::corv

@@ -15,6 +15,8 @@
 #include "corv/core/model/TableCollection.h"
 #include "corv/core/proxies/HardwareSequencesProxy.h"
 
+namespace corvane::corv {
+
 class CSequences;
 class CSequence;
 using CSequenceCollection = CTableCollection<CSequence, CHardwareSequencesProxy>;
@@ -127,3 +129,5 @@ private:
 
     LONG m_nReservedSteps = 0;
 };
+
+}  // namespace corvane::corv

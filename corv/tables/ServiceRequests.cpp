@@ -14,6 +14,8 @@
 #include "platform/mfc/Archive.h"
 #include "platform/mfc/Exceptions.h"
 
+namespace corvane::corv {
+
 IMPLEMENT_DYNCREATE(CServiceRequest, CCmdTarget)
 IMPLEMENT_SERIAL(CServiceRequests, CCmdTarget, VERSIONABLE_SCHEMA | kDocumentSchema)
 
@@ -327,3 +329,5 @@ void CServiceRequests::ResetAllActions()
 BEGIN_INTERFACE_MAP(CServiceRequests, CServiceRequestCollection)
     DISPATCH_INTERFACE_PART(kServiceRequestsInterface)
 END_INTERFACE_MAP()
+
+}  // namespace corvane::corv

@@ -23,6 +23,8 @@
 #include <memory>
 #include <vector>
 
+namespace corvane::corv {
+
 class CServiceRequests;
 class CServiceRequest;
 class CServiceRequestActionsCollection;
@@ -188,3 +190,5 @@ public:
 protected:
     DECLARE_INTERFACE_MAP()
 };
+
+}  // namespace corvane::corv

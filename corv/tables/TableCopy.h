@@ -16,6 +16,8 @@
 
 #include <algorithm>
 
+namespace corvane::corv {
+
 namespace table_copy {
 
 // The table of class Table that source stands for; E_INVALIDARG (COleException*) when it
@@ -70,3 +72,5 @@ void CopySharedRowsPlacing(Table& table, Table& source)
 }
 
 }  // namespace table_copy
+
+}  // namespace corvane::corv

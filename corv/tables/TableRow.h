@@ -18,6 +18,8 @@
 
 #include <type_traits>
 
+namespace corvane::corv {
+
 template <class Base, class Table>
 class CTableRow : public Base {
 public:
@@ -75,3 +77,5 @@ protected:
 
     Table* m_pTable;
 };
+
+}  // namespace corvane::corv

@@ -22,6 +22,8 @@
 #include <algorithm>
 #include <ctime>
 
+namespace corvane::corv {
+
 IMPLEMENT_SERIAL(CTimeEvent, CCmdTarget, VERSIONABLE_SCHEMA | kDocumentSchema)
 IMPLEMENT_SERIAL(CTimeEvents, CCmdTarget, VERSIONABLE_SCHEMA | kDocumentSchema)
 
@@ -391,3 +393,5 @@ void CTimeEvents::CopyObject(LPDISPATCH source)
 {
     table_copy::CopySharedRows(*this, table_copy::SourceOfClass<CTimeEvents>(source));
 }
+
+}  // namespace corvane::corv

@@ -24,6 +24,8 @@
 
 #include "platform/mfc/Time.h"
 
+namespace corvane::corv {
+
 class CTimeEvent;
 using CTimeEventCollection = CTableCollection<CTimeEvent, CHardwareTimeEventsProxy>;
 
@@ -176,3 +178,5 @@ public:
     // table of this process raises E_INVALIDARG and changes nothing.
     void CopyObject(LPDISPATCH source) override;
 };
+
+}  // namespace corvane::corv

@@ -10,6 +10,8 @@
 #include "corv/core/model/NamedObject.h"
 #include "corv/core/proxies/HardwareRowProxy.h"
 
+namespace corvane::corv {
+
 template <class Table, class Proxy>
 class CUserErrorRow : public CTableRow<CNamedObject, Table> {
 public:
@@ -36,3 +38,5 @@ private:
         return this->OnLiveTwin(m_twinProxy, [get](Proxy& twin) { return (twin.*get)(); });
     }
 };
+
+}  // namespace corvane::corv

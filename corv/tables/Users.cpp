@@ -18,6 +18,8 @@
 #include <cstdlib>
 #include <string_view>
 
+namespace corvane::corv {
+
 IMPLEMENT_SERIAL(CUser, CCmdTarget, VERSIONABLE_SCHEMA | kDocumentSchema)
 IMPLEMENT_SERIAL(CUsers, CCmdTarget, VERSIONABLE_SCHEMA | kDocumentSchema)
 
@@ -349,3 +351,5 @@ BEGIN_DISPATCH_MAP(CUsers, CCorvaneCollectionTable)
     DISP_FUNCTION_ID(CUsers, "FindUser", UserDispid::FindUser, FindUser, VT_I4, VTS_BSTR VTS_BSTR VTS_VARIANT)
     DISP_FUNCTION_ID(CUsers, "FindLevelOneUser", UserDispid::FindLevelOneUser, FindLevelOneUser, VT_I4, VTS_NONE)
 END_DISPATCH_MAP()
+
+}  // namespace corvane::corv

@@ -18,6 +18,8 @@
 #include "corv/core/model/TableCollection.h"
 #include "corv/core/proxies/HardwarePlainTableProxies.h"
 
+namespace corvane::corv {
+
 class CUsers;
 class CUser;
 using CUserCollection = CTableCollection<CUser, CHardwareUsersProxy>;
@@ -149,3 +151,5 @@ private:
     // The rows FindUser and FirstLevelOneUser look at: UserLimit, no more than there are.
     LONG SearchedRows();
 };
+
+}  // namespace corvane::corv

@@ -7,6 +7,8 @@
 #include "shared/ObjectTypes.h"
 #include "shared/StatusCodes.h"
 
+namespace corvane::corvhw {
+
 namespace {
 
 namespace A = AlarmDispid;
@@ -115,3 +117,5 @@ BEGIN_DISPATCH_MAP(CAlarm, CTableEntry)
     DISP_PROPERTY_EX_ID(CAlarm, "DisplayingVideo", A::DisplayingVideo, GetDisplayingVideo, SetNotSupported, VT_BOOL)
     DISP_FUNCTION_ID(CAlarm, "ResetAlarm", A::ResetAlarm, ResetAlarm, VT_EMPTY, VTS_DISPATCH VTS_I4)
 END_DISPATCH_MAP()
+
+}  // namespace corvane::corvhw

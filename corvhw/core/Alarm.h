@@ -10,6 +10,8 @@
 #include "corvhw/core/DeviceRequest.h"
 #include "corvhw/core/TableEntry.h"
 
+namespace corvane::corvhw {
+
 class CAlarms;
 
 class CAlarm final : public CTableEntry, public IRequestDevice {
@@ -51,3 +53,5 @@ private:
     LONG m_nActive = 0;
     LONG m_nDisplayingVideo = 0;
 };
+
+}  // namespace corvane::corvhw

@@ -5,6 +5,8 @@
 #include <limits>
 #include <stdexcept>
 
+namespace corvane::corvhw {
+
 namespace {
 
 DWORD Limit(LONG value)
@@ -53,3 +55,5 @@ std::size_t CAlarmCameraNumbers::Read(std::span<const std::uint8_t> data, LONG& 
     camera = static_cast<LONG>((number - 1) % m_nCameraLimit + 1);
     return used;
 }
+
+}  // namespace corvane::corvhw

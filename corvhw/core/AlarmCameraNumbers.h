@@ -7,6 +7,8 @@
 
 #include "corvhw/core/NumberFormat.h"
 
+namespace corvane::corvhw {
+
 class CAlarmCameraNumbers {
 public:
     // Limits at or below 0 leave no pair in range.
@@ -30,3 +32,5 @@ private:
     DWORD m_nCount;
     CNumberFormat m_format;
 };
+
+}  // namespace corvane::corvhw

@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <string_view>
 
+namespace corvane::corvhw {
+
 namespace {
 
 constexpr LONG kLargestByteCharacterSet = 256;
@@ -217,3 +219,5 @@ void CAlarmTransferLayout::DecodeTitle(CAlarmRecord& record, CRecordReader& in)
     (void)GetTitleCodes(title, characters, static_cast<std::size_t>(m_table.GetCharacterSetSize()));
     record.name.title.assign(characters.begin(), characters.end());
 }
+
+}  // namespace corvane::corvhw

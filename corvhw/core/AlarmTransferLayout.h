@@ -14,6 +14,8 @@
 
 #include "corvhw/core/TableTransferLayout.h"
 
+namespace corvane::corvhw {
+
 class CAlarms;
 class CAlarmRecord;
 
@@ -55,3 +57,5 @@ private:
 
     CAlarms& m_table;
 };
+
+}  // namespace corvane::corvhw

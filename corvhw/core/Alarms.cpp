@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+namespace corvane::corvhw {
+
 namespace {
 
 namespace C = SystemCapacityDispid;
@@ -97,3 +99,5 @@ BEGIN_DISPATCH_MAP(CAlarms, CCorvaneTable)
     DISP_FUNCTION_ID(CAlarms, "ResetAllAlarms", AlarmsDispid::ResetAllAlarms, ResetAllAlarms, VT_EMPTY,
                      VTS_DISPATCH VTS_I4)
 END_DISPATCH_MAP()
+
+}  // namespace corvane::corvhw

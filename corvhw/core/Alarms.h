@@ -16,6 +16,8 @@
 
 #include "platform/mfc/String.h"
 
+namespace corvane::corvhw {
+
 class CAlarm;
 
 class CAlarms final : public CCorvaneTable, public IRequestDevice {
@@ -66,3 +68,5 @@ private:
     std::size_t m_nArmSetSize;
     STransferPart<CAlarmTransferLayout> m_transfers;
 };
+
+}  // namespace corvane::corvhw

@@ -9,6 +9,8 @@
 #include <system_error>
 #include <unistd.h>
 
+namespace corvane::corvhw {
+
 namespace {
 
 int CreateStopDescriptor()
@@ -78,3 +80,5 @@ void CApartmentService::Watch()
             return;
     }
 }
+
+}  // namespace corvane::corvhw

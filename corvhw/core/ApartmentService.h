@@ -15,6 +15,8 @@ namespace ole {
 class Apartment;
 }
 
+namespace corvane::corvhw {
+
 class CApartmentService : public CDispatcherEvent {
 public:
     // On the main thread, with an application (its dispatcher) and the apartment opened by
@@ -39,3 +41,5 @@ private:
     bool m_bStopping = false;
     std::thread m_watcher;
 };
+
+}  // namespace corvane::corvhw

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace corvane::corvhw {
+
 class CArchiveRecord {
 public:
     CArchiveRecord() = default;
@@ -37,3 +39,5 @@ void SerializeRecordSet(CArchive& ar, WORD version, std::vector<Record>& records
     for (Record& record : records)
         serialize(ar, version, record);
 }
+
+}  // namespace corvane::corvhw

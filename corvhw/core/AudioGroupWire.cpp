@@ -1,5 +1,7 @@
 #include "corvhw/core/AudioGroupWire.h"
 
+namespace corvane::corvhw {
+
 namespace {
 
 constexpr std::size_t kBitsPerByte = 8;
@@ -30,3 +32,5 @@ void CAudioGroupWire::Decode(CWireReader& in, CAudioGroupRecord& record) const
     in.GetTitle(record.name.title, m_nTitleLength, m_nCharacterSetSize);
     in.GetSet(record.set, m_nSetSize);
 }
+
+}  // namespace corvane::corvhw

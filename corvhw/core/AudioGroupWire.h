@@ -9,6 +9,8 @@
 #include "corvhw/core/RecordWire.h"
 #include "corvhw/core/TableRecords.h"
 
+namespace corvane::corvhw {
+
 class CAudioGroupWire {
 public:
     // titleLength characters of a character set of characterSetSize; cameraLimit bits.
@@ -25,3 +27,5 @@ private:
     std::size_t m_nCharacterSetSize;
     std::size_t m_nSetSize;
 };
+
+}  // namespace corvane::corvhw

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+namespace corvane::corvhw {
+
 namespace {
 
 namespace C = SystemCapacityDispid;
@@ -79,3 +81,5 @@ LONG CAudioGroups::CreateMirrorCopyOperation(LONG)
 {
     return SubmitMirrorCopy(*GetDocument(), m_transfers.download, m_transfers.layout);
 }
+
+}  // namespace corvane::corvhw

@@ -15,6 +15,8 @@
 #include "corvhw/core/DeviceTransfers.h"
 #include "corvhw/core/TableTransferLayout.h"
 
+namespace corvane::corvhw {
+
 class CSystemCapacityRecord;
 
 class CAudioGroups final : public CNumberedConfigurationObject {
@@ -58,3 +60,5 @@ private:
     CAudioGroupWire m_wire;
     STransferPart<CLayout> m_transfers;
 };
+
+}  // namespace corvane::corvhw

@@ -17,6 +17,8 @@
 #include <array>
 #include <utility>
 
+namespace corvane::corvhw {
+
 namespace {
 
 // The camera's command codes, the first byte of each message.
@@ -433,3 +435,5 @@ BEGIN_DISPATCH_MAP(CCamera, CTableEntry)
                      EndRepetitivePositionUpdates, VT_EMPTY, VTS_DISPATCH VTS_I4)
     DISP_FUNCTION_ID(CCamera, "DigitalSetup", CameraDispid::DigitalSetup, DigitalSetup, VT_EMPTY, VTS_DISPATCH VTS_I4)
 END_DISPATCH_MAP()
+
+}  // namespace corvane::corvhw

@@ -31,6 +31,8 @@
 #include <array>
 #include <list>
 
+namespace corvane::corvhw {
+
 class CCamera final : public CDeviceEntry<CTableEntry>, public IReplyQueueOwner, public IPositionUpdateTarget {
 public:
     // Camera number of table (not owned), with site and numbers (not owned).
@@ -146,3 +148,5 @@ private:
     LONG m_nPositionUpdatesInFlight = 0;
     CSinkList m_positionUpdateSinks{this};
 };
+
+}  // namespace corvane::corvhw

@@ -2,6 +2,8 @@
 
 #include "shared/CameraDispids.h"
 
+namespace corvane::corvhw {
+
 CCameraBeginPositionUpdatesRequest::CCameraBeginPositionUpdatesRequest(IDispatch* sink, LONG id, IRequestOwner& owner,
                                                                        IRequestDevice& device,
                                                                        IPositionUpdateTarget& camera,
@@ -37,3 +39,5 @@ void CCameraEndPositionUpdatesRequest::Process()
 {
     m_camera.OnPositionUpdatesEnded(GetSink(), GetId(), GetStatus(), m_bWasSubscribed);
 }
+
+}  // namespace corvane::corvhw

@@ -12,6 +12,8 @@
 
 #include "corvhw/core/DeviceRequest.h"
 
+namespace corvane::corvhw {
+
 // What the requests need of their camera.
 class IPositionUpdateTarget {
 public:
@@ -64,3 +66,5 @@ private:
     IPositionUpdateTarget& m_camera;
     BOOL m_bWasSubscribed;
 };
+
+}  // namespace corvane::corvhw

@@ -13,6 +13,8 @@
 
 #include "shared/ObjectTypes.h"
 
+namespace corvane::corvhw {
+
 // The camera records' side of CDeviceTransferLayout: a record travels with its camera
 // number.
 struct SCameraTransferTraits {
@@ -34,3 +36,5 @@ struct SCameraTransferTraits {
 };
 
 using CCameraTransferLayout = CDeviceTransferLayout<SCameraTransferTraits>;
+
+}  // namespace corvane::corvhw

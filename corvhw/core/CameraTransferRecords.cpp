@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace corvane::corvhw {
+
 namespace {
 
 // The record's sets and values, in the configuration server's order.
@@ -250,3 +252,5 @@ std::size_t CCameraTransferRecords::ReadVideoLossBits(std::span<const std::uint8
         flags[k] = (data[k / 8] >> (k % 8)) & 1;
     return bytes;
 }
+
+}  // namespace corvane::corvhw

@@ -17,6 +17,8 @@
 #include <span>
 #include <vector>
 
+namespace corvane::corvhw {
+
 class CSystemCapacityRecord;
 
 struct SCameraRecordLayout {
@@ -73,3 +75,5 @@ private:
 
     const SCameraRecordLayout m_layout;
 };
+
+}  // namespace corvane::corvhw

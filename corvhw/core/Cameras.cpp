@@ -12,6 +12,8 @@
 
 #include "platform/mfc/DispatchMap.h"
 
+namespace corvane::corvhw {
+
 namespace {
 
 // The camera status records of the live state.
@@ -128,3 +130,5 @@ BEGIN_DISPATCH_MAP(CCameras, CCorvaneDeviceTable)
     DISP_FUNCTION_ID(CCameras, "UploadRemoteLockout", CamerasDispid::UploadRemoteLockout, UploadRemoteLockout, VT_EMPTY,
                      VTS_DISPATCH VTS_DISPATCH VTS_I4)
 END_DISPATCH_MAP()
+
+}  // namespace corvane::corvhw

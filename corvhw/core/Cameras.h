@@ -20,6 +20,8 @@
 
 #include "platform/mfc/String.h"
 
+namespace corvane::corvhw {
+
 // The camera table's side of CDeviceTransferTable: its records are laid out for the
 // controller's specification version and the document's SystemVersion.
 struct SCameraTableTraits {
@@ -70,3 +72,5 @@ private:
     SPart m_remoteLockout;
     SPart m_videoLoss;
 };
+
+}  // namespace corvane::corvhw

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <new>
 
+namespace corvane::corvhw {
+
 namespace {
 
 // Tables grow to what is needed plus a step, so that registering one by one does not
@@ -358,3 +360,5 @@ BOOL CCentralizedDispatcher::DispatchFor(DWORD milliseconds)
             return TRUE;
     }
 }
+
+}  // namespace corvane::corvhw

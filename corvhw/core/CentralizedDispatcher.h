@@ -19,6 +19,8 @@
 #include <atomic>
 #include <vector>
 
+namespace corvane::corvhw {
+
 class CCorvHWApp;
 class CCentralizedDispatcher;
 
@@ -143,3 +145,5 @@ private:
     CDispatcherRegistration m_accessRegistration;
     CDispatcherRegistration m_shutdownRegistration;
 };
+
+}  // namespace corvane::corvhw

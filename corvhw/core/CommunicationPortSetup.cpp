@@ -5,6 +5,8 @@
 
 #include "shared/ObjectTypes.h"
 
+namespace corvane::corvhw {
+
 namespace {
 
 std::unique_ptr<CArchiveRecord> CreateRecord()
@@ -47,3 +49,5 @@ LONG CCommunicationPortSetup::GetObjectType()
 {
     return ObjectTypeCode::HardwareCommunicationPortSetup;
 }
+
+}  // namespace corvane::corvhw

@@ -6,6 +6,8 @@
 
 #include "corvhw/core/SingleRecordTable.h"
 
+namespace corvane::corvhw {
+
 class CCommunicationPortSetup final : public CSingleRecordTable {
 public:
     static constexpr BYTE kTableCode = 0x11;
@@ -27,3 +29,5 @@ private:
 
     CLayout m_layout;
 };
+
+}  // namespace corvane::corvhw

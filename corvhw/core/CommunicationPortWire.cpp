@@ -1,5 +1,7 @@
 #include "corvhw/core/CommunicationPortWire.h"
 
+namespace corvane::corvhw {
+
 void CCommunicationPortWire::Encode(const CCommunicationPortRecord& record, CWireWriter& out)
 {
     for (const SSlot& port : record.slots) {
@@ -21,3 +23,5 @@ void CCommunicationPortWire::Decode(CWireReader& in, CCommunicationPortRecord& r
         port.fifth = in.GetByte();
     }
 }
+
+}  // namespace corvane::corvhw

@@ -7,6 +7,8 @@
 #include "corvhw/core/RecordWire.h"
 #include "corvhw/core/TableRecords.h"
 
+namespace corvane::corvhw {
+
 class CCommunicationPortWire {
 public:
     static constexpr std::size_t kRecordSize = 48;
@@ -15,3 +17,5 @@ public:
     // A port cut short reads its baud rate as -1 and each missing byte as 0xFF.
     static void Decode(CWireReader& in, CCommunicationPortRecord& record);
 };
+
+}  // namespace corvane::corvhw

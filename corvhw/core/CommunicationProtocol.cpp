@@ -3,6 +3,8 @@
 #include "shared/ControllerDispids.h"
 #include "shared/ObjectTypes.h"
 
+namespace corvane::corvhw {
+
 namespace D = CommunicationProtocolDispid;
 
 CCommunicationProtocol::CCommunicationProtocol(IObjectDocument* document, CCmdTarget* parent,
@@ -63,3 +65,5 @@ BEGIN_DISPATCH_MAP(CCommunicationProtocol, CCorvaneObject)
     DISP_PROPERTY_EX_ID(CCommunicationProtocol, "Handshaking", D::Handshaking, GetHandshakingValue, SetHandshaking,
                         VT_BOOL)
 END_DISPATCH_MAP()
+
+}  // namespace corvane::corvhw

@@ -9,6 +9,8 @@
 
 #include "corvhw/core/CorvaneObject.h"
 
+namespace corvane::corvhw {
+
 class CCommunicationProtocol : public CCorvaneObject {
 public:
     // document and parent as for every object; the five values come from copy (may be
@@ -51,3 +53,5 @@ private:
     SHORT m_nParity = 0;
     BOOL m_bHandshaking = FALSE;
 };
+
+}  // namespace corvane::corvhw

@@ -7,6 +7,8 @@
 #include "shared/SwallowedException.h"
 #include "shared/TableDispids.h"
 
+namespace corvane::corvhw {
+
 namespace {
 
 const BYTE* Types(const char* types)
@@ -118,3 +120,5 @@ std::size_t CNumberedConfigurationObject::OnTableChanged(std::span<const std::ui
     ArmChangeTimer(entry);
     return used;
 }
+
+}  // namespace corvane::corvhw

@@ -14,6 +14,8 @@
 #include "corvhw/core/CorvaneObject.h"
 #include "corvhw/core/NumberFormat.h"
 
+namespace corvane::corvhw {
+
 class CTableChangeTimer;
 
 class CCorvaneConfigurationObject : public CCorvaneObject {
@@ -80,3 +82,5 @@ public:
 private:
     CNumberFormat m_numberFormat;
 };
+
+}  // namespace corvane::corvhw

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace corvane::corvhw {
+
 namespace D = HardwareDocumentDispid;
 
 namespace {
@@ -386,3 +388,5 @@ void CControllerMirroring::RunDeferredResetIfIdle()
     if (m_nUpdates == 0 && !IsDigestCheckRunning() && m_site.IsOffLineResetDeferred())
         m_site.RunOffLineReset();
 }
+
+}  // namespace corvane::corvhw

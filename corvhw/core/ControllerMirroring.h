@@ -19,6 +19,8 @@
 #include <memory>
 #include <vector>
 
+namespace corvane::corvhw {
+
 class CControllerMirroring final : private IDeferredRequestRunner,
                                    private CMirroringOperation::IOwner,
                                    private CDigestCheckRequest::IOwner {
@@ -140,3 +142,5 @@ private:
     // Last: its destructor stops it before the members it uses go.
     CDeferredRequestQueue m_queue{*this};
 };
+
+}  // namespace corvane::corvhw

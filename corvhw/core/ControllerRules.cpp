@@ -4,6 +4,8 @@
 
 #include <iterator>
 
+namespace corvane::corvhw {
+
 namespace {
 
 struct SModeMask {
@@ -104,3 +106,5 @@ std::span<const SMirroringStep> MirroringSteps(BOOL enable)
         return kEnableSteps;
     return kDisableSteps;
 }
+
+}  // namespace corvane::corvhw

@@ -11,6 +11,8 @@
 #include <optional>
 #include <span>
 
+namespace corvane::corvhw {
+
 // The occasions on which a link is sent a new mode byte (message 0x08).
 enum class ELinkModeChange {
     SelectController,        // the link selected
@@ -89,3 +91,5 @@ struct SMirroringStep {
 // The steps of enabling (TRUE) or disabling mirroring in order; each runs when the one
 // before succeeded.
 std::span<const SMirroringStep> MirroringSteps(BOOL enable);
+
+}  // namespace corvane::corvhw

@@ -10,6 +10,8 @@
 #include "corvhw/core/SystemController.h"
 #include "corvhw/link/session/LinkDocument.h"
 
+namespace corvane::corvhw {
+
 class CControllerSettings final : public ILinkSettings {
 public:
     explicit CControllerSettings(CSystemController& controller) : m_controller(controller) {}
@@ -27,3 +29,5 @@ public:
 private:
     CSystemController& m_controller;
 };
+
+}  // namespace corvane::corvhw

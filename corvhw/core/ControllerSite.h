@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <span>
 
+namespace corvane::corvhw {
+
 class CControllerLink;
 class IRequestOwner;
 
@@ -25,3 +27,5 @@ public:
 protected:
     ~IControllerSite() = default;
 };
+
+}  // namespace corvane::corvhw

@@ -2,6 +2,8 @@
 
 #include "corvhw/core/CorvHWApp.h"
 
+namespace corvane::corvhw {
+
 CCookieDispatch::CCookieDispatch(LPDISPATCH owner) : CVectorDispatcher(owner)
 {
     CCorvHWApp::LockServer();
@@ -11,3 +13,5 @@ CCookieDispatch::~CCookieDispatch()
 {
     CCorvHWApp::UnlockServer();
 }
+
+}  // namespace corvane::corvhw

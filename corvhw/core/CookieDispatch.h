@@ -10,6 +10,8 @@
 
 #include "shared/automation/VectorDispatcher.h"
 
+namespace corvane::corvhw {
+
 class CCookieDispatch : public CVectorDispatcher {
 public:
     // owner: the document's IDispatch, not referenced; one reference, the document's own.
@@ -18,3 +20,5 @@ public:
 protected:
     ~CCookieDispatch() override;
 };
+
+}  // namespace corvane::corvhw

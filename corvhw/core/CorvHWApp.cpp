@@ -11,6 +11,8 @@
 
 #include <atomic>
 
+namespace corvane::corvhw {
+
 namespace {
 
 std::atomic<CCorvHWApp*> g_application{nullptr};
@@ -209,3 +211,5 @@ BOOL CCorvHWApp::IsShuttingDown()
     CCountGuard guard(m_countGuard);
     return m_bShuttingDown;
 }
+
+}  // namespace corvane::corvhw

@@ -15,6 +15,8 @@
 
 #include <memory>
 
+namespace corvane::corvhw {
+
 class CCorvHWApp : public CWinApp {
 public:
     // One object per process. Throws the last error (HRESULT, long) when the shutdown event
@@ -84,3 +86,5 @@ private:
     std::unique_ptr<CApartmentService> m_pApartmentService;
     std::unique_ptr<CLinkServices> m_pLinkServices;
 };
+
+}  // namespace corvane::corvhw

@@ -10,6 +10,8 @@
 #include <iterator>
 #include <string_view>
 
+namespace corvane::corvhw {
+
 namespace {
 
 // The revision every object of this server reports as Version and SoftwareRevision.
@@ -224,3 +226,5 @@ BEGIN_DISPATCH_MAP(CCorvaneObject, CCmdTarget)
                      ObjectDispid::SendAllHardwarePropertyChangeNotifications,
                      SendAllHardwarePropertyChangeNotifications, VT_EMPTY, VTS_DISPATCH VTS_I4)
 END_DISPATCH_MAP()
+
+}  // namespace corvane::corvhw

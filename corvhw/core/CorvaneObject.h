@@ -24,6 +24,8 @@
 
 #include "platform/mfc/CmdTarget.h"
 
+namespace corvane::corvhw {
+
 class CCorvaneObject : public CCmdTarget, public CMessageTarget {
     DECLARE_DYNAMIC(CCorvaneObject)
 
@@ -101,3 +103,5 @@ private:
     IObjectDocument* m_pDocument;
     CCmdTarget* m_pParent;
 };
+
+}  // namespace corvane::corvhw

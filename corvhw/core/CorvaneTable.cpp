@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace corvane::corvhw {
+
 namespace {
 
 constexpr std::size_t kEntriesPerBitByte = 8;
@@ -158,3 +160,5 @@ BEGIN_DISPATCH_MAP(CCorvaneTable, CNumberedConfigurationObject)
     DISP_DEFVALUE_ID(CCorvaneTable, TableDispid::Item)
     DISP_FUNCTION_ID(CCorvaneTable, "_NewEnum", DISPID_NEWENUM, _NewEnum, VT_UNKNOWN, VTS_NONE)
 END_DISPATCH_MAP()
+
+}  // namespace corvane::corvhw

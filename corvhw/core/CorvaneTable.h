@@ -19,6 +19,8 @@
 #include <memory>
 #include <vector>
 
+namespace corvane::corvhw {
+
 class CCorvaneTable : public CNumberedConfigurationObject {
 public:
     // count slots, all empty. Throws the memory exception when they cannot be had.
@@ -74,3 +76,5 @@ private:
     std::vector<CTableEntry*> m_items;
     std::unique_ptr<CMessageBuffer> m_pItemBlock;
 };
+
+}  // namespace corvane::corvhw

@@ -5,6 +5,8 @@
 
 #include <utility>
 
+namespace corvane::corvhw {
+
 CDeferredRequestQueue::CDeferredRequestQueue(IDeferredRequestRunner& runner) : m_runner(runner)
 {
     InitializeCriticalSection(&m_section);
@@ -59,3 +61,5 @@ void CDeferredRequestQueue::OnSignalled()
     // Last: the document may end with its reference.
     m_runner.ExternalRelease();
 }
+
+}  // namespace corvane::corvhw

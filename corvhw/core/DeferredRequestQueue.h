@@ -13,6 +13,8 @@
 
 #include <deque>
 
+namespace corvane::corvhw {
+
 struct SDeferredRequest {
     // The property put: ControllerInUse or ControllerMirroringEnabled.
     DISPID dispid = DISPID_UNKNOWN;
@@ -56,3 +58,5 @@ private:
     CRITICAL_SECTION m_section;
     std::deque<SDeferredRequest> m_requests;
 };
+
+}  // namespace corvane::corvhw

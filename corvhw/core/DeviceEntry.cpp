@@ -5,6 +5,8 @@
 #include "corvhw/core/UserError.h"
 #include "corvhw/link/requests/RequestOwner.h"
 
+namespace corvane::corvhw {
+
 template <class Base>
 CDeviceEntry<Base>::CDeviceEntry(IObjectDocument* document, CCmdTarget* table, LONG number, IDeviceSite& site,
                                  const SDeviceNumbers& numbers)
@@ -34,3 +36,5 @@ void CDeviceEntry<Base>::NotifyReported(LPDISPATCH sink, LONG id, DISPID dispid,
 // The cameras' and the monitors' bases.
 template class CDeviceEntry<CTableEntry>;
 template class CDeviceEntry<CCorvaneUserError>;
+
+}  // namespace corvane::corvhw

@@ -13,6 +13,9 @@
 #include <span>
 
 class CCmdTarget;
+
+namespace corvane::corvhw {
+
 class IDeviceSite;
 class IObjectDocument;
 struct SDeviceNumbers;
@@ -44,3 +47,5 @@ private:
     const SDeviceNumbers& m_numbers;
     CReplyWatch m_replyWatch;
 };
+
+}  // namespace corvane::corvhw

@@ -2,6 +2,8 @@
 
 #include "corvhw/link/console/SystemCapacityRecord.h"
 
+namespace corvane::corvhw {
+
 namespace {
 
 // A limit at or below 0 leaves no numbers.
@@ -27,3 +29,5 @@ SDeviceNumbers::SDeviceNumbers(const SDeviceLimits& limits)
       alarmVideo(limits.alarmCameras, limits.alarms)
 {
 }
+
+}  // namespace corvane::corvhw

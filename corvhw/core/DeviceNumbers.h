@@ -8,6 +8,8 @@
 #include "corvhw/core/AlarmCameraNumbers.h"
 #include "corvhw/core/NumberFormat.h"
 
+namespace corvane::corvhw {
+
 class CSystemCapacityRecord;
 
 struct SDeviceLimits {
@@ -34,3 +36,5 @@ struct SDeviceNumbers {
     CNumberFormat keyboard;
     CAlarmCameraNumbers alarmVideo;
 };
+
+}  // namespace corvane::corvhw

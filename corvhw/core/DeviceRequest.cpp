@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+namespace corvane::corvhw {
+
 IMPLEMENT_BLOCK_POOL(CDeviceRequest)
 
 CDeviceRequest::CDeviceRequest(IDispatch* sink, LONG id, IRequestOwner& owner, IRequestDevice& device, DISPID dispid,
@@ -75,3 +77,5 @@ CCommandWriter& CCommandWriter::LongBE(LONG value)
     StoreBigEndian(Room(4), static_cast<std::uint32_t>(value));
     return *this;
 }
+
+}  // namespace corvane::corvhw

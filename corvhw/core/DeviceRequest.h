@@ -27,6 +27,8 @@
 #include <cstdint>
 #include <span>
 
+namespace corvane::corvhw {
+
 class CReplyWatch {
 public:
     // The decoding of a reply message to a request of member dispid begins.
@@ -105,3 +107,5 @@ private:
     std::span<std::uint8_t> m_buffer;
     std::size_t m_nUsed = 0;
 };
+
+}  // namespace corvane::corvhw

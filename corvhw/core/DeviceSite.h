@@ -6,6 +6,8 @@
 
 #include "platform/win32/Types.h"
 
+namespace corvane::corvhw {
+
 class IRequestOwner;
 
 class IDeviceSite {
@@ -21,3 +23,5 @@ public:
 protected:
     ~IDeviceSite() = default;
 };
+
+}  // namespace corvane::corvhw

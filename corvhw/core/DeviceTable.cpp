@@ -2,6 +2,8 @@
 
 #include "shared/TableDispids.h"
 
+namespace corvane::corvhw {
+
 void CCorvaneDeviceTable::DownloadOther(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
 {
     CreateDownloadOtherOperation(configurationTable, sink, id);
@@ -32,3 +34,5 @@ BEGIN_DISPATCH_MAP(CCorvaneDeviceTable, CCorvaneTable)
     DISP_FUNCTION_ID(CCorvaneDeviceTable, "UploadLockout", TableDispid::UploadLockout, UploadLockout, VT_EMPTY,
                      VTS_DISPATCH VTS_DISPATCH VTS_I4)
 END_DISPATCH_MAP()
+
+}  // namespace corvane::corvhw

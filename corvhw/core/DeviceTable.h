@@ -6,6 +6,8 @@
 
 #include "corvhw/core/CorvaneTable.h"
 
+namespace corvane::corvhw {
+
 class CCorvaneDeviceTable : public CCorvaneTable {
 public:
     using CCorvaneTable::CCorvaneTable;
@@ -24,3 +26,5 @@ protected:
 
     DECLARE_DISPATCH_MAP()
 };
+
+}  // namespace corvane::corvhw

@@ -19,6 +19,8 @@
 #include <memory>
 #include <vector>
 
+namespace corvane::corvhw {
+
 template <class Traits>
 class CDeviceTransferLayout final : public ITableTransferLayout {
 public:
@@ -68,3 +70,5 @@ private:
     CNumberFormat m_format;
     SRecordLayout m_layout;
 };
+
+}  // namespace corvane::corvhw

@@ -25,6 +25,8 @@
 
 #include "shared/TableDispids.h"
 
+namespace corvane::corvhw {
+
 template <class Traits>
 class CDeviceTransferTable : public CCorvaneDeviceTable {
 public:
@@ -129,3 +131,5 @@ private:
     SPart m_other;
     SPart m_lockout;
 };
+
+}  // namespace corvane::corvhw

@@ -2,6 +2,8 @@
 
 #include "corvhw/core/MirrorCopyOperation.h"
 
+namespace corvane::corvhw {
+
 LONG SubmitMirrorCopy(IObjectDocument& document, CTableTransferSite& member, ITableTransferLayout& layout)
 {
     if (!document.IsMirroring())
@@ -10,3 +12,5 @@ LONG SubmitMirrorCopy(IObjectDocument& document, CTableTransferSite& member, ITa
         new CMirrorCopyOperation(member, layout, document.GetDigestSource(FALSE), document.GetDigestSource(TRUE)));
     return 0;
 }
+
+}  // namespace corvane::corvhw

@@ -9,6 +9,8 @@
 #include "corvhw/core/ObjectDocument.h"
 #include "corvhw/core/TableTransferSite.h"
 
+namespace corvane::corvhw {
+
 class ITableTransferLayout;
 
 template <class Layout>
@@ -53,3 +55,5 @@ LONG SubmitUpload(IObjectDocument& document, STransferPart<Layout>& part, LPDISP
 // Copies the table of member's layout from the controller in use to the other one while
 // the document mirrors; nothing otherwise.
 LONG SubmitMirrorCopy(IObjectDocument& document, CTableTransferSite& member, ITableTransferLayout& layout);
+
+}  // namespace corvane::corvhw

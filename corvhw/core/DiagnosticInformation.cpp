@@ -9,6 +9,8 @@
 
 #include <array>
 
+namespace corvane::corvhw {
+
 namespace D = DiagnosticInformationDispid;
 
 CDiagnosticInformation::CDiagnosticInformation(IObjectDocument* document, CSystemController& controller)
@@ -156,3 +158,5 @@ BEGIN_DISPATCH_MAP(CDiagnosticInformation, CCorvaneObject)
     DISP_FUNCTION_ID(CDiagnosticInformation, "SequenceDigest", D::SequenceDigest, SequenceDigest, VT_EMPTY,
                      VTS_I4 VTS_DISPATCH VTS_I4)
 END_DISPATCH_MAP()
+
+}  // namespace corvane::corvhw

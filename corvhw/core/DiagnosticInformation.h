@@ -19,6 +19,8 @@
 
 #include <iterator>
 
+namespace corvane::corvhw {
+
 class CSystemController;
 
 class CDiagnosticInformation : public CCorvaneObject, public IDiagnosticInformation {
@@ -84,3 +86,5 @@ private:
     // ControllerOperational as last told.
     BOOL m_bOperational = FALSE;
 };
+
+}  // namespace corvane::corvhw

@@ -1,5 +1,7 @@
 #include "corvhw/core/DigestCheckRequest.h"
 
+namespace corvane::corvhw {
+
 CDigestCheckRequest::~CDigestCheckRequest()
 {
     Unregister();
@@ -39,3 +41,5 @@ void CDigestCheckRequest::End(HRESULT status)
     m_bEnded = TRUE;
     m_owner.OnDigestCheckEnded(status);
 }
+
+}  // namespace corvane::corvhw

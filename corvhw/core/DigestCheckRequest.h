@@ -13,6 +13,8 @@
 
 #include <memory>
 
+namespace corvane::corvhw {
+
 class CDigestCheckRequest final : public CDispatcherEvent, public std::enable_shared_from_this<CDigestCheckRequest> {
 public:
     class IOwner {
@@ -48,3 +50,5 @@ private:
     BOOL m_bSent = FALSE;
     BOOL m_bEnded = FALSE;
 };
+
+}  // namespace corvane::corvhw

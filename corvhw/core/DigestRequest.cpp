@@ -7,6 +7,8 @@
 #include <atomic>
 #include <stdexcept>
 
+namespace corvane::corvhw {
+
 IMPLEMENT_BLOCK_POOL(CDigestRequest)
 
 namespace {
@@ -42,3 +44,5 @@ std::uint32_t CDigestRequest::NextReplyToken()
         token = ++s_last;
     return token;
 }
+
+}  // namespace corvane::corvhw

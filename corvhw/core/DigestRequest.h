@@ -9,6 +9,8 @@
 
 #include "corvhw/link/requests/RequestNode.h"
 
+namespace corvane::corvhw {
+
 class CSinkList;
 
 class CDigestRequest final : public CRequestNode {
@@ -33,3 +35,5 @@ private:
     CSinkList& m_list;
     DISPID m_dispid;
 };
+
+}  // namespace corvane::corvhw

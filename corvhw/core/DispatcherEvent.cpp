@@ -3,6 +3,8 @@
 #include "shared/ErrorCodes.h"
 #include "shared/SwallowedException.h"
 
+namespace corvane::corvhw {
+
 namespace {
 
 HANDLE CreateAutoResetEvent()
@@ -59,3 +61,5 @@ BOOL CDispatcherEvent::Set()
 {
     return SetEvent(m_hEvent);
 }
+
+}  // namespace corvane::corvhw

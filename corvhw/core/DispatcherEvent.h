@@ -8,6 +8,8 @@
 
 #include <memory>
 
+namespace corvane::corvhw {
+
 class CDispatcherWait {
 public:
     CDispatcherWait() = default;
@@ -51,3 +53,5 @@ public:
 private:
     HANDLE m_hEvent;
 };
+
+}  // namespace corvane::corvhw

@@ -7,6 +7,8 @@
 
 #include "shared/SwallowedException.h"
 
+namespace corvane::corvhw {
+
 namespace {
 
 constexpr SHORT kPrimary = 1;
@@ -148,7 +150,7 @@ void CDocumentMirroringSite::NotifyPropertyChange(IDispatch* sink, LONG id, DISP
 
 void CDocumentMirroringSite::FirePropertyChange(DISPID dispid, const VARIANT& value)
 {
-    ::FirePropertyChange(m_document.GetSinkList(), dispid, VT_VARIANT, &value);
+    corvhw::FirePropertyChange(m_document.GetSinkList(), dispid, VT_VARIANT, &value);
 }
 
 IRequestOwner& CDocumentMirroringSite::GetSyncOwner()
@@ -172,3 +174,5 @@ void CDocumentMirroringSite::SendOn(SHORT controller, std::span<const std::uint8
     if (!CallSwallowingExceptions(LogCategory::Link, "mirroring site: sending on a link", [&] { link->Send(request); }))
         request->Fail();
 }
+
+}  // namespace corvane::corvhw

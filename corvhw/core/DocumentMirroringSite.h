@@ -10,6 +10,8 @@
 
 #include <span>
 
+namespace corvane::corvhw {
+
 class CCorvaneHardwareDocument;
 class CControllerLink;
 
@@ -57,3 +59,5 @@ private:
 
     CCorvaneHardwareDocument& m_document;
 };
+
+}  // namespace corvane::corvhw

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace corvane::corvhw {
+
 IMPLEMENT_BLOCK_POOL(CDocumentRequest)
 
 CDocumentRequest::CDocumentRequest(IDispatch* sink, LONG id, IRequestOwner& owner, IGoOnLineDocument& reporter,
@@ -41,3 +43,5 @@ void CDocumentRequest::Process()
         return;
     }
 }
+
+}  // namespace corvane::corvhw

@@ -12,6 +12,8 @@
 
 #include "platform/mfc/Exceptions.h"
 
+namespace corvane::corvhw {
+
 class CDocumentRequest : public CRequestNode {
 public:
     DECLARE_BLOCK_POOL();
@@ -34,3 +36,5 @@ private:
     Answer m_answer;
     VARIANT m_value;
 };
+
+}  // namespace corvane::corvhw

@@ -2,6 +2,8 @@
 
 #include "corvhw/core/HardwareDocument.h"
 
+namespace corvane::corvhw {
+
 IRequestOwner& CDocumentDeviceSite::GetRequestOwner()
 {
     return m_document.GetRequestOwner();
@@ -46,3 +48,5 @@ IDispatch* CDocumentSequenceSite::GetDigestSource(BOOL backUp)
 {
     return m_document.GetDigestSource(backUp);
 }
+
+}  // namespace corvane::corvhw

@@ -6,6 +6,8 @@
 #include "corvhw/core/DeviceSite.h"
 #include "corvhw/core/SequenceSite.h"
 
+namespace corvane::corvhw {
+
 class CCorvaneHardwareDocument;
 
 class CDocumentDeviceSite final : public IDeviceSite {
@@ -34,3 +36,5 @@ public:
 private:
     CCorvaneHardwareDocument& m_document;
 };
+
+}  // namespace corvane::corvhw

@@ -2,6 +2,8 @@
 
 #include "shared/SwallowedException.h"
 
+namespace corvane::corvhw {
+
 void CDocumentTables::HoldNotifications()
 {
     for (const auto& table : m_tables)
@@ -32,3 +34,5 @@ void CDocumentTables::Destroy()
     while (!m_tables.empty())
         m_tables.pop_back();
 }
+
+}  // namespace corvane::corvhw

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+namespace corvane::corvhw {
+
 class CDocumentTables {
 public:
     CDocumentTables() = default;
@@ -39,3 +41,5 @@ public:
 private:
     std::vector<std::unique_ptr<CCorvaneConfigurationObject>> m_tables;
 };
+
+}  // namespace corvane::corvhw

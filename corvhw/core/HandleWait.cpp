@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+namespace corvane::corvhw {
+
 namespace {
 
 // Passes everything to the object it stands for and remembers whether the wait took it, so
@@ -73,3 +75,5 @@ bool IsWaitableHandle(HANDLE handle)
     std::vector<win32::Waitable*> objects;
     return win32::ResolveWaitables(1, &handle, holders, objects);
 }
+
+}  // namespace corvane::corvhw

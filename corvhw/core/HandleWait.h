@@ -8,6 +8,8 @@
 
 #include <span>
 
+namespace corvane::corvhw {
+
 struct HandleWaitResult {
     enum Kind {
         Signalled,  // handle `index` was signalled (and taken: an auto-reset event is reset)
@@ -26,3 +28,5 @@ HandleWaitResult WaitForHandlesOrInput(std::span<const HANDLE> handles, DWORD mi
 
 // Whether the handle is open and can be waited on; changes nothing (an event stays set).
 bool IsWaitableHandle(HANDLE handle);
+
+}  // namespace corvane::corvhw

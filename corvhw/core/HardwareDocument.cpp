@@ -33,6 +33,8 @@
 #include <algorithm>
 #include <new>
 
+namespace corvane::corvhw {
+
 namespace D = HardwareDocumentDispid;
 
 namespace {
@@ -621,7 +623,7 @@ void CCorvaneHardwareDocument::NotifyPropertyChange(IDispatch* sink, LONG id, DI
                                                     const VARIANT& value)
 {
     const VARTYPE type = value.vt == VT_EMPTY ? VT_EMPTY : VT_VARIANT;
-    ::NotifyPropertyChange(GetSinkList(), sink, id, dispid, type, status, &value);
+    corvhw::NotifyPropertyChange(GetSinkList(), sink, id, dispid, type, status, &value);
 }
 
 SLineSettings CCorvaneHardwareDocument::GetLineSettings()
@@ -994,10 +996,11 @@ void CCorvaneHardwareDocument::ResetSystem()
 void CCorvaneHardwareDocument::NotifySink(IDispatch* sink, LONG id, DISPID dispid, HRESULT status, const VARIANT& value)
 {
     if (value.vt == VT_EMPTY) {
-        ::NotifySink(GetSinkList(), sink, id, dispid, reinterpret_cast<const BYTE*>(VTS_SCODE), status);
+        corvhw::NotifySink(GetSinkList(), sink, id, dispid, reinterpret_cast<const BYTE*>(VTS_SCODE), status);
         return;
     }
-    ::NotifySink(GetSinkList(), sink, id, dispid, reinterpret_cast<const BYTE*>(VTS_SCODE VTS_VARIANT), status, &value);
+    corvhw::NotifySink(GetSinkList(), sink, id, dispid, reinterpret_cast<const BYTE*>(VTS_SCODE VTS_VARIANT), status,
+                       &value);
 }
 
 HRESULT CCorvaneHardwareDocument::IsCompatibleOnLineDocument(IOnLineDocument& onLine, LONG model,
@@ -1110,3 +1113,5 @@ BEGIN_DISPATCH_MAP(CCorvaneHardwareDocument, CSystemController)
     TABLE_PROPERTY(AudioGroups, m_pAudioGroups)
     TABLE_PROPERTY(ServiceRequests, m_pServiceRequests)
 END_DISPATCH_MAP()
+
+}  // namespace corvane::corvhw

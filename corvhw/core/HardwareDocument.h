@@ -68,6 +68,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane::corvhw {
+
 class CCookieDispatch;
 
 class CCorvaneHardwareDocument : public IObjectDocument,
@@ -364,7 +366,7 @@ public:
 
     // ILinkServicesDocument
     BOOL IsClientCreated() override { return m_bCreatedByClient; }
-    void StopRetryHandlers() override { ::StopRetryHandlers(*this); }
+    void StopRetryHandlers() override { corvhw::StopRetryHandlers(*this); }
     void SetOffLineState() override;
     void SetInOnLineList(BOOL listed) override { m_bInList = listed; }
     void SetLinksClosed() override { m_bEnded = TRUE; }
@@ -513,3 +515,5 @@ private:
     // Last: its queued puts and operations end before the members they use.
     CControllerMirroring m_mirroring{m_mirroringSite};
 };
+
+}  // namespace corvane::corvhw

@@ -8,6 +8,8 @@
 #include "shared/ObjectTypes.h"
 #include "shared/StatusCodes.h"
 
+namespace corvane::corvhw {
+
 namespace {
 
 namespace K = KeyboardDispid;
@@ -187,3 +189,5 @@ BEGIN_DISPATCH_MAP(CKeyboard, CCorvaneUserError)
     DISP_FUNCTION_ID(CKeyboard, "SoundBeep", K::SoundBeep, SoundBeep, VT_EMPTY, VTS_DISPATCH VTS_I4)
     DISP_FUNCTION_ID(CKeyboard, "Acknowledge", K::Acknowledge, Acknowledge, VT_EMPTY, VTS_DISPATCH VTS_I4)
 END_DISPATCH_MAP()
+
+}  // namespace corvane::corvhw

@@ -14,6 +14,8 @@
 #include "corvhw/core/DeviceRequest.h"
 #include "corvhw/core/UserError.h"
 
+namespace corvane::corvhw {
+
 class CKeyboards;
 class CNumberFormat;
 
@@ -74,3 +76,5 @@ private:
     LONG m_nPerformingRemoteFunction = 0;
     LONG m_nBeepingAcknowledge = 0;
 };
+
+}  // namespace corvane::corvhw

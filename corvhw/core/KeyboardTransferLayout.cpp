@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace corvane::corvhw {
+
 namespace {
 
 constexpr BYTE kLockoutGroup = 0x80;
@@ -129,3 +131,5 @@ void CKeyboardTransferLayout::DecodeOther(CKeyboardRecord& record, CRecordReader
     if (version >= kFirstVersionWithAudio)
         record.laterValues[1] = static_cast<LONG>(in.GetNumber(1));
 }
+
+}  // namespace corvane::corvhw

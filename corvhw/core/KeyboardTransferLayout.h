@@ -7,6 +7,8 @@
 
 #include "corvhw/core/TableTransferLayout.h"
 
+namespace corvane::corvhw {
+
 class CKeyboardRecord;
 class CKeyboards;
 
@@ -44,3 +46,5 @@ private:
     CKeyboards& m_table;
     BYTE m_code;
 };
+
+}  // namespace corvane::corvhw

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+namespace corvane::corvhw {
+
 namespace {
 
 namespace C = SystemCapacityDispid;
@@ -126,3 +128,5 @@ LONG CKeyboards::CreateMirrorCopyOperation(LONG)
 {
     return SubmitMirrorCopy(*GetDocument(), m_downloadSite, m_wholeLayout);
 }
+
+}  // namespace corvane::corvhw

@@ -14,6 +14,8 @@
 
 #include "platform/mfc/String.h"
 
+namespace corvane::corvhw {
+
 class CKeyboard;
 
 class CKeyboards final : public CCorvaneDeviceTable {
@@ -73,3 +75,5 @@ private:
     CTableTransferSite m_downloadLockoutSite;
     CTableTransferSite m_uploadLockoutSite;
 };
+
+}  // namespace corvane::corvhw

@@ -2,6 +2,8 @@
 
 #include "corvhw/core/RecordAppender.h"
 
+namespace corvane::corvhw {
+
 namespace {
 
 // Route codes of the host's message form: a status record, a table message.
@@ -34,3 +36,5 @@ void CLiveStateWriter::AppendTo(CString& block) const
 {
     block += CString(reinterpret_cast<LPCTSTR>(m_bytes.data()), static_cast<int>(m_bytes.size()));
 }
+
+}  // namespace corvane::corvhw

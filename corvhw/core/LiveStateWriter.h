@@ -12,6 +12,8 @@
 #include <functional>
 #include <vector>
 
+namespace corvane::corvhw {
+
 class CLiveStateWriter {
 public:
     // A status record of type (0xT0 + t) for entry number n; its fields follow.
@@ -25,3 +27,5 @@ public:
 private:
     std::vector<std::uint8_t> m_bytes;
 };
+
+}  // namespace corvane::corvhw

@@ -1,5 +1,7 @@
 #include "corvhw/core/MessageTarget.h"
 
+namespace corvane::corvhw {
+
 std::size_t CMessageTarget::OnEntryMessage(BYTE, std::span<const std::uint8_t> data, IDispatch*, LONG)
 {
     return data.size();
@@ -14,3 +16,5 @@ std::size_t CMessageTarget::OnTableChanged(std::span<const std::uint8_t>)
 {
     return 0;
 }
+
+}  // namespace corvane::corvhw

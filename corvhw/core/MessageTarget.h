@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <span>
 
+namespace corvane::corvhw {
+
 class CMessageTarget {
 public:
     CMessageTarget() = default;
@@ -30,3 +32,5 @@ public:
 protected:
     ~CMessageTarget() = default;
 };
+
+}  // namespace corvane::corvhw

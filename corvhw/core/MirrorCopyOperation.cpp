@@ -2,6 +2,8 @@
 
 #include "shared/SwallowedException.h"
 
+namespace corvane::corvhw {
+
 CMirrorCopyOperation::CMirrorCopyOperation(ITransferTable& table, ITableTransferLayout& layout,
                                            IDispatch* primaryDiagnostics, IDispatch* backUpDiagnostics)
     : CTableUploadOperation(table, layout, nullptr, nullptr, 0), m_primaryDiagnostics(primaryDiagnostics),
@@ -89,3 +91,5 @@ HRESULT CMirrorCopyOperation::ReceiveData(const CUploadRequest& request, std::sp
     CTransferOperation::SendRequest(std::move(block));
     return S_OK;
 }
+
+}  // namespace corvane::corvhw

@@ -17,6 +17,8 @@
 #include "corvhw/core/MirroringDigestCheck.h"
 #include "corvhw/core/TableTransferOperations.h"
 
+namespace corvane::corvhw {
+
 class CMirrorCopyOperation;
 
 using CMirrorCopyDigestCheck = CForwardingDigestCheck<CMirrorCopyOperation>;
@@ -60,3 +62,5 @@ private:
     int m_nCompletions = 0;
     int m_nExpected = 1;
 };
+
+}  // namespace corvane::corvhw

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace corvane::corvhw {
+
 void CMirroredDownloadOperation::SendRequest(std::unique_ptr<CTransferRequest> request)
 {
     std::unique_ptr<CTransferRequest> copy = request->CloneForOtherController();
@@ -30,3 +32,5 @@ void CMirroredDownloadOperation::OnStep(LONG position, HRESULT status)
     m_nReplies = 0;
     CTableDownloadOperation::OnStep(std::max(m_nFirstPosition, position), status);
 }
+
+}  // namespace corvane::corvhw

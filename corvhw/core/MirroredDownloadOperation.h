@@ -8,6 +8,8 @@
 
 #include "corvhw/core/TableTransferOperations.h"
 
+namespace corvane::corvhw {
+
 class CMirroredDownloadOperation : public CTableDownloadOperation {
 public:
     using CTableDownloadOperation::CTableDownloadOperation;
@@ -23,3 +25,5 @@ private:
     int m_nReplies = 0;
     LONG m_nFirstPosition = 0;
 };
+
+}  // namespace corvane::corvhw

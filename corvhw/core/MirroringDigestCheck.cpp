@@ -8,6 +8,8 @@
 
 #include <iterator>
 
+namespace corvane::corvhw {
+
 MirroringTableTransferCheckDigestBase::MirroringTableTransferCheckDigestBase()
 {
     EnableAutomation();
@@ -95,3 +97,5 @@ BEGIN_DISPATCH_MAP(MirroringTableTransferCheckDigestBase, CCmdTarget)
     DIGEST_ANSWER(ServiceRequestsDigest)
     DIGEST_ANSWER(SequenceDigest)
 END_DISPATCH_MAP()
+
+}  // namespace corvane::corvhw

@@ -12,6 +12,8 @@
 
 #include <optional>
 
+namespace corvane::corvhw {
+
 class MirroringTableTransferCheckDigestBase : public CCmdTarget {
 public:
     // The request ids of the two controllers' answers, which are their bits of the pending
@@ -72,3 +74,5 @@ protected:
 private:
     Copy* m_pCopy;
 };
+
+}  // namespace corvane::corvhw

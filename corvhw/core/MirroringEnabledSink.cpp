@@ -7,6 +7,8 @@
 
 #include <utility>
 
+namespace corvane::corvhw {
+
 CMirroringEnabledSink::CMirroringEnabledSink(IMirroringSite& document) : m_pDocument(&document)
 {
     EnableAutomation();
@@ -38,3 +40,5 @@ BEGIN_DISPATCH_MAP(CMirroringEnabledSink, CCmdTarget)
                      HardwareDocumentDispid::ControllerMirroringEnabled, OnMirroringEnabled, VT_EMPTY,
                      VTS_I4 VTS_SCODE VTS_BOOL)
 END_DISPATCH_MAP()
+
+}  // namespace corvane::corvhw

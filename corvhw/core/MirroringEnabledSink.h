@@ -10,6 +10,8 @@
 
 #include "platform/mfc/CmdTarget.h"
 
+namespace corvane::corvhw {
+
 class CMirroringEnabledSink final : public CCmdTarget {
 public:
     // document outlives the reference taken here.
@@ -27,3 +29,5 @@ private:
 
     IMirroringSite* m_pDocument;
 };
+
+}  // namespace corvane::corvhw

@@ -2,6 +2,8 @@
 
 #include "shared/SwallowedException.h"
 
+namespace corvane::corvhw {
+
 CMirroringOperation::CMirroringOperation(IOwner& owner, IMirroringSite& site, BOOL enable, SHORT source, SHORT mirror)
     : m_owner(owner), m_site(site), m_bEnable(enable), m_nSource(source), m_nMirror(mirror)
 {
@@ -68,3 +70,5 @@ void CMirroringOperation::Finish(HRESULT status)
     m_bFinished = TRUE;
     m_owner.OnMirroringEnded(*this, status);
 }
+
+}  // namespace corvane::corvhw

@@ -13,6 +13,8 @@
 
 #include <memory>
 
+namespace corvane::corvhw {
+
 class CMirroringOperation final : public CDispatcherEvent, public std::enable_shared_from_this<CMirroringOperation> {
 public:
     class IOwner {
@@ -60,3 +62,5 @@ private:
     std::size_t m_nStep = 0;
     BOOL m_bFinished = FALSE;
 };
+
+}  // namespace corvane::corvhw

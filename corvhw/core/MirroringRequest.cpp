@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <utility>
 
+namespace corvane::corvhw {
+
 IMPLEMENT_BLOCK_POOL(CMirroringRequest)
 
 CMirroringRequest::CMirroringRequest(IRequestOwner& owner, std::span<const std::uint8_t> message,
@@ -33,3 +35,5 @@ void CMirroringRequest::Hand(HRESULT status)
     if (IMirroringSite::Completion done = std::exchange(m_done, {}))
         done(status);
 }
+
+}  // namespace corvane::corvhw

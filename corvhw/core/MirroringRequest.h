@@ -9,6 +9,8 @@
 #include "corvhw/core/MirroringSite.h"
 #include "corvhw/link/requests/RequestNode.h"
 
+namespace corvane::corvhw {
+
 class CMirroringRequest final : public CRequestNode {
 public:
     DECLARE_BLOCK_POOL();
@@ -28,3 +30,5 @@ private:
 
     IMirroringSite::Completion m_done;
 };
+
+}  // namespace corvane::corvhw

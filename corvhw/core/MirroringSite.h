@@ -9,6 +9,8 @@
 
 #include <functional>
 
+namespace corvane::corvhw {
+
 class IMirroringSite {
 public:
     // Runs on the main thread with a message's final status, once, also when the message
@@ -66,3 +68,5 @@ public:
 protected:
     ~IMirroringSite() = default;
 };
+
+}  // namespace corvane::corvhw

@@ -4,6 +4,8 @@
 
 #include <utility>
 
+namespace corvane::corvhw {
+
 CMirroringSyncMarker::CMirroringSyncMarker(IMirroringSyncHost& host, IMirroringSite::Completion done)
     : SSyncMarkerTableHolder(host.GetSyncOwner()), CTransferOperation(m_markerTable, nullptr, 0, nullptr, 0),
       m_host(host), m_done(std::move(done))
@@ -38,3 +40,5 @@ void CMirroringSyncMarker::Hand(HRESULT status)
     if (IMirroringSite::Completion done = std::exchange(m_done, {}))
         done(status);
 }
+
+}  // namespace corvane::corvhw

@@ -10,6 +10,8 @@
 #include "corvhw/core/MirroringSite.h"
 #include "corvhw/link/requests/TransferOperation.h"
 
+namespace corvane::corvhw {
+
 // What the marker needs of its document.
 class IMirroringSyncHost {
 public:
@@ -81,3 +83,5 @@ private:
     IMirroringSite::Completion m_done;
     int m_nRuns = 0;
 };
+
+}  // namespace corvane::corvhw

@@ -8,6 +8,8 @@
 
 #include "corvhw/core/SingleRecordTable.h"
 
+namespace corvane::corvhw {
+
 class CMiscellaneousSetup final : public CSingleRecordTable {
 public:
     static constexpr BYTE kTableCode = 0x12;
@@ -33,3 +35,5 @@ private:
 
     CLayout m_layout;
 };
+
+}  // namespace corvane::corvhw

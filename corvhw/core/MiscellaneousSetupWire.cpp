@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace corvane::corvhw {
+
 namespace {
 
 // The values that only some versions carry, by their index in the record: from which
@@ -66,3 +68,5 @@ void CMiscellaneousSetupWire::Decode(CWireReader& in, CMiscellaneousSetupRecord&
         record.values[index] = Carries(index) ? in.GetByte() : GateOf(index)->absent;
     }
 }
+
+}  // namespace corvane::corvhw

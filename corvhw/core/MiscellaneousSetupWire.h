@@ -8,6 +8,8 @@
 #include "corvhw/core/RecordWire.h"
 #include "corvhw/core/TableRecords.h"
 
+namespace corvane::corvhw {
+
 class CMiscellaneousSetupWire {
 public:
     // specificationVersion: that of the controller in use.
@@ -25,3 +27,5 @@ private:
 
     LONG m_nVersion;
 };
+
+}  // namespace corvane::corvhw

@@ -17,6 +17,8 @@
 #include <array>
 #include <vector>
 
+namespace corvane::corvhw {
+
 namespace {
 
 // The monitor's command codes, the first byte of each message.
@@ -455,3 +457,5 @@ BEGIN_DISPATCH_MAP(CMonitor, CCorvaneUserError)
     DISP_PROPERTY_PARAM_ID(CMonitor, "ExtraMessage", MonitorDispid::ExtraMessage, GetExtraMessage, SetExtraMessage,
                            VT_BSTR, VTS_DISPATCH VTS_I4)
 END_DISPATCH_MAP()
+
+}  // namespace corvane::corvhw

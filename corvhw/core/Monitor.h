@@ -14,6 +14,8 @@
 
 #include <string>
 
+namespace corvane::corvhw {
+
 class CMonitor final : public CDeviceEntry<CCorvaneUserError> {
 public:
     // Monitor number of table (not owned), with site and numbers (not owned).
@@ -132,3 +134,5 @@ private:
     BOOL m_bBroadcastingMessage = FALSE;
     std::u16string m_extraMessage;
 };
+
+}  // namespace corvane::corvhw

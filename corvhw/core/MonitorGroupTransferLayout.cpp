@@ -4,6 +4,8 @@
 
 #include "shared/ObjectTypes.h"
 
+namespace corvane::corvhw {
+
 namespace {
 
 std::unique_ptr<CArchiveRecord> CreateMonitorGroupRecord()
@@ -38,3 +40,5 @@ void CMonitorGroupTransferLayout::DecodeRecord(CArchiveRecord& record, LONG, CRe
 {
     ReadThroughWire(in, [&](CWireReader& wire) { m_wire.Decode(wire, static_cast<CMonitorGroupRecord&>(record)); });
 }
+
+}  // namespace corvane::corvhw

@@ -6,6 +6,8 @@
 #include "corvhw/core/MonitorGroupWire.h"
 #include "corvhw/core/TableTransferLayout.h"
 
+namespace corvane::corvhw {
+
 class CMonitorGroupTransferLayout final : public ITableTransferLayout {
 public:
     static constexpr BYTE kCode = 0x8F;
@@ -28,3 +30,5 @@ private:
     const CNumberFormat& m_format;
     CMonitorGroupWire m_wire;
 };
+
+}  // namespace corvane::corvhw

@@ -1,5 +1,7 @@
 #include "corvhw/core/MonitorGroupWire.h"
 
+namespace corvane::corvhw {
+
 namespace {
 
 constexpr std::size_t kBitsPerByte = 8;
@@ -51,3 +53,5 @@ void CMonitorGroupWire::Decode(CWireReader& in, CMonitorGroupRecord& record) con
     in.GetSet(record.respondingKeyboards, m_nSetSize);
     record.alarmVideoDwellTime = static_cast<SHORT>(in.GetByte());
 }
+
+}  // namespace corvane::corvhw

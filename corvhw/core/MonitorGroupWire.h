@@ -8,6 +8,8 @@
 #include "corvhw/core/RecordWire.h"
 #include "corvhw/core/TableRecords.h"
 
+namespace corvane::corvhw {
+
 class CMonitorGroupWire {
 public:
     explicit CMonitorGroupWire(std::size_t keyboardLimit);
@@ -21,3 +23,5 @@ public:
 private:
     std::size_t m_nSetSize;
 };
+
+}  // namespace corvane::corvhw

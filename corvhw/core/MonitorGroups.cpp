@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+namespace corvane::corvhw {
+
 namespace {
 
 DWORD Limit(const CSystemCapacityRecord& capacity, DISPID dispid)
@@ -47,3 +49,5 @@ LONG CMonitorGroups::CreateMirrorCopyOperation(LONG)
 {
     return SubmitMirrorCopy(*GetDocument(), m_transfers.download, m_transfers.layout);
 }
+
+}  // namespace corvane::corvhw

@@ -17,6 +17,8 @@
 #include "corvhw/core/DeviceTransfers.h"
 #include "corvhw/core/MonitorGroupTransferLayout.h"
 
+namespace corvane::corvhw {
+
 class CSystemCapacityRecord;
 
 class CMonitorGroups final : public CNumberedConfigurationObject {
@@ -35,3 +37,5 @@ public:
 private:
     STransferPart<CMonitorGroupTransferLayout> m_transfers;
 };
+
+}  // namespace corvane::corvhw

@@ -13,6 +13,8 @@
 
 #include "shared/ObjectTypes.h"
 
+namespace corvane::corvhw {
+
 // The monitor records' side of CDeviceTransferLayout: a record is the same for every
 // monitor.
 struct SMonitorTransferTraits {
@@ -33,3 +35,5 @@ struct SMonitorTransferTraits {
 };
 
 using CMonitorTransferLayout = CDeviceTransferLayout<SMonitorTransferTraits>;
+
+}  // namespace corvane::corvhw

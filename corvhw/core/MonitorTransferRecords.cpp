@@ -4,6 +4,8 @@
 #include "corvhw/core/StatusRecordReader.h"
 #include "corvhw/link/console/SystemCapacityRecord.h"
 
+namespace corvane::corvhw {
+
 namespace {
 
 // The first specification version whose general part carries EnableVideoLossResponse.
@@ -126,3 +128,5 @@ std::size_t CMonitorTransferRecords::Read(BYTE code, std::span<const std::uint8_
     cutShort = reader.RanShort();
     return reader.GetUsed();
 }
+
+}  // namespace corvane::corvhw

@@ -15,6 +15,8 @@
 #include <span>
 #include <vector>
 
+namespace corvane::corvhw {
+
 class CSystemCapacityRecord;
 
 struct SMonitorRecordLayout {
@@ -49,3 +51,5 @@ public:
 private:
     const SMonitorRecordLayout m_layout;
 };
+
+}  // namespace corvane::corvhw

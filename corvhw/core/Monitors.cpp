@@ -8,6 +8,8 @@
 #include "shared/MonitorDispids.h"
 #include "shared/ObjectTypes.h"
 
+namespace corvane::corvhw {
+
 namespace {
 
 // The monitor status records of the live state.
@@ -121,3 +123,5 @@ BEGIN_DISPATCH_MAP(CMonitors, CCorvaneDeviceTable)
     DISP_FUNCTION_ID(CMonitors, "UploadAlarm", MonitorsDispid::UploadAlarm, UploadAlarm, VT_EMPTY,
                      VTS_DISPATCH VTS_DISPATCH VTS_I4)
 END_DISPATCH_MAP()
+
+}  // namespace corvane::corvhw

@@ -18,6 +18,8 @@
 
 #include "platform/mfc/String.h"
 
+namespace corvane::corvhw {
+
 // The monitor table's side of CDeviceTransferTable: its records are laid out for the
 // controller's specification version alone.
 struct SMonitorTableTraits {
@@ -57,3 +59,5 @@ protected:
 private:
     SPart m_alarm;
 };
+
+}  // namespace corvane::corvhw

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+namespace corvane::corvhw {
+
 CNumberFormat CNumberFormat::FromCount(DWORD count)
 {
     CNumberFormat format;
@@ -35,3 +37,5 @@ std::size_t CNumberFormat::Decode(std::span<const std::uint8_t> data, LONG& n) c
     n = static_cast<LONG>(value + 1);
     return width;
 }
+
+}  // namespace corvane::corvhw

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <span>
 
+namespace corvane::corvhw {
+
 class CNumberFormat {
 public:
     static constexpr LONG kNone = -1;
@@ -39,3 +41,5 @@ private:
     LONG m_nCode = kNone;
     DWORD m_nCount = 0;
 };
+
+}  // namespace corvane::corvhw

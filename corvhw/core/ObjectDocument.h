@@ -12,6 +12,9 @@
 #include <span>
 
 class CCmdTarget;
+
+namespace corvane::corvhw {
+
 class CCorvaneObject;
 
 class IObjectDocument {
@@ -55,3 +58,5 @@ public:
 protected:
     ~IObjectDocument() = default;
 };
+
+}  // namespace corvane::corvhw

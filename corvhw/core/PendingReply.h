@@ -6,6 +6,8 @@
 #include "platform/ole/Dispatch.h"
 #include "platform/ole/Unknown.h"
 
+namespace corvane::corvhw {
+
 class CPendingReply {
 public:
     CPendingReply(LPDISPATCH sink, LONG id) : m_sink(sink), m_nId(id) {}
@@ -17,3 +19,5 @@ private:
     CComPtr<IDispatch> m_sink;
     LONG m_nId;
 };
+
+}  // namespace corvane::corvhw

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace corvane::corvhw {
+
 namespace {
 
 BOOL SetThreadNice(int nice)
@@ -72,3 +74,5 @@ void CPriorityClass::Lower()
     m_set(m_nPreviousNice);
     m_bRaised = FALSE;
 }
+
+}  // namespace corvane::corvhw

@@ -14,6 +14,8 @@
 
 #include <functional>
 
+namespace corvane::corvhw {
+
 class CPriorityClass {
 public:
     static constexpr int kDefaultRaisedNice = -10;
@@ -51,3 +53,5 @@ private:
     int m_nPreviousNice = 0;
     BOOL m_bRefusalLogged = FALSE;
 };
+
+}  // namespace corvane::corvhw

@@ -10,6 +10,8 @@
 
 #include <optional>
 
+namespace corvane::corvhw {
+
 namespace {
 
 const BYTE* Vts(const char* types)
@@ -230,3 +232,5 @@ void FinalNotifyAll(CSinkList& list, DISPID dispid, UINT valueType, ...)
     va_start(args, valueType);
     WithArgs(args, [&] { NotifyAllLast(list, dispid, static_cast<VARTYPE>(valueType), args); });
 }
+
+}  // namespace corvane::corvhw

@@ -21,6 +21,8 @@
 
 #include "corvhw/core/SinkList.h"
 
+namespace corvane::corvhw {
+
 // (entry id, kPropertyChanged, value) under dispid to every entry; nothing while the list is
 // empty or held.
 void FirePropertyChange(CSinkList& list, DISPID dispid, UINT valueType, ...);
@@ -49,3 +51,5 @@ void NotifySink(CSinkList& list, LPDISPATCH sink, LONG id, DISPID dispid, const 
 // The last property change: the entries leave the list, then each hears (its id,
 // kPropertyChanged, value) under dispid; no DISPID is skipped or remembered.
 void FinalNotifyAll(CSinkList& list, DISPID dispid, UINT valueType, ...);
+
+}  // namespace corvane::corvhw

@@ -16,6 +16,8 @@
 #include <functional>
 #include <vector>
 
+namespace corvane::corvhw {
+
 IMPLEMENT_BLOCK_POOL(CStarScriptNameRequest)
 
 namespace {
@@ -169,3 +171,5 @@ BEGIN_DISPATCH_MAP(CQSLScript, CCorvaneConfigurationObject)
     DISP_PROPERTY_PARAM_ID(CQSLScript, "StarScriptName", ScriptDispid::StarScriptName, GetStarScriptName,
                            SetStarScriptName, VT_VARIANT, VTS_DISPATCH VTS_I4)
 END_DISPATCH_MAP()
+
+}  // namespace corvane::corvhw

@@ -23,6 +23,8 @@
 #include <optional>
 #include <string>
 
+namespace corvane::corvhw {
+
 class CSystemCapacityRecord;
 
 class CStarScriptNameRequest final : public CDeviceRequest {
@@ -93,3 +95,5 @@ private:
     CScriptTransferSite m_uploadSite;
     CScriptTransferSite m_mirrorCopySite;
 };
+
+}  // namespace corvane::corvhw

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace corvane::corvhw {
+
 namespace {
 
 // Two-byte offsets.
@@ -55,3 +57,5 @@ CScriptRecord& CQSLScriptTransferLayout::Script(CRecordArchive& records)
 {
     return static_cast<CScriptRecord&>(records.GetRecord(0));
 }
+
+}  // namespace corvane::corvhw

@@ -17,6 +17,8 @@
 #include "corvhw/core/TableTransferLayout.h"
 #include "corvhw/core/TableTransferSite.h"
 
+namespace corvane::corvhw {
+
 class CScriptRecord;
 
 class CQSLScriptTransferLayout final : public ITableTransferLayout {
@@ -85,3 +87,5 @@ private:
     CTableTransferSite m_site;
     LONG m_nLength = 1;
 };
+
+}  // namespace corvane::corvhw

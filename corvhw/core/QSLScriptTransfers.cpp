@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace corvane::corvhw {
+
 namespace {
 
 // Both numbers all ones: the script's length instead of a range.
@@ -225,3 +227,5 @@ HRESULT CQSLScriptMirrorCopy::ReceiveData(const CUploadRequest& request, std::sp
     CTransferOperation::SendRequest(std::move(block));
     return S_OK;
 }
+
+}  // namespace corvane::corvhw

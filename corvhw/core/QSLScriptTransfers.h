@@ -30,6 +30,8 @@
 #include "corvhw/core/MirroringDigestCheck.h"
 #include "corvhw/core/QSLScriptTransferLayout.h"
 
+namespace corvane::corvhw {
+
 template <class Base>
 class CQSLScriptDownload final : public Base {
 public:
@@ -117,3 +119,5 @@ private:
     int m_nCompletions = 0;
     int m_nExpected = 1;
 };
+
+}  // namespace corvane::corvhw

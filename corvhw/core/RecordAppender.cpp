@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace corvane::corvhw {
+
 namespace {
 
 // The largest character set whose titles take one byte a character.
@@ -61,3 +63,5 @@ std::size_t BitSetBytes(LONG count)
 {
     return count > 0 ? (static_cast<std::size_t>(count) + 7) / 8 : 0;
 }
+
+}  // namespace corvane::corvhw

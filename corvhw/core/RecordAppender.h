@@ -11,6 +11,8 @@
 #include <span>
 #include <vector>
 
+namespace corvane::corvhw {
+
 class CRecordAppender {
 public:
     explicit CRecordAppender(std::vector<std::uint8_t>& out) : m_out(out) {}
@@ -36,3 +38,5 @@ private:
 std::size_t TitleWireLength(std::size_t slots, std::size_t setSize);
 // The bytes of a bit set of count bits.
 std::size_t BitSetBytes(LONG count);
+
+}  // namespace corvane::corvhw

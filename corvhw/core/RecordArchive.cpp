@@ -12,6 +12,8 @@
 
 #include <cstring>
 
+namespace corvane::corvhw {
+
 namespace {
 
 constexpr int kArchiveBufferBytes = 4096;
@@ -198,3 +200,5 @@ void CRecordArchive::SerializeSet(CArchive& ar, LONG expectedCount)
     }
     SerializeRecords(ar);
 }
+
+}  // namespace corvane::corvhw

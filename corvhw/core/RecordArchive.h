@@ -22,6 +22,8 @@
 #include <memory>
 #include <vector>
 
+namespace corvane::corvhw {
+
 class CRecordArchive : public CCountedObject {
 public:
     // A fresh record of the table's kind.
@@ -87,3 +89,5 @@ private:
     LONG m_nExtraWord = 0;
     std::vector<std::unique_ptr<CArchiveRecord>> m_records;
 };
+
+}  // namespace corvane::corvhw

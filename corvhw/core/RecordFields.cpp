@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace corvane::corvhw {
+
 namespace {
 
 constexpr char kCarriageReturn = '\r';
@@ -185,3 +187,5 @@ void SerializeScriptText(CArchive& ar, std::string& text)
     else
         LoadScriptText(ar, text);
 }
+
+}  // namespace corvane::corvhw

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane::corvhw {
+
 using CByteSpan = std::vector<BYTE>;
 
 struct SLongPair {
@@ -65,3 +67,5 @@ void SerializeSlot(CArchive& ar, SSlot& slot);
 // Loaded, CR becomes LF, an LF right after a CR is dropped, a NUL ends the text, and the
 // string is n bytes long, zero-filled after the text.
 void SerializeScriptText(CArchive& ar, std::string& text);
+
+}  // namespace corvane::corvhw

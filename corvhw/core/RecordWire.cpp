@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace corvane::corvhw {
+
 namespace {
 
 constexpr std::size_t kByteBytes = 1;
@@ -155,3 +157,5 @@ void CWireReader::GetTitle(std::u16string& title, std::size_t slots, std::size_t
     if (Use(read.count, read.error == FieldError::None))
         title.assign(codes.begin(), codes.end());
 }
+
+}  // namespace corvane::corvhw

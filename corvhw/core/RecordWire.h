@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+namespace corvane::corvhw {
+
 // The bytes of a title of slots characters of a character set of setSize characters.
 std::size_t TitleFieldSize(std::size_t slots, std::size_t setSize);
 
@@ -84,3 +86,5 @@ private:
     std::size_t m_nUsed = 0;
     BOOL m_bShort = FALSE;
 };
+
+}  // namespace corvane::corvhw

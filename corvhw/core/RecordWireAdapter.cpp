@@ -2,6 +2,8 @@
 
 #include <vector>
 
+namespace corvane::corvhw {
+
 void WriteThroughWire(CRecordWriter& out, const std::function<void(CWireWriter&)>& encode)
 {
     std::vector<std::uint8_t> bytes;
@@ -17,3 +19,5 @@ void ReadThroughWire(CRecordReader& in, const std::function<void(CWireReader&)>&
     decode(wire);
     in.Skip(rest.size() - wire.GetRest().size());
 }
+
+}  // namespace corvane::corvhw

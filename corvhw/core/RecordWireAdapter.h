@@ -7,8 +7,12 @@
 
 #include <functional>
 
+namespace corvane::corvhw {
+
 // The bytes that encode writes, appended to out (which throws std::length_error, having
 // written nothing, when they do not fit).
 void WriteThroughWire(CRecordWriter& out, const std::function<void(CWireWriter&)>& encode);
 // decode reads from what is left of in; in then moves past every byte it used.
 void ReadThroughWire(CRecordReader& in, const std::function<void(CWireReader&)>& decode);
+
+}  // namespace corvane::corvhw

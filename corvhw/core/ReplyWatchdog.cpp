@@ -4,6 +4,8 @@
 
 #include "shared/SwallowedException.h"
 
+namespace corvane::corvhw {
+
 namespace {
 
 constexpr DWORD kStopTimeoutMs = 5000;
@@ -104,3 +106,5 @@ void CReplyWatchdog::CPass::OnSignalled()
 {
     m_watchdog.Pass();
 }
+
+}  // namespace corvane::corvhw

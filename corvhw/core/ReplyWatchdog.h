@@ -16,6 +16,8 @@
 
 #include <cstddef>
 
+namespace corvane::corvhw {
+
 // The camera's two queries, each with a reply queue of its own.
 enum class EReplyQueue { DeviceInfo, Position };
 
@@ -82,3 +84,5 @@ private:
     CEventHandle m_rearm{FALSE, FALSE};
     CPass m_pass{*this};
 };
+
+}  // namespace corvane::corvhw

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace corvane::corvhw {
+
 namespace {
 
 constexpr std::size_t kLengthBytes = 2;
@@ -56,3 +58,5 @@ HRESULT CScriptWire::DecodeRange(std::span<const std::uint8_t> reply, LONG first
     std::copy(data.begin(), data.end(), script.text.begin() + first);
     return S_OK;
 }
+
+}  // namespace corvane::corvhw

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <span>
 
+namespace corvane::corvhw {
+
 class CScriptWire {
 public:
     // The bytes a download sends: the text up to its first NUL. kIllegalTableSize when they
@@ -24,3 +26,5 @@ public:
     // offset first of the script's text; E_FAIL when the range is not inside the text.
     static HRESULT DecodeRange(std::span<const std::uint8_t> reply, LONG first, LONG count, CScriptRecord& script);
 };
+
+}  // namespace corvane::corvhw

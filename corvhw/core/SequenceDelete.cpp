@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace corvane::corvhw {
+
 IMPLEMENT_BLOCK_POOL(CSequenceDeleteRequest)
 
 CSequenceDeleteRequest::CSequenceDeleteRequest(IDispatch* sink, LONG id, IRequestOwner& owner, CSinkList& list,
@@ -88,3 +90,5 @@ void SendSequenceDelete(IRequestOwner& owner, CCorvaneObject& table, BOOL mirror
     if (deleteSink != nullptr)
         deleteSink->InternalRelease();
 }
+
+}  // namespace corvane::corvhw

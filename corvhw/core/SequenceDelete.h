@@ -17,6 +17,8 @@
 #include "corvhw/core/CorvaneObject.h"
 #include "corvhw/link/requests/RequestNode.h"
 
+namespace corvane::corvhw {
+
 class CSequenceDeleteRequest final : public CRequestNode {
 public:
     DECLARE_BLOCK_POOL();
@@ -65,3 +67,5 @@ private:
 // through table's sinks; to both controllers while mirroring.
 void SendSequenceDelete(IRequestOwner& owner, CCorvaneObject& table, BOOL mirroring, DISPID dispid,
                         std::span<const std::uint8_t> message, IDispatch* sink, LONG id);
+
+}  // namespace corvane::corvhw

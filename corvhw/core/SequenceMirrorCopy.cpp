@@ -4,6 +4,8 @@
 
 #include "platform/win32/Errors.h"
 
+namespace corvane::corvhw {
+
 CSequenceMirrorCopyOperation::CSequenceMirrorCopyOperation(ITransferTable& table, const CSequenceWireFormat& format,
                                                            LONG sequence, std::optional<SSequenceDigestSources> check)
     : SSequenceStepOwnerHolder(table), CTransferOperation(owner, nullptr, ObjectTypeCode::Sequence, nullptr, 0),
@@ -110,3 +112,5 @@ void CSequenceMirrorCopyOperation::BuildCopy()
     m_copy.insert(m_copy.end(), m_steps.begin(), m_steps.end());
     m_copy.push_back(m_format.EndMessage(m_record.number.number));
 }
+
+}  // namespace corvane::corvhw

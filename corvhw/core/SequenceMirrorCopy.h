@@ -17,6 +17,8 @@
 #include "corvhw/core/MirroringDigestCheck.h"
 #include "corvhw/core/SequenceTransfers.h"
 
+namespace corvane::corvhw {
+
 class ISequenceDigestGate {
 public:
     // kSwitcherErrorBase (equal digests), S_OK (they differ) or the failure that stopped the
@@ -79,3 +81,5 @@ private:
     CSequenceDigestCheck* m_pCheck = nullptr;  // one reference, the operation's; null unchecked
     std::unique_ptr<CTransferRequest> m_heldStep;
 };
+
+}  // namespace corvane::corvhw

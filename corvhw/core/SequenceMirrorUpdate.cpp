@@ -6,6 +6,8 @@
 
 #include "shared/SwallowedException.h"
 
+namespace corvane::corvhw {
+
 namespace {
 
 constexpr BYTE kBracketCode = 0x01;
@@ -132,3 +134,5 @@ void CSequenceMirrorUpdate::SubmitBracket(BYTE code)
     m_site.SubmitOperation(
         new CSequenceBackUpMessage(GetTable(), {kBracketCode, code, CSequenceDownloadOperation::kAllGroup}));
 }
+
+}  // namespace corvane::corvhw

@@ -21,6 +21,8 @@
 
 #include "corvhw/core/SequenceMirrorCopy.h"
 
+namespace corvane::corvhw {
+
 class ISequenceSite;
 
 class CSequenceBackUpMessage final : public CTransferOperation {
@@ -65,3 +67,5 @@ private:
     std::unique_ptr<CTransferRequest> m_heldStep;
     BOOL m_bRunSubmitted = FALSE;
 };
+
+}  // namespace corvane::corvhw

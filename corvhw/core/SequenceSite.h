@@ -9,6 +9,8 @@
 
 struct IDispatch;
 
+namespace corvane::corvhw {
+
 class CTransferOperation;
 class IRequestOwner;
 
@@ -32,3 +34,5 @@ public:
 protected:
     ~ISequenceSite() = default;
 };
+
+}  // namespace corvane::corvhw

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace corvane::corvhw {
+
 IMPLEMENT_BLOCK_POOL(CSequenceUploadRequest)
 
 namespace {
@@ -297,3 +299,5 @@ void CSequenceUploadRequest::Process()
         SetStatus(E_FAIL);
     CTransferRequest::Process();
 }
+
+}  // namespace corvane::corvhw

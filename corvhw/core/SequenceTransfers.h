@@ -30,6 +30,8 @@
 #include <optional>
 #include <vector>
 
+namespace corvane::corvhw {
+
 class CSequenceStepOwner final : public ITransferTable {
 public:
     // One reference, the operation's (ReleaseOperation); every request of the operation holds
@@ -232,3 +234,5 @@ private:
     std::size_t m_nLast;
     std::optional<std::vector<std::uint8_t>> m_data;
 };
+
+}  // namespace corvane::corvhw

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+namespace corvane::corvhw {
+
 namespace {
 
 constexpr std::size_t kRemoteFunctionSize = 4;
@@ -262,3 +264,5 @@ HRESULT CSequenceWireFormat::ReadStepsReply(std::span<const std::uint8_t> reply,
         return code;
     }
 }
+
+}  // namespace corvane::corvhw

@@ -18,6 +18,8 @@
 #include <span>
 #include <vector>
 
+namespace corvane::corvhw {
+
 struct SSequenceLimits {
     DWORD sequenceLimit = 0;
     DWORD monitorLimit = 0;
@@ -106,3 +108,5 @@ private:
     CNumberFormat m_monitorFormat;
     CNumberFormat m_cameraFormat;
 };
+
+}  // namespace corvane::corvhw

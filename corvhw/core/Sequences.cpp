@@ -12,6 +12,8 @@
 #include "shared/SequenceDispids.h"
 #include "shared/TableDispids.h"
 
+namespace corvane::corvhw {
+
 namespace {
 
 // A limit at or below 0 leaves nothing.
@@ -141,3 +143,5 @@ BEGIN_DISPATCH_MAP(CSequences, CNumberedConfigurationObject)
     DISP_FUNCTION_ID(CSequences, "UploadSequence", SequencesDispid::UploadSequence, UploadSequence, VT_EMPTY,
                      VTS_DISPATCH VTS_DISPATCH VTS_I4)
 END_DISPATCH_MAP()
+
+}  // namespace corvane::corvhw

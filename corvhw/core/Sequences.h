@@ -15,6 +15,8 @@
 #include "corvhw/core/SequenceTransfers.h"
 #include "corvhw/core/SequenceWireFormat.h"
 
+namespace corvane::corvhw {
+
 class CSystemCapacityRecord;
 class ISequenceSite;
 
@@ -96,3 +98,5 @@ private:
     CMemberOwner m_downloadSequence;
     CMemberOwner m_uploadSequence;
 };
+
+}  // namespace corvane::corvhw

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace corvane::corvhw {
+
 namespace {
 
 constexpr char kTextEnd = '\0';
@@ -80,3 +82,5 @@ void CServiceRequestWire::Decode(CWireReader& in, CServiceRequestRecord& record)
         record.actions[i].deactivationAction = NextText(area);
     }
 }
+
+}  // namespace corvane::corvhw

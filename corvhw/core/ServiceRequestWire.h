@@ -13,6 +13,8 @@
 #include "corvhw/core/RecordWire.h"
 #include "corvhw/core/TableRecords.h"
 
+namespace corvane::corvhw {
+
 class CServiceRequestWire {
 public:
     // The most bytes the length byte counts.
@@ -35,3 +37,5 @@ private:
     std::size_t m_nActionLimit;
     std::size_t m_nTextLimit;
 };
+
+}  // namespace corvane::corvhw

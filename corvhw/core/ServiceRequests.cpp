@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+namespace corvane::corvhw {
+
 namespace {
 
 namespace C = SystemCapacityDispid;
@@ -51,3 +53,5 @@ LONG CServiceRequests::CreateMirrorCopyOperation(LONG)
 {
     return SubmitMirrorCopy(*GetDocument(), m_downloadSite, m_layout);
 }
+
+}  // namespace corvane::corvhw

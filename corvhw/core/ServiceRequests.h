@@ -15,6 +15,8 @@
 #include "corvhw/core/WireRecordLayout.h"
 #include "corvhw/link/console/SystemCapacityRecord.h"
 
+namespace corvane::corvhw {
+
 class CServiceRequests final : public CNumberedConfigurationObject {
 public:
     static constexpr BYTE kCode = 0xDF;
@@ -42,3 +44,5 @@ private:
     CTableTransferSite m_downloadSite;
     CTableTransferSite m_uploadSite;
 };
+
+}  // namespace corvane::corvhw

@@ -6,6 +6,8 @@
 
 #include "corvhw/core/RecordArchive.h"
 
+namespace corvane::corvhw {
+
 class CSingleRecordArchive final : public CRecordArchive {
 public:
     explicit CSingleRecordArchive(RecordFactory createRecord) : CRecordArchive(createRecord, FALSE) {}
@@ -16,3 +18,5 @@ public:
 protected:
     ~CSingleRecordArchive() override = default;
 };
+
+}  // namespace corvane::corvhw

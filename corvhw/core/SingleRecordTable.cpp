@@ -5,6 +5,8 @@
 
 #include "shared/TableDispids.h"
 
+namespace corvane::corvhw {
+
 namespace {
 
 constexpr LONG kRecords = 1;
@@ -44,3 +46,5 @@ LONG CSingleRecordTable::CreateMirrorCopyOperation(LONG)
 {
     return SubmitMirrorCopy(*GetDocument(), m_transfers.download, m_transfers.layout);
 }
+
+}  // namespace corvane::corvhw

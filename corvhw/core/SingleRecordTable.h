@@ -18,6 +18,8 @@
 #include "corvhw/core/DeviceTransfers.h"
 #include "corvhw/core/TableTransferLayout.h"
 
+namespace corvane::corvhw {
+
 class CSingleRecordLayout : public ITableTransferLayout {
 public:
     // code: C of the table's messages; transferObjectCode: its 0x19T0000 code; createRecord
@@ -57,3 +59,5 @@ protected:
 private:
     STransferPart<ITableTransferLayout&> m_transfers;
 };
+
+}  // namespace corvane::corvhw

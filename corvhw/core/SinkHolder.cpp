@@ -5,6 +5,8 @@
 #include <map>
 #include <new>
 
+namespace corvane::corvhw {
+
 namespace {
 
 // The two ordered trees every holder is in from its construction to its destruction.
@@ -123,3 +125,5 @@ LPUNKNOWN GetSinkIdentity(LPDISPATCH sink, BOOL addRef)
         SafeRelease(identity);
     return identity;
 }
+
+}  // namespace corvane::corvhw

@@ -13,6 +13,8 @@
 
 #include "platform/ole/Dispatch.h"
 
+namespace corvane::corvhw {
+
 class CSinkHolder {
 public:
     CSinkHolder(const CSinkHolder&) = delete;
@@ -52,3 +54,5 @@ CSinkHolder* GetSinkHolder(LPDISPATCH sink);
 // With addRef the caller gets a reference; without, the pointer serves for comparison only.
 // Null for a null sink or one that does not answer for its IUnknown.
 LPUNKNOWN GetSinkIdentity(LPDISPATCH sink, BOOL addRef);
+
+}  // namespace corvane::corvhw

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace corvane::corvhw {
+
 namespace {
 
 // Gives a holder reference back at the end of a scope.
@@ -141,3 +143,5 @@ CSharedListNode* CSinkList::FindEntry(const CSinkHolder* holder, LONG id) const
     }
     return nullptr;
 }
+
+}  // namespace corvane::corvhw

@@ -14,6 +14,8 @@
 
 class CCmdTarget;
 
+namespace corvane::corvhw {
+
 // One advise: the sink's holder, the client's id, and the last four DISPIDs the sink
 // answered it lacks, which it is not called with again.
 class CSinkEntry : public CCountedObject {
@@ -140,3 +142,5 @@ private:
     LONG m_nRingCount = 0;
     BOOL m_bHold = FALSE;
 };
+
+}  // namespace corvane::corvhw

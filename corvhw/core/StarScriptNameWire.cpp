@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace corvane::corvhw {
+
 namespace {
 
 constexpr std::size_t kCountBytes = 2;
@@ -58,3 +60,5 @@ std::size_t CStarScriptNameWire::DecodeRecord(std::span<const std::uint8_t> reco
     name.emplace(text.begin(), std::find(text.begin(), text.end(), 0x00));
     return kCountBytes + count;
 }
+
+}  // namespace corvane::corvhw

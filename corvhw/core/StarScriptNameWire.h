@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane::corvhw {
+
 class CStarScriptNameWire {
 public:
     static constexpr std::uint8_t kNameCode = 0xB1;
@@ -29,3 +31,5 @@ public:
     // read, else all of record.
     static std::size_t DecodeRecord(std::span<const std::uint8_t> record, std::optional<std::string>& name);
 };
+
+}  // namespace corvane::corvhw

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace corvane::corvhw {
+
 BOOL CStatusRecordReader::Need(std::size_t count)
 {
     if (m_data.size() >= count)
@@ -84,3 +86,5 @@ void CStatusRecordReader::Title(std::span<std::uint16_t> characters, std::size_t
         m_bShort = TRUE;
     Skip(result.count);
 }
+
+}  // namespace corvane::corvhw

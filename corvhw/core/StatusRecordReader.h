@@ -13,6 +13,8 @@
 #include <span>
 #include <vector>
 
+namespace corvane::corvhw {
+
 class CStatusRecordReader {
 public:
     static constexpr BYTE kMissingByte = 0xFF;
@@ -54,3 +56,5 @@ private:
     std::size_t m_nUsed = 0;
     BOOL m_bShort = FALSE;
 };
+
+}  // namespace corvane::corvhw

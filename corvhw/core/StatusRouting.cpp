@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace corvane::corvhw {
+
 namespace {
 
 // Low nibbles of the extended records.
@@ -102,3 +104,5 @@ std::size_t CStatusRouting::CExtendedHandler::Route(BYTE kind, std::span<const s
     }
     return used + std::min(taken, rest.size());
 }
+
+}  // namespace corvane::corvhw

@@ -16,6 +16,8 @@
 #include <array>
 #include <memory>
 
+namespace corvane::corvhw {
+
 class CStatusRouting {
 public:
     CStatusRouting();
@@ -67,3 +69,5 @@ private:
     std::array<std::unique_ptr<CTargetHandler>, kMessageHandlerCount> m_targetHandlers;
     CExtendedHandler m_extended{m_targets};
 };
+
+}  // namespace corvane::corvhw

@@ -2,6 +2,8 @@
 
 #include "shared/ObjectTypes.h"
 
+namespace corvane::corvhw {
+
 namespace D = SystemCapacityDispid;
 
 CSystemCapacity::CSystemCapacity(IObjectDocument* document, const CSystemCapacityRecord& record)
@@ -196,3 +198,5 @@ BEGIN_DISPATCH_MAP(CSystemCapacity, CCorvaneObject)
     DISP_PROPERTY_EX_ID(CSystemCapacity, "ControllerTemperatureSupported", D::ControllerTemperatureSupported,
                         GetLongValue<D::ControllerTemperatureSupported>, SetNotSupported, VT_BOOL)
 END_DISPATCH_MAP()
+
+}  // namespace corvane::corvhw

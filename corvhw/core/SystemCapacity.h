@@ -11,6 +11,8 @@
 #include "corvhw/core/CorvaneObject.h"
 #include "corvhw/link/console/SystemCapacityRecord.h"
 
+namespace corvane::corvhw {
+
 class CSystemCapacity : public CCorvaneObject, public CSystemCapacityRecord {
 public:
     // The capacity `record` of `document` (not owned; its dispatch is also the parent).
@@ -37,3 +39,5 @@ private:
         return static_cast<SHORT>(GetValue(Dispid));
     }
 };
+
+}  // namespace corvane::corvhw

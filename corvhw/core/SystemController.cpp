@@ -5,6 +5,8 @@
 #include "shared/ControllerDispids.h"
 #include "shared/ObjectTypes.h"
 
+namespace corvane::corvhw {
+
 namespace D = SystemControllerDispid;
 
 CSystemController::CSystemController(IObjectDocument* document, CCmdTarget* parent, IControllerSite* site,
@@ -125,3 +127,5 @@ BEGIN_DISPATCH_MAP(CSystemController, CCommunicationProtocol)
     DISP_PROPERTY_EX_ID(CSystemController, "DiagnosticInformation", D::DiagnosticInformation, GetDiagnosticInformation,
                         SetNotSupported, VT_DISPATCH)
 END_DISPATCH_MAP()
+
+}  // namespace corvane::corvhw

@@ -15,6 +15,8 @@
 
 #include <memory>
 
+namespace corvane::corvhw {
+
 class CControllerLink;
 class ILinkSettings;
 
@@ -82,3 +84,5 @@ private:
     SHORT m_nSpecificationVersion = 0;
     std::unique_ptr<CDiagnosticInformation> m_pDiagnostics;
 };
+
+}  // namespace corvane::corvhw

@@ -2,6 +2,8 @@
 
 #include "shared/HardwareDocumentDispids.h"
 
+namespace corvane::corvhw {
+
 CSystemTimeSink::CSystemTimeSink(IStatusDocument& document, IDispatch* caller, LONG id)
     : m_document(document), m_caller(caller), m_nId(id)
 {
@@ -58,3 +60,5 @@ HRESULT CSystemTimeSink::Invoke(DISPID dispid, REFIID riid, LCID, WORD, DISPPARA
     m_document.NotifyPropertyChange(m_caller, m_nId, dispid, status == kPropertyResent ? S_OK : status, time);
     return S_OK;
 }
+
+}  // namespace corvane::corvhw

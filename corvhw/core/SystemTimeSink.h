@@ -15,6 +15,8 @@
 
 #include <atomic>
 
+namespace corvane::corvhw {
+
 class CSystemTimeSink final : public IDispatch {
 public:
     // document outlives every reference it is given here: the sink holds one on it.
@@ -36,3 +38,5 @@ private:
     LONG m_nId;
     std::atomic<ULONG> m_nReferences{1};
 };
+
+}  // namespace corvane::corvhw

@@ -5,6 +5,8 @@
 
 #include "shared/SwallowedException.h"
 
+namespace corvane::corvhw {
+
 namespace {
 
 constexpr DWORD kStopTimeoutMs = 5000;
@@ -81,3 +83,5 @@ void CTableChangeTimer::CCompletion::OnSignalled()
     if (m_timer.m_pOwner != nullptr)
         m_timer.m_pOwner->OnChangeSettled();
 }
+
+}  // namespace corvane::corvhw

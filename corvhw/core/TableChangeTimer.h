@@ -16,6 +16,8 @@
 
 #include <atomic>
 
+namespace corvane::corvhw {
+
 class CCorvaneConfigurationObject;
 class IObjectDocument;
 
@@ -67,3 +69,5 @@ private:
     CEventHandle m_rearm{FALSE, FALSE};
     CCompletion m_completion{*this};
 };
+
+}  // namespace corvane::corvhw

@@ -2,6 +2,8 @@
 
 #include "shared/RowDispids.h"
 
+namespace corvane::corvhw {
+
 CTableEntry::CTableEntry(IObjectDocument* document, CCmdTarget* table, LONG number)
     : CCorvaneObject(document, table), m_nNumber(number)
 {
@@ -10,3 +12,5 @@ CTableEntry::CTableEntry(IObjectDocument* document, CCmdTarget* table, LONG numb
 BEGIN_DISPATCH_MAP(CTableEntry, CCorvaneObject)
     DISP_PROPERTY_EX_ID(CTableEntry, "Number", RowDispid::Number, GetNumber, SetNotSupported, VT_I4)
 END_DISPATCH_MAP()
+
+}  // namespace corvane::corvhw

@@ -6,6 +6,8 @@
 
 #include "corvhw/core/CorvaneObject.h"
 
+namespace corvane::corvhw {
+
 class CTableEntry : public CCorvaneObject {
 public:
     // table (the entry's parent) is not owned and outlives the entry.
@@ -19,3 +21,5 @@ protected:
 private:
     LONG m_nNumber;
 };
+
+}  // namespace corvane::corvhw

@@ -2,6 +2,8 @@
 
 #include "corvhw/core/CorvaneTable.h"
 
+namespace corvane::corvhw {
+
 CTableEnumerator::CTableEnumerator(CCorvaneTable& table)
     : CEnumVariant(static_cast<ULONG>(table.GetCount())), m_table(table)
 {
@@ -24,3 +26,5 @@ HRESULT CTableEnumerator::CopyCurrent(VARIANT* item)
     item->pdispVal = m_table.Item(static_cast<LONG>(Position()) + 1);
     return S_OK;
 }
+
+}  // namespace corvane::corvhw

@@ -6,6 +6,8 @@
 
 #include "shared/automation/EnumVariant.h"
 
+namespace corvane::corvhw {
+
 class CCorvaneTable;
 
 class CTableEnumerator final : public CEnumVariant {
@@ -22,3 +24,5 @@ protected:
 private:
     CCorvaneTable& m_table;
 };
+
+}  // namespace corvane::corvhw

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace corvane::corvhw {
+
 namespace {
 
 // The smallest stored form of an element of the nested sets, which bounds their counts.
@@ -200,3 +202,5 @@ void CScriptRecord::Serialize(CArchive& ar, WORD)
 {
     SerializeScriptText(ar, text);
 }
+
+}  // namespace corvane::corvhw

@@ -10,6 +10,8 @@
 #include <array>
 #include <string>
 
+namespace corvane::corvhw {
+
 class CCameraRecord final : public CArchiveRecord {
 public:
     void Serialize(CArchive& ar, WORD version) override;
@@ -185,3 +187,5 @@ public:
 
     std::string text;
 };
+
+}  // namespace corvane::corvhw

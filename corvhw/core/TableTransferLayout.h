@@ -11,6 +11,8 @@
 
 #include <cstddef>
 
+namespace corvane::corvhw {
+
 class ITableTransferLayout {
 public:
     // A group byte for the tables that send no brackets.
@@ -38,3 +40,5 @@ public:
 protected:
     ~ITableTransferLayout() = default;
 };
+
+}  // namespace corvane::corvhw

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace corvane::corvhw {
+
 IMPLEMENT_BLOCK_POOL(CUploadRequest)
 
 namespace {
@@ -167,3 +169,5 @@ void CUploadRequest::Process()
         SetStatus(E_FAIL);
     CTransferRequest::Process();
 }
+
+}  // namespace corvane::corvhw

@@ -25,6 +25,8 @@
 #include <optional>
 #include <vector>
 
+namespace corvane::corvhw {
+
 class CTableTransferOperation : public CTransferOperation {
 public:
     // Bracket message bytes.
@@ -117,3 +119,5 @@ private:
     std::uint32_t m_nToken;
     std::optional<std::vector<std::uint8_t>> m_data;
 };
+
+}  // namespace corvane::corvhw

@@ -3,6 +3,8 @@
 #include "corvhw/core/PropertyFanOut.h"
 #include "corvhw/link/requests/RequestNode.h"
 
+namespace corvane::corvhw {
+
 CTableTransferSite::CTableTransferSite(CCorvaneObject& table, IDeviceSite& site, LONG count, DISPID dispid)
     : m_table(table), m_site(site), m_nCount(count), m_dispid(dispid)
 {
@@ -54,7 +56,7 @@ void CTableTransferSite::MirroringUpdateLock(BOOL lock)
 
 void CTableTransferSite::NotifySink(IDispatch* sink, LONG id, HRESULT status)
 {
-    ::NotifyPropertyChange(m_table.GetSinkList(), sink, id, m_dispid, VT_EMPTY, status);
+    corvhw::NotifyPropertyChange(m_table.GetSinkList(), sink, id, m_dispid, VT_EMPTY, status);
 }
 
 void CTableTransferSite::PostStatus(CRequestNode* node)
@@ -81,3 +83,5 @@ void CTableTransferSite::RunOnMainThread(std::function<void()> work, DWORD timeo
 {
     GetLinkOwner().RunOnMainThread(std::move(work), timeoutMs);
 }
+
+}  // namespace corvane::corvhw

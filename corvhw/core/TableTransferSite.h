@@ -9,6 +9,8 @@
 #include "corvhw/core/DeviceSite.h"
 #include "corvhw/link/requests/RequestOwner.h"
 
+namespace corvane::corvhw {
+
 class CTableTransferSite final : public ITransferTable {
 public:
     // table (with count entries) and site (the document's) outlive the site; dispid: the
@@ -41,3 +43,5 @@ private:
     LONG m_nCount;
     DISPID m_dispid;
 };
+
+}  // namespace corvane::corvhw

@@ -6,6 +6,8 @@
 #include "shared/ObjectTypes.h"
 #include "shared/TimeEventDispids.h"
 
+namespace corvane::corvhw {
+
 namespace {
 
 constexpr BYTE kStateRecord = 2;
@@ -58,3 +60,5 @@ void CTimeEvent::Execute(LPDISPATCH sink, LONG id)
 BEGIN_DISPATCH_MAP(CTimeEvent, CTableEntry)
     DISP_FUNCTION_ID(CTimeEvent, "Execute", TimeEventDispid::Execute, Execute, VT_EMPTY, VTS_DISPATCH VTS_I4)
 END_DISPATCH_MAP()
+
+}  // namespace corvane::corvhw

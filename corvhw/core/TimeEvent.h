@@ -9,6 +9,8 @@
 #include "corvhw/core/DeviceRequest.h"
 #include "corvhw/core/TableEntry.h"
 
+namespace corvane::corvhw {
+
 class CTimeEvents;
 
 class CTimeEvent final : public CTableEntry, public IRequestDevice {
@@ -38,3 +40,5 @@ private:
     CTimeEvents& m_table;
     CReplyWatch m_replyWatch;
 };
+
+}  // namespace corvane::corvhw

@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <vector>
 
+namespace corvane::corvhw {
+
 namespace {
 
 // Two packed times, four bytes and the function code.
@@ -231,3 +233,5 @@ void CTimeEventWire::GetOperand(EOperand operand, CWireReader& in, CTimeEventRec
         return;
     }
 }
+
+}  // namespace corvane::corvhw

@@ -19,6 +19,8 @@
 #include <optional>
 #include <vector>
 
+namespace corvane::corvhw {
+
 class CTimeEventWire {
 public:
     static constexpr LONG kHighestFunction = 10;
@@ -70,3 +72,5 @@ private:
     std::size_t m_nMessageLength;
     std::size_t m_nCharacterSetSize;
 };
+
+}  // namespace corvane::corvhw

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+namespace corvane::corvhw {
+
 namespace {
 
 namespace C = SystemCapacityDispid;
@@ -61,3 +63,5 @@ LONG CTimeEvents::CreateMirrorCopyOperation(LONG)
 {
     return SubmitMirrorCopy(*GetDocument(), m_downloadSite, m_layout);
 }
+
+}  // namespace corvane::corvhw

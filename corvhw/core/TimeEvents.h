@@ -15,6 +15,8 @@
 #include "corvhw/core/WireRecordLayout.h"
 #include "corvhw/link/console/SystemCapacityRecord.h"
 
+namespace corvane::corvhw {
+
 class CTimeEvents final : public CCorvaneTable {
 public:
     static constexpr BYTE kCode = 0xAF;
@@ -44,3 +46,5 @@ private:
     CTableTransferSite m_downloadSite;
     CTableTransferSite m_uploadSite;
 };
+
+}  // namespace corvane::corvhw

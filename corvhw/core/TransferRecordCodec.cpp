@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+namespace corvane::corvhw {
+
 namespace {
 
 constexpr std::size_t kLongestNumber = 4;
@@ -94,3 +96,5 @@ std::size_t CRecordReader::GetLength(std::size_t width, std::size_t unitSize)
         throw static_cast<HRESULT>(kIllegalData);
     return units;
 }
+
+}  // namespace corvane::corvhw

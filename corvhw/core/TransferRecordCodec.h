@@ -16,6 +16,8 @@
 #include <span>
 #include <vector>
 
+namespace corvane::corvhw {
+
 class CRecordWriter {
 public:
     explicit CRecordWriter(std::span<std::uint8_t> out) : m_out(out) {}
@@ -67,3 +69,5 @@ private:
     std::span<const std::uint8_t> m_in;
     std::size_t m_nPosition = 0;
 };
+
+}  // namespace corvane::corvhw

@@ -6,6 +6,8 @@
 #include "shared/RowDispids.h"
 #include "shared/StatusCodes.h"
 
+namespace corvane::corvhw {
+
 namespace {
 
 // The status record type that carries the user error.
@@ -59,3 +61,5 @@ BEGIN_DISPATCH_MAP(CCorvaneUserError, CTableEntry)
     DISP_PROPERTY_EX_ID(CCorvaneUserError, "LockingUser", RowDispid::LockingUser, GetLockingUser, SetNotSupported,
                         VT_I4)
 END_DISPATCH_MAP()
+
+}  // namespace corvane::corvhw

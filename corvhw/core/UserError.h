@@ -10,6 +10,8 @@
 
 #include "corvhw/core/TableEntry.h"
 
+namespace corvane::corvhw {
+
 class CCorvaneUserError : public CTableEntry {
 public:
     using CTableEntry::CTableEntry;
@@ -40,3 +42,5 @@ private:
     SHORT m_nErrorCode = 0;
     LONG m_nLockingUser = 0;
 };
+
+}  // namespace corvane::corvhw

@@ -4,6 +4,8 @@
 
 #include "shared/ObjectTypes.h"
 
+namespace corvane::corvhw {
+
 namespace {
 
 std::unique_ptr<CArchiveRecord> CreateUserRecord()
@@ -38,3 +40,5 @@ void CUserTransferLayout::DecodeRecord(CArchiveRecord& record, LONG, CRecordRead
 {
     ReadThroughWire(in, [&](CWireReader& wire) { m_wire.Decode(wire, static_cast<CUserRecord&>(record)); });
 }
+
+}  // namespace corvane::corvhw

@@ -6,6 +6,8 @@
 #include "corvhw/core/TableTransferLayout.h"
 #include "corvhw/core/UserWire.h"
 
+namespace corvane::corvhw {
+
 class CUserTransferLayout final : public ITableTransferLayout {
 public:
     static constexpr BYTE kCode = 0x77;
@@ -30,3 +32,5 @@ private:
     const CNumberFormat& m_format;
     CUserWire m_wire;
 };
+
+}  // namespace corvane::corvhw

@@ -4,6 +4,8 @@
 
 #include "platform/win32/Errors.h"
 
+namespace corvane::corvhw {
+
 namespace {
 
 // The priority, the two privileges, the camera group and the remote priority.
@@ -75,3 +77,5 @@ HRESULT CUserDownloadCheck::GetResult() const
         return kIllegalData;
     return m_bLevelOne ? S_OK : kLevelOneUserRequired;
 }
+
+}  // namespace corvane::corvhw

@@ -10,6 +10,8 @@
 #include "corvhw/core/RecordWire.h"
 #include "corvhw/core/TableRecords.h"
 
+namespace corvane::corvhw {
+
 class CUserWire {
 public:
     // The priorities that the one-byte field can carry.
@@ -44,3 +46,5 @@ private:
     BOOL m_bLevelOne = FALSE;
     BOOL m_bUncarried = FALSE;
 };
+
+}  // namespace corvane::corvhw

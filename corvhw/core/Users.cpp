@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+namespace corvane::corvhw {
+
 namespace {
 
 namespace C = SystemCapacityDispid;
@@ -72,3 +74,5 @@ LONG CUsers::CreateMirrorCopyOperation(LONG)
 {
     return SubmitMirrorCopy(*GetDocument(), m_transfers.download, m_transfers.layout);
 }
+
+}  // namespace corvane::corvhw

@@ -24,6 +24,8 @@
 #include "corvhw/core/DeviceTransfers.h"
 #include "corvhw/core/UserTransferLayout.h"
 
+namespace corvane::corvhw {
+
 class CSystemCapacityRecord;
 
 class CUsers final : public CNumberedConfigurationObject {
@@ -43,3 +45,5 @@ public:
 private:
     STransferPart<CUserTransferLayout> m_transfers;
 };
+
+}  // namespace corvane::corvhw

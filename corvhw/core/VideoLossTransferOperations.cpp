@@ -3,6 +3,8 @@
 #include "corvhw/link/wire/BigEndian.h"
 #include "shared/SwallowedException.h"
 
+namespace corvane::corvhw {
+
 namespace {
 
 // The table's EnableVideoLossResponse flags, camera by camera.
@@ -115,3 +117,5 @@ HRESULT CVideoLossUploadOperation::ReceiveData(const CUploadRequest& request, st
         return E_FAIL;
     }
 }
+
+}  // namespace corvane::corvhw

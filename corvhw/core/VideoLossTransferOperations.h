@@ -12,6 +12,8 @@
 #include "corvhw/core/CameraTransferLayout.h"
 #include "corvhw/core/MirroredDownloadOperation.h"
 
+namespace corvane::corvhw {
+
 class CVideoLossDownloadOperation final : public CTableDownloadOperation {
 public:
     CVideoLossDownloadOperation(ITransferTable& table, CCameraTransferLayout& layout, IDispatch* configurationTable,
@@ -47,3 +49,5 @@ public:
 private:
     CCameraTransferLayout& m_layout;
 };
+
+}  // namespace corvane::corvhw

@@ -19,6 +19,8 @@
 #include <stdexcept>
 #include <vector>
 
+namespace corvane::corvhw {
+
 template <class Wire, class Record>
 class CWireRecordLayout final : public ITableTransferLayout {
 public:
@@ -98,3 +100,5 @@ public:
 private:
     const Layout& m_layout;
 };
+
+}  // namespace corvane::corvhw

@@ -10,6 +10,8 @@
 #include <new>
 #include <utility>
 
+namespace corvane {
+
 CAdviseBatch::~CAdviseBatch()
 {
     for (const auto& node : m_nodes)
@@ -99,3 +101,5 @@ BOOL InvokeForEachSink(CHardwareDispatch& handle, DISPID dispid, const CAdviseBa
     handle.DetachDispatch();
     return all;
 }
+
+}  // namespace corvane

@@ -22,6 +22,8 @@
 #include <memory>
 #include <vector>
 
+namespace corvane {
+
 class CHardwareDispatch;
 
 struct CAdviseBatchEntry {
@@ -88,3 +90,5 @@ BOOL InvokeBatchOnSink(CHardwareDispatch& handle, DISPID dispid, LPDISPATCH sink
 // One vector call per sink of batch, each on the enumeration of that sink's twins; TRUE when
 // every call succeeded (also for an empty batch). Every sink is tried.
 BOOL InvokeForEachSink(CHardwareDispatch& handle, DISPID dispid, const CAdviseBatch& batch);
+
+}  // namespace corvane

@@ -4,6 +4,8 @@
 
 #include "platform/mfc/WinApp.h"
 
+namespace corvane {
+
 HRESULT FillExceptionInfo(EXCEPINFO* info, HRESULT code)
 {
     if (info == nullptr)
@@ -18,3 +20,5 @@ HRESULT FillExceptionInfo(EXCEPINFO* info, HRESULT code)
     });
     return DISP_E_EXCEPTION;
 }
+
+}  // namespace corvane

@@ -6,6 +6,8 @@
 
 #include "platform/ole/Dispatch.h"
 
+namespace corvane {
+
 // The wCode of every exception information FillExceptionInfo fills; scode says what failed.
 inline constexpr WORD kServerExceptionCode = 0x4001;
 
@@ -13,3 +15,5 @@ inline constexpr WORD kServerExceptionCode = 0x4001;
 // as bstrSource (null without an application, or when the text cannot be made), every other
 // field zero; the caller frees the source. Always answers DISP_E_EXCEPTION.
 HRESULT FillExceptionInfo(EXCEPINFO* info, HRESULT code);
+
+}  // namespace corvane

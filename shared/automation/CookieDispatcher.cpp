@@ -11,6 +11,8 @@
 #include <new>
 #include <vector>
 
+namespace corvane {
+
 namespace {
 
 bool IsPut(WORD flags)
@@ -186,3 +188,5 @@ HRESULT CCookieDispatcher::ObjectByCookie(LONG cookie, WORD flags, const DISPPAR
     result->pdispVal = object;
     return S_OK;
 }
+
+}  // namespace corvane

@@ -16,6 +16,8 @@
 
 #include "platform/ole/Dispatch.h"
 
+namespace corvane {
+
 class CCookieDispatcher : public IDispatch {
 public:
     // owner: the object whose references follow the dispatcher's; not referenced here, may
@@ -69,3 +71,5 @@ private:
     LPDISPATCH m_pOwner;
     LONG m_references = 1;
 };
+
+}  // namespace corvane

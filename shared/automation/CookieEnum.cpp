@@ -8,6 +8,8 @@
 #include <new>
 #include <utility>
 
+namespace corvane {
+
 CCookieEnum::CCookieEnum(CComPtr<IEnumVARIANT> inner) : CEnumVariant(kUnbounded), m_inner(std::move(inner)) {}
 
 HRESULT CCookieEnum::Next(ULONG celt, VARIANT* rgVar, ULONG* pCeltFetched)
@@ -116,3 +118,5 @@ HRESULT HardwareResultToCookie(VARIANT* result, EXCEPINFO* info)
     UINT argErr = 0;
     return twin->Invoke(ObjectDispid::Cookie, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, result, info, &argErr);
 }
+
+}  // namespace corvane

@@ -10,6 +10,8 @@
 
 #include "platform/ole/Dispatch.h"
 
+namespace corvane {
+
 class CCookieEnum : public CEnumVariant {
 public:
     // Takes the reference in inner (not null).
@@ -51,3 +53,5 @@ HRESULT ObjectResultToCookie(VARIANT* result, EXCEPINFO* info);
 // reports as its Cookie (a property get with info, answered as the get answers), and the
 // twin is released; a null twin gives VT_I4 0. Anything else stays: S_OK.
 HRESULT HardwareResultToCookie(VARIANT* result, EXCEPINFO* info);
+
+}  // namespace corvane

@@ -1,5 +1,7 @@
 #include "shared/automation/CookieTable.h"
 
+namespace corvane {
+
 namespace {
 
 // A cookie is generation << kIndexBits | index, with bit 31 clear and the generation from 1,
@@ -92,3 +94,5 @@ LPDISPATCH CCookieTable::Lookup(LONG cookie) const
     slot.object->AddRef();
     return slot.object;
 }
+
+}  // namespace corvane

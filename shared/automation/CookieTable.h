@@ -19,6 +19,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace corvane {
+
 class CCookieTable {
 public:
     CCookieTable() = default;
@@ -56,3 +58,5 @@ private:
     std::deque<ULONG> m_free;
     std::unordered_map<LPDISPATCH, LONG> m_cookies;
 };
+
+}  // namespace corvane

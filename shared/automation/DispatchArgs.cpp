@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+namespace corvane {
+
 namespace {
 
 UINT TypeCount(const BYTE* types)
@@ -284,3 +286,5 @@ LPDISPATCH GetDispatchProperty(LPDISPATCH object, DISPID dispid)
         return nullptr;
     return result;
 }
+
+}  // namespace corvane

@@ -26,6 +26,8 @@
 #include <cstdarg>
 #include <vector>
 
+namespace corvane {
+
 class CVariantArray {
 public:
     // Clears every element that holds a BSTR or a DECIMAL and frees the array (allocated
@@ -77,3 +79,5 @@ HRESULT InvokeCatchingExceptions(CDispatchArgs& args, LPDISPATCH sink, DISPID di
 // A property get of dispid on object answering an IDispatch, with a reference for the caller;
 // null for a null object and on any failure. CThreadExitCode is rethrown.
 LPDISPATCH GetDispatchProperty(LPDISPATCH object, DISPID dispid);
+
+}  // namespace corvane

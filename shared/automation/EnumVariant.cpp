@@ -4,6 +4,8 @@
 
 #include "platform/mfc/OleLock.h"
 
+namespace corvane {
+
 CEnumVariant::CEnumVariant(ULONG total) : m_total(total)
 {
     AfxOleLockApp();
@@ -109,3 +111,5 @@ HRESULT CEnumVariant::Clone(IEnumVARIANT** ppEnum)
     *ppEnum = clone;
     return S_OK;
 }
+
+}  // namespace corvane

@@ -10,6 +10,8 @@
 
 #include "platform/ole/EnumVariant.h"
 
+namespace corvane {
+
 class CEnumVariant : public IEnumVARIANT {
 public:
     // The total of an enumeration that never ends.
@@ -59,3 +61,5 @@ private:
     ULONG m_position = 0;
     ULONG m_total;
 };
+
+}  // namespace corvane

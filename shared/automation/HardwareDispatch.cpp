@@ -11,6 +11,8 @@
 #include <new>
 #include <utility>
 
+namespace corvane {
+
 namespace {
 
 // The hidden first argument: the twin's cookie, or the enumeration of the twins' cookies.
@@ -173,3 +175,5 @@ void CHardwareDispatch::Invoke(DISPID dispid, WORD flags, VARTYPE resultType, vo
     CDispatchArgs block(types, args, kObjectSetType, m_pObjectSet);
     block.Invoke(m_pHolder->m_pDispatcher, dispid, flags, resultType, result);
 }
+
+}  // namespace corvane

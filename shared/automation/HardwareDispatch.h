@@ -14,6 +14,8 @@
 
 #include <cstdarg>
 
+namespace corvane {
+
 class CSharedDispatcher {
 public:
     // owned: the holder releases dispatcher when the last handle lets go.
@@ -80,3 +82,5 @@ private:
     LPUNKNOWN m_pObjectSet = nullptr;
     BOOL m_bOwnsObjectSet = FALSE;
 };
+
+}  // namespace corvane

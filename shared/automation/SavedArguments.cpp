@@ -3,6 +3,8 @@
 #include <cstring>
 #include <new>
 
+namespace corvane {
+
 CSavedArguments::~CSavedArguments()
 {
     if (m_copy)
@@ -21,3 +23,5 @@ BOOL CSavedArguments::Save(VARIANT* array, UINT count)
     m_count = count;
     return TRUE;
 }
+
+}  // namespace corvane

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+namespace corvane {
+
 class CSavedArguments {
 public:
     CSavedArguments() = default;
@@ -25,3 +27,5 @@ private:
     UINT m_count = 0;
     std::unique_ptr<VARIANT[]> m_copy;
 };
+
+}  // namespace corvane

@@ -2,6 +2,8 @@
 
 #include "platform/mfc/Exceptions.h"
 
+namespace corvane {
+
 CSingleValueEnum::CSingleValueEnum(const VARIANT& value) : CEnumVariant(kUnbounded)
 {
     VariantInit(&m_value);
@@ -31,3 +33,5 @@ HRESULT CSingleValueEnum::CopyCurrent(VARIANT*)
 {
     return E_FAIL;
 }
+
+}  // namespace corvane

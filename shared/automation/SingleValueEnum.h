@@ -9,6 +9,8 @@
 #include "shared/automation/EnumVariant.h"
 #include "shared/automation/VariantHolder.h"
 
+namespace corvane {
+
 class CSingleValueEnum : public CEnumVariant {
 public:
     // Holds a deep copy of value; throws COleException* with VariantCopy's error when the
@@ -31,3 +33,5 @@ private:
     VARIANT m_value;
     CVariantHolder m_holder{&m_value};
 };
+
+}  // namespace corvane

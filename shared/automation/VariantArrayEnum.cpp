@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+namespace corvane {
+
 CVariantArrayEnum::Elements::Elements(std::unique_ptr<VARIANT[]>&& values, ULONG size)
     : items(std::move(values)), count(size)
 {
@@ -82,3 +84,5 @@ CVariantArrayEnum* CVariantAccumulator::Detach()
     m_count = 0;
     return enumerator;
 }
+
+}  // namespace corvane

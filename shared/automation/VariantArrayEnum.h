@@ -11,6 +11,8 @@
 
 #include <memory>
 
+namespace corvane {
+
 class CVariantArrayEnum : public CEnumVariant {
 public:
     // Takes the first count elements of items (allocated with new VARIANT[]). The
@@ -72,3 +74,5 @@ private:
     std::unique_ptr<VARIANT[]> m_items;
     ULONG m_count = 0;
 };
+
+}  // namespace corvane

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace corvane {
+
 namespace {
 
 bool IsOmitted(const VARIANT& value)
@@ -56,3 +58,5 @@ BOOL VariantToShort(const VARIANT& value, SHORT& out)
 {
     return ConvertOptional<VT_I2>(value, out, [](const VARIANT& v, SHORT& number) { number = v.iVal; });
 }
+
+}  // namespace corvane

@@ -9,9 +9,13 @@
 #include "platform/mfc/String.h"
 #include "platform/ole/Variant.h"
 
+namespace corvane {
+
 // As text (UTF-8).
 BOOL VariantToString(const VARIANT& value, CString& out);
 // As a BOOL taken from the VARIANT_BOOL with its sign: true is -1.
 BOOL VariantToBool(const VARIANT& value, BOOL& out);
 BOOL VariantToLong(const VARIANT& value, LONG& out);
 BOOL VariantToShort(const VARIANT& value, SHORT& out);
+
+}  // namespace corvane

@@ -5,6 +5,8 @@
 
 #include "platform/ole/Variant.h"
 
+namespace corvane {
+
 class CVariantHolder {
 public:
     explicit CVariantHolder(VARIANT* value) : m_pValue(value) {}
@@ -15,3 +17,5 @@ public:
 private:
     VARIANT* m_pValue;
 };
+
+}  // namespace corvane

@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+namespace corvane {
+
 namespace {
 
 // Elements held per iterated argument at a time.
@@ -321,3 +323,5 @@ HRESULT CVectorDispatcher::Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, W
     CVectorCall call(*this, dispIdMember, lcid, wFlags, *pDispParams, pExcepInfo, puArgErr);
     return call.Run(pVarResult);
 }
+
+}  // namespace corvane

@@ -19,6 +19,8 @@
 
 #include "shared/automation/CookieDispatcher.h"
 
+namespace corvane {
+
 class CVectorDispatcher : public CCookieDispatcher {
 public:
     explicit CVectorDispatcher(LPDISPATCH owner) : CCookieDispatcher(owner) {}
@@ -36,3 +38,5 @@ public:
 protected:
     ~CVectorDispatcher() override = default;
 };
+
+}  // namespace corvane

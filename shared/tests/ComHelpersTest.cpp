@@ -6,6 +6,8 @@
 
 #include <stdexcept>
 
+namespace corvane {
+
 namespace {
 
 enum class Behaviour { Answer, Refuse, ThrowError, ThrowExit };
@@ -98,3 +100,5 @@ TEST(ComHelpers, ThreadExitPassesThroughAll)
 }
 
 }  // namespace
+
+}  // namespace corvane

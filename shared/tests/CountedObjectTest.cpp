@@ -5,6 +5,8 @@
 #include <thread>
 #include <vector>
 
+namespace corvane {
+
 namespace {
 
 class CProbe : public CCountedObject {
@@ -52,3 +54,5 @@ TEST(CountedObject, ConcurrentCountingDeletesOnce)
 }
 
 }  // namespace
+
+}  // namespace corvane

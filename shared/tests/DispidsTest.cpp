@@ -19,6 +19,8 @@
 #include <iterator>
 #include <vector>
 
+namespace corvane {
+
 namespace {
 
 template <class... Lists>
@@ -374,3 +376,5 @@ TEST(Dispids, EveryMemberOfAHardwareTableOrRowHasItsOwn)
 }
 
 }  // namespace
+
+}  // namespace corvane

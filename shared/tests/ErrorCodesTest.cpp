@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace corvane {
+
 namespace {
 
 struct Win32Case {
@@ -34,3 +36,5 @@ TEST(ThrowLastError, ThrowsTheLastErrorAsLong)
 }
 
 }  // namespace
+
+}  // namespace corvane

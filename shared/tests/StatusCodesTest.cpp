@@ -9,6 +9,8 @@
 #include <ostream>
 #include <string>
 
+namespace corvane {
+
 namespace {
 
 struct StatusCase {
@@ -77,3 +79,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
+
+}  // namespace corvane

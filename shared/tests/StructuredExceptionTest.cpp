@@ -6,6 +6,8 @@
 #include <optional>
 #include <thread>
 
+namespace corvane {
+
 namespace {
 
 constexpr ULONG_PTR kNone = static_cast<ULONG_PTR>(-1);
@@ -174,3 +176,5 @@ TEST(StructuredExceptionTranslatorDeathTest, FaultCrashesOnceTheTranslatorIsRemo
 }
 
 }  // namespace
+
+}  // namespace corvane

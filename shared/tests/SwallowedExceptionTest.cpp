@@ -8,6 +8,8 @@
 #include <functional>
 #include <stdexcept>
 
+namespace corvane {
+
 namespace {
 
 int g_deleted = 0;
@@ -61,3 +63,5 @@ TEST(SwallowedException, ABodyThatEndsIsNotLogged)
 }
 
 }  // namespace
+
+}  // namespace corvane

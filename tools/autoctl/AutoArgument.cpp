@@ -8,6 +8,8 @@
 #include <sstream>
 #include <string>
 
+namespace corvane::autoctl {
+
 namespace {
 
 template <class T>
@@ -151,3 +153,5 @@ std::optional<std::string> FormatBytes(const VARIANT& value)
     std::snprintf(text, sizeof text, "bytes:%u:%016llx", length, static_cast<unsigned long long>(digest));
     return text;
 }
+
+}  // namespace corvane::autoctl

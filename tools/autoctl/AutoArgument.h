@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+namespace corvane::autoctl {
+
 // One parsed value. Owns value (a BSTR is freed with it); not copyable, movable.
 class CAutoArgument {
 public:
@@ -38,3 +40,5 @@ std::string FormatVariant(const VARIANT& value);
 // "bytes:<length>:<digest>" of the bytes a BSTR holds (a table's RawData carries binary bytes in one): their
 // number, and their 64-bit FNV-1a hash as 16 lowercase hex digits. nullopt for any other type.
 std::optional<std::string> FormatBytes(const VARIANT& value);
+
+}  // namespace corvane::autoctl

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+namespace corvane::autoctl {
+
 namespace {
 
 const std::string kUsage =
@@ -150,3 +152,5 @@ int RunAutoCtl(int argc, const char* const* argv, std::ostream& out, std::ostrea
     CoUninitialize();
     return status;
 }
+
+}  // namespace corvane::autoctl

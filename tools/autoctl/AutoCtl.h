@@ -15,7 +15,11 @@
 
 #include <iosfwd>
 
+namespace corvane::autoctl {
+
 // Runs one command or script; out gets the results, err the usage and failures. Answers 0 on success, 1 when a
 // call, the creation or a script step failed (the HRESULT is printed) or FILE cannot be read, 2 for a malformed
 // command line. Main thread; initialises and ends automation itself.
 int RunAutoCtl(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+
+}  // namespace corvane::autoctl

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace corvane::autoctl {
+
 std::string HexCode(HRESULT hr)
 {
     char text[16];
@@ -55,3 +57,5 @@ HRESULT InvokeMember(IDispatch* object, DISPID dispid, WORD flags, std::vector<V
     SysFreeString(exception.bstrHelpFile);
     return hr;
 }
+
+}  // namespace corvane::autoctl

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane::autoctl {
+
 // "0x%08X" of an HRESULT.
 std::string HexCode(HRESULT hr);
 
@@ -24,3 +26,5 @@ HRESULT ResolveMember(IDispatch* object, const std::string& member, DISPID& disp
 // server's description, if it gave one.
 HRESULT InvokeMember(IDispatch* object, DISPID dispid, WORD flags, std::vector<VARIANT> args, VARIANT* result,
                      std::string& failure);
+
+}  // namespace corvane::autoctl

@@ -18,6 +18,8 @@
 #include <sstream>
 #include <stdexcept>
 
+namespace corvane::autoctl {
+
 namespace {
 
 constexpr const char* kNull = "null";
@@ -424,3 +426,5 @@ void CAutoScript::Store(const std::string& name, VARIANT& value)
     slot = value;
     VariantInit(&value);
 }
+
+}  // namespace corvane::autoctl

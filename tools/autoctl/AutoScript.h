@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane::autoctl {
+
 class CAutoArgument;
 
 class CAutoScript {
@@ -92,3 +94,5 @@ private:
     std::vector<CComPtr<CEventSink>> m_sinks;
     std::map<std::string, VARIANT> m_variables;  // each owns its value
 };
+
+}  // namespace corvane::autoctl

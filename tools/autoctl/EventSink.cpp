@@ -1,5 +1,7 @@
 #include "tools/autoctl/EventSink.h"
 
+namespace corvane::autoctl {
+
 CComPtr<CEventSink> CEventSink::Create()
 {
     CComPtr<CEventSink> sink;
@@ -48,3 +50,5 @@ HRESULT CEventSink::Invoke(DISPID dispid, REFIID, LCID, WORD, DISPPARAMS* params
     m_calls.push_back(std::move(call));
     return S_OK;
 }
+
+}  // namespace corvane::autoctl

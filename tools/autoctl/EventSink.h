@@ -12,6 +12,8 @@
 
 #include <vector>
 
+namespace corvane::autoctl {
+
 class CEventSink final : public CUnknownImpl<IDispatch, IID_IDispatch> {
 public:
     // One call heard: its DISPID and its arguments in call order (owned copies, references resolved).
@@ -42,3 +44,5 @@ private:
 
     std::vector<SHeardCall> m_calls;
 };
+
+}  // namespace corvane::autoctl

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+namespace corvane::corv {
 namespace {
 
 // The memory images of every table of document, in a fixed order.
@@ -47,9 +48,11 @@ struct Harness {
 };
 
 }  // namespace
+}  // namespace corvane::corv
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    using namespace corvane::corv;
     static Harness harness;
     std::ofstream(harness.path, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

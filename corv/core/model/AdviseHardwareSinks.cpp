@@ -7,6 +7,8 @@
 #include "shared/automation/AdviseBatch.h"
 #include "shared/automation/HardwareDispatch.h"
 
+namespace corvane::corv {
+
 void AddAdviseListToBatch(CAdviseBatch& batch, CAdviseList& list, LONG cookie)
 {
     list.Walk([&](CAdviseRecord& record) { batch.Add(record.GetSink(), record.GetId(), cookie); });
@@ -27,3 +29,5 @@ BOOL AdviseHardwareSinks(CAdviseList* const* lists, UINT count, const CHardwareD
     });
     return done;
 }
+
+}  // namespace corvane::corv

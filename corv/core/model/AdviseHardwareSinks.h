@@ -7,9 +7,14 @@
 
 #include "platform/ole/Dispatch.h"
 
+namespace corvane {
 class CAdviseBatch;
-class CAdviseList;
 class CHardwareDispatch;
+}  // namespace corvane
+
+namespace corvane::corv {
+
+class CAdviseList;
 
 // Adds every (sink, id) recorded on list with the twin cookie.
 void AddAdviseListToBatch(CAdviseBatch& batch, CAdviseList& list, LONG cookie);
@@ -18,3 +23,5 @@ void AddAdviseListToBatch(CAdviseBatch& batch, CAdviseList& list, LONG cookie);
 // dispatcher. FALSE when any call failed; exceptions but CThreadExitCode give FALSE.
 BOOL AdviseHardwareSinks(CAdviseList* const* lists, UINT count, const CHardwareDispatch& handle, const LONG* cookies,
                          BOOL advise);
+
+}  // namespace corvane::corv

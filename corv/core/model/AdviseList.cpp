@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace corvane::corv {
+
 namespace {
 
 // A record that adopts the caller's reference on wrapper, which is given back when no record
@@ -119,3 +121,5 @@ CSharedListNode* CAdviseList::FindMatch(const CAdviseRecord& key) const
     }
     return nullptr;
 }
+
+}  // namespace corvane::corv

@@ -15,6 +15,12 @@
 
 class CCmdTarget;
 
+namespace corvane::corv {
+
+using corvhw::CListNode;
+using corvhw::CSharedList;
+using corvhw::CSharedListNode;
+
 // One advise: the sink's wrapper, the id the client gave, and up to four DISPIDs the sink
 // answered it lacks, which are not sent to it again. A record on the heap ends through Release.
 class CAdviseRecord : public CCountedObject {
@@ -118,3 +124,5 @@ private:
     CSharedList* m_pList;
     CCmdTarget* m_pOwner;
 };
+
+}  // namespace corvane::corv

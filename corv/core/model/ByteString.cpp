@@ -5,6 +5,8 @@
 
 #include <utility>
 
+namespace corvane::corv {
+
 void CByteString::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
@@ -31,3 +33,5 @@ void CByteString::SetFromBSTR(BSTR bytes)
     const auto* first = reinterpret_cast<const BYTE*>(bytes);
     m_bytes.assign(first, first + count);
 }
+
+}  // namespace corvane::corv

@@ -10,6 +10,8 @@
 #include <span>
 #include <vector>
 
+namespace corvane::corv {
+
 class CByteString {
 public:
     // The longest byte string the configuration file takes: the stored form counts its bytes
@@ -37,3 +39,5 @@ public:
 private:
     std::vector<BYTE> m_bytes;
 };
+
+}  // namespace corvane::corv

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <new>
 
+namespace corvane::corv {
+
 LPDISPATCH CCollection::Item(LONG index)
 {
     CCmdTarget* object = GetAt(index);
@@ -106,3 +108,5 @@ HRESULT CCollectionEnum::CopyCurrent(VARIANT* item)
     item->pdispVal = object;
     return S_OK;
 }
+
+}  // namespace corvane::corv

@@ -16,6 +16,8 @@
 
 #include <vector>
 
+namespace corvane::corv {
+
 class CCorvaneCollectionTable;
 class CNumberedObject;
 
@@ -88,3 +90,5 @@ protected:
 private:
     CCollection* m_pCollection;
 };
+
+}  // namespace corvane::corv

@@ -11,6 +11,8 @@
 
 #include <new>
 
+namespace corvane::corv {
+
 namespace {
 
 // The bits of the last mask byte that stand for rows, by the row count modulo 8.
@@ -162,3 +164,5 @@ HRESULT CTableEnum::CopyCurrent(VARIANT* item)
     item->pdispVal = row;
     return S_OK;
 }
+
+}  // namespace corvane::corv

@@ -16,6 +16,8 @@
 
 #include <vector>
 
+namespace corvane::corv {
+
 class CHardwareBindingTable;
 class CNumberedObject;
 
@@ -84,3 +86,5 @@ protected:
 private:
     CCorvaneCollectionTable* m_pTable;
 };
+
+}  // namespace corvane::corv

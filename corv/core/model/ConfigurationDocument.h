@@ -7,14 +7,22 @@
 
 #include "platform/ole/Dispatch.h"
 
+class CCmdTarget;
+class CString;
+struct IStorage;
+
+namespace corvane {
+class CHardwareDispatch;
+}  // namespace corvane
+
+namespace corvane::corv {
+
 class CAlarms;
 class CAudioGroups;
 class CCameras;
 class CCapacity;
-class CCmdTarget;
 class CCommunicationPortSetup;
 class CCorvaneTable;
-class CHardwareDispatch;
 class CKeyboards;
 class CMiscellaneousSetup;
 class CMonitorGroups;
@@ -23,10 +31,8 @@ class CNoRawDataCorvaneObject;
 class CScript;
 class CSequences;
 class CServiceRequests;
-class CString;
 class CTimeEvents;
 class CUsers;
-struct IStorage;
 
 // What every configuration object answers for Version and SoftwareRevision, with or without
 // a document.
@@ -123,3 +129,5 @@ public:
 protected:
     ~CConfigurationDocument() = default;
 };
+
+}  // namespace corvane::corv

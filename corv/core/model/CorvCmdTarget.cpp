@@ -4,6 +4,8 @@
 
 #include "shared/ObjectDispids.h"
 
+namespace corvane::corv {
+
 CCorvDocCmdTarget::CCorvDocCmdTarget(CConfigurationDocument* document) : m_pDocument(document)
 {
     EnableAutomation();
@@ -51,3 +53,5 @@ BEGIN_DISPATCH_MAP(CCorvCmdTarget, CCorvDocCmdTarget)
     DISP_PROPERTY_EX_ID(CCorvCmdTarget, "Application", ConfigurationObjectDispid::Application, GetApplication,
                         SetNotSupported, VT_DISPATCH)
 END_DISPATCH_MAP()
+
+}  // namespace corvane::corv

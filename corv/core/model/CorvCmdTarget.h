@@ -10,6 +10,8 @@
 
 #include "platform/mfc/CmdTarget.h"
 
+namespace corvane::corv {
+
 class CConfigurationDocument;
 
 class CCorvDocCmdTarget : public CCmdTarget {
@@ -43,3 +45,5 @@ public:
 protected:
     DECLARE_DISPATCH_MAP()
 };
+
+}  // namespace corvane::corv

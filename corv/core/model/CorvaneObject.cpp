@@ -14,6 +14,8 @@
 
 #include <vector>
 
+namespace corvane::corv {
+
 namespace {
 
 // Keeps an object alive for the length of an operation that may call out.
@@ -241,3 +243,5 @@ BEGIN_DISPATCH_MAP(CCorvaneObject, CNoRawDataCorvaneObject)
     DISP_PROPERTY_EX_ID(CCorvaneObject, "RawData", ConfigurationObjectDispid::RawData, GetRawData, SetRawData,
                         VT_VARIANT)
 END_DISPATCH_MAP()
+
+}  // namespace corvane::corv

@@ -16,6 +16,9 @@
 #include "platform/mfc/CmdTarget.h"
 
 class CArchive;
+
+namespace corvane::corv {
+
 class CHardwareObjectProxy;
 
 // The schema SerializeData is given for memory images and for storing.
@@ -121,3 +124,5 @@ protected:
 private:
     void LoadImage(const BYTE* bytes, UINT length);
 };
+
+}  // namespace corvane::corv

@@ -9,6 +9,8 @@
 #include "platform/mfc/Archive.h"
 #include "platform/mfc/MemFile.h"
 
+namespace corvane::corv {
+
 CCorvaneTable::CCorvaneTable(CConfigurationDocument* document, const CString& name)
     : CCorvaneObject(document), m_strName(name)
 {
@@ -47,3 +49,5 @@ BEGIN_DISPATCH_MAP(CCorvaneTable, CCorvaneObject)
                      VTS_DISPATCH VTS_I4)
     DISP_FUNCTION_ID(CCorvaneTable, "SaveTable", TableDispid::SaveTable, SaveTableMember, VT_EMPTY, VTS_DISPATCH VTS_I4)
 END_DISPATCH_MAP()
+
+}  // namespace corvane::corv

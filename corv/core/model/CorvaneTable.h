@@ -9,6 +9,8 @@
 
 #include "platform/mfc/String.h"
 
+namespace corvane::corv {
+
 class CCorvaneTable : public CCorvaneObject {
 public:
     CCorvaneTable(CConfigurationDocument* document, const CString& name);
@@ -40,3 +42,5 @@ private:
     void CopyObjectMember(LPDISPATCH source, LONG unused);
     void SaveTableMember(LPDISPATCH unused, LONG unusedId);
 };
+
+}  // namespace corvane::corv

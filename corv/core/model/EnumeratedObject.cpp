@@ -4,6 +4,8 @@
 
 #include "platform/mfc/Archive.h"
 
+namespace corvane::corv {
+
 LONG CEnumeratedObject::GetNumber()
 {
     return m_pDocument == nullptr ? 0 : m_nNumber;
@@ -21,3 +23,5 @@ void CEnumeratedObject::SerializeData(CArchive& archive, UINT schema)
 BEGIN_DISPATCH_MAP(CEnumeratedObject, CCorvaneObject)
     DISP_PROPERTY_EX_ID(CEnumeratedObject, "Number", RowDispid::Number, GetNumber, SetNotSupported, VT_I4)
 END_DISPATCH_MAP()
+
+}  // namespace corvane::corv

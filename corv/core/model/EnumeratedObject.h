@@ -6,6 +6,8 @@
 
 #include "corv/core/model/CorvaneObject.h"
 
+namespace corvane::corv {
+
 class CEnumeratedObject : public CCorvaneObject {
 public:
     // position: 0-based place in the table's rows.
@@ -26,3 +28,5 @@ protected:
 
     DECLARE_DISPATCH_MAP()
 };
+
+}  // namespace corvane::corv

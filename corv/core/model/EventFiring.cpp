@@ -9,6 +9,8 @@
 
 #include <optional>
 
+namespace corvane::corv {
+
 namespace {
 
 const BYTE* Vts(const char* types)
@@ -251,3 +253,5 @@ void FireNonSpecificPropertyChange(CAdviseList& list)
 {
     FireToAll(list, NotificationDispid::NonSpecificPropertyChange, nullptr);
 }
+
+}  // namespace corvane::corv

@@ -23,6 +23,8 @@
 
 #include "platform/mfc/String.h"
 
+namespace corvane::corv {
+
 // Sends (id, arguments...) under dispid to every advised sink, each with its own id.
 void FireToAll(CAdviseList& list, DISPID dispid, const BYTE* types, ...);
 
@@ -58,3 +60,5 @@ void FireSystemCapacityChange(CAdviseList& list, LPDISPATCH capacity);
 void FireConfigureIcon(CAdviseList& list, LONG value);
 // (id) under NonSpecificPropertyChange: the object changed as a whole.
 void FireNonSpecificPropertyChange(CAdviseList& list);
+
+}  // namespace corvane::corv

@@ -7,6 +7,8 @@
 
 #include "platform/mfc/CmdTarget.h"
 
+namespace corvane::corv {
+
 class CExternalHold {
 public:
     explicit CExternalHold(CCmdTarget& target) : m_target(target) { m_target.ExternalAddRef(); }
@@ -17,3 +19,5 @@ public:
 private:
     CCmdTarget& m_target;
 };
+
+}  // namespace corvane::corv

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace corvane::corv {
+
 namespace {
 
 constexpr SHORT kBlank = 0x20;
@@ -191,3 +193,5 @@ std::span<const SHORT> CWideFixedLengthText::WideElements() const
 {
     return ElementsOf(m_pWideText.get());
 }
+
+}  // namespace corvane::corv

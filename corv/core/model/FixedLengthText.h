@@ -15,6 +15,8 @@
 #include <memory>
 #include <span>
 
+namespace corvane::corv {
+
 class CFixedLengthText {
 public:
     CFixedLengthText() = default;
@@ -92,3 +94,5 @@ private:
 
     ArrayPtr m_pWideText;  // null: no wide text
 };
+
+}  // namespace corvane::corv

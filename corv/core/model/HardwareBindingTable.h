@@ -9,6 +9,8 @@
 
 #include <vector>
 
+namespace corvane::corv {
+
 class CAdviseList;
 
 class CHardwareBindingTable {
@@ -31,3 +33,5 @@ private:
     std::vector<CAdviseList*> m_adviseLists;
     std::vector<LONG> m_cookies;
 };
+
+}  // namespace corvane::corv

@@ -9,6 +9,8 @@
 
 #include "shared/automation/HardwareDispatch.h"
 
+namespace corvane::corv {
+
 class CHardwareObjectProxy {
 public:
     CHardwareObjectProxy() = default;
@@ -31,3 +33,5 @@ public:
 private:
     CHardwareDispatch m_handle;
 };
+
+}  // namespace corvane::corv

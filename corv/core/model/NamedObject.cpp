@@ -6,6 +6,8 @@
 
 #include "platform/mfc/Exceptions.h"
 
+namespace corvane::corv {
+
 BSTR CNamedObject::GetTitle()
 {
     BSTR title = BstrFromUtf8(m_pDocument == nullptr ? "" : static_cast<LPCTSTR>(GetText()));
@@ -36,3 +38,5 @@ BEGIN_DISPATCH_MAP(CNamedObject, CNumberedObject)
     DISP_PROPERTY_EX_ID(CNamedObject, "WideText", RowDispid::WideText, GetWideTitle, SetWideTitle, VT_VARIANT)
     DISP_PROPERTY_EX_ID(CNamedObject, "WideTitle", RowDispid::WideText, GetWideTitle, SetWideTitle, VT_VARIANT)
 END_DISPATCH_MAP()
+
+}  // namespace corvane::corv

@@ -8,6 +8,8 @@
 #include "corv/core/model/FixedLengthText.h"
 #include "corv/core/model/NumberedObject.h"
 
+namespace corvane::corv {
+
 class CNamedObject : public CNumberedObject, public CWideFixedLengthText {
 public:
     CNamedObject(CConfigurationDocument* document, LONG position) : CNumberedObject(document, position) {}
@@ -28,3 +30,5 @@ public:
 protected:
     DECLARE_DISPATCH_MAP()
 };
+
+}  // namespace corvane::corv

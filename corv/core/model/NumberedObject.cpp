@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace corvane::corv {
+
 LONG CNumberedObject::GetLogicalNumber()
 {
     return m_pDocument == nullptr ? 0 : m_nLogicalNumber;
@@ -88,3 +90,5 @@ BEGIN_DISPATCH_MAP(CNumberedObject, CEnumeratedObject)
     DISP_PROPERTY_EX_ID(CNumberedObject, "ClientStorage", RowDispid::ClientStorage, GetClientStorage, SetClientStorage,
                         VT_VARIANT)
 END_DISPATCH_MAP()
+
+}  // namespace corvane::corv

@@ -8,6 +8,8 @@
 #include "corv/core/model/ByteString.h"
 #include "corv/core/model/EnumeratedObject.h"
 
+namespace corvane::corv {
+
 // The logical number of an unconfigured row.
 inline constexpr LONG kUnconfigured = -1;
 
@@ -47,3 +49,5 @@ protected:
 
     DECLARE_DISPATCH_MAP()
 };
+
+}  // namespace corvane::corv

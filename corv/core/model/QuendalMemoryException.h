@@ -6,9 +6,13 @@
 
 #include <utility>
 
+namespace corvane::corv {
+
 class CQuendalMemoryException {
 public:
     explicit CQuendalMemoryException(CString text) : m_strText(std::move(text)) {}
     // "Memory exception during creation of " and the table's name.
     CString m_strText;
 };
+
+}  // namespace corvane::corv

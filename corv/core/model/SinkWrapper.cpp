@@ -6,6 +6,8 @@
 #include <map>
 #include <new>
 
+namespace corvane::corv {
+
 namespace {
 
 // The two ordered sets every wrapper is in from its construction to its destruction.
@@ -118,3 +120,5 @@ LPUNKNOWN GetSinkIdentity(LPDISPATCH sink, BOOL addRef)
         SafeRelease(identity);
     return identity;
 }
+
+}  // namespace corvane::corv

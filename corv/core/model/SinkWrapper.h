@@ -13,6 +13,8 @@
 
 #include "platform/ole/Dispatch.h"
 
+namespace corvane::corv {
+
 class CSinkWrapper {
 public:
     CSinkWrapper(const CSinkWrapper&) = delete;
@@ -55,3 +57,5 @@ CSinkWrapper* GetSinkWrapper(LPDISPATCH sink);
 // addRef the caller gets a reference; without, the pointer serves for comparison only. Null
 // for a null sink or one that does not answer for its IUnknown.
 LPUNKNOWN GetSinkIdentity(LPDISPATCH sink, BOOL addRef);
+
+}  // namespace corvane::corv

@@ -2,6 +2,8 @@
 
 #include "platform/mfc/MemFile.h"
 
+namespace corvane::corv {
+
 namespace table_collection {
 
 namespace {
@@ -74,3 +76,5 @@ void LoadImage(CNoRawDataCorvaneObject& object, std::vector<BYTE>& image)
 }
 
 }  // namespace table_collection
+
+}  // namespace corvane::corv

@@ -33,6 +33,8 @@
 #include <utility>
 #include <vector>
 
+namespace corvane::corv {
+
 // What the instances of CTableCollection share.
 namespace table_collection {
 
@@ -326,3 +328,5 @@ private:
 
     const LONG m_nMaxRows;
 };
+
+}  // namespace corvane::corv

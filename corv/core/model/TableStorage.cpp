@@ -7,6 +7,8 @@
 #include "platform/ole/Storage.h"
 #include "platform/ole/StorageText.h"
 
+namespace corvane::corv {
+
 namespace {
 
 // The modes stored files were written and read with.
@@ -89,3 +91,5 @@ void CTableStorage::Close()
     }
     m_pStorage.Release();
 }
+
+}  // namespace corvane::corv

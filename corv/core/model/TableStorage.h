@@ -14,6 +14,8 @@
 #include "platform/mfc/OleStreamFile.h"
 #include "platform/ole/Unknown.h"
 
+namespace corvane::corv {
+
 class CConfigurationDocument;
 
 class CTableArchive : public CArchive {
@@ -55,3 +57,5 @@ private:
     CComPtr<IStorage> m_pStorage;
     CTableArchive m_archive;
 };
+
+}  // namespace corvane::corv

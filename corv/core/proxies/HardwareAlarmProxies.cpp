@@ -2,6 +2,8 @@
 
 #include "shared/AlarmDispids.h"
 
+namespace corvane::corv {
+
 void CHardwareAlarmsProxy::ResetAllAlarms(LPDISPATCH sink, LONG id)
 {
     CallWithSink(AlarmsDispid::ResetAllAlarms, sink, id);
@@ -26,3 +28,5 @@ void CHardwareAlarmProxy::ResetAlarm(LPDISPATCH sink, LONG id)
 {
     CallWithSink(AlarmDispid::ResetAlarm, sink, id);
 }
+
+}  // namespace corvane::corv

@@ -9,6 +9,8 @@
 #include "corv/core/proxies/HardwareRowProxy.h"
 #include "corv/core/proxies/HardwareTableProxy.h"
 
+namespace corvane::corv {
+
 class CHardwareAlarmsProxy final : public CHardwareCollectionProxy {
 public:
     void ResetAllAlarms(LPDISPATCH sink, LONG id);
@@ -21,3 +23,5 @@ public:
     BOOL GetDisplayingVideo();
     void ResetAlarm(LPDISPATCH sink, LONG id);
 };
+
+}  // namespace corvane::corv

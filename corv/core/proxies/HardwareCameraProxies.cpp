@@ -2,6 +2,8 @@
 
 #include "shared/CameraDispids.h"
 
+namespace corvane::corv {
+
 void CHardwareCamerasProxy::ConfigureVideoLossResponse(LPDISPATCH sink, LONG id)
 {
     CallWithSink(CamerasDispid::ConfigureVideoLossResponse, sink, id);
@@ -99,3 +101,5 @@ void CHardwareCameraProxy::GetDeviceInfo(LPDISPATCH sink, LONG id)
 {
     CallWithSink(CameraDispid::GetDeviceInfo, sink, id);
 }
+
+}  // namespace corvane::corv

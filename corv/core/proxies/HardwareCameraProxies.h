@@ -10,6 +10,8 @@
 #include "corv/core/proxies/HardwareRowProxy.h"
 #include "corv/core/proxies/HardwareTableProxy.h"
 
+namespace corvane::corv {
+
 class CHardwareCamerasProxy final : public CHardwareDeviceTableProxy {
 public:
     void ConfigureVideoLossResponse(LPDISPATCH sink, LONG id);
@@ -41,3 +43,5 @@ public:
     // The answer arrives on sink.
     void GetDeviceInfo(LPDISPATCH sink, LONG id);
 };
+
+}  // namespace corvane::corv

@@ -2,6 +2,8 @@
 
 #include "shared/SystemCapacityDispids.h"
 
+namespace corvane::corv {
+
 LONG CHardwareCapacityProxy::GetCharacterSetSize()
 {
     return GetLong(SystemCapacityDispid::CharacterSetSize);
@@ -426,3 +428,5 @@ BOOL CHardwareCapacityProxy::GetAlarmPortSupportsFastBaud()
 {
     return GetBool(SystemCapacityDispid::AlarmPortSupportsFastBaud);
 }
+
+}  // namespace corvane::corv

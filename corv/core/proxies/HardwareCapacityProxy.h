@@ -7,6 +7,8 @@
 
 #include "corv/core/proxies/HardwareTwinProxy.h"
 
+namespace corvane::corv {
+
 class CHardwareCapacityProxy final : public CHardwareTwinProxy {
 public:
     // The capacity values, in the order of the configuration's capacity record.
@@ -96,3 +98,5 @@ public:
     BOOL GetPrinterPortSupportsFastBaud();
     BOOL GetAlarmPortSupportsFastBaud();
 };
+
+}  // namespace corvane::corv

@@ -2,6 +2,8 @@
 
 #include "shared/ControllerDispids.h"
 
+namespace corvane::corv {
+
 LONG CHardwareSystemControllerInterfaceProxy::GetDiagnosticInformation()
 {
     return GetObjectCookie(SystemControllerDispid::DiagnosticInformation);
@@ -86,3 +88,5 @@ void CHardwareControllerProxy::SetAutoBaud(BOOL autoBaud)
 {
     GetHandle().SetProperty(SystemControllerDispid::AutoBaud, VT_BOOL, autoBaud);
 }
+
+}  // namespace corvane::corv

@@ -15,6 +15,8 @@
 
 #include "corv/core/proxies/HardwareTwinProxy.h"
 
+namespace corvane::corv {
+
 class CHardwareSystemControllerInterfaceProxy : public CHardwareCommonProxy {
 public:
     // The cookie of the controller's diagnostic information object.
@@ -44,3 +46,5 @@ public:
 };
 
 class CHardwareBackUpControllerProxy final : public CHardwareControllerProxy {};
+
+}  // namespace corvane::corv

@@ -2,6 +2,8 @@
 
 #include "shared/ControllerDispids.h"
 
+namespace corvane::corv {
+
 BOOL CHardwareDiagnosticInformationProxy::GetControllerOperational()
 {
     return GetBool(DiagnosticInformationDispid::ControllerOperational);
@@ -21,3 +23,5 @@ LONG CHardwareDiagnosticInformationProxy::TableConfigurationDigest(LPDISPATCH si
 {
     return CallFor<LONG>(DiagnosticInformationDispid::TableConfigurationDigest, VT_I4, VTS_DISPATCH VTS_I4, sink, id);
 }
+
+}  // namespace corvane::corv

@@ -6,6 +6,8 @@
 
 #include "corv/core/proxies/HardwareTwinProxy.h"
 
+namespace corvane::corv {
+
 class CHardwareDiagnosticInformationProxy final : public CHardwareCommonProxy {
 public:
     BOOL GetControllerOperational();
@@ -17,3 +19,5 @@ public:
     // arrives later on sink.
     LONG TableConfigurationDigest(LPDISPATCH sink, LONG id);
 };
+
+}  // namespace corvane::corv

@@ -2,6 +2,8 @@
 
 #include "shared/HardwareDocumentDispids.h"
 
+namespace corvane::corv {
+
 namespace Dispid = HardwareDocumentDispid;
 
 CString CHardwareDocumentProxy::GetHost()
@@ -170,3 +172,5 @@ void CHardwareDocumentProxy::PerformQSL(LPCTSTR command, LPDISPATCH sink, LONG i
 {
     Call(Dispid::PerformQSL, VTS_BSTR VTS_DISPATCH VTS_I4, command, sink, id);
 }
+
+}  // namespace corvane::corv

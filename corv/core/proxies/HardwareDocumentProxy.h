@@ -11,6 +11,8 @@
 
 #include "corv/core/proxies/HardwareControllerProxies.h"
 
+namespace corvane::corv {
+
 class CHardwareDocumentProxy final : public CHardwareControllerProxy {
 public:
     // The name of the PC that holds the serial link.
@@ -59,3 +61,5 @@ public:
     // Performs command-language text.
     void PerformQSL(LPCTSTR command, LPDISPATCH sink, LONG id);
 };
+
+}  // namespace corvane::corv

@@ -2,6 +2,8 @@
 
 #include "shared/KeyboardDispids.h"
 
+namespace corvane::corv {
+
 LONG CHardwareKeyboardProxy::GetUser(LPDISPATCH sink, LONG id)
 {
     return Get<LONG>(KeyboardDispid::User, VT_I4, VTS_DISPATCH VTS_I4, sink, id);
@@ -41,3 +43,5 @@ void CHardwareKeyboardProxy::Acknowledge(LPDISPATCH sink, LONG id)
 {
     CallWithSink(KeyboardDispid::Acknowledge, sink, id);
 }
+
+}  // namespace corvane::corv

@@ -9,6 +9,8 @@
 #include "corv/core/proxies/HardwareRowProxy.h"
 #include "corv/core/proxies/HardwareTableProxy.h"
 
+namespace corvane::corv {
+
 class CHardwareKeyboardsProxy final : public CHardwareDeviceTableProxy {};
 
 class CHardwareKeyboardProxy final : public CHardwareUserErrorProxy {
@@ -22,3 +24,5 @@ public:
     void SoundBeep(LPDISPATCH sink, LONG id);
     void Acknowledge(LPDISPATCH sink, LONG id);
 };
+
+}  // namespace corvane::corv

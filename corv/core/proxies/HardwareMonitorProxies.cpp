@@ -2,6 +2,8 @@
 
 #include "shared/MonitorDispids.h"
 
+namespace corvane::corv {
+
 void CHardwareMonitorsProxy::DownloadAlarm(LPDISPATCH table, LPDISPATCH sink, LONG id)
 {
     Transfer(MonitorsDispid::DownloadAlarm, table, sink, id);
@@ -161,3 +163,5 @@ void CHardwareMonitorProxy::AcknowledgeAlarm(LONG user, LPDISPATCH sink, LONG id
 {
     Call(MonitorDispid::AcknowledgeAlarm, VTS_I4 VTS_DISPATCH VTS_I4, user, sink, id);
 }
+
+}  // namespace corvane::corv

@@ -12,6 +12,8 @@
 #include "corv/core/proxies/HardwareRowProxy.h"
 #include "corv/core/proxies/HardwareTableProxy.h"
 
+namespace corvane::corv {
+
 class CHardwareMonitorsProxy final : public CHardwareDeviceTableProxy {
 public:
     void DownloadAlarm(LPDISPATCH table, LPDISPATCH sink, LONG id);
@@ -54,3 +56,5 @@ public:
     void AdvanceAlarmSequence(LONG user, LPDISPATCH sink, LONG id);
     void AcknowledgeAlarm(LONG user, LPDISPATCH sink, LONG id);
 };
+
+}  // namespace corvane::corv

@@ -6,7 +6,11 @@
 
 #include "corv/core/proxies/HardwareTableProxy.h"
 
+namespace corvane::corv {
+
 class CHardwareUsersProxy final : public CHardwareTableProxy {};
 class CHardwareMonitorGroupsProxy final : public CHardwareTableProxy {};
 class CHardwareAudioGroupsProxy final : public CHardwareTableProxy {};
 class CHardwareServiceRequestsProxy final : public CHardwareTableProxy {};
+
+}  // namespace corvane::corv

@@ -2,6 +2,8 @@
 
 #include "shared/RowDispids.h"
 
+namespace corvane::corv {
+
 LONG CHardwareRowProxy::GetNumber()
 {
     return GetLong(RowDispid::Number);
@@ -26,3 +28,5 @@ LONG CHardwareUserErrorProxy::GetLockingUser()
 {
     return GetLong(RowDispid::LockingUser);
 }
+
+}  // namespace corvane::corv

@@ -13,6 +13,8 @@
 
 #include "corv/core/proxies/HardwareTwinProxy.h"
 
+namespace corvane::corv {
+
 class CHardwareRowProxy : public CHardwareCommonProxy {
 public:
     // The row's number in the switcher.
@@ -27,3 +29,5 @@ public:
     SHORT GetErrorCode();
     LONG GetLockingUser();
 };
+
+}  // namespace corvane::corv

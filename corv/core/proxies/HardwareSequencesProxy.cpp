@@ -2,6 +2,8 @@
 
 #include "shared/SequenceDispids.h"
 
+namespace corvane::corv {
+
 void CHardwareSequencesProxy::DeleteSequence(LONG sequence, LPDISPATCH sink, LONG id)
 {
     Call(SequencesDispid::DeleteSequence, VTS_I4 VTS_DISPATCH VTS_I4, sequence, sink, id);
@@ -31,3 +33,5 @@ void CHardwareSequencesProxy::UploadSequence(LPDISPATCH table, LPDISPATCH sink, 
 {
     Transfer(SequencesDispid::UploadSequence, table, sink, id);
 }
+
+}  // namespace corvane::corv

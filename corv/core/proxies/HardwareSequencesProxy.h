@@ -7,6 +7,8 @@
 
 #include "corv/core/proxies/HardwareTableProxy.h"
 
+namespace corvane::corv {
+
 class CHardwareSequencesProxy final : public CHardwareTableProxy {
 public:
     void DeleteSequence(LONG sequence, LPDISPATCH sink, LONG id);
@@ -16,3 +18,5 @@ public:
     void DownloadSequence(LPDISPATCH table, LPDISPATCH sink, LONG id);
     void UploadSequence(LPDISPATCH table, LPDISPATCH sink, LONG id);
 };
+
+}  // namespace corvane::corv

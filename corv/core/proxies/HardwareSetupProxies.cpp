@@ -2,6 +2,8 @@
 
 #include "shared/TableDispids.h"
 
+namespace corvane::corv {
+
 void CHardwareMiscellaneousSetupProxy::DownloadOther(LPDISPATCH table, LPDISPATCH sink, LONG id)
 {
     Transfer(TableDispid::DownloadOther, table, sink, id);
@@ -11,3 +13,5 @@ void CHardwareMiscellaneousSetupProxy::UploadOther(LPDISPATCH table, LPDISPATCH 
 {
     Transfer(TableDispid::UploadOther, table, sink, id);
 }
+
+}  // namespace corvane::corv

@@ -10,6 +10,8 @@
 
 #include "corv/core/proxies/HardwareTableProxy.h"
 
+namespace corvane::corv {
+
 class CHardwareCommunicationPortSetupProxy final : public CHardwareTableProxy {};
 
 class CHardwareMiscellaneousSetupProxy final : public CHardwareTableProxy {
@@ -19,3 +21,5 @@ public:
 };
 
 class CHardwareScriptProxy final : public CHardwareTableProxy {};
+
+}  // namespace corvane::corv

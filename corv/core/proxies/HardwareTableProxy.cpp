@@ -2,6 +2,8 @@
 
 #include "shared/TableDispids.h"
 
+namespace corvane::corv {
+
 void CHardwareTableProxy::Download(LPDISPATCH table, LPDISPATCH sink, LONG id)
 {
     Transfer(TableDispid::Download, table, sink, id);
@@ -51,3 +53,5 @@ void CHardwareDeviceTableProxy::UploadLockout(LPDISPATCH table, LPDISPATCH sink,
 {
     Transfer(TableDispid::UploadLockout, table, sink, id);
 }
+
+}  // namespace corvane::corv

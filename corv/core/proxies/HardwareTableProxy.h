@@ -17,6 +17,8 @@
 
 #include "corv/core/proxies/HardwareTwinProxy.h"
 
+namespace corvane::corv {
+
 class CHardwareTableProxy : public CHardwareCommonProxy {
 public:
     void Download(LPDISPATCH table, LPDISPATCH sink, LONG id);
@@ -45,3 +47,5 @@ public:
     void DownloadLockout(LPDISPATCH table, LPDISPATCH sink, LONG id);
     void UploadLockout(LPDISPATCH table, LPDISPATCH sink, LONG id);
 };
+
+}  // namespace corvane::corv

@@ -2,7 +2,11 @@
 
 #include "shared/TimeEventDispids.h"
 
+namespace corvane::corv {
+
 void CHardwareTimeEventProxy::Execute(LPDISPATCH sink, LONG id)
 {
     CallWithSink(TimeEventDispid::Execute, sink, id);
 }
+
+}  // namespace corvane::corv

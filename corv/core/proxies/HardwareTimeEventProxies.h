@@ -9,6 +9,8 @@
 #include "corv/core/proxies/HardwareRowProxy.h"
 #include "corv/core/proxies/HardwareTableProxy.h"
 
+namespace corvane::corv {
+
 class CHardwareTimeEventsProxy final : public CHardwareCollectionProxy {};
 
 class CHardwareTimeEventProxy final : public CHardwareRowProxy {
@@ -16,3 +18,5 @@ public:
     // Runs the event's action now.
     void Execute(LPDISPATCH sink, LONG id);
 };
+
+}  // namespace corvane::corv

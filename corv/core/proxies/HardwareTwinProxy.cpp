@@ -2,6 +2,8 @@
 
 #include "shared/ObjectDispids.h"
 
+namespace corvane::corv {
+
 LONG CHardwareTwinProxy::GetCookie()
 {
     return GetLong(ObjectDispid::Cookie);
@@ -61,3 +63,5 @@ LONG CHardwareCommonProxy::GetDocument()
 {
     return GetObjectCookie(ObjectDispid::Document);
 }
+
+}  // namespace corvane::corv

@@ -18,6 +18,8 @@
 #include "platform/mfc/DispatchMap.h"
 #include "platform/mfc/String.h"
 
+namespace corvane::corv {
+
 class CHardwareTwinProxy : public CHardwareObjectProxy {
 public:
     // The twin's Cookie.
@@ -93,3 +95,5 @@ public:
     // The cookie of the hardware document.
     LONG GetDocument();
 };
+
+}  // namespace corvane::corv

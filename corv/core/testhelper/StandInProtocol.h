@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <string>
 
+namespace corvane::corv {
+
 namespace stand_in {
 
 inline constexpr CLSID kStatusServer{0x3c7e5a01, 0x51d2, 0x4b8e, {0x9a, 0x31, 0x0e, 0x62, 0x7d, 0x14, 0xc0, 0x01}};
@@ -39,3 +41,5 @@ inline std::filesystem::path CallsPath()
 }
 
 }  // namespace stand_in
+
+}  // namespace corvane::corv

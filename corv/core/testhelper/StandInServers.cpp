@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane::corv {
+
 namespace Stat = StatusServerDispid;
 namespace Viruvad = ViruvadDocumentDispid;
 
@@ -431,3 +433,5 @@ HRESULT DllCanUnloadNow()
     return S_FALSE;
 }
 }
+
+}  // namespace corvane::corv

@@ -6,6 +6,8 @@
 #include <ostream>
 #include <vector>
 
+namespace corvane::corv {
+
 namespace {
 
 struct CommandLineCase {
@@ -47,3 +49,5 @@ INSTANTIATE_TEST_SUITE_P(Switches, CorvCommandLineTest,
                                            CommandLineCase{{}, false, false, CCommandLineInfo::FileNew}));
 
 }  // namespace
+
+}  // namespace corvane::corv

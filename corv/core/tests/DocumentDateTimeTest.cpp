@@ -6,6 +6,8 @@
 
 #include <ostream>
 
+namespace corvane::corv {
+
 namespace {
 
 // The time the parses start from: its hour, minute and second must survive a date parse.
@@ -122,3 +124,5 @@ INSTANTIATE_TEST_SUITE_P(Formats, DateTimeFormatTest,
                                            FormatCase{7, "03/07/09", "06:05 PM"}));
 
 }  // namespace
+
+}  // namespace corvane::corv

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+namespace corvane::corv {
+
 namespace {
 
 struct ReportCase {
@@ -35,3 +37,5 @@ INSTANTIATE_TEST_SUITE_P(Reports, HeapErrorHandlerTest,
                                            ReportCase{0, true}, ReportCase{7, true}, ReportCase{std::nullopt, true}));
 
 }  // namespace
+
+}  // namespace corvane::corv

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace corvane::corv {
+
 namespace {
 
 struct PaneCase {
@@ -96,3 +98,5 @@ TEST(StatusPictureTest, TheStatusPicturesTellTheirSwitches)
 }
 
 }  // namespace
+
+}  // namespace corvane::corv

@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace corvane::corv {
+
 namespace {
 
 constexpr char kClassId[] = "{A6B61503-CE3F-101B-9FA9-04021C009402}";
@@ -84,3 +86,5 @@ TEST_F(RegistryValuesTest, AValueTooLongForTheBufferIsAFailure)
 }
 
 }  // namespace
+
+}  // namespace corvane::corv

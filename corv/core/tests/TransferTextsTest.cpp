@@ -13,6 +13,8 @@
 #include <ostream>
 #include <string>
 
+namespace corvane::corv {
+
 namespace {
 
 constexpr TransferDirection kDown = TransferDirection::Download;
@@ -174,3 +176,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
+
+}  // namespace corvane::corv

@@ -9,6 +9,8 @@
 
 #include <vector>
 
+namespace corvane::corv {
+
 namespace {
 
 using Bytes = std::vector<BYTE>;
@@ -124,3 +126,5 @@ TEST(GridSize, ACountLargerThanTheRecordEndsAtTheEndOfTheStream)
 }
 
 }  // namespace
+
+}  // namespace corvane::corv

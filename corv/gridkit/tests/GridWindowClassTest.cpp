@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace corvane::corv {
+
 namespace {
 
 TEST(GridWindowClassTest, RegistersOnceWithTheGridsLook)
@@ -25,3 +27,5 @@ TEST(GridWindowClassTest, RegistersOnceWithTheGridsLook)
 }
 
 }  // namespace
+
+}  // namespace corvane::corv

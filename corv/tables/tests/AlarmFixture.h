@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane::corv {
+
 namespace alarm_test {
 
 using Bytes = std::vector<BYTE>;
@@ -145,3 +147,5 @@ inline Bytes CharactersOf(BSTR data)
 }
 
 }  // namespace alarm_test
+
+}  // namespace corvane::corv

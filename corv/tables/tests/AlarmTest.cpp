@@ -15,6 +15,8 @@
 #include <memory>
 #include <utility>
 
+namespace corvane::corv {
+
 using namespace alarm_test;
 using namespace model_test;
 using namespace sink_test;
@@ -526,3 +528,5 @@ TEST_F(AlarmTest, ImageWithMoreAlarmCamerasThanTheAlarmHasIsRefused)
 }
 
 }  // namespace
+
+}  // namespace corvane::corv

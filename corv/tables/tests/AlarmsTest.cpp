@@ -18,6 +18,8 @@
 #include <optional>
 #include <utility>
 
+namespace corvane::corv {
+
 using namespace alarm_test;
 using namespace model_test;
 
@@ -316,3 +318,5 @@ TEST_F(AlarmsTest, CopyObjectFromAnythingButAnAlarmTableIsRefused)
 }
 
 }  // namespace
+
+}  // namespace corvane::corv

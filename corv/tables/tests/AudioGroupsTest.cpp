@@ -14,6 +14,8 @@
 
 #include <string>
 
+namespace corvane::corv {
+
 using namespace tables_test;
 using model_test::ErrorOf;
 using namespace std::string_literals;
@@ -194,3 +196,5 @@ TEST_F(AudioGroupsFile, AGroupOfAnOlderFileReadsNothing)
 }
 
 }  // namespace
+
+}  // namespace corvane::corv

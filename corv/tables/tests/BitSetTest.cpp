@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane::corv {
+
 namespace {
 
 using namespace std::string_literals;
@@ -260,3 +262,5 @@ INSTANTIATE_TEST_SUITE_P(Files, BadRecords, testing::ValuesIn(kBadRecords),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace
+
+}  // namespace corvane::corv

@@ -16,6 +16,8 @@
 
 #include <vector>
 
+namespace corvane::corv {
+
 namespace camera_test {
 
 using Bytes = std::vector<BYTE>;
@@ -133,3 +135,5 @@ private:
 };
 
 }  // namespace camera_test
+
+}  // namespace corvane::corv

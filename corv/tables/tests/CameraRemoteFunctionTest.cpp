@@ -22,6 +22,8 @@
 
 #include <unistd.h>
 
+namespace corvane::corv {
+
 using namespace model_test;
 
 namespace {
@@ -198,3 +200,5 @@ TEST_F(PairTest, IsStoredAsTwo32BitValues)
 }
 
 }  // namespace
+
+}  // namespace corvane::corv

@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+namespace corvane::corv {
+
 using namespace camera_test;
 using model_test::ErrorOf;
 
@@ -541,3 +543,5 @@ TEST(CameraCopy, TakesTheConfigurationButNotTheIcon)
 }
 
 }  // namespace
+
+}  // namespace corvane::corv

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane::corv {
+
 using namespace camera_test;
 using model_test::ErrorOf;
 
@@ -531,3 +533,5 @@ TEST(ConfigureVideoLossResponseSink, TheAnswerResumesTheStatusApplication)
 }
 
 }  // namespace
+
+}  // namespace corvane::corv

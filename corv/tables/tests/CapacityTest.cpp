@@ -18,6 +18,8 @@
 #include <map>
 #include <vector>
 
+namespace corvane::corv {
+
 using namespace model_test;
 
 namespace {
@@ -564,3 +566,5 @@ INSTANTIATE_TEST_SUITE_P(Switchers, Counts, testing::ValuesIn(kCounts),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace
+
+}  // namespace corvane::corv

@@ -18,6 +18,8 @@
 
 #include <string>
 
+namespace corvane::corv {
+
 using namespace model_test;
 using namespace serial_test;
 
@@ -428,3 +430,5 @@ TEST_F(SetupTransferTest, AFailedCallEndsTheBusyPeriodAndReachesTheCaller)
 }
 
 }  // namespace
+
+}  // namespace corvane::corv

@@ -23,6 +23,8 @@
 #include <map>
 #include <string>
 
+namespace corvane::corv {
+
 using namespace model_test;
 using namespace serial_test;
 
@@ -487,3 +489,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace corvane::corv

@@ -14,6 +14,8 @@
 
 #include <functional>
 
+namespace corvane::corv {
+
 using namespace setup_test;
 
 namespace {
@@ -142,3 +144,5 @@ INSTANTIATE_TEST_SUITE_P(Kinds, FixedTables, testing::ValuesIn(kKinds),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace
+
+}  // namespace corvane::corv

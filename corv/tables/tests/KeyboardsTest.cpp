@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane::corv {
+
 using namespace model_test;
 using namespace tables_test;
 
@@ -489,3 +491,5 @@ TEST_F(KeyboardStreamTest, NewerSchemaIsRefused)
 }
 
 }  // namespace
+
+}  // namespace corvane::corv

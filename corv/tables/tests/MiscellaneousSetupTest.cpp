@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <set>
 
+namespace corvane::corv {
+
 using namespace setup_test;
 
 namespace {
@@ -355,3 +357,5 @@ TEST_F(SetupTest, NewObjectIsADefaultSetupWithoutADocument)
 }
 
 }  // namespace
+
+}  // namespace corvane::corv

@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+namespace corvane::corv {
+
 namespace monitor_test {
 
 using Bytes = std::vector<BYTE>;
@@ -205,3 +207,5 @@ inline void Load(CNoRawDataCorvaneObject& object, Bytes bytes, UINT schema)
 }
 
 }  // namespace monitor_test
+
+}  // namespace corvane::corv

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace corvane::corv {
+
 using namespace monitor_test;
 using model_test::ErrorOf;
 
@@ -250,3 +252,5 @@ TEST(MonitorGroupTableImage, RoundTripsThroughRawData)
 }
 
 }  // namespace
+
+}  // namespace corvane::corv

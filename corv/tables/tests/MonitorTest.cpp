@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace corvane::corv {
+
 using namespace monitor_test;
 using model_test::ErrorOf;
 using sink_test::Call;
@@ -483,3 +485,5 @@ TEST(MonitorRecord, ReadsVideoLossResponseOnlyFromSchemasThatCarryIt)
 }
 
 }  // namespace
+
+}  // namespace corvane::corv

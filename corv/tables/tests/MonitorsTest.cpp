@@ -21,6 +21,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace corvane::corv {
+
 using namespace monitor_test;
 using model_test::ErrorOf;
 
@@ -395,3 +397,5 @@ TEST(MonitorTableImage, RoundTripsThroughRawData)
 }
 
 }  // namespace
+
+}  // namespace corvane::corv

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace corvane::corv {
+
 namespace {
 
 struct ClassRecordCase {
@@ -44,3 +46,5 @@ INSTANTIATE_TEST_SUITE_P(Rows, RowClassRecord, testing::ValuesIn(kClassRecords),
                          });
 
 }  // namespace
+
+}  // namespace corvane::corv

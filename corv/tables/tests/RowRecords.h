@@ -13,6 +13,8 @@
 
 #include <optional>
 
+namespace corvane::corv {
+
 namespace tables_test {
 
 // The numbered part of a row: number, empty client storage, logical number.
@@ -66,3 +68,5 @@ private:
 };
 
 }  // namespace tables_test
+
+}  // namespace corvane::corv

@@ -14,6 +14,8 @@
 
 #include <string>
 
+namespace corvane::corv {
+
 using namespace setup_test;
 
 namespace {
@@ -246,3 +248,5 @@ TEST_F(ScriptTest, GrowsToALongerLimitOfTheSwitcherOnly)
 }
 
 }  // namespace
+
+}  // namespace corvane::corv

@@ -15,6 +15,8 @@
 #include <functional>
 #include <vector>
 
+namespace corvane::corv {
+
 using namespace tables_test;
 
 namespace {
@@ -301,3 +303,5 @@ TEST_F(SequenceSteps, AStepHeldByAClientAnswersWithoutADocumentOnceItsSequenceLe
 }
 
 }  // namespace
+
+}  // namespace corvane::corv

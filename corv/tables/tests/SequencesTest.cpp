@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane::corv {
+
 using namespace tables_test;
 using model_test::ErrorOf;
 
@@ -379,3 +381,5 @@ TEST_F(SequencesTable, TheStreamIsReadBackIntoNewSequences)
 }
 
 }  // namespace
+
+}  // namespace corvane::corv

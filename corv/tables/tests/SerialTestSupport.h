@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane::corv {
+
 namespace serial_test {
 
 using tables_test::Bytes;
@@ -122,3 +124,5 @@ inline Bytes MemoryImage(CNoRawDataCorvaneObject& object)
 }
 
 }  // namespace serial_test
+
+}  // namespace corvane::corv

@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <string>
 
+namespace corvane::corv {
+
 using namespace tables_test;
 using model_test::ErrorOf;
 
@@ -253,3 +255,5 @@ TEST_F(ServiceRequestsFile, AnOlderStreamHoldsNoRequestRecords)
 }
 
 }  // namespace
+
+}  // namespace corvane::corv

@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane::corv {
+
 namespace setup_test {
 
 using Bytes = std::vector<BYTE>;
@@ -170,3 +172,5 @@ private:
 };
 
 }  // namespace setup_test
+
+}  // namespace corvane::corv

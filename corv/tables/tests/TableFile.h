@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane::corv {
+
 namespace tables_test {
 
 using Bytes = std::vector<BYTE>;
@@ -186,3 +188,5 @@ void Put(CCmdTarget& object, DISPID dispid, VARTYPE type, T value)
 }
 
 }  // namespace tables_test
+
+}  // namespace corvane::corv

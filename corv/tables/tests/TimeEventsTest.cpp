@@ -21,6 +21,8 @@
 #include <ctime>
 #include <string>
 
+namespace corvane::corv {
+
 using namespace setup_test;
 
 namespace {
@@ -465,3 +467,5 @@ TEST_F(TimeEventTest, CopyObjectOfAnythingButATimeEventTableChangesNothing)
 }
 
 }  // namespace
+
+}  // namespace corvane::corv

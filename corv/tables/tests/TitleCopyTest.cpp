@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace corvane::corv {
+
 using namespace tables_test;
 
 namespace {
@@ -61,3 +63,5 @@ TYPED_TEST(TitleCopy, KeepsTheWideCharactersAndTheText)
 }
 
 }  // namespace
+
+}  // namespace corvane::corv

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane::corv {
+
 using namespace model_test;
 using namespace tables_test;
 
@@ -408,3 +410,5 @@ TEST_F(UserTest, StreamHoldsEveryUserAndLoadsWithoutTrailingPasswordBlanks)
 }
 
 }  // namespace
+
+}  // namespace corvane::corv

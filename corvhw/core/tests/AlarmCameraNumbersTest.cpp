@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <vector>
 
+namespace corvane::corvhw {
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -86,3 +88,5 @@ TEST(AlarmCameraNumbers, NumbersOfNoPairReadAsNone)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

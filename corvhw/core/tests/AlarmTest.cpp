@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace corvane::corvhw {
+
 namespace {
 
 using namespace simulated_document;
@@ -331,3 +333,5 @@ TEST(AlarmTransfer, ATableDownloadedUploadsBackEqualAndRefusedTextsFailTheDownlo
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace corvane::corvhw {
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -119,3 +121,5 @@ TEST(AudioGroupWireTest, ARecordCutShortMarksTheReader)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

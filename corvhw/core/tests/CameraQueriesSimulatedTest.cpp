@@ -22,6 +22,8 @@
 #include <deque>
 #include <functional>
 
+namespace corvane::corvhw {
+
 namespace {
 
 using namespace object_test;
@@ -233,3 +235,5 @@ TEST_F(CameraQueriesSimulatedTest, PositionUpdatesReachTheSubscribersUntilTheSub
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

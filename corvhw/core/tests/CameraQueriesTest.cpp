@@ -14,6 +14,8 @@
 
 #include <optional>
 
+namespace corvane::corvhw {
+
 namespace {
 
 using namespace device_test;
@@ -387,3 +389,5 @@ TEST_F(CameraQueriesTest, ASubscriberWhoseProcessIsGoneIsDropped)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

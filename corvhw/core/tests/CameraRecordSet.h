@@ -20,6 +20,8 @@
 #include <stdexcept>
 #include <utility>
 
+namespace corvane::corvhw {
+
 namespace transfer_test {
 
 // The bytes that write stores into an archive.
@@ -114,3 +116,5 @@ inline SCameraRecordLayout SimulatedCameraLayout(const switchersim::SimulatorCon
 }
 
 }  // namespace transfer_test
+
+}  // namespace corvane::corvhw

@@ -8,6 +8,8 @@
 #include "shared/ObjectTypes.h"
 #include "shared/StatusCodes.h"
 
+namespace corvane::corvhw {
+
 namespace {
 
 using namespace device_test;
@@ -253,3 +255,5 @@ TEST_F(CameraTest, TheLiveStateResetClearsTheLockUnlessStateIsRetainedAndTellsNo
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+namespace corvane::corvhw {
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -252,3 +254,5 @@ TEST(CameraTransferRecords, TheVideoLossBlockCarriesOneBitPerLocalCamera)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

@@ -6,6 +6,8 @@
 #include "shared/CameraDispids.h"
 #include "shared/TableDispids.h"
 
+namespace corvane::corvhw {
+
 namespace {
 
 using namespace device_test;
@@ -94,3 +96,5 @@ TEST_F(CamerasTest, TheLiveStateIsTheLocksAndTheFlagRanges)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

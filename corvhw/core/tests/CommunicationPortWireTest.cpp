@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace corvane::corvhw {
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -68,3 +70,5 @@ TEST(CommunicationPortWireTest, PortsAfterTheDataEndsReadAsFillers)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

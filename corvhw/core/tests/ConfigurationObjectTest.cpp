@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane::corvhw {
+
 namespace {
 
 using namespace object_test;
@@ -144,3 +146,5 @@ TEST_F(TableChangeTest, AnObjectDestroyedWhileAChangeIsPendingReportsNothing)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane::corvhw {
+
 namespace {
 
 namespace D = HardwareDocumentDispid;
@@ -491,3 +493,5 @@ TEST(MirroringEnabledSinkTest, ASinkNeverCalledLetsGoWhenReleased)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

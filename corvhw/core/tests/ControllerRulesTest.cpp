@@ -9,6 +9,8 @@
 
 #include <map>
 
+namespace corvane::corvhw {
+
 namespace {
 
 using Action = SControllerDecision::EAction;
@@ -145,3 +147,5 @@ TEST(LinkModeTest, ALinkSelectedMirroredAndReleasedCarriesItsModeThroughEverySte
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane::corvhw {
+
 namespace {
 
 using namespace object_test;
@@ -487,3 +489,5 @@ TEST(DiagnosticWithoutDocumentTest, DigestRequestsDoNothing)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

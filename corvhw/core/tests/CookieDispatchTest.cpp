@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane::corvhw {
+
 namespace {
 
 using namespace object_test;
@@ -270,3 +272,5 @@ TEST_F(VectorCallTest, AFirstArgumentThatIsNoEnumerationIsATypeMismatch)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

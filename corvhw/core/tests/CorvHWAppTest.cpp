@@ -7,6 +7,8 @@
 #include <mutex>
 #include <thread>
 
+namespace corvane::corvhw {
+
 namespace {
 
 class CorvHWAppTest : public ServerFixture {
@@ -109,3 +111,5 @@ TEST_F(CorvHWAppTest, ServesTheLinkAndRecordsTheMainThread)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+namespace corvane::corvhw {
+
 namespace {
 
 using namespace object_test;
@@ -238,3 +240,5 @@ TEST_F(CorvaneObjectTest, AnEndedObjectsCookieNamesNothing)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

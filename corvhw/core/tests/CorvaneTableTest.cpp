@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane::corvhw {
+
 namespace {
 
 using namespace object_test;
@@ -273,3 +275,5 @@ TEST_F(CorvaneTableTest, TheTransferMembersHandOverToTheirFactories)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane::corvhw {
+
 namespace device_test {
 
 using namespace object_test;
@@ -188,3 +190,5 @@ inline std::unique_ptr<CSystemCapacityRecord> CapacityWith(std::map<DISPID, LONG
 }
 
 }  // namespace device_test
+
+}  // namespace corvane::corvhw

@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <functional>
 
+namespace corvane::corvhw {
+
 namespace {
 
 using namespace device_test;
@@ -443,3 +445,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace corvane::corvhw

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+namespace corvane::corvhw {
+
 namespace {
 
 using DispatcherTest = ServerFixture;
@@ -351,3 +353,5 @@ TEST(DispatcherWithoutApplication, EventsStayUnregistered)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane::corvhw {
+
 namespace {
 
 using namespace object_test;
@@ -214,3 +216,5 @@ TEST(SinkListTest, CountsFollowAddsAndRemovesByIdentity)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <functional>
 
+namespace corvane::corvhw {
+
 namespace {
 
 using namespace device_test;
@@ -410,3 +412,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusedUserDownloads,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace corvane::corvhw

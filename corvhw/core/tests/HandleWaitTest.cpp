@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+namespace corvane::corvhw {
+
 namespace {
 
 // 300 events with one of them signalled, or a mutex abandoned by a thread that ended
@@ -96,3 +98,5 @@ TEST(IsWaitableHandle, LeavesASetEventSet)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

@@ -16,6 +16,8 @@
 #include <cctype>
 #include <string>
 
+namespace corvane::corvhw {
+
 namespace {
 
 using object_test::Call;
@@ -206,3 +208,5 @@ TEST_F(HardwareDocumentTest, TheReleasedEventIsClearWhileNotificationsAreHeld)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace corvane::corvhw {
+
 namespace host_table_test {
 
 using namespace device_test;
@@ -84,3 +86,5 @@ protected:
 };
 
 }  // namespace host_table_test
+
+}  // namespace corvane::corvhw

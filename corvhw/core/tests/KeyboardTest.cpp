@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace corvane::corvhw {
+
 namespace {
 
 using namespace simulated_document;
@@ -188,3 +190,5 @@ TEST_F(KeyboardTest, ReplayTellsOneSinkTheWholeState)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace corvane::corvhw {
+
 namespace {
 
 using namespace simulated_document;
@@ -271,3 +273,5 @@ TEST(KeyboardLiveState, ErrorsOnlyWhereShownThenUsersMonitorsAndFlagBitsInTheHos
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <optional>
 
+namespace corvane::corvhw {
+
 namespace transfer_test {
 
 using namespace session_test;
@@ -179,3 +181,5 @@ private:
 };
 
 }  // namespace transfer_test
+
+}  // namespace corvane::corvhw

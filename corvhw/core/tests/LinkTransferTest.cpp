@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace corvane::corvhw {
+
 namespace session_test {
 IMPLEMENT_BLOCK_POOL(EchoRequest)
 }  // namespace session_test
@@ -93,3 +95,5 @@ TEST_F(LinkTransferTest, ARefusedBlockStillEndsTheSwitchersBracket)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <vector>
 
+namespace corvane::corvhw {
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -57,3 +59,5 @@ TEST(MirroringRequestTest, AMessageTooLongIsRefused)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace corvane::corvhw {
+
 namespace {
 
 using namespace transfer_test;
@@ -234,3 +236,5 @@ TEST_F(MirrorCopyTest, AReplyNotEndingInItsEndByteStopsTheCopy)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

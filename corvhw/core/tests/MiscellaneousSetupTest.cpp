@@ -7,6 +7,8 @@
 #include "shared/StatusCodes.h"
 #include "shared/TableDispids.h"
 
+namespace corvane::corvhw {
+
 namespace {
 
 using namespace host_table_test;
@@ -122,3 +124,5 @@ TEST_F(MiscellaneousSetupTest, AnUploadReplyWithoutItsClosingZeroWritesNothingBa
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

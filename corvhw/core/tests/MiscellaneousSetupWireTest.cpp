@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace corvane::corvhw {
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -80,3 +82,5 @@ TEST(MiscellaneousSetupWireTest, DataThatEndsEarlyReadsAsFillers)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

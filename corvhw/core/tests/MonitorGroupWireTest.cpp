@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace corvane::corvhw {
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -92,3 +94,5 @@ TEST(MonitorGroupWireTest, ARecordCutShortReadsFillers)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

@@ -10,6 +10,8 @@
 #include "shared/RowDispids.h"
 #include "shared/StatusCodes.h"
 
+namespace corvane::corvhw {
+
 namespace {
 
 using namespace device_test;
@@ -325,3 +327,5 @@ TEST_F(MonitorTest, AnswersItsTypeAndNoRecorder)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

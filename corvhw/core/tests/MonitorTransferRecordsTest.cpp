@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace corvane::corvhw {
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -206,3 +208,5 @@ TEST(MonitorTransferRecords, ARecordCutShortReadsMissingFieldsAndSaysSo)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

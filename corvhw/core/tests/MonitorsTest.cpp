@@ -6,6 +6,8 @@
 #include "shared/MonitorDispids.h"
 #include "shared/TableDispids.h"
 
+namespace corvane::corvhw {
+
 namespace {
 
 using namespace device_test;
@@ -115,3 +117,5 @@ TEST_F(SmallMonitorsTest, TheLiveStateCarriesWhatAMonitorShows)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <vector>
 
+namespace corvane::corvhw {
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -88,3 +90,5 @@ TEST(NumberFormatTest, ABufferShorterThanTheWidthIsRefused)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+namespace corvane::corvhw {
+
 namespace object_test {
 
 // Type codes of the test objects: a row of an unused table digit, and the document's.
@@ -90,3 +92,5 @@ inline HRESULT Put(CCmdTarget& object, DISPID dispid, VARIANT value)
 }
 
 }  // namespace object_test
+
+}  // namespace corvane::corvhw

@@ -35,6 +35,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane::corvhw {
+
 namespace {
 
 using object_test::Call;
@@ -1027,3 +1029,5 @@ TEST_F(DualDocumentTest, AResetWhileMirroringTurnsMirroringOffFirst)
     EXPECT_EQ(m_primary.closes, 1);
     EXPECT_EQ(m_backUp.closes, 1);
 }
+
+}  // namespace corvane::corvhw

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace corvane::corvhw {
+
 namespace {
 
 class PriorityClassTest : public ::testing::Test {
@@ -74,3 +76,5 @@ TEST(PriorityClassSetting, IsBoundedToRaisingNiceValues)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

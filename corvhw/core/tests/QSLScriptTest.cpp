@@ -10,6 +10,8 @@
 
 #include <optional>
 
+namespace corvane::corvhw {
+
 namespace {
 
 using namespace device_test;
@@ -225,3 +227,5 @@ TEST_F(QSLScriptTest, TheResendAndTheLiveStateCarryTheName)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

@@ -16,6 +16,8 @@
 
 #include <functional>
 
+namespace corvane::corvhw {
+
 namespace {
 
 using namespace device_test;
@@ -348,3 +350,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScriptMirrorCopies,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace corvane::corvhw

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane::corvhw {
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -586,3 +588,5 @@ TEST(RecordArchiveTest, ALoadedScriptHasLineFeedsAndEndsAtItsFirstNul)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane::corvhw {
+
 namespace object_test {
 
 inline std::string Hex(std::uint32_t value)
@@ -88,3 +90,5 @@ public:
 };
 
 }  // namespace object_test
+
+}  // namespace corvane::corvhw

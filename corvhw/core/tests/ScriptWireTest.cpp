@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace corvane::corvhw {
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -95,3 +97,5 @@ TEST(ScriptWireTest, RangeRepliesFillTheScriptAtTheirOffsets)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace corvane::corvhw {
+
 namespace {
 
 using namespace transfer_test;
@@ -78,3 +80,5 @@ TEST_F(SequenceDeleteTest, DeleteAllReportsUnderItsOwnMember)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

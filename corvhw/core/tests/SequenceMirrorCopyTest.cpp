@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace corvane::corvhw {
+
 namespace {
 
 using namespace transfer_test;
@@ -99,3 +101,5 @@ TEST_F(SequenceMirrorCopyTest, ACopyThatFailsLeavesTheBackUpsSequenceAsItWas)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

@@ -16,6 +16,8 @@
 #include <deque>
 #include <stdexcept>
 
+namespace corvane::corvhw {
+
 namespace {
 
 using namespace device_test;
@@ -293,3 +295,5 @@ TEST_F(SequenceMirrorUpdateTest, AChangedSequenceIsCopiedOnlyWhenItsDigestsDiffe
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace corvane::corvhw {
+
 namespace {
 
 using namespace transfer_test;
@@ -341,3 +343,5 @@ TEST_F(SequenceRoundTripTest, OneSequenceWithoutStepsIsStoredAndUploadsEqual)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

@@ -12,6 +12,8 @@
 #include <memory>
 #include <stdexcept>
 
+namespace corvane::corvhw {
+
 namespace {
 
 using Bytes = CSequenceWireFormat::Bytes;
@@ -162,3 +164,5 @@ TEST(SequenceWireFormat, StepsComeBackAsTheyWent)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace corvane::corvhw {
+
 namespace {
 
 using namespace device_test;
@@ -144,3 +146,5 @@ TEST_F(SequencesTest, DeletesSendTheirMessagesAndReportOnce)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

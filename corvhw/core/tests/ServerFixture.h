@@ -10,6 +10,8 @@
 #include <functional>
 #include <utility>
 
+namespace corvane::corvhw {
+
 inline void DrainQueue()
 {
     MSG msg;
@@ -64,3 +66,5 @@ protected:
             m_onSignalled();
     }
 };
+
+}  // namespace corvane::corvhw

@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace corvane::corvhw {
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -145,3 +147,5 @@ TEST(ServiceRequestWireTest, TheLargestRecordHoldsEveryEndAndTheLimitsCharacters
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace corvane::corvhw {
+
 namespace {
 
 using namespace simulated_document;
@@ -125,3 +127,5 @@ TEST_F(ServiceRequestsTest, TheTableCountsTheServiceRequestsOfTheCapacity)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

@@ -11,6 +11,8 @@
 #include "shared/StatusCodes.h"
 #include "shared/TableDispids.h"
 
+namespace corvane::corvhw {
+
 namespace {
 
 using namespace host_table_test;
@@ -150,3 +152,5 @@ INSTANTIATE_TEST_SUITE_P(Tables, SetupAndAudioGroupTables, ::testing::ValuesIn(k
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace corvane::corvhw

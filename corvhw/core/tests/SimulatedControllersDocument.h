@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <iterator>
 
+namespace corvane::corvhw {
+
 namespace transfer_test {
 
 // CSimulatedDiagnostics: a controller's diagnostic object. Each table digest member, called
@@ -110,3 +112,5 @@ private:
 };
 
 }  // namespace transfer_test
+
+}  // namespace corvane::corvhw

@@ -24,6 +24,8 @@
 #include <functional>
 #include <memory>
 
+namespace corvane::corvhw {
+
 namespace simulated_document {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -204,3 +206,5 @@ private:
 };
 
 }  // namespace simulated_document
+
+}  // namespace corvane::corvhw

@@ -7,6 +7,8 @@
 #include "platform/ole/Dispatch.h"
 #include "platform/ole/OleErrors.h"
 
+namespace corvane::corvhw {
+
 namespace object_test {
 
 class CStackDispatch : public IDispatch {
@@ -35,3 +37,5 @@ protected:
 };
 
 }  // namespace object_test
+
+}  // namespace corvane::corvhw

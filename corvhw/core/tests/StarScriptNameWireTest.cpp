@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace corvane::corvhw {
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -76,3 +78,5 @@ TEST(StarScriptNameWireTest, AStatusRecordSetsOrClearsTheNameOnlyWhenWhole)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

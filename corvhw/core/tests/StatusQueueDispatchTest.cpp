@@ -4,6 +4,8 @@
 
 #include <thread>
 
+namespace corvane::corvhw {
+
 namespace {
 
 using StatusQueueOnServer = ServerFixture;
@@ -26,3 +28,5 @@ TEST_F(StatusQueueOnServer, MessagesFromLinkThreadsAreHandledOnTheMainThread)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

@@ -13,6 +13,8 @@
 
 #include <deque>
 
+namespace corvane::corvhw {
+
 namespace {
 
 using namespace device_test;
@@ -217,3 +219,5 @@ TEST_F(SwitchingOverTheLinkTest, SwitchesLocksAndOtherUsersSwitchesReachTheRight
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

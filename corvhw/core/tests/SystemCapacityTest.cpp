@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane::corvhw {
+
 namespace {
 
 using namespace object_test;
@@ -106,3 +108,5 @@ TEST(SystemCapacityMembers, EveryValueIsAReadOnlyPropertyOfItsOwn)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

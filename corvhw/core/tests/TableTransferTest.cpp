@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+namespace corvane::corvhw {
+
 namespace {
 
 using namespace transfer_test;
@@ -412,3 +414,5 @@ TEST_F(SingleRecordTransferTest, AnUploadAsksForTheRecordAndWritesItBack)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

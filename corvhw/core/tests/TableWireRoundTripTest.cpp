@@ -17,6 +17,8 @@
 
 #include <functional>
 
+namespace corvane::corvhw {
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -298,3 +300,5 @@ TEST(TableWireRoundTripTest, TheScriptByItsOffsets)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

@@ -12,6 +12,8 @@
 
 #include <bit>
 
+namespace corvane::corvhw {
+
 namespace {
 
 using simulated_document::Capacity;
@@ -149,3 +151,5 @@ INSTANTIATE_TEST_SUITE_P(Tables, TimeEventAndServiceRequestMirroringTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace corvane::corvhw

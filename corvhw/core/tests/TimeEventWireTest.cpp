@@ -14,6 +14,8 @@
 #include <functional>
 #include <stdexcept>
 
+namespace corvane::corvhw {
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -318,3 +320,5 @@ TEST(TimeEventWireTest, AWideMessageTakesTwelveBitsACharacter)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

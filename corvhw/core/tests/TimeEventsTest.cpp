@@ -14,6 +14,8 @@
 
 #include <bit>
 
+namespace corvane::corvhw {
+
 namespace {
 
 using namespace simulated_document;
@@ -259,3 +261,5 @@ TEST_F(TimeEventsTest, TheTableHoldsAnEventPerTimeEventOfTheCapacity)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

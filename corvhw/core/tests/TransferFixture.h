@@ -23,6 +23,8 @@
 #include <stdexcept>
 #include <vector>
 
+namespace corvane::corvhw {
+
 namespace transfer_test {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -289,3 +291,5 @@ private:
 };
 
 }  // namespace transfer_test
+
+}  // namespace corvane::corvhw

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace corvane::corvhw {
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -58,3 +60,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, LengthFields,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace corvane::corvhw

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane::corvhw {
+
 namespace {
 
 using namespace object_test;
@@ -123,3 +125,5 @@ TEST_F(UserErrorTest, ResendingTellsTheAskingSinkAloneAsDone)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace corvane::corvhw {
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -123,3 +125,5 @@ TEST(UserWireTest, ADownloadNeedsALevelOneUserAndPrioritiesTheByteCarries)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

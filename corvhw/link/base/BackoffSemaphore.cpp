@@ -4,6 +4,8 @@
 
 #include "platform/win32/Kernel.h"
 
+namespace corvane::corvhw {
+
 namespace {
 
 constexpr int kFirstLongBackoff = 150;
@@ -38,3 +40,5 @@ void CBackoffSemaphore::Release()
 {
     InterlockedIncrement(&m_nCount);
 }
+
+}  // namespace corvane::corvhw

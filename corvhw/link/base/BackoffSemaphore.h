@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 
+namespace corvane::corvhw {
+
 class CBackoffSemaphore {
 public:
     // random supplies the back-off times (rand by default; tests give their own).
@@ -26,3 +28,5 @@ private:
     volatile LONG m_nCount;
     int (*m_pfnRandom)();
 };
+
+}  // namespace corvane::corvhw

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace corvane::corvhw {
+
 CBlockPool::CBlockPool(DWORD blockSize)
     : m_dwBlockSize(blockSize), m_stride((std::max<std::size_t>(blockSize, sizeof(SFreeBlock)) + alignof(void*) - 1) /
                                          alignof(void*) * alignof(void*))
@@ -61,3 +63,5 @@ void CBlockPool::AddChunk()
         m_pFree = block;
     }
 }
+
+}  // namespace corvane::corvhw

@@ -7,6 +7,8 @@
 
 #include <cstddef>
 
+namespace corvane::corvhw {
+
 class CBlockPool {
 public:
     explicit CBlockPool(DWORD blockSize);
@@ -56,3 +58,5 @@ private:
     {                                                                                                                  \
         s_##Class##Pool.Free(block);                                                                                   \
     }
+
+}  // namespace corvane::corvhw

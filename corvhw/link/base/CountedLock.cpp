@@ -1,5 +1,7 @@
 #include "corvhw/link/base/CountedLock.h"
 
+namespace corvane::corvhw {
+
 CCountedLock::CCountedLock()
 {
     InitializeCriticalSection(&m_section);
@@ -11,3 +13,5 @@ CCountedLock::~CCountedLock()
     LeaveCriticalSection(&m_section);
     DeleteCriticalSection(&m_section);
 }
+
+}  // namespace corvane::corvhw

@@ -5,6 +5,8 @@
 
 #include "platform/win32/Kernel.h"
 
+namespace corvane::corvhw {
+
 class CCountedLock : public virtual CCountedRoot {
 public:
     // Count 1, the creator's.
@@ -22,3 +24,5 @@ public:
 private:
     CRITICAL_SECTION m_section;
 };
+
+}  // namespace corvane::corvhw

@@ -8,6 +8,8 @@
 
 #include <utility>
 
+namespace corvane::corvhw {
+
 template <typename T>
 class CCountedPtr {
 public:
@@ -58,3 +60,5 @@ private:
 
     T* m_pObject = nullptr;
 };
+
+}  // namespace corvane::corvhw

@@ -3,6 +3,8 @@
 
 #include "platform/win32/Kernel.h"
 
+namespace corvane::corvhw {
+
 class CCriticalSectionLock {
 public:
     // Enters section.
@@ -23,3 +25,5 @@ public:
 private:
     LPCRITICAL_SECTION m_pSection;
 };
+
+}  // namespace corvane::corvhw

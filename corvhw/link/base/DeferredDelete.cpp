@@ -9,6 +9,8 @@
 
 #include <cstdlib>
 
+namespace corvane::corvhw {
+
 namespace {
 
 // Callers rely on memory staying valid for 1,000 ms after they queued it.
@@ -175,3 +177,5 @@ void DeferredDelete(void* p)
     *queue.tail = node;
     queue.tail = &node->next;
 }
+
+}  // namespace corvane::corvhw

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+namespace corvane::corvhw {
+
 namespace {
 
 std::atomic<LONG> g_documents{0};
@@ -35,3 +37,5 @@ BOOL CDocumentCounter::IsLastDocument()
 {
     return g_lastDocument ? TRUE : FALSE;
 }
+
+}  // namespace corvane::corvhw

@@ -5,6 +5,8 @@
 
 #include "platform/win32/Types.h"
 
+namespace corvane::corvhw {
+
 class CDocumentCounter {
 public:
     // One more document; clears the last-document flag.
@@ -22,3 +24,5 @@ public:
     // Set from the last document's OnDestroying until the next document is made.
     static BOOL IsLastDocument();
 };
+
+}  // namespace corvane::corvhw

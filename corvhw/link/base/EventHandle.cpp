@@ -2,6 +2,8 @@
 
 #include "shared/ErrorCodes.h"
 
+namespace corvane::corvhw {
+
 CEventHandle::CEventHandle(BOOL manualReset, BOOL initialState)
     : m_hEvent(CreateEvent(nullptr, manualReset, initialState, nullptr))
 {
@@ -13,3 +15,5 @@ CEventHandle::~CEventHandle()
 {
     CloseHandle(m_hEvent);
 }
+
+}  // namespace corvane::corvhw

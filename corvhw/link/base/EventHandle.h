@@ -3,6 +3,8 @@
 
 #include "platform/win32/Kernel.h"
 
+namespace corvane::corvhw {
+
 class CEventHandle {
 public:
     // Throws the last error when the event cannot be made.
@@ -16,3 +18,5 @@ public:
 private:
     HANDLE m_hEvent;
 };
+
+}  // namespace corvane::corvhw

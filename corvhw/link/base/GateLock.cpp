@@ -4,6 +4,8 @@
 
 #include "shared/ErrorCodes.h"
 
+namespace corvane::corvhw {
+
 namespace {
 
 HANDLE CreateManualResetEvent(BOOL signalled)
@@ -69,3 +71,5 @@ void CGateLock::Unlock()
 {
     LeaveCriticalSection(&m_main);
 }
+
+}  // namespace corvane::corvhw

@@ -6,6 +6,8 @@
 
 #include "platform/win32/Kernel.h"
 
+namespace corvane::corvhw {
+
 class CGateLock {
 public:
     // Throws the last error (long) when an event cannot be created.
@@ -41,3 +43,5 @@ public:
 private:
     CGateLock& m_lock;
 };
+
+}  // namespace corvane::corvhw

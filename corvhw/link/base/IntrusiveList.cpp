@@ -1,5 +1,7 @@
 #include "corvhw/link/base/IntrusiveList.h"
 
+namespace corvane::corvhw {
+
 void CListNode::Dispose()
 {
     DeleteNode();
@@ -66,3 +68,5 @@ int CIntrusiveList::GetCount() const
         ++count;
     return count;
 }
+
+}  // namespace corvane::corvhw

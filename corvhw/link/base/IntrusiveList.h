@@ -4,6 +4,8 @@
 
 #include "platform/win32/Types.h"
 
+namespace corvane::corvhw {
+
 class CListNode {
 public:
     CListNode() = default;
@@ -47,3 +49,5 @@ private:
     // The link to update on AddTail: the last node's m_pNext, or m_pHead when empty.
     CListNode** m_ppTail = &m_pHead;
 };
+
+}  // namespace corvane::corvhw

@@ -2,6 +2,8 @@
 
 #include "corvhw/link/base/CriticalSectionLock.h"
 
+namespace corvane::corvhw {
+
 void DeleteCriticalSectionSafe(LPCRITICAL_SECTION section)
 {
     EnterCriticalSection(section);
@@ -25,3 +27,5 @@ void CLockedList::AddTail(CListNode* node)
     CCriticalSectionLock lock(&m_section);
     m_list.AddTail(node);
 }
+
+}  // namespace corvane::corvhw

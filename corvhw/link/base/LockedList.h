@@ -6,6 +6,8 @@
 
 #include "platform/win32/Kernel.h"
 
+namespace corvane::corvhw {
+
 // Enters and leaves section once, so that no thread is still inside, then deletes it.
 void DeleteCriticalSectionSafe(LPCRITICAL_SECTION section);
 
@@ -28,3 +30,5 @@ private:
     CRITICAL_SECTION m_section;
     CIntrusiveList m_list;
 };
+
+}  // namespace corvane::corvhw

@@ -1,5 +1,7 @@
 #include "corvhw/link/base/MainThreadEvent.h"
 
+namespace corvane::corvhw {
+
 CMainThreadEvent::CMainThreadEvent()
     : m_event(FALSE, FALSE),
       m_pRegistration(CServerServices::RegisterWait(m_event.Get(), &CMainThreadEvent::OnDispatch, this))
@@ -25,3 +27,5 @@ void CMainThreadEvent::OnDispatch(LPVOID self)
 {
     static_cast<CMainThreadEvent*>(self)->OnSignalled();
 }
+
+}  // namespace corvane::corvhw

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+namespace corvane::corvhw {
+
 class CMainThreadEvent {
 public:
     // Creates the event (not signalled) and registers it; throws the last error when the
@@ -37,3 +39,5 @@ private:
     CEventHandle m_event;
     std::unique_ptr<IMainThreadRegistration> m_pRegistration;
 };
+
+}  // namespace corvane::corvhw

@@ -2,6 +2,8 @@
 
 #include "platform/mfc/Exceptions.h"
 
+namespace corvane::corvhw {
+
 CMessageBuffer::CMessageBuffer(std::size_t size)
     : m_block(static_cast<BYTE*>(std::malloc(size))), m_size(m_block ? size : 0)
 {
@@ -15,3 +17,5 @@ BYTE* CMessageBuffer::Allocate(std::size_t n)
     m_used += n;
     return bytes;
 }
+
+}  // namespace corvane::corvhw

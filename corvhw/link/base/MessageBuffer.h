@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <memory>
 
+namespace corvane::corvhw {
+
 class CMessageBuffer {
 public:
     // A block of size bytes; of 0 bytes when the heap cannot give them.
@@ -29,3 +31,5 @@ private:
     std::size_t m_size;
     std::size_t m_used = 0;
 };
+
+}  // namespace corvane::corvhw

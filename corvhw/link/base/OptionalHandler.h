@@ -6,6 +6,8 @@
 
 #include "platform/win32/Types.h"
 
+namespace corvane::corvhw {
+
 // operation(handler)'s result; fallback when handler names no object or the call throws (the
 // end of the thread is passed on; what else is thrown is logged with `where`).
 template <typename Result, typename Operation>
@@ -20,3 +22,5 @@ Result CallOptionalHandler(const char* where, LONG handler, Operation operation,
     }
     return fallback;
 }
+
+}  // namespace corvane::corvhw

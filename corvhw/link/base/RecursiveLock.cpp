@@ -1,5 +1,7 @@
 #include "corvhw/link/base/RecursiveLock.h"
 
+namespace corvane::corvhw {
+
 CRecursiveLock::CRecursiveLock()
 {
     InitializeCriticalSection(&m_section);
@@ -39,3 +41,5 @@ DWORD CRecursiveLock::GetCount() const
 {
     return IsOwner() ? m_dwCount : 0;
 }
+
+}  // namespace corvane::corvhw

@@ -6,6 +6,8 @@
 
 #include <atomic>
 
+namespace corvane::corvhw {
+
 class CRecursiveLock {
 public:
     CRecursiveLock();
@@ -30,3 +32,5 @@ private:
     std::atomic<DWORD> m_dwOwner{0};
     DWORD m_dwCount = 0;
 };
+
+}  // namespace corvane::corvhw

@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+namespace corvane::corvhw {
+
 namespace {
 
 class CStandInServices final : public IServerServices {
@@ -61,3 +63,5 @@ LONG CServerServices::GetLockCount()
 {
     return g_services.load()->GetLockCount();
 }
+
+}  // namespace corvane::corvhw

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+namespace corvane::corvhw {
+
 // Runs on the main thread with the context given at registration.
 using MainThreadCallback = void (*)(LPVOID context);
 
@@ -53,3 +55,5 @@ public:
     static void UnlockServer();
     static LONG GetLockCount();
 };
+
+}  // namespace corvane::corvhw

@@ -1,5 +1,7 @@
 #include "corvhw/link/base/SharedList.h"
 
+namespace corvane::corvhw {
+
 CSharedListNode::CSharedListNode(CCountedObject* payload) : m_pPayload(payload)
 {
     m_pPayload->AddRef();
@@ -47,3 +49,5 @@ void CSharedList::Release(CSharedList*& reference)
     if (list && --list->m_nShares == 0)
         delete list;
 }
+
+}  // namespace corvane::corvhw

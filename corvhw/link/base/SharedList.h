@@ -8,6 +8,8 @@
 
 #include "shared/CountedObject.h"
 
+namespace corvane::corvhw {
+
 // A node of a shared list: points at a payload and holds one count of it.
 class CSharedListNode : public CListNode {
 public:
@@ -47,3 +49,5 @@ private:
 
     LONG m_nShares = 1;
 };
+
+}  // namespace corvane::corvhw

@@ -1,5 +1,7 @@
 #include "corvhw/link/base/SharedMemory.h"
 
+namespace corvane::corvhw {
+
 CSharedMemory::CSharedMemory(DWORD size)
     : m_dwSize(size), m_hMapping(CreateFileMapping(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, size, nullptr))
 {
@@ -27,3 +29,5 @@ HANDLE DuplicateHandleToProcess(HANDLE handle, DWORD processId, DWORD access)
     CloseHandle(process);
     return duplicate;
 }
+
+}  // namespace corvane::corvhw

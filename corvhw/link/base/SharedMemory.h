@@ -4,6 +4,8 @@
 
 #include "platform/win32/Kernel.h"
 
+namespace corvane::corvhw {
+
 class CSharedMemory {
 public:
     // A read-write section of size bytes, mapped with full access. When it cannot be made,
@@ -27,3 +29,5 @@ private:
 // Duplicates handle into process processId with access (the source's access when 0). The
 // handle in that process, or null when anything failed (no such process, no right).
 HANDLE DuplicateHandleToProcess(HANDLE handle, DWORD processId, DWORD access);
+
+}  // namespace corvane::corvhw

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace corvane::corvhw {
+
 namespace {
 
 // The printable test of a Latin-1 C library: the control ranges are not printable.
@@ -52,3 +54,5 @@ BOOL MakeOleDate(const SDateFields& fields, DATE& date)
     date = moment;
     return TRUE;
 }
+
+}  // namespace corvane::corvhw

@@ -8,6 +8,8 @@
 #include <span>
 #include <string>
 
+namespace corvane::corvhw {
+
 // One byte per code: a printable Latin-1 character (0x20-0x7E, 0xA0-0xFF) as that byte,
 // every other code as '.'.
 std::string WideToPrintable(std::span<const std::uint16_t> text);
@@ -30,3 +32,5 @@ struct SDateFields {
 BOOL SplitOleDate(DATE date, SDateFields& fields);
 // The automation date of the fields; FALSE (date untouched) when they name no valid moment.
 BOOL MakeOleDate(const SDateFields& fields, DATE& date);
+
+}  // namespace corvane::corvhw

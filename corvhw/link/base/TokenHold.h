@@ -3,6 +3,8 @@
 
 #include "corvhw/link/base/BackoffSemaphore.h"
 
+namespace corvane::corvhw {
+
 class CTokenHold {
 public:
     // Adopts a unit the caller already took from semaphore; null holds nothing.
@@ -18,3 +20,5 @@ public:
 private:
     CBackoffSemaphore* m_pSemaphore;
 };
+
+}  // namespace corvane::corvhw

@@ -8,6 +8,8 @@
 
 #include <new>
 
+namespace corvane::corvhw {
+
 namespace {
 
 constexpr DWORD kRemovalWaitMs = 500;
@@ -178,3 +180,5 @@ HRESULT CWaitSet::WaitOnce(BOOL skipWhenOnlyInternal, DWORD timeoutMs)
     item->OnSignalled();
     return S_OK;
 }
+
+}  // namespace corvane::corvhw

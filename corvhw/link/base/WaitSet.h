@@ -15,6 +15,8 @@
 #include <cstddef>
 #include <vector>
 
+namespace corvane::corvhw {
+
 class CWaitSet;
 
 class CWaitItem {
@@ -107,3 +109,5 @@ private:
     int m_nInternal = 0;
     int m_nDispatchIndex = -1;
 };
+
+}  // namespace corvane::corvhw

@@ -4,6 +4,8 @@
 
 #include "shared/ErrorCodes.h"
 
+namespace corvane::corvhw {
+
 CWaitThread::CWaitThread(int priority) : m_exitItem(*this)
 {
     CServerServices::LockServer();
@@ -26,3 +28,5 @@ DWORD CWaitThread::Run()
     for (;;)
         m_waitSet.WaitOnce(FALSE, INFINITE);
 }
+
+}  // namespace corvane::corvhw

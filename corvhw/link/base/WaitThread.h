@@ -4,6 +4,8 @@
 #include "corvhw/link/base/WaitSet.h"
 #include "corvhw/link/base/WorkerThread.h"
 
+namespace corvane::corvhw {
+
 class CWaitThread : public CWorkerThread {
 public:
     // Builds the set with the exit item in it and starts the thread with priority. Throws
@@ -34,3 +36,5 @@ private:
     CWaitSet m_waitSet;
     CExitItem m_exitItem;
 };
+
+}  // namespace corvane::corvhw

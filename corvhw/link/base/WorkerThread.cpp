@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cxxabi.h>
 
+namespace corvane::corvhw {
+
 namespace {
 
 constexpr DWORD kReapTimeoutMs = 5000;
@@ -134,3 +136,5 @@ DWORD CWorkerThread::RunGuarded(CWorkerThread* self)
     }
     return kFailedExitCode;
 }
+
+}  // namespace corvane::corvhw

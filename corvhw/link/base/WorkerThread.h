@@ -13,6 +13,8 @@
 
 #include <atomic>
 
+namespace corvane::corvhw {
+
 class CWorkerThread : public CWinThread, public virtual CCountedRoot {
 public:
     // S_OK; 1 when already running; E_FAIL when the thread cannot be created or given its
@@ -70,3 +72,5 @@ private:
 
     void ReapEndedThread();
 };
+
+}  // namespace corvane::corvhw

@@ -5,6 +5,8 @@
 #include "shared/ErrorCodes.h"
 #include "shared/ThreadExitCode.h"
 
+namespace corvane::corvhw {
+
 CCtsWatcher::CCtsWatcher(CLinkChannel& channel)
     : m_channel(channel), m_hOverlappedEvent(CreateEvent(nullptr, TRUE, FALSE, nullptr))
 {
@@ -45,3 +47,5 @@ BOOL CCtsWatcher::WaitForEdge(DWORD timeoutMs)
         ThrowThreadExit(static_cast<DWORD>(hr));
     return TRUE;
 }
+
+}  // namespace corvane::corvhw

@@ -6,6 +6,8 @@
 #include "corvhw/link/base/WorkerThread.h"
 #include "corvhw/link/channel/LinkChannel.h"
 
+namespace corvane::corvhw {
+
 class CCtsWatcher : public CWorkerThread {
 public:
     // Dual controllers of this version and later keep clear-to-send still.
@@ -34,3 +36,5 @@ private:
     CLinkChannel& m_channel;
     HANDLE m_hOverlappedEvent;
 };
+
+}  // namespace corvane::corvhw

@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 
+namespace corvane::corvhw {
+
 namespace {
 
 // A stop request is noticed within this much of a read or a wait for a break.
@@ -428,3 +430,5 @@ void CLinkChannel::FailLink(HRESULT status)
     m_sink.PostLinkFailed(*this, status);
     ThrowThreadExit(kLinkFailedExitCode);
 }
+
+}  // namespace corvane::corvhw

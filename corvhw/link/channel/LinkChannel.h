@@ -23,6 +23,8 @@
 #include <span>
 #include <unordered_map>
 
+namespace corvane::corvhw {
+
 class CLinkFrameBuffer;
 
 // Made before the serial port and gone after it, so that its queues can use the section to
@@ -127,3 +129,5 @@ private:
     bool m_bFillerSeen = false;
     CReceiveThread m_receiveThread;
 };
+
+}  // namespace corvane::corvhw

@@ -9,6 +9,8 @@
 #include <span>
 #include <vector>
 
+namespace corvane::corvhw {
+
 class CLinkChannel;
 
 // A request of the request framework as the link sees it. Owned by its submitter, who keeps
@@ -45,3 +47,5 @@ public:
 protected:
     ~ILinkMessageSink() = default;
 };
+
+}  // namespace corvane::corvhw

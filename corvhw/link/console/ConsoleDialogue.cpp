@@ -11,6 +11,8 @@
 #include <span>
 #include <utility>
 
+namespace corvane::corvhw {
+
 namespace {
 
 constexpr char kUserPrompt[] = "User# > ";
@@ -562,3 +564,5 @@ bool HeartbeatDisabledByEnvironment()
     }
     return *value == 'Y' || *value == 'y';
 }
+
+}  // namespace corvane::corvhw

@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane::corvhw {
+
 // The serial settings of the controller's document or back-up controller object.
 struct ConsoleSettings {
     long comPort = 1;
@@ -178,3 +180,5 @@ private:
 // True when DISABLE_GUI_FORCE_HEARTBEAT is set to a value that, after leading white
 // space, begins with 'Y' or 'y'. Reads the environment; any thread.
 bool HeartbeatDisabledByEnvironment();
+
+}  // namespace corvane::corvhw

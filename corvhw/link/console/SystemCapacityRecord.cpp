@@ -11,6 +11,8 @@
 #include <functional>
 #include <initializer_list>
 
+namespace corvane::corvhw {
+
 namespace {
 
 namespace D = SystemCapacityDispid;
@@ -351,3 +353,5 @@ LONG CSystemCapacityRecord::GetValue(DISPID dispid) const
     const std::size_t index = IndexOf(dispid);
     return index < kValueCount ? m_values[index] : 0;
 }
+
+}  // namespace corvane::corvhw

@@ -22,6 +22,8 @@
 #include <span>
 #include <string>
 
+namespace corvane::corvhw {
+
 class CSystemCapacityRecord {
 public:
     static constexpr std::size_t kValueCount = std::size(SystemCapacityDispid::Values);
@@ -71,3 +73,5 @@ private:
 
     std::array<LONG, kValueCount> m_values{};
 };
+
+}  // namespace corvane::corvhw

@@ -5,6 +5,8 @@
 
 #include "platform/win32/Types.h"
 
+namespace corvane::corvhw {
+
 class IDiagnosticInformation {
 public:
     virtual void SetControllerDetectedLanCarrier(BOOL detected) = 0;
@@ -15,3 +17,5 @@ public:
 protected:
     ~IDiagnosticInformation() = default;
 };
+
+}  // namespace corvane::corvhw

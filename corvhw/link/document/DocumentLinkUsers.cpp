@@ -6,6 +6,8 @@
 #include "shared/SwallowedException.h"
 #include "shared/ThreadExitCode.h"
 
+namespace corvane::corvhw {
+
 namespace {
 
 constexpr int kDestructionPriority = -1;
@@ -192,3 +194,5 @@ BOOL CDocumentLinkUsers::IsClosing()
     CSectionLock lock(*this);
     return m_bClosing;
 }
+
+}  // namespace corvane::corvhw

@@ -14,6 +14,8 @@
 #include <atomic>
 #include <functional>
 
+namespace corvane::corvhw {
+
 // What the destruction needs of the document.
 class IDocumentLifetime {
 public:
@@ -108,3 +110,5 @@ private:
     BOOL m_bClosing = FALSE;
     CDelayedDestruction* m_pDestruction;  // one reference held
 };
+
+}  // namespace corvane::corvhw

@@ -6,6 +6,8 @@
 #include "shared/SinkDispids.h"
 #include "shared/SwallowedException.h"
 
+namespace corvane::corvhw {
+
 CControllerLink* CDocumentLinks::OnLineLink()
 {
     return m_document.IsEnabled() ? m_document.GetActiveLink() : nullptr;
@@ -84,3 +86,5 @@ LONG CDocumentLinks::Refuse(IDispatch* sink, LONG id, HRESULT status)
     m_document.NotifyPropertyChange(sink, id, GoOnLineSinkDispid::GoOnLine, status, value);
     return 0;
 }
+
+}  // namespace corvane::corvhw

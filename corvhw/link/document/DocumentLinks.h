@@ -8,6 +8,8 @@
 #include "corvhw/link/document/StatusDocument.h"
 #include "shared/StatusCodes.h"
 
+namespace corvane::corvhw {
+
 class CRequestNode;
 class CTransferOperation;
 
@@ -64,3 +66,5 @@ private:
     ILinkServicesDocument& m_document;
     LONG m_nFinalReleases = -1;
 };
+
+}  // namespace corvane::corvhw

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace corvane::corvhw {
+
 namespace {
 
 // Status messages reach the document with their route's code range in the high nibble.
@@ -193,3 +195,5 @@ void CDocumentStatus::ReportDigest(IDispatch* sink, LONG id, DISPID dispid, LONG
     value.lVal = digest;
     m_document.NotifyPropertyChange(sink, id, dispid, kPropertyResent, value);
 }
+
+}  // namespace corvane::corvhw

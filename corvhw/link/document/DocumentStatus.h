@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace corvane::corvhw {
+
 class CDocumentStatus final : public IMessageHandler {
 public:
     // Status types; a body too short for a field reads -1 for a 32-bit value, 0xFFFF for a
@@ -45,3 +47,5 @@ private:
 
     IStatusDocument& m_document;
 };
+
+}  // namespace corvane::corvhw

@@ -7,6 +7,8 @@
 #include "shared/SwallowedException.h"
 #include "shared/ThreadExitCode.h"
 
+namespace corvane::corvhw {
+
 namespace {
 
 VARIANT EmptyValue()
@@ -204,3 +206,5 @@ BEGIN_DISPATCH_MAP(CDualHandler, CCmdTarget)
                      VTS_I4 VTS_SCODE VTS_DISPATCH)
     DISP_FUNCTION_ID(CDualHandler, "GoOnLine", GoOnLineSinkDispid::GoOnLine, GoOnLine, VT_EMPTY, VTS_I4 VTS_SCODE)
 END_DISPATCH_MAP()
+
+}  // namespace corvane::corvhw

@@ -17,6 +17,8 @@
 
 #include <optional>
 
+namespace corvane::corvhw {
+
 class CDualHandler final : public CCmdTarget, private CMainThreadEvent {
     DECLARE_DYNAMIC(CDualHandler)
 
@@ -72,3 +74,5 @@ private:
 // kLinkBadSettings; otherwise a CDualHandler goes on line. Throws what the handler's
 // construction throws.
 void StartDualGoOnLine(IGoOnLineDocument& document, SGoOnLineArguments arguments);
+
+}  // namespace corvane::corvhw

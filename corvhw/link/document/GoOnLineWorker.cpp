@@ -2,6 +2,8 @@
 
 #include "shared/SinkDispids.h"
 
+namespace corvane::corvhw {
+
 namespace {
 
 DWORD WaitOnEvent(HANDLE event, DWORD ms)
@@ -203,3 +205,5 @@ void StartGoOnLineWorker(IGoOnLineDocument& document, const SGoOnLineArguments& 
     worker->Release();
     document.NotifySink(arguments.sink, arguments.id, GoOnLineSinkDispid::GoOnLine, started, EmptyValue());
 }
+
+}  // namespace corvane::corvhw

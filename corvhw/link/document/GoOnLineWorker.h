@@ -26,6 +26,8 @@
 #include <optional>
 #include <string>
 
+namespace corvane::corvhw {
+
 class CRetryHandler;
 
 // The token that lets one document of the process go on line at a time.
@@ -166,3 +168,5 @@ struct SGoOnLineArguments {
 // and of a worker that cannot be made.
 void StartGoOnLineWorker(IGoOnLineDocument& document, const SGoOnLineArguments& arguments, LONG mode,
                          IGoOnLineDocument* existing);
+
+}  // namespace corvane::corvhw

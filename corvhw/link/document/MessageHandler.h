@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <span>
 
+namespace corvane::corvhw {
+
 class IMessageHandler {
 public:
     // Each operation is given the message's body (everything that follows up to the end of
@@ -37,3 +39,5 @@ protected:
 
 // The document's table of handlers: one per high nibble of a message code.
 constexpr unsigned kMessageHandlerCount = 16;
+
+}  // namespace corvane::corvhw

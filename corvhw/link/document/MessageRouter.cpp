@@ -11,6 +11,8 @@
 #include <cstring>
 #include <memory>
 
+namespace corvane::corvhw {
+
 namespace {
 
 // Route codes of the sub-messages that are not controller-status blocks.
@@ -270,3 +272,5 @@ void CMessageRouter::ReportVideoBaysAndCards(std::span<const std::uint8_t> statu
     m_document.NotifyPropertyChange(nullptr, 0, HardwareDocumentDispid::VideoBaysAndCardsStatus, S_OK, value);
     VariantClear(&value);
 }
+
+}  // namespace corvane::corvhw

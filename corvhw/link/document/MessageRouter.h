@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <span>
 
+namespace corvane::corvhw {
+
 class CMessageRouter {
 public:
     // Sub-message code of a controller-status block.
@@ -61,3 +63,5 @@ private:
 
     IStatusDocument& m_document;
 };
+
+}  // namespace corvane::corvhw

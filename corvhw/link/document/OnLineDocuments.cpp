@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <strings.h>
 
+namespace corvane::corvhw {
+
 namespace {
 
 CBackoffSemaphore g_listSemaphore(1);
@@ -92,3 +94,5 @@ BOOL COnLineDocuments::HasPortConflict(IOnLineDocument& document)
     }
     return FALSE;
 }
+
+}  // namespace corvane::corvhw

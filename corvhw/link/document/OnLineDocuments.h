@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane::corvhw {
+
 // What the list compares of a document, and what going on line takes from a document it
 // found there. Any thread.
 class IOnLineDocument {
@@ -56,3 +58,5 @@ private:
 
     std::vector<IOnLineDocument*> m_documents;
 };
+
+}  // namespace corvane::corvhw

@@ -7,6 +7,8 @@
 #include "platform/ole/Dispatch.h"
 #include "platform/ole/Variant.h"
 
+namespace corvane::corvhw {
+
 class IPropertyReporter {
 public:
     // The general fan-out: the requester (sink, when not null) gets status with the value,
@@ -17,3 +19,5 @@ public:
 protected:
     ~IPropertyReporter() = default;
 };
+
+}  // namespace corvane::corvhw

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <string>
 
+namespace corvane::corvhw {
+
 namespace {
 
 constexpr int kTimerPriority = THREAD_PRIORITY_ABOVE_NORMAL;
@@ -292,3 +294,5 @@ BEGIN_DISPATCH_MAP(CRetryHandler, CCmdTarget)
     DISP_FUNCTION_ID(CRetryHandler, "GoOnLine", GoOnLineSinkDispid::GoOnLine, OnGoOnLineResult, VT_EMPTY,
                      VTS_I4 VTS_SCODE)
 END_DISPATCH_MAP()
+
+}  // namespace corvane::corvhw

@@ -23,6 +23,8 @@
 #include <atomic>
 #include <optional>
 
+namespace corvane::corvhw {
+
 // The token a retry holds during its pause and while it records a result.
 CBackoffSemaphore& RetryToken();
 
@@ -143,3 +145,5 @@ CRetryHandler* CreateRetryHandler(IGoOnLineDocument& document, LONG controller, 
 void StartControllerRetry(IGoOnLineDocument& document, LONG controller, HRESULT reason, CControllerLink* lost);
 // Main thread: stops both retry handlers of document.
 void StopRetryHandlers(IGoOnLineDocument& document);
+
+}  // namespace corvane::corvhw

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <span>
 
+namespace corvane::corvhw {
+
 class CControllerLink;
 class CLinkChannel;
 class IRequestOwner;
@@ -80,3 +82,5 @@ public:
 protected:
     ~IStatusDocument() = default;
 };
+
+}  // namespace corvane::corvhw

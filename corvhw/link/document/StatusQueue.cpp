@@ -5,6 +5,8 @@
 
 #include <memory>
 
+namespace corvane::corvhw {
+
 namespace {
 
 // Holds a reference on the document for as long as the queue works for it.
@@ -196,3 +198,5 @@ void CStatusQueue::OnSignalled()
 {
     ProcessQueued();
 }
+
+}  // namespace corvane::corvhw

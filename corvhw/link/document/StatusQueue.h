@@ -15,6 +15,8 @@
 #include <span>
 #include <vector>
 
+namespace corvane::corvhw {
+
 class CRequestNode;
 
 class CStatusNode : public CListNode {
@@ -134,3 +136,5 @@ private:
     CMessageRouter m_router;
     CLockedList m_list;
 };
+
+}  // namespace corvane::corvhw

@@ -6,6 +6,8 @@
 #include <iterator>
 #include <utility>
 
+namespace corvane::corvhw {
+
 namespace {
 
 std::uint8_t Next(std::uint8_t sequence)
@@ -663,3 +665,5 @@ void CLinkProtocol::Fail(Request& request, HRESULT status, LinkActions& actions)
     failed.status = status;
     actions.push_back(std::move(failed));
 }
+
+}  // namespace corvane::corvhw

@@ -40,6 +40,8 @@
 #include <span>
 #include <vector>
 
+namespace corvane::corvhw {
+
 // Identifies a request to its submitter; the protocol never interprets it.
 using LinkRequestToken = std::uint32_t;
 
@@ -302,3 +304,5 @@ private:
     unsigned receiveErrors_ = 0;
     unsigned resyncAttempt_ = 0;  // 0 while not resynchronising
 };
+
+}  // namespace corvane::corvhw

@@ -1,5 +1,7 @@
 #include "corvhw/link/requests/DocumentUpdateLock.h"
 
+namespace corvane::corvhw {
+
 CDocumentUpdateLock::CDocumentUpdateLock(IRequestOwner& owner) : m_owner(owner)
 {
     m_owner.MirroringUpdateLock(TRUE);
@@ -14,3 +16,5 @@ CDocumentUpdateLock::~CDocumentUpdateLock()
     } catch (...) {
     }
 }
+
+}  // namespace corvane::corvhw

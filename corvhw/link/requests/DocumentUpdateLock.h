@@ -3,6 +3,8 @@
 
 #include "corvhw/link/requests/RequestOwner.h"
 
+namespace corvane::corvhw {
+
 class CDocumentUpdateLock {
 public:
     // Takes one lock; owner must outlive the holder.
@@ -15,3 +17,5 @@ public:
 private:
     IRequestOwner& m_owner;
 };
+
+}  // namespace corvane::corvhw

@@ -2,6 +2,8 @@
 
 #include "shared/SwallowedException.h"
 
+namespace corvane::corvhw {
+
 COperationQueue::COperationQueue(IOperationQueueHost& host) : m_host(host) {}
 
 COperationQueue::~COperationQueue()
@@ -77,3 +79,5 @@ void COperationQueue::AbortQueued()
         operation->Abort();
     }
 }
+
+}  // namespace corvane::corvhw

@@ -5,6 +5,8 @@
 #include "corvhw/link/base/IntrusiveList.h"
 #include "corvhw/link/requests/TransferOperation.h"
 
+namespace corvane::corvhw {
+
 class IOperationQueueHost {
 public:
     // The queue's document is enabled and has an active link.
@@ -54,3 +56,5 @@ private:
     BOOL m_bSequential = FALSE;
     CComPtr<CTransferOperation> m_active;
 };
+
+}  // namespace corvane::corvhw

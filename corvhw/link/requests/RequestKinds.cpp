@@ -6,6 +6,8 @@
 #include <limits>
 #include <stdexcept>
 
+namespace corvane::corvhw {
+
 IMPLEMENT_BLOCK_POOL(COffLineRequest)
 
 void CCommandRequest::Process()
@@ -52,3 +54,5 @@ CMirroredDataRequest::CMirroredDataRequest(IRequestOwner& owner, WORD id, std::s
     SetLength(GetSize());
     SetLong(TRUE);
 }
+
+}  // namespace corvane::corvhw

@@ -8,6 +8,8 @@
 
 #include <string_view>
 
+namespace corvane::corvhw {
+
 // A table or device command; the table code writes the payload (first byte: message code).
 // Its completion tells the caller's sink.
 class CCommandRequest : public CRequestNode {
@@ -64,3 +66,5 @@ public:
     CMirroredDataRequest(IRequestOwner& owner, WORD id, std::span<const std::uint8_t> data);
     void Process() override {}
 };
+
+}  // namespace corvane::corvhw

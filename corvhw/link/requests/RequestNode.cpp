@@ -5,6 +5,8 @@
 
 #include <stdexcept>
 
+namespace corvane::corvhw {
+
 IMPLEMENT_BLOCK_POOL(CRequestNode)
 
 namespace {
@@ -96,3 +98,5 @@ HRESULT CRequestNode::ReplyStatus(std::span<const std::uint8_t> payload)
         return E_FAIL;
     return static_cast<HRESULT>(static_cast<std::uint32_t>(result) | static_cast<std::uint32_t>(kSwitcherErrorBase));
 }
+
+}  // namespace corvane::corvhw

@@ -24,6 +24,8 @@
 #include <memory>
 #include <span>
 
+namespace corvane::corvhw {
+
 class CRequestNode : public CListNode, public ILinkRequest {
 public:
     DECLARE_BLOCK_POOL();
@@ -110,3 +112,5 @@ private:
     CComPtr<IDispatch> m_sink;
     LONG m_nId;
 };
+
+}  // namespace corvane::corvhw

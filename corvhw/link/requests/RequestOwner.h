@@ -10,6 +10,8 @@
 #include <functional>
 #include <span>
 
+namespace corvane::corvhw {
+
 class CLinkChannel;
 class CRequestNode;
 
@@ -77,3 +79,5 @@ public:
 protected:
     ~ITransferTable() = default;
 };
+
+}  // namespace corvane::corvhw

@@ -1,5 +1,7 @@
 #include "corvhw/link/requests/ResultText.h"
 
+namespace corvane::corvhw {
+
 void CResultText::SetText(std::span<const std::uint8_t> bytes)
 {
     m_text.emplace(bytes.begin(), bytes.end());
@@ -25,3 +27,5 @@ std::span<const std::uint8_t> CResultText::GetText() const
         return {};
     return *m_text;
 }
+
+}  // namespace corvane::corvhw

@@ -9,6 +9,8 @@
 #include <span>
 #include <vector>
 
+namespace corvane::corvhw {
+
 class CResultText {
 public:
     // Replaces the text; the code becomes -1.
@@ -27,3 +29,5 @@ private:
     std::optional<std::vector<std::uint8_t>> m_text;
     LONG m_nCode = 0;
 };
+
+}  // namespace corvane::corvhw

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace corvane::corvhw {
+
 HRESULT CTransferOperation::ProgressStatus(LONG next, LONG count)
 {
     if (count <= 0)
@@ -133,3 +135,5 @@ void CTransferOperation::Finish(HRESULT status)
     if (m_bStarted)
         m_table.OperationEnded();
 }
+
+}  // namespace corvane::corvhw

@@ -15,6 +15,8 @@
 #include <memory>
 #include <optional>
 
+namespace corvane::corvhw {
+
 class CTransferOperation : public CCountedObject, public CListNode {
 public:
     static constexpr LONG kNotStarted = -1;
@@ -86,3 +88,5 @@ private:
     // From Start to the final report.
     std::optional<CDocumentUpdateLock> m_updateLock;
 };
+
+}  // namespace corvane::corvhw

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <stdexcept>
 
+namespace corvane::corvhw {
+
 IMPLEMENT_BLOCK_POOL(CTransferRequest)
 
 namespace {
@@ -109,3 +111,5 @@ std::unique_ptr<CTransferRequest> CTransferRequest::CloneForOtherController() co
     clone->m_nLastEntry = m_nLastEntry;
     return clone;
 }
+
+}  // namespace corvane::corvhw

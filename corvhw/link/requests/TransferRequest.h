@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 
+namespace corvane::corvhw {
+
 class CTransferOperation;
 
 class CTransferRequest : public CRequestNode {
@@ -55,3 +57,5 @@ private:
     LONG m_nLastEntry = kNothingPut;
     BOOL m_bEnded = FALSE;
 };
+
+}  // namespace corvane::corvhw

@@ -3,6 +3,8 @@
 #include "corvhw/link/base/ServerServices.h"
 #include "shared/SwallowedException.h"
 
+namespace corvane::corvhw {
+
 CVariantEnumerator::CVariantEnumerator(IUnknown* collection, ULONG count) : m_collection(collection), m_nCount(count)
 {
     CServerServices::LockServer();
@@ -75,3 +77,5 @@ HRESULT CVariantEnumerator::Clone(IEnumVARIANT** ppEnum)
     *ppEnum = clone;
     return S_OK;
 }
+
+}  // namespace corvane::corvhw

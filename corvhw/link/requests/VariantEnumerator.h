@@ -4,6 +4,8 @@
 #include "platform/ole/EnumVariant.h"
 #include "platform/ole/UnknownImpl.h"
 
+namespace corvane::corvhw {
+
 class CVariantEnumerator : public CUnknownImpl<IEnumVARIANT, IID_IEnumVARIANT> {
 public:
     CVariantEnumerator(const CVariantEnumerator&) = delete;
@@ -41,3 +43,5 @@ private:
     CComPtr<IUnknown> m_collection;
     ULONG m_nCount;
 };
+
+}  // namespace corvane::corvhw

@@ -1,5 +1,7 @@
 #include "corvhw/link/serial/SerialBuffer.h"
 
+namespace corvane::corvhw {
+
 IMPLEMENT_BLOCK_POOL(CSerialBuffer)
 
 CSerialBuffer::CSerialBuffer(const BYTE* data, int length) : m_data(reinterpret_cast<LPCTSTR>(data), length) {}
@@ -29,3 +31,5 @@ BOOL CSerialBuffer::IsAcknowledgement()
 {
     return FALSE;
 }
+
+}  // namespace corvane::corvhw

@@ -11,6 +11,8 @@
 #include "platform/mfc/String.h"
 #include "platform/win32/Comm.h"
 
+namespace corvane::corvhw {
+
 // The CE_ bits that a received buffer keeps: overruns, parity, framing, break, I/O, mode.
 constexpr DWORD kReceiveErrorMask = CE_RXOVER | CE_OVERRUN | CE_RXPARITY | CE_FRAME | CE_BREAK | CE_IOE | CE_MODE;
 // The CE_ bits that a written buffer keeps: transmit full, I/O, mode.
@@ -47,3 +49,5 @@ public:
     DWORD m_dwErrors = 0;  // CE_ bits
     int m_nPosition = 0;   // bytes consumed by the reader, or bytes written
 };
+
+}  // namespace corvane::corvhw

@@ -11,6 +11,8 @@
 #include <memory>
 #include <utility>
 
+namespace corvane::corvhw {
+
 namespace {
 
 constexpr DWORD kDriverQueueSize = 260;
@@ -642,3 +644,5 @@ CSerialPort::CTransmitQueueTake::~CTransmitQueueTake()
         m_queue.GetList().AddTail(node);
     m_queue.UpdateSignal();
 }
+
+}  // namespace corvane::corvhw

@@ -19,6 +19,8 @@
 #include <atomic>
 #include <memory>
 
+namespace corvane::corvhw {
+
 class CSerialPort : public CWorkerThread {
 public:
     // Both queues are guarded by `queueSection` (it must outlive the port), or each by a
@@ -172,3 +174,5 @@ private:
     OVERLAPPED m_readOverlapped{};
     OVERLAPPED m_writeOverlapped{};
 };
+
+}  // namespace corvane::corvhw

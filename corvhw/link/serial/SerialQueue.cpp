@@ -4,6 +4,8 @@
 
 #include "shared/ErrorCodes.h"
 
+namespace corvane::corvhw {
+
 CSerialQueue::CSerialQueue(LPCRITICAL_SECTION section)
     : m_pSection(section ? section : &m_ownSection), m_hNotEmpty(CreateEvent(nullptr, TRUE, FALSE, nullptr))
 {
@@ -89,3 +91,5 @@ void CSerialQueue::UpdateSignal()
     else
         ResetEvent(m_hNotEmpty);
 }
+
+}  // namespace corvane::corvhw

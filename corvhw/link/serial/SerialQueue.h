@@ -7,6 +7,8 @@
 
 #include "platform/win32/Kernel.h"
 
+namespace corvane::corvhw {
+
 class CSerialQueue {
 public:
     // Guards the list with `section` (which must outlive the queue), or with a section of
@@ -48,3 +50,5 @@ private:
     HANDLE m_hNotEmpty;
     BOOL m_bSignalling = TRUE;
 };
+
+}  // namespace corvane::corvhw

@@ -1,5 +1,7 @@
 #include "corvhw/link/session/ControllerLink.h"
 
+namespace corvane::corvhw {
+
 namespace {
 
 ILinkSettings& SettingsOf(ILinkDocument& document, LONG kind)
@@ -57,3 +59,5 @@ HRESULT CControllerLink::AttachServedDocument()
     m_bAttached = TRUE;
     return S_OK;
 }
+
+}  // namespace corvane::corvhw

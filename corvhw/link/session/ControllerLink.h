@@ -17,6 +17,8 @@
 #include <memory>
 #include <string>
 
+namespace corvane::corvhw {
+
 class CLinkChannel;
 class CRequestNode;
 class CTransferOperation;
@@ -118,3 +120,5 @@ protected:
     BYTE m_nBinaryFlags = 0;
     BYTE m_nLinkMode = 0;
 };
+
+}  // namespace corvane::corvhw

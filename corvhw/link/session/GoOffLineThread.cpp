@@ -3,6 +3,8 @@
 #include "corvhw/link/base/ServerServices.h"
 #include "corvhw/link/session/LinkSession.h"
 
+namespace corvane::corvhw {
+
 CGoOffLineThread::CGoOffLineThread(CLinkSession& session)
     : m_session(session), m_bAcquired(session.m_semaphore.Acquire())
 {
@@ -47,3 +49,5 @@ DWORD CGoOffLineThread::Run()
     m_session.GoOffLine();
     return 0;
 }
+
+}  // namespace corvane::corvhw

@@ -5,6 +5,8 @@
 
 #include "corvhw/link/base/WorkerThread.h"
 
+namespace corvane::corvhw {
+
 class CLinkSession;
 class ILinkDocument;
 
@@ -33,3 +35,5 @@ private:
     BOOL m_bAcquired;
     ILinkDocument* m_pDocument = nullptr;  // holds a link reference
 };
+
+}  // namespace corvane::corvhw

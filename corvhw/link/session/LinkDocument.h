@@ -8,6 +8,8 @@
 
 #include <memory>
 
+namespace corvane::corvhw {
+
 class CControllerLink;
 class COperationQueue;
 class CSystemCapacityRecord;
@@ -88,3 +90,5 @@ public:
 protected:
     ~ILinkDocument() = default;
 };
+
+}  // namespace corvane::corvhw

@@ -13,6 +13,8 @@
 #include <deque>
 #include <new>
 
+namespace corvane::corvhw {
+
 namespace {
 
 constexpr int kPortPriority = THREAD_PRIORITY_HIGHEST;
@@ -422,3 +424,5 @@ void CLinkSession::SignalQueue()
 {
     ResultDocument().SignalOperationQueue(m_operations);
 }
+
+}  // namespace corvane::corvhw

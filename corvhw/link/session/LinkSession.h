@@ -18,6 +18,8 @@
 #include <atomic>
 #include <vector>
 
+namespace corvane::corvhw {
+
 class CLinkSession : public CControllerLink, private ILinkOwner, private ILinkMessageSink, private IOperationQueueHost {
 public:
     // How long going off line waits for the switcher to acknowledge the off-line message.
@@ -112,3 +114,5 @@ private:
     BOOL m_bBinaryMode = FALSE;
     COffLineRequest m_offLineRequest;
 };
+
+}  // namespace corvane::corvhw

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <span>
 
+namespace corvane::corvhw {
+
 // Writes the low dst.size() bytes of value (at most 4), most significant first.
 inline void StoreBigEndian(std::span<std::uint8_t> dst, std::uint32_t value)
 {
@@ -21,3 +23,5 @@ inline std::uint32_t LoadBigEndian(std::span<const std::uint8_t> src)
         value = (value << 8) | byte;
     return value;
 }
+
+}  // namespace corvane::corvhw

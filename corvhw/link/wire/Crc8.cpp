@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace corvane::corvhw {
+
 namespace {
 
 constexpr std::array<std::uint8_t, 256> MakeCrc8Table()
@@ -29,3 +31,5 @@ std::uint8_t Crc8(std::span<const std::uint8_t> data, std::uint8_t initial)
         crc = kCrc8Table[crc ^ byte];
     return crc;
 }
+
+}  // namespace corvane::corvhw

@@ -4,7 +4,11 @@
 #include <cstdint>
 #include <span>
 
+namespace corvane::corvhw {
+
 // Polynomial 0x25, most significant bit first, no reflection, no final XOR. `initial`
 // chains a calculation: a frame's payload CRC starts from its header CRC.
 // Pure; any thread.
 std::uint8_t Crc8(std::span<const std::uint8_t> data, std::uint8_t initial);
+
+}  // namespace corvane::corvhw

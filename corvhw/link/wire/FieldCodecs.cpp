@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+namespace corvane::corvhw {
+
 namespace {
 
 struct FieldErrorEntry {
@@ -205,3 +207,5 @@ FieldResult GetTitleCodes(std::span<const std::uint8_t> src, std::span<std::uint
         UnpackWideTitle(src.first(length), characters);
     return Done(length);
 }
+
+}  // namespace corvane::corvhw

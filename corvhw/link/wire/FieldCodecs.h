@@ -19,6 +19,8 @@
 #include <string>
 #include <string_view>
 
+namespace corvane::corvhw {
+
 enum class FieldError : std::uint8_t {
     None,
     ShortInput,   // src ends before the field does
@@ -65,3 +67,5 @@ FieldResult GetFixedText(std::span<const std::uint8_t> src, std::string& text, s
 FieldResult PutTitleCodes(std::span<std::uint8_t> dst, std::span<const std::uint16_t> characters, std::size_t slots,
                           std::size_t setSize);
 FieldResult GetTitleCodes(std::span<const std::uint8_t> src, std::span<std::uint16_t> characters, std::size_t setSize);
+
+}  // namespace corvane::corvhw

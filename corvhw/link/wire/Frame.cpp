@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+namespace corvane::corvhw {
+
 namespace {
 
 std::size_t HeaderLengthForPayload(std::size_t payloadLength)
@@ -81,3 +83,5 @@ std::vector<std::uint8_t> BuildControlFrame(FrameClass frameClass, std::uint8_t 
 {
     return BuildFrame(FrameHeader(frameClass, sequence), {});
 }
+
+}  // namespace corvane::corvhw

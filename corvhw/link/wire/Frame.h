@@ -18,6 +18,8 @@
 #include <span>
 #include <vector>
 
+namespace corvane::corvhw {
+
 // A frame as the protocol sees it. The header's bits 5-3 are not kept: they are zero when
 // sent and ignored when received.
 struct LinkFrame {
@@ -58,3 +60,5 @@ std::vector<std::uint8_t> BuildFrame(std::uint8_t header, std::span<const std::u
 // The 4-byte frame without payload: enquiries, rejects, empty acknowledgements.
 // Throws std::out_of_range when sequence is above 7.
 std::vector<std::uint8_t> BuildControlFrame(FrameClass frameClass, std::uint8_t sequence);
+
+}  // namespace corvane::corvhw

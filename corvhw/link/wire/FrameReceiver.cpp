@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace corvane::corvhw {
+
 namespace {
 
 struct FrameErrorEntry {
@@ -107,3 +109,5 @@ void CFrameReceiver::skipFiller()
     while (start_ < buffer_.size() && buffer_[start_] == kFillerByte)
         ++start_;
 }
+
+}  // namespace corvane::corvhw

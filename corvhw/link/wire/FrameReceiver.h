@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+namespace corvane::corvhw {
+
 // Why bytes were not delivered as a frame.
 enum class FrameError : std::uint8_t {
     HeaderCrc,   // the bytes where a frame started fail its header CRC
@@ -72,3 +74,5 @@ private:
     std::size_t start_ = 0;  // first byte of buffer_ not yet consumed
     bool hunting_ = false;   // a header CRC mismatch was reported, no sound header seen since
 };
+
+}  // namespace corvane::corvhw

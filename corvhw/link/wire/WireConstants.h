@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace corvane::corvhw {
+
 // Bits 7-6 of a frame header.
 enum class FrameClass : std::uint8_t {
     Data = 0x00,
@@ -45,3 +47,5 @@ constexpr std::uint16_t kBlankCode = 0x020;
 // Character sets up to this size send titles one byte per character, larger ones as
 // 12-bit codes packed two to three bytes.
 constexpr std::size_t kMaxByteCharacterSet = 256;
+
+}  // namespace corvane::corvhw

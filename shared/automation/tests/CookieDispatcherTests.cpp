@@ -16,6 +16,8 @@
 #include <cstring>
 #include <vector>
 
+namespace corvane {
+
 namespace {
 
 constexpr LONG kTwinReports = 0x5EED;
@@ -436,3 +438,5 @@ TEST(FillExceptionInfo, WithoutAnApplicationTheSourceIsEmpty)
 }
 
 }  // namespace
+
+}  // namespace corvane

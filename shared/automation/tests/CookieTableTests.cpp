@@ -8,6 +8,8 @@
 #include <set>
 #include <vector>
 
+namespace corvane {
+
 namespace {
 
 // A private table over nodes, which also hold cookies of the process table of their own.
@@ -119,3 +121,5 @@ TEST_F(CookieTableTest, AFullTableGivesNoCookieUntilASlotIsFree)
 }
 
 }  // namespace
+
+}  // namespace corvane

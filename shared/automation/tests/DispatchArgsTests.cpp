@@ -11,6 +11,8 @@
 #include <functional>
 #include <string>
 
+namespace corvane {
+
 namespace {
 
 const BYTE* Types(const char* types)
@@ -240,3 +242,5 @@ TEST(DispatchArgsTest, InvokeCatchingExceptionsAnswersInsteadOfThrowing)
 }
 
 }  // namespace
+
+}  // namespace corvane

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane {
+
 namespace {
 
 std::string Text(const VARIANT& value)
@@ -248,3 +250,5 @@ TEST(SavedArguments, PutsTheCallersArgumentsBackBitForBit)
 }
 
 }  // namespace
+
+}  // namespace corvane

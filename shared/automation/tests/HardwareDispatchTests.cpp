@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace corvane {
+
 namespace {
 
 constexpr DISPID kMember = 0x1000777;
@@ -166,3 +168,5 @@ TEST(HardwareDispatchSharingTest, AnOwnedDispatcherGoesWithTheLastHandle)
 }
 
 }  // namespace
+
+}  // namespace corvane

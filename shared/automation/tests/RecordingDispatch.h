@@ -9,6 +9,8 @@
 #include <functional>
 #include <vector>
 
+namespace corvane {
+
 class RecordedVariant {
 public:
     RecordedVariant() { VariantInit(&value); }
@@ -82,3 +84,5 @@ public:
     // Runs inside Invoke, e.g. to throw or to write through by-reference arguments.
     std::function<void(DISPPARAMS&)> onInvoke;
 };
+
+}  // namespace corvane

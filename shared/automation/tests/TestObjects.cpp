@@ -8,6 +8,8 @@
 
 #include <stdexcept>
 
+namespace corvane {
+
 BEGIN_DISPATCH_MAP(CTestNode, CCmdTarget)
     DISP_PROPERTY_EX_ID(CTestNode, "Parent", ObjectDispid::Parent, GetParent, SetNotSupported, VT_DISPATCH)
     DISP_PROPERTY_EX_ID(CTestNode, "Hardware", ObjectDispid::Hardware, GetHardware, SetNotSupported, VT_DISPATCH)
@@ -103,3 +105,5 @@ std::vector<LONG> ReadCookies(IEnumVARIANT* enumeration)
     }
     return values;
 }
+
+}  // namespace corvane

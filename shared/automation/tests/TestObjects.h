@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane {
+
 // The test members of CTestNode; the others are the shared members of every object.
 enum : DISPID {
     kDispidSpawn = 0x7001,
@@ -62,3 +64,5 @@ using ole_test::Short;
 
 // The elements of an enumeration from its start, read one at a time and cleared.
 std::vector<LONG> ReadCookies(IEnumVARIANT* enumeration);
+
+}  // namespace corvane

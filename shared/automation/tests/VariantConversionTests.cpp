@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+namespace corvane {
+
 namespace {
 
 enum class Routine { String, Bool, Long, Short };
@@ -91,3 +93,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ConversionCase>& info) { return info.param.name; });
 
 }  // namespace
+
+}  // namespace corvane

@@ -4,5 +4,5 @@
 
 int main(int argc, char** argv)
 {
-    return RunAutoCtl(argc, argv, std::cout, std::cerr);
+    return corvane::autoctl::RunAutoCtl(argc, argv, std::cout, std::cerr);
 }

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace corvane::autoctl {
+
 namespace {
 
 struct ArgumentCase {
@@ -83,3 +85,5 @@ TEST(FormatBytes, RefusesValuesOtherThanABstr)
 }
 
 }  // namespace
+
+}  // namespace corvane::autoctl

@@ -16,6 +16,8 @@
 
 extern char** environ;
 
+namespace corvane::autoctl {
+
 using login_test::PrivateRoot;
 
 namespace {
@@ -139,3 +141,5 @@ TEST_F(AutoCtlTest, TheServerEndsAfterTheProgramHasExited)
 }
 
 }  // namespace
+
+}  // namespace corvane::autoctl

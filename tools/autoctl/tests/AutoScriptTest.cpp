@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+namespace corvane::autoctl {
+
 namespace {
 
 class AutoScriptTest : public ::testing::Test {
@@ -169,3 +171,5 @@ INSTANTIATE_TEST_SUITE_P(
                       SFailure{"bytes t", "1: unknown variable: t", ""}));
 
 }  // namespace
+
+}  // namespace corvane::autoctl

@@ -30,6 +30,8 @@
 #include <utility>
 #include <vector>
 
+namespace corvane::corv {
+
 namespace {
 
 using sink_test::CRecordingSink;
@@ -120,7 +122,7 @@ bool NextCommand(ole::Apartment& apartment, std::string& command)
 
 }  // namespace
 
-int main(int argc, char** argv)
+int RunHelper(int argc, char** argv)
 {
     if (argc < 3)
         return 2;
@@ -144,4 +146,11 @@ int main(int argc, char** argv)
         }
     }
     return 0;
+}
+
+}  // namespace corvane::corv
+
+int main(int argc, char** argv)
+{
+    return corvane::corv::RunHelper(argc, argv);
 }

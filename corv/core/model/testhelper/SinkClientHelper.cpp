@@ -19,6 +19,8 @@
 #include <cstdlib>
 #include <vector>
 
+namespace corvane::corv {
+
 namespace {
 
 using sink_test::CRecordingSink;
@@ -52,7 +54,7 @@ void Report(CRecordingSink* sink, LONG id, IDispatch* source)
 
 }  // namespace
 
-int main(int argc, char** argv)
+int RunHelper(int argc, char** argv)
 {
     if (argc < 2)
         return 2;
@@ -84,4 +86,11 @@ int main(int argc, char** argv)
         apartment.Dispatch();
     }
     return 0;
+}
+
+}  // namespace corvane::corv
+
+int main(int argc, char** argv)
+{
+    return corvane::corv::RunHelper(argc, argv);
 }

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+namespace corvane::corv {
+
 using namespace model_test;
 using namespace sink_test;
 
@@ -201,3 +203,5 @@ TEST_F(AdviseHardwareSinksTest, AShortOrFailedAnswerFailsTheWholeAfterEverySinkW
 }
 
 }  // namespace
+
+}  // namespace corvane::corv

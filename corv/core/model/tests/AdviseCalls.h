@@ -11,6 +11,8 @@
 
 #include <vector>
 
+namespace corvane::corv {
+
 namespace model_test {
 
 // An enumeration of the cookies (VT_I4 elements), with one reference for the caller.
@@ -52,3 +54,5 @@ inline void AdviseAll(IDispatch* dispatcher, DISPID dispid, const std::vector<LO
 }
 
 }  // namespace model_test
+
+}  // namespace corvane::corv

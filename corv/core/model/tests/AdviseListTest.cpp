@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+namespace corvane::corv {
+
 using namespace sink_test;
 
 namespace {
@@ -96,3 +98,5 @@ TEST(AdviseList, AdvisesAreRecordedAsOftenAsMadeAndUnadvisedOneAtATime)
 }
 
 }  // namespace
+
+}  // namespace corvane::corv

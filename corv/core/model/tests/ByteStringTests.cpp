@@ -11,6 +11,8 @@
 #include <ostream>
 #include <vector>
 
+namespace corvane::corv {
+
 namespace {
 
 using Bytes = std::vector<BYTE>;
@@ -174,3 +176,5 @@ INSTANTIATE_TEST_SUITE_P(
                       CorruptCase{"countCut", {0x05, 0x00}, CArchiveException::endOfFile}));
 
 }  // namespace
+
+}  // namespace corvane::corv

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane::corv {
+
 using namespace model_test;
 
 namespace {
@@ -382,3 +384,5 @@ INSTANTIATE_TEST_SUITE_P(Twins, CollectionTableBinding, testing::ValuesIn(kBindi
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace corvane::corv

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane::corv {
+
 using namespace model_test;
 using namespace sink_test;
 
@@ -512,3 +514,5 @@ INSTANTIATE_TEST_SUITE_P(Cuts, ShortRawData, testing::ValuesIn(kShortImages),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace corvane::corv

@@ -6,6 +6,8 @@
 
 #include "shared/automation/VectorDispatcher.h"
 
+namespace corvane::corv {
+
 namespace model_test {
 
 // Whoever else holds the dispatcher (an apartment that publishes it, say) lets go before the
@@ -25,3 +27,5 @@ private:
 };
 
 }  // namespace model_test
+
+}  // namespace corvane::corv

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace corvane::corv {
+
 namespace model_test {
 
 inline RecordedVariant LongVariant(LONG value)
@@ -74,3 +76,5 @@ inline std::vector<LONG> ReadLongs(LPUNKNOWN enumeration)
 }
 
 }  // namespace model_test
+
+}  // namespace corvane::corv

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane::corv {
+
 using namespace sink_test;
 
 namespace {
@@ -288,3 +290,5 @@ TEST(EventFiring, AnOwnerReleasedByTheRequesterLivesUntilTheOthersWereTold)
 }
 
 }  // namespace
+
+}  // namespace corvane::corv

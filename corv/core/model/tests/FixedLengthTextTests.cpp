@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+namespace corvane::corv {
+
 namespace {
 
 using Bytes = std::vector<BYTE>;
@@ -516,3 +518,5 @@ TEST(NarrowTitle, StoresTheTextAloneAndLoadsItBack)
 }
 
 }  // namespace
+
+}  // namespace corvane::corv

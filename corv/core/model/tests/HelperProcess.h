@@ -18,6 +18,8 @@
 
 extern char** environ;
 
+namespace corvane::corv {
+
 namespace sink_test {
 
 class CHelperProcess {
@@ -141,3 +143,5 @@ private:
 };
 
 }  // namespace sink_test
+
+}  // namespace corvane::corv

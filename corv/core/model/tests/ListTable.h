@@ -9,6 +9,8 @@
 
 #include <vector>
 
+namespace corvane::corv {
+
 namespace model_test {
 
 class CListRow;
@@ -123,3 +125,5 @@ inline std::vector<BYTE> Counts(LONG rows, LONG configured)
 }
 
 }  // namespace model_test
+
+}  // namespace corvane::corv

@@ -15,11 +15,15 @@
 #include "platform/mfc/Archive.h"
 #include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/DispatchMap.h"
+#include "platform/mfc/Exceptions.h"
+#include "platform/mfc/MemFile.h"
 
 #include <algorithm>
 #include <array>
 #include <utility>
 #include <vector>
+
+namespace corvane::corv {
 
 namespace model_test {
 
@@ -281,13 +285,7 @@ inline void CTestRow::UpdateConfiguredList(BOOL insert)
     m_pTable->m_configured.Place(this, insert);
 }
 
-}  // namespace model_test
-
 // Helpers of the tests that call the objects as clients do.
-#include "platform/mfc/Exceptions.h"
-#include "platform/mfc/MemFile.h"
-
-namespace model_test {
 
 // The bytes object writes on a memory archive: its RawData without the pad byte.
 inline std::vector<BYTE> ImageOf(CNoRawDataCorvaneObject& object)
@@ -323,3 +321,5 @@ SCODE ErrorOf(Call&& call)
 }
 
 }  // namespace model_test
+
+}  // namespace corvane::corv

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane::corv {
+
 using namespace model_test;
 using namespace sink_test;
 
@@ -130,3 +132,5 @@ TEST_F(ModelInOtherProcess, SinksHearRowsUntilWithdrawnAndADeadClientHoldsUpNobo
 }
 
 }  // namespace
+
+}  // namespace corvane::corv

@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+namespace corvane::corv {
+
 namespace sink_test {
 
 // How an argument is recorded: its type and value.
@@ -163,3 +165,5 @@ inline CComPtr<CRecordingSink> MakeSink()
 }
 
 }  // namespace sink_test
+
+}  // namespace corvane::corv

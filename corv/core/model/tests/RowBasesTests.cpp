@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane::corv {
+
 using namespace model_test;
 using namespace sink_test;
 
@@ -326,3 +328,5 @@ INSTANTIATE_TEST_SUITE_P(Archives, TableSerialization, testing::ValuesIn(kFreeze
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace corvane::corv

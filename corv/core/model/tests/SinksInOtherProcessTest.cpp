@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane::corv {
+
 using namespace sink_test;
 
 namespace {
@@ -137,3 +139,5 @@ TEST_F(SinksInOtherProcess, HearEventsAndOnceKilledDoNotHoldUpTheOthers)
 }
 
 }  // namespace
+
+}  // namespace corvane::corv

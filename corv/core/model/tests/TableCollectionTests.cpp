@@ -14,6 +14,8 @@
 
 #include <vector>
 
+namespace corvane::corv {
+
 using namespace model_test;
 
 namespace {
@@ -321,3 +323,5 @@ TEST_F(TableCollectionTransfer, TwinFailureEndsTheBusyPeriodAndReachesTheCaller)
 }
 
 }  // namespace
+
+}  // namespace corvane::corv

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane::corv {
+
 using namespace model_test;
 
 namespace {
@@ -290,3 +292,5 @@ TEST_F(TableStorageTest, DocumentWithoutFileRaisesAnOleError)
 }
 
 }  // namespace
+
+}  // namespace corvane::corv

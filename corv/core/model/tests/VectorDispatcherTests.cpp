@@ -23,6 +23,8 @@
 #include <utility>
 #include <vector>
 
+namespace corvane::corv {
+
 using namespace model_test;
 using namespace sink_test;
 
@@ -471,3 +473,5 @@ INSTANTIATE_TEST_SUITE_P(Advises, VectorAdvise, testing::ValuesIn(kAdvises),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace corvane::corv

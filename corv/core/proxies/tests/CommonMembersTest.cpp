@@ -16,6 +16,8 @@
 #include "shared/ObjectDispids.h"
 #include "shared/TableDispids.h"
 
+namespace corvane::corv {
+
 namespace {
 
 using namespace proxy_test;
@@ -248,3 +250,5 @@ TEST(Proxies, RaiseWhatTheirCallsRaise)
 }
 
 }  // namespace
+
+}  // namespace corvane::corv

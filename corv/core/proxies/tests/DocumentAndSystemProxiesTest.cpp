@@ -8,6 +8,8 @@
 #include "shared/HardwareDocumentDispids.h"
 #include "shared/SystemCapacityDispids.h"
 
+namespace corvane::corv {
+
 namespace {
 
 using namespace proxy_test;
@@ -421,3 +423,5 @@ TEST(CapacityProxy, ReadsEveryCapacityValueInItsType)
 }
 
 }  // namespace
+
+}  // namespace corvane::corv

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane::corv {
+
 namespace proxy_test {
 
 inline constexpr LONG kCookie = 0x5A17;
@@ -232,3 +234,5 @@ void ExpectCalls(const std::vector<Case<Proxy>>& cases)
 }
 
 }  // namespace proxy_test
+
+}  // namespace corvane::corv

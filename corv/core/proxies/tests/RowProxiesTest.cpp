@@ -14,6 +14,8 @@
 #include "shared/RowDispids.h"
 #include "shared/TimeEventDispids.h"
 
+namespace corvane::corv {
+
 namespace {
 
 using namespace proxy_test;
@@ -280,3 +282,5 @@ TEST(AlarmAndTimeEventProxies, CallTheirTwinsMembers)
 }
 
 }  // namespace
+
+}  // namespace corvane::corv

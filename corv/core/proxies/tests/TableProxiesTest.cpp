@@ -17,6 +17,8 @@
 #include "shared/SequenceDispids.h"
 #include "shared/TableDispids.h"
 
+namespace corvane::corv {
+
 namespace {
 
 using namespace proxy_test;
@@ -147,3 +149,5 @@ TEST(TableProxies, CallTheirTablesOwnMembers)
 }
 
 }  // namespace
+
+}  // namespace corvane::corv

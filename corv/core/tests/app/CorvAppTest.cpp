@@ -50,6 +50,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane::corv {
+
 using corv_test::kHardwareServer;
 using corv_test::kLoginServer;
 
@@ -1039,3 +1041,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace corvane::corv

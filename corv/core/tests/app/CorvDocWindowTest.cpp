@@ -39,6 +39,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace corvane::corv {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -545,3 +547,5 @@ TEST_F(CorvDocWindowTest, DocumentsShareTheDeviceControlClipboardFormat)
 }
 
 }  // namespace
+
+}  // namespace corvane::corv

@@ -34,6 +34,8 @@
 #include <utility>
 #include <vector>
 
+namespace corvane::corv {
+
 using corv_test::kHardwareServer;
 using ole_test::Bstr;
 using ole_test::Dispatch;
@@ -511,3 +513,5 @@ TEST_F(ApplicationObjectsTest, AttachDocumentGivesADocumentWithoutTemplateAHidde
 }
 
 }  // namespace
+
+}  // namespace corvane::corv

@@ -9,6 +9,8 @@
 
 #include <vector>
 
+namespace corvane::corv {
+
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
@@ -161,3 +163,5 @@ INSTANTIATE_TEST_SUITE_P(Arrays, AlarmGuideSetTest,
 
 }  // namespace
 }  // namespace clients_test
+
+}  // namespace corvane::corv

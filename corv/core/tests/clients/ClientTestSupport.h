@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane::corv {
+
 namespace clients_test {
 
 class CAutomationObject : public CCmdTarget {
@@ -115,3 +117,5 @@ protected:
 };
 
 }  // namespace clients_test
+
+}  // namespace corvane::corv

@@ -16,6 +16,8 @@
 #include <optional>
 #include <vector>
 
+namespace corvane::corv {
+
 using ::testing::Contains;
 using ::testing::Not;
 
@@ -204,3 +206,5 @@ INSTANTIATE_TEST_SUITE_P(Causes, StatusOptionsFailureTest,
 
 }  // namespace
 }  // namespace clients_test
+
+}  // namespace corvane::corv

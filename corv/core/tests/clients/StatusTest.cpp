@@ -10,6 +10,8 @@
 
 #include <memory>
 
+namespace corvane::corv {
+
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -263,3 +265,5 @@ TEST_F(StatusTest, ShutdownEndsTheRunSwallowsFailuresAndLeavesTheDocumentsCount)
 
 }  // namespace
 }  // namespace clients_test
+
+}  // namespace corvane::corv

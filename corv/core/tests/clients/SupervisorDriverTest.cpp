@@ -6,6 +6,8 @@
 
 #include <gmock/gmock.h>
 
+namespace corvane::corv {
+
 using ::testing::ElementsAre;
 
 namespace clients_test {
@@ -67,3 +69,5 @@ TEST_F(SupervisorDriverTest, AFailedInitializeStillCountsAsAsked)
 
 }  // namespace
 }  // namespace clients_test
+
+}  // namespace corvane::corv

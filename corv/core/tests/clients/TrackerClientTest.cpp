@@ -5,6 +5,8 @@
 
 #include <gmock/gmock.h>
 
+namespace corvane::corv {
+
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -58,3 +60,5 @@ TEST_F(TrackerClientTest, ATrackerThatFailsToCloseIsLetGoAllTheSame)
 
 }  // namespace
 }  // namespace clients_test
+
+}  // namespace corvane::corv

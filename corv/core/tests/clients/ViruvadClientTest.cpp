@@ -6,6 +6,8 @@
 
 #include <gmock/gmock.h>
 
+namespace corvane::corv {
+
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -88,3 +90,5 @@ TEST_F(ViruvadClientTest, TheComponentDecidesOnSavesAndKeepsItsModifiedFlag)
 
 }  // namespace
 }  // namespace clients_test
+
+}  // namespace corvane::corv

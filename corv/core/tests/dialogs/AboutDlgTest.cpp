@@ -23,6 +23,8 @@
 #include <string>
 #include <thread>
 
+namespace corvane::corv {
+
 using corv_test::RunModal;
 
 namespace {
@@ -192,3 +194,5 @@ TEST_F(AboutDlgTest, TheHandlerIsFoundOnlyAsAnExecutableFileInAFolderOfThePath)
 }
 
 }  // namespace
+
+}  // namespace corvane::corv

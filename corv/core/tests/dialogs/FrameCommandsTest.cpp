@@ -10,6 +10,8 @@
 #include <cstring>
 #include <optional>
 
+namespace corvane::corv {
+
 namespace {
 
 using namespace online_test;
@@ -426,3 +428,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace corvane::corv

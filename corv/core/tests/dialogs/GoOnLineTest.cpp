@@ -11,6 +11,8 @@
 
 #include <filesystem>
 
+namespace corvane::corv {
+
 namespace online_test {
 IMPLEMENT_DYNCREATE(COnLineDocument, CCorvDoc)
 }  // namespace online_test
@@ -772,3 +774,5 @@ TEST_F(CommunicationSetupTest, NoDialogWithoutAWindow)
 }
 
 }  // namespace
+
+}  // namespace corvane::corv

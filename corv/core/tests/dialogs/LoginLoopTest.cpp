@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+namespace corvane::corv {
+
 namespace {
 
 // One answer of the server: its result and, when it accepts, the level it gives.
@@ -134,3 +136,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<LoginCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace corvane::corv

@@ -55,6 +55,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane::corv {
+
 namespace online_test {
 
 namespace D = SystemCapacityDispid;
@@ -429,3 +431,5 @@ inline void RunCommandWithDialog(CFrameWnd& frame, UINT command, const std::func
 }
 
 }  // namespace online_test
+
+}  // namespace corvane::corv

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <ostream>
 
+namespace corvane::corv {
+
 using corv_test::Click;
 using corv_test::RunModal;
 
@@ -88,3 +90,5 @@ TEST_F(SystemModelDlgTest, PictureOfTheDialogIsKept)
 }
 
 }  // namespace
+
+}  // namespace corvane::corv

@@ -45,6 +45,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane::corv {
+
 using namespace std::chrono_literals;
 namespace Sink = TransferSinkDispid;
 
@@ -449,3 +451,5 @@ TEST_F(TableEventHandlerTest, TheDispinterfaceIsTheHandlersDispatch)
 }
 
 }  // namespace
+
+}  // namespace corvane::corv

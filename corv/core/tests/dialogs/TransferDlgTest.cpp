@@ -10,6 +10,8 @@
 
 #include <ostream>
 
+namespace corvane::corv {
+
 namespace {
 
 using namespace online_test;
@@ -340,3 +342,5 @@ TEST_F(TransferDlgTest, ADeclinedPauseShowsNoDialog)
 }
 
 }  // namespace
+
+}  // namespace corvane::corv

@@ -33,6 +33,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane::corv {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -548,3 +550,5 @@ TEST_F(CorvDocAutomationTest, ScenefieldIsTheHandOffComponentUntilTheContentsGoW
 }
 
 }  // namespace
+
+}  // namespace corvane::corv

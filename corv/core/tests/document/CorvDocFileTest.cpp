@@ -30,6 +30,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace corvane::corv {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -736,3 +738,5 @@ INSTANTIATE_TEST_SUITE_P(Models, CorvDocRoundTripTest, ::testing::Range<SHORT>(0
                          [](const auto& info) { return "Model" + std::to_string(info.param); });
 
 }  // namespace
+
+}  // namespace corvane::corv

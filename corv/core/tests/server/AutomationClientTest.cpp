@@ -33,6 +33,8 @@
 #include <thread>
 #include <vector>
 
+namespace corvane::corv {
+
 using namespace corv_test;
 
 namespace {
@@ -294,3 +296,5 @@ INSTANTIATE_TEST_SUITE_P(Arguments, QuitTest, ::testing::Bool(), [](const ::test
 });
 
 }  // namespace
+
+}  // namespace corvane::corv

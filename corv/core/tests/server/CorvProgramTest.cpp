@@ -22,6 +22,8 @@
 #include <fstream>
 #include <string>
 
+namespace corvane::corv {
+
 using corv_test::kCorvProgram;
 using corv_test::kHardwareServer;
 using corv_test::kLoginServer;
@@ -230,3 +232,5 @@ TEST_F(InteractiveStartTest, OnARealXServerTheMainFrameIsPaintedAfterLogin)
 }
 
 }  // namespace
+
+}  // namespace corvane::corv

@@ -35,6 +35,8 @@
 #include <thread>
 #include <vector>
 
+namespace corvane::corv {
+
 namespace {
 
 using namespace corv_test;
@@ -343,3 +345,5 @@ TEST_F(OnLineRoadTest, ADocumentWhoseModelChangedTakesTheSwitchersTablesAndSends
 }
 
 }  // namespace
+
+}  // namespace corvane::corv

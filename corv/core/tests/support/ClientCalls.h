@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane::corv {
+
 namespace corv_test {
 
 using ole_test::Bool;
@@ -234,3 +236,5 @@ inline std::map<DISPID, std::string> ImagesOf(IDispatch* document)
 }
 
 }  // namespace corv_test
+
+}  // namespace corvane::corv

@@ -21,6 +21,8 @@
 
 #include <unistd.h>
 
+namespace corvane::corv {
+
 namespace corv_test {
 
 // What a modal dialog answers when a test's action failed to end it.
@@ -88,3 +90,5 @@ inline std::string KeepPicture(CWnd& window, const std::string& name)
 }
 
 }  // namespace corv_test
+
+}  // namespace corvane::corv

@@ -15,6 +15,8 @@
 
 #include <string>
 
+namespace corvane::corv {
+
 namespace corv_test {
 
 inline constexpr CLSID kFakeHardwareDocumentClass{
@@ -84,3 +86,5 @@ inline DWORD RegisterFakeHardwareDocument()
 }
 
 }  // namespace corv_test
+
+}  // namespace corvane::corv

@@ -21,6 +21,8 @@
 
 extern char** environ;
 
+namespace corvane::corv {
+
 namespace corv_test {
 
 // Only a fault makes anything wait this long.
@@ -93,3 +95,5 @@ inline void KillAll(const std::string& program, const std::filesystem::path& roo
 }
 
 }  // namespace corv_test
+
+}  // namespace corvane::corv

@@ -19,6 +19,8 @@
 
 extern char** environ;
 
+namespace corvane::corv {
+
 namespace corv_test {
 
 inline const std::string kSwitcherSimulator = std::string(CORVANE_BINARY_DIR) + "/tools/switchersim/switchersim";
@@ -90,3 +92,5 @@ private:
 };
 
 }  // namespace corv_test
+
+}  // namespace corvane::corv

@@ -11,6 +11,8 @@
 
 #include <string>
 
+namespace corvane::corv {
+
 namespace corv_test {
 
 // FALSE when the registry refused an entry.
@@ -24,3 +26,5 @@ inline BOOL RegisterStandInStatusServer()
 }
 
 }  // namespace corv_test
+
+}  // namespace corvane::corv

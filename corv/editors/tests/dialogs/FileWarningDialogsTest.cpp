@@ -20,6 +20,8 @@
 #include <ostream>
 #include <string>
 
+namespace corvane::corv {
+
 namespace {
 
 constexpr char kPath[] = "/srv/corvane/sites/North Gate.cvn";
@@ -197,3 +199,5 @@ TEST_F(FileWarningTest, PictureOfTheExistsWarning)
 }
 
 }  // namespace
+
+}  // namespace corvane::corv

@@ -16,6 +16,8 @@
 #include <ostream>
 #include <string>
 
+namespace corvane::corv {
+
 namespace {
 
 // What DoModal answers when the test's click did not end the dialog.
@@ -70,3 +72,5 @@ INSTANTIATE_TEST_SUITE_P(Buttons, SettingsChangedDlgTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace corvane::corv

@@ -23,6 +23,8 @@
 #include <ostream>
 #include <string>
 
+namespace corvane::corv {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -149,3 +151,5 @@ TEST_F(TransferWindowsTest, PictureOfTheResetOffer)
 }
 
 }  // namespace
+
+}  // namespace corvane::corv

@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 
+namespace corvane::corvhw {
+
 namespace {
 
 using namespace switcher_client;
@@ -230,3 +232,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace corvane::corvhw

@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace corvane::corvhw {
+
 namespace {
 
 using namespace switcher_client;
@@ -238,3 +240,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace corvane::corvhw

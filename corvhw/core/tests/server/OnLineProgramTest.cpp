@@ -6,6 +6,8 @@
 #include "shared/ControllerDispids.h"
 #include "shared/SystemCapacityDispids.h"
 
+namespace corvane::corvhw {
+
 namespace {
 
 using namespace switcher_client;
@@ -193,3 +195,5 @@ TEST_F(OnLineProgramTest, AnotherSwitcherOnAPortInUseIsRefusedAndTheSameOneIsSha
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

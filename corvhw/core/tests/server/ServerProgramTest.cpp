@@ -26,6 +26,8 @@
 #include <thread>
 #include <vector>
 
+namespace corvane::corvhw {
+
 namespace {
 
 const std::string kServer = std::string(CORVANE_BINARY_DIR) + "/corvhw/core/corvhw";
@@ -234,3 +236,5 @@ TEST_F(ClientTest, AHeldDispatcherReachesItsDocumentByCookieAfterTheDocumentIsRe
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

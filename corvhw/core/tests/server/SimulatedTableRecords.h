@@ -14,6 +14,8 @@
 
 #include <bit>
 
+namespace corvane::corvhw {
+
 namespace simulated_tables {
 
 using switcher_client::kRate;
@@ -265,3 +267,5 @@ inline Bytes ScriptTable(bool filled)
 }
 
 }  // namespace simulated_tables
+
+}  // namespace corvane::corvhw

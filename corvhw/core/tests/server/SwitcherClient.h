@@ -40,6 +40,8 @@
 
 extern char** environ;
 
+namespace corvane::corvhw {
+
 namespace switcher_client {
 
 using object_test::Hex;
@@ -367,3 +369,5 @@ protected:
 };
 
 }  // namespace switcher_client
+
+}  // namespace corvane::corvhw

@@ -11,6 +11,8 @@
 #include "shared/ObjectTypes.h"
 #include "shared/TableDispids.h"
 
+namespace corvane::corvhw {
+
 namespace {
 
 using namespace switcher_client;
@@ -291,3 +293,5 @@ TEST_F(TablesProgramTest, AnotherUsersChangeAtTheSwitcherReachesBothClients)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

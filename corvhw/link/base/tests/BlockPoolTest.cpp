@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+namespace corvane::corvhw {
+
 namespace {
 
 constexpr DWORD kBlockSize = 24;
@@ -117,3 +119,5 @@ TEST(BlockPool, NodeKindComesFromItsPool)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

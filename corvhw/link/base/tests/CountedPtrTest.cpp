@@ -9,6 +9,8 @@
 
 #include <stdexcept>
 
+namespace corvane::corvhw {
+
 namespace {
 
 // What became of a counted object; kept outside it, since the last release deletes it.
@@ -149,3 +151,5 @@ TEST(CountedPtr, ReleasesThatThrowAreSwallowedButTheEndOfTheThread)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

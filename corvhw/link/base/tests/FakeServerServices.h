@@ -8,6 +8,8 @@
 #include <functional>
 #include <vector>
 
+namespace corvane::corvhw {
+
 class CFakeServerServices final : public IServerServices {
 public:
     CFakeServerServices() { SetServerServices(this); }
@@ -27,3 +29,5 @@ public:
     std::function<BOOL(int)> onWait;
     std::atomic<LONG> locks{0};
 };
+
+}  // namespace corvane::corvhw

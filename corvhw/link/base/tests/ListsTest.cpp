@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace corvane::corvhw {
+
 namespace {
 
 class CNumberNode : public CListNode {
@@ -174,3 +176,5 @@ TEST_F(SharedListTest, DetachOfAnUnsharedListKeepsIt)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

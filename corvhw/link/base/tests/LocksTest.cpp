@@ -11,6 +11,8 @@
 #include <atomic>
 #include <thread>
 
+namespace corvane::corvhw {
+
 namespace {
 
 constexpr DWORD kGenerousMs = 10000;
@@ -185,3 +187,5 @@ TEST(BackoffSemaphore, AdmitsOneHolderAtATime)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <vector>
 
+namespace corvane::corvhw {
+
 namespace {
 
 enum class Outcome { Returns, Throws, ThrowsMfc };
@@ -53,3 +55,5 @@ TEST(CallOptionalHandler, TheEndOfTheThreadPassesThrough)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace corvane::corvhw {
+
 namespace {
 
 constexpr DWORD kSize = 4096;
@@ -43,3 +45,5 @@ TEST(SharedMemory, DuplicateToAMissingProcessFails)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+namespace corvane::corvhw {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -183,3 +185,5 @@ TEST(WaitThread, StopEndsItWithTheCodeAndReleasesTheServerLock)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

@@ -14,6 +14,8 @@
 #include <mutex>
 #include <vector>
 
+namespace corvane::corvhw {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -233,3 +235,5 @@ TEST(WorkerThread, StopAndReleaseLetsTheThreadEndTheObject)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

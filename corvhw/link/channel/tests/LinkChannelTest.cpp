@@ -27,6 +27,8 @@
 #include <thread>
 #include <vector>
 
+namespace corvane::corvhw {
+
 namespace {
 
 // Long enough for anything that is sure to happen, even under sanitizers on a busy machine.
@@ -490,3 +492,5 @@ TEST_F(LinkChannelHeartbeatTest, SilentSwitcherFailsTheLink)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

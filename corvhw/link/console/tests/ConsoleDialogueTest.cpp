@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane::corvhw {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -460,3 +462,5 @@ TEST(OffLineMessage, ResetIsAskedForOnlyWhenWanted)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+namespace corvane::corvhw {
+
 namespace {
 
 namespace D = SystemCapacityDispid;
@@ -573,3 +575,5 @@ TEST(CapacityFromDispatch, LackingValueTakesItsAbsentValue)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

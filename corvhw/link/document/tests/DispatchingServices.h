@@ -12,6 +12,8 @@
 #include <mutex>
 #include <vector>
 
+namespace corvane::corvhw {
+
 class CDispatchingServices final : public IServerServices {
 public:
     CDispatchingServices() { SetServerServices(this); }
@@ -99,3 +101,5 @@ private:
     std::vector<SEntry> m_entries;
     int m_nextId = 0;
 };
+
+}  // namespace corvane::corvhw

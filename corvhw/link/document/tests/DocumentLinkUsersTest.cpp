@@ -7,6 +7,8 @@
 #include <chrono>
 #include <future>
 
+namespace corvane::corvhw {
+
 namespace {
 
 class CLifetimeDocument final : public IDocumentLifetime {
@@ -192,3 +194,5 @@ TEST_F(DocumentLinkUsers, DeferralsCountOnlyWhileClientsHoldTheDocument)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace corvane::corvhw {
+
 namespace {
 
 // What FindMatch found, its reference given back.
@@ -225,3 +227,5 @@ TEST(OnLineDocuments, MatchComparesHostWithoutCaseAndBothPorts)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+namespace corvane::corvhw {
+
 namespace {
 
 struct StatusCase {
@@ -202,3 +204,5 @@ TEST(DocumentStatus, StatusMessagesReachTheDocumentThroughItsHandlerEntry)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 
+namespace corvane::corvhw {
+
 namespace {
 
 using SNotice = CFakeGoOnLineDocument::SNotice;
@@ -146,3 +148,5 @@ TEST_F(DualHandlerTest, ABackUpOnThePrimarysPortIsRefusedBeforeAnythingStarts)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

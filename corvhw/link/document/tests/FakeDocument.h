@@ -23,6 +23,8 @@
 #include <utility>
 #include <vector>
 
+namespace corvane::corvhw {
+
 using Bytes = std::vector<std::uint8_t>;
 
 // Serves only as the document a fake link is made for.
@@ -366,3 +368,5 @@ public:
     CDocumentLinks links;
     CDocumentStatus status{*this};
 };
+
+}  // namespace corvane::corvhw

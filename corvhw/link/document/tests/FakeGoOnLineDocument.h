@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+namespace corvane::corvhw {
+
 // An automation object that answers nothing; it stands for a document's dispatch.
 class CInertDispatch final : public IDispatch {
 public:
@@ -162,3 +164,5 @@ private:
     CRetryHandler* m_pPrimaryRetry = nullptr;
     CRetryHandler* m_pBackUpRetry = nullptr;
 };
+
+}  // namespace corvane::corvhw

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace corvane::corvhw {
+
 namespace {
 
 IDispatch* Marker(std::uintptr_t n)
@@ -309,3 +311,5 @@ TEST(GoOnLineWorkerAttach, AMainThreadThatDoesNotAttachInTimeEndsTheGoOnLine)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

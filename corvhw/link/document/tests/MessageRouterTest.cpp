@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace corvane::corvhw {
+
 namespace {
 
 struct RouteCase {
@@ -198,3 +200,5 @@ TEST(Mirroring, MessagesFromTheSourceGoToTheMirrorLink)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

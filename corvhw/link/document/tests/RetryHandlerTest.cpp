@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 
+namespace corvane::corvhw {
+
 namespace {
 
 using Result = std::pair<LONG, HRESULT>;
@@ -202,3 +204,5 @@ TEST(RetryPeriods, TheRetryPeriodComesFromTheEnvironmentWhenItIsANumberAboveZero
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace corvane::corvhw {
+
 namespace {
 
 enum class Node { Incoming, ControllerStatusFirst, Request, LinkFailed };
@@ -259,3 +261,5 @@ TEST(StatusQueue, ProcessingSwallowsFailuresButLetsTheThreadExitThrough)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

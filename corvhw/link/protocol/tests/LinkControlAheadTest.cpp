@@ -3,6 +3,8 @@
 
 #include <gmock/gmock.h>
 
+namespace corvane::corvhw {
+
 using ::testing::ElementsAre;
 
 namespace {
@@ -26,3 +28,5 @@ TEST_F(LinkControlAheadTest, EnquiryAndRejectPassDataHeldByTheWindow)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

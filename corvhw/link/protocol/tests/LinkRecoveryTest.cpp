@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 
+namespace corvane::corvhw {
+
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -355,3 +357,5 @@ TEST_F(LinkRecoveryTest, FramesWithoutAcknowledgementProgressAskForB)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

@@ -3,6 +3,8 @@
 
 #include <gmock/gmock.h>
 
+namespace corvane::corvhw {
+
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
@@ -366,3 +368,5 @@ TEST_F(LinkSendTest, ResetRestartsSequencesAtOne)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+namespace corvane::corvhw {
+
 using Bytes = std::vector<std::uint8_t>;
 
 inline void PrintTo(const LinkFrame& frame, std::ostream* out)
@@ -138,3 +140,5 @@ protected:
     CLinkProtocol link{0};
     LinkActions actions;
 };
+
+}  // namespace corvane::corvhw

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+namespace corvane::corvhw {
+
 class CFakeRequestOwner final : public ITransferTable {
 public:
     struct SNotification {
@@ -101,3 +103,5 @@ public:
     std::vector<SNotification> notifications;
     std::vector<DWORD> mainThreadWaits;
 };
+
+}  // namespace corvane::corvhw

@@ -12,6 +12,8 @@
 
 #include <vector>
 
+namespace corvane::corvhw {
+
 namespace {
 
 TEST(TextConversions, WideToPrintableKeepsPrintableLatin1)
@@ -143,3 +145,5 @@ TEST(LockedList, ThreadsAppendAndDestructionDisposesEveryNode)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

@@ -6,6 +6,8 @@
 
 #include <stdexcept>
 
+namespace corvane::corvhw {
+
 namespace {
 
 using Notes = std::vector<CFakeRequestOwner::SNotification>;
@@ -141,3 +143,5 @@ TEST_F(OperationQueueTest, DestructionReleasesWhatWaits)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace corvane::corvhw {
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -76,3 +78,5 @@ TEST_F(RequestKindsTest, MirroredDataCarriesIdAndLengthBigEndian)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

@@ -6,6 +6,8 @@
 
 #include <stdexcept>
 
+namespace corvane::corvhw {
+
 namespace {
 
 // Records every completion; counts its own destruction.
@@ -161,3 +163,5 @@ TEST_F(RequestNodeTest, ReplyMessagesAreRelayedExceptF9)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

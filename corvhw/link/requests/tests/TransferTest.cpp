@@ -8,6 +8,8 @@
 #include <optional>
 #include <stdexcept>
 
+namespace corvane::corvhw {
+
 namespace {
 
 using Notes = std::vector<CFakeRequestOwner::SNotification>;
@@ -422,3 +424,5 @@ TEST_F(TransferRequestTest, CloneGoesToTheOtherController)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

@@ -8,6 +8,8 @@
 
 #include <stdexcept>
 
+namespace corvane::corvhw {
+
 namespace {
 
 enum class CloneBehaviour { Clone, Nothing, Throw, ThrowExit };
@@ -178,3 +180,5 @@ TEST_F(VariantEnumeratorTest, CloneFailuresGiveOutOfMemory)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

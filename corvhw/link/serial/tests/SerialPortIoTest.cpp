@@ -1,6 +1,8 @@
 // Bytes both ways through the port thread, the reader's time limit, and pushing back.
 #include "corvhw/link/serial/tests/SerialTestSupport.h"
 
+namespace corvane::corvhw {
+
 namespace {
 
 class SerialPortIoTest : public SerialPortFixture {
@@ -137,3 +139,5 @@ TEST_F(SerialPortIoTest, TheConsoleProfileJoinsArrivalsThatTheBinaryOneKeepsApar
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

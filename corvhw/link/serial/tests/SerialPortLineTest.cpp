@@ -3,6 +3,8 @@
 
 #include <thread>
 
+namespace corvane::corvhw {
+
 namespace {
 
 class SerialPortLineTest : public SerialPortFixture {
@@ -209,3 +211,5 @@ TEST_F(SerialPortLineTest, ABufferThatCannotBeSentYetStaysFirstUntilTheQueueIsSi
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

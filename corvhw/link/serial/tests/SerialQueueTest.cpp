@@ -2,6 +2,8 @@
 #include "corvhw/link/serial/SerialQueue.h"
 #include "corvhw/link/serial/tests/SerialTestSupport.h"
 
+namespace corvane::corvhw {
+
 namespace {
 
 bool Signalled(const CSerialQueue& queue)
@@ -63,3 +65,5 @@ TEST(SerialQueueTest, ClearingCancelsEveryBuffer)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

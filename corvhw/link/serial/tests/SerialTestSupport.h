@@ -27,6 +27,8 @@
 #include <string_view>
 #include <vector>
 
+namespace corvane::corvhw {
+
 // Long enough for anything that is sure to happen, even under sanitizers on a busy machine.
 constexpr DWORD kSureMs = 10'000;
 
@@ -214,3 +216,5 @@ protected:
     std::unique_ptr<win32::VirtualLine> m_line;
     PortPtr m_port;
 };
+
+}  // namespace corvane::corvhw

@@ -13,6 +13,8 @@
 #include <future>
 #include <stdexcept>
 
+namespace corvane::corvhw {
+
 namespace session_test {
 
 IMPLEMENT_BLOCK_POOL(EchoRequest)
@@ -541,3 +543,5 @@ TEST_F(SessionTest, OutlivesAReceiveThreadSlowToStop)
 
 }  // namespace
 }  // namespace session_test
+
+}  // namespace corvane::corvhw

@@ -28,6 +28,8 @@
 #include <thread>
 #include <vector>
 
+namespace corvane::corvhw {
+
 namespace session_test {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -360,3 +362,5 @@ inline bool Signalled(HANDLE handle)
 }
 
 }  // namespace session_test
+
+}  // namespace corvane::corvhw

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace corvane::corvhw {
+
 namespace {
 
 std::vector<std::uint8_t> Bytes(std::string_view text)
@@ -56,3 +58,5 @@ TEST(Crc8, ChainsAcrossAnySplit)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <vector>
 
+namespace corvane::corvhw {
+
 // Found by gtest through argument-dependent lookup, so it lives beside FieldResult.
 void PrintTo(const FieldResult& result, std::ostream* out)
 {
@@ -294,3 +296,5 @@ TEST(FieldCodecs, EveryErrorHasItsOwnText)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

@@ -7,6 +7,8 @@
 #include <set>
 #include <span>
 
+namespace corvane::corvhw {
+
 namespace {
 
 Bytes Concat(std::initializer_list<Bytes> parts)
@@ -224,3 +226,5 @@ TEST(FrameReceiver, EveryErrorHasItsOwnText)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

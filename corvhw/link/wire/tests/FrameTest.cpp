@@ -7,6 +7,8 @@
 
 #include <stdexcept>
 
+namespace corvane::corvhw {
+
 namespace {
 
 // Receives wire in one piece and expects exactly one frame.
@@ -159,3 +161,5 @@ TEST(Frame, SealRefusesBuffersThatDisagreeWithTheirLengthFields)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw

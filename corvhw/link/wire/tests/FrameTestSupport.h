@@ -7,6 +7,8 @@
 #include <ostream>
 #include <vector>
 
+namespace corvane::corvhw {
+
 using Bytes = std::vector<std::uint8_t>;
 
 // Payload byte i is i & 0xFF.
@@ -38,3 +40,5 @@ inline void PrintTo(const ReceiveResult& result, std::ostream* out)
         return;
     }
 }
+
+}  // namespace corvane::corvhw

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane::autoctl {
+
 namespace {
 
 using namespace example_test;
@@ -56,3 +58,5 @@ TEST_F(ConfigurationExampleTest, CopiesTablesThroughAFileAndReadsTheSameBytesBac
 }
 
 }  // namespace
+
+}  // namespace corvane::autoctl

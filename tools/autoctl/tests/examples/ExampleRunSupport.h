@@ -20,6 +20,8 @@
 
 extern char** environ;
 
+namespace corvane::autoctl {
+
 namespace example_test {
 
 namespace fs = std::filesystem;
@@ -149,3 +151,5 @@ inline void KillServers(const std::string& program, const fs::path& root)
 }
 
 }  // namespace example_test
+
+}  // namespace corvane::autoctl

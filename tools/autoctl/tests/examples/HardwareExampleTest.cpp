@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane::autoctl {
+
 namespace {
 
 using namespace example_test;
@@ -124,3 +126,5 @@ INSTANTIATE_TEST_SUITE_P(
                                      "unknown member Nothing of doc.BackUpController: 0x80020006"}));
 
 }  // namespace
+
+}  // namespace corvane::autoctl

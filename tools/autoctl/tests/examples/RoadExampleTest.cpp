@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane::autoctl {
+
 namespace {
 
 using namespace example_test;
@@ -116,3 +118,5 @@ TEST_F(RoadExampleTest, EveryTableComesBackWithTheBytesItWentDownWith)
 }
 
 }  // namespace
+
+}  // namespace corvane::autoctl

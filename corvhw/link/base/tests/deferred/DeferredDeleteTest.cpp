@@ -55,6 +55,8 @@ void operator delete(void* block, std::size_t) noexcept
     FreeBlock(block);
 }
 
+namespace corvane::corvhw {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -138,3 +140,5 @@ TEST(DeferredDelete, FreedAtOnceWhileTheLastDocumentIsDestroyed)
 }
 
 }  // namespace
+
+}  // namespace corvane::corvhw
