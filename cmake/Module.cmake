@@ -51,6 +51,14 @@ function(corvane_include_check)
                 -P ${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake)
         set_tests_properties(IncludeCheck.AnUpwardIncludeFails PROPERTIES
             PASS_REGULAR_EXPRESSION "low/Low.cpp includes high/High.h")
+        # Planted files checked against the real manifest: neither server may include the other.
+        add_test(NAME IncludeCheck.AnIncludeFromOneProgramIntoTheOtherFails
+            COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR}/cmake/tests/across
+                -DMANIFEST=${PROJECT_BINARY_DIR}/modules.txt
+                -P ${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake)
+        set_tests_properties(IncludeCheck.AnIncludeFromOneProgramIntoTheOtherFails PROPERTIES
+            PASS_REGULAR_EXPRESSION
+            "corvhw/link/base/Planted.cpp includes corv/core/model/AdviseList.h.*corv/core/Planted.cpp includes corvhw/link/session/LinkSession.h")
     endif()
 endfunction()
 

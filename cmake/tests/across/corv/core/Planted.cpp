@@ -1,0 +1,1 @@
+#include "corvhw/link/session/LinkSession.h"

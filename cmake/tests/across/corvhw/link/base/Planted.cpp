@@ -1,0 +1,1 @@
+#include "corv/core/model/AdviseList.h"
