@@ -25,7 +25,7 @@ constexpr auto kSetupGrace = std::chrono::seconds(5);
 static_assert(sizeof(NamedSegmentHeader) <= NamedSegment::kDataOffset);
 
 // Segments of this process by shm name: one segment (one holder entry) per object however
-// many handles the process opens. Also serialises this process's creates and opens.
+// many handles the process opens.
 struct SegmentCache {
     std::mutex lock;
     std::map<std::string, std::weak_ptr<NamedSegment>> segments;
@@ -222,6 +222,16 @@ Attempt OpenExisting(const std::string& shmName, NamedKind kind, bool mayCreate)
     return {Attempt::Outcome::Done, {std::make_shared<NamedSegment>(shmName, fd, header), ERROR_ALREADY_EXISTS}};
 }
 
+// A segment this process already has under shmName, or null; under the cache's lock.
+std::shared_ptr<NamedSegment> Cached(SegmentCache& cache, const std::string& shmName)
+{
+    const auto cached = cache.segments.find(shmName);
+    return cached == cache.segments.end() ? nullptr : cached->second.lock();
+}
+
+// Creating and opening may wait for another creator to set its segment up, so they run
+// outside the cache's lock; the segment's header protocol already copes with other
+// processes doing the same at the same time, and so with this process's other threads.
 NamedSegment::Result CreateOrOpen(std::string_view name, NamedKind kind, bool mayCreate, std::uint64_t mappingSize,
                                   const std::function<void(SyncState&)>& init)
 {
@@ -229,14 +239,15 @@ NamedSegment::Result CreateOrOpen(std::string_view name, NamedKind kind, bool ma
     if (shmName.empty())
         return {nullptr, ERROR_INVALID_NAME};
     SegmentCache& cache = Cache();
-    std::shared_ptr<NamedSegment> known;  // dropped after the guard: it may be the last holder
-    std::lock_guard guard(cache.lock);
-    auto cached = cache.segments.find(shmName);
-    if (cached != cache.segments.end() && (known = cached->second.lock())) {
-        if (known->Kind() != kind)
-            return {nullptr, ERROR_INVALID_HANDLE};
-        return {known, ERROR_ALREADY_EXISTS};
+    // Segments are dropped after the guards: one may be the last holder, and its end takes the lock.
+    std::shared_ptr<NamedSegment> known;
+    {
+        std::lock_guard guard(cache.lock);
+        known = Cached(cache, shmName);
     }
+    if (known)
+        return known->Kind() == kind ? NamedSegment::Result{known, ERROR_ALREADY_EXISTS}
+                                     : NamedSegment::Result{nullptr, ERROR_INVALID_HANDLE};
     for (int i = 0; i < kMaxAttempts; ++i) {
         Attempt attempt = mayCreate ? CreateFresh(shmName, kind, mappingSize, init) : Retry();
         if (attempt.outcome == Attempt::Outcome::Retry)
@@ -244,7 +255,12 @@ NamedSegment::Result CreateOrOpen(std::string_view name, NamedKind kind, bool ma
         if (attempt.outcome == Attempt::Outcome::Failed)
             return attempt.result;
         if (attempt.outcome == Attempt::Outcome::Done) {
-            cache.segments[shmName] = attempt.result.segment;
+            std::lock_guard guard(cache.lock);
+            // Another thread got the same segment meanwhile: the process keeps one.
+            if ((known = Cached(cache, shmName)))
+                std::swap(known, attempt.result.segment);
+            else
+                cache.segments[shmName] = attempt.result.segment;
             return attempt.result;
         }
     }

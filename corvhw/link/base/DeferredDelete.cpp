@@ -49,6 +49,9 @@ struct SDeferredQueue {
     // when the worker is stopped in the middle of its wait.
     SDeferredNode* batch = nullptr;
     CDeferredDeleteThread* worker = nullptr;
+    // Shut-down has stopped the worker and waits out the delay: what is queued meanwhile is
+    // freed with the rest at its end.
+    bool stopping = false;
     bool shutDown = false;
 };
 
@@ -128,11 +131,16 @@ void ShutDownDeferredDelete()
     CDeferredDeleteThread* worker;
     {
         CCriticalSectionLock lock(&queue.section);
-        queue.shutDown = true;
+        queue.stopping = true;
         worker = queue.worker;
         queue.worker = nullptr;
         worker->Stop(0, 0);
-        Sleep(kDelayMs);
+    }
+    // Outside the section, so that other threads still queue while the delay runs out.
+    Sleep(kDelayMs);
+    {
+        CCriticalSectionLock lock(&queue.section);
+        queue.shutDown = true;
         FreeChain(TakeQueued(queue));
         FreeChain(queue.batch);
         queue.batch = nullptr;
@@ -170,9 +178,10 @@ void DeferredDelete(void* p)
         ::operator delete(p);
         return;
     }
-    EnsureWorker(queue);
+    if (!queue.stopping)
+        EnsureWorker(queue);
     auto* node = new SDeferredNode{nullptr, p};
-    if (!queue.head)
+    if (!queue.head && queue.worker)
         queue.worker->SignalWork();
     *queue.tail = node;
     queue.tail = &node->next;

@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <deque>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -85,6 +90,39 @@ TEST(NamedObject, MutexCreatedOwnedIsOwnedOnlyWhenNew)
     EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
     EXPECT_FALSE(ReleaseMutex(again.get())) << "an existing mutex is not taken by CreateMutex";
     EXPECT_EQ(GetLastError(), ERROR_NOT_OWNER);
+}
+
+// Creates and opens do not wait for one another inside the process; those of one name still
+// end up with one object, made once.
+TEST(NamedObject, ThreadsCreatingOneNameAtOnceShareOneObjectMadeOnce)
+{
+    constexpr int kThreads = 8;
+    const std::string name = UniqueName("event");
+    std::vector<HANDLE> handles(kThreads);
+    std::vector<DWORD> errors(kThreads);
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i) {
+        threads.emplace_back([&, i] {
+            ++ready;
+            while (ready < kThreads)
+                std::this_thread::yield();
+            handles[i] = CreateEvent(nullptr, TRUE, FALSE, name.c_str());
+            errors[i] = GetLastError();
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    std::deque<ScopedHandle> held;
+    for (HANDLE handle : handles) {
+        ASSERT_NE(handle, nullptr);
+        held.emplace_back(handle);
+    }
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), DWORD{ERROR_SUCCESS}), 1);
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), DWORD{ERROR_ALREADY_EXISTS}), kThreads - 1);
+    ASSERT_TRUE(SetEvent(handles[0]));
+    for (HANDLE handle : handles)
+        EXPECT_EQ(WaitForSingleObject(handle, 0), WAIT_OBJECT_0);
 }
 
 TEST(FileMapping, AnonymousViewsShareTheMemory)

@@ -5,6 +5,7 @@
 #include "platform/win32/Registry.h"
 #include "platform/win32/SerialPortName.h"
 #include "platform/win32/VirtualLine.h"
+#include "platform/win32/testsupport/RoundTasks.h"
 #include "platform/win32/testsupport/ScopedCorvaneRoot.h"
 
 #include "tools/switchersim/DataLink.h"
@@ -150,12 +151,12 @@ public:
         if (m_thread.joinable())
             m_thread.join();
     }
-    // Runs `change` on the link and carries out what it asks, under the far end's lock.
+    // Runs `change` on the link between two rounds of the far end's thread and carries out
+    // what it asks.
     template <typename Change>
     void Do(Change change)
     {
-        std::lock_guard<std::mutex> lock(m_lock);
-        Carry(change(m_link, m_faults));
+        m_tasks.Run([&] { Carry(change(m_link, m_faults)); });
     }
 
 private:
@@ -164,7 +165,6 @@ private:
         bool breakOn = false;
         while (!m_stop) {
             const std::vector<BYTE> bytes = m_line.Read(256, 5);
-            std::lock_guard<std::mutex> lock(m_lock);
             const bool nowOn = m_line.State().breakOn;
             if (nowOn && !breakOn)
                 Carry(m_link.ReceiveBreak());
@@ -172,6 +172,7 @@ private:
             if (!bytes.empty())
                 Carry(m_link.Receive(bytes));
             Carry(m_link.Tick());
+            m_tasks.RunHandedOver();
         }
     }
     void Carry(const switchersim::SimActions& actions)
@@ -191,8 +192,8 @@ private:
     RealClock m_clock;
     switchersim::FaultPlan m_faults;
     EchoAnswerer m_answerer;
-    std::mutex m_lock;
     switchersim::DataLink m_link;
+    RoundTasks m_tasks;
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };

@@ -10,6 +10,7 @@
 #include "platform/mfc/Exceptions.h"
 #include "platform/win32/Registry.h"
 #include "platform/win32/SerialPortName.h"
+#include "platform/win32/testsupport/RoundTasks.h"
 #include "platform/win32/testsupport/ScopedCorvaneRoot.h"
 
 #include "tools/switchersim/Simulator.h"
@@ -23,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -79,7 +81,9 @@ private:
     std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
 };
 
-// The switcher: a simulator on `line`, served by its own thread until destroyed.
+// The switcher: a simulator on `line`, served by its own thread until destroyed. The
+// simulator, the driver and the line are the serving thread's alone; Do and Read run on it
+// between two rounds.
 class SwitcherThread {
 public:
     // `prepare` sets up standing faults after power-up; its actions are carried out.
@@ -102,14 +106,14 @@ public:
     // Runs `change` on the simulator between two rounds and carries out what it asks.
     void Do(const std::function<switchersim::SimActions(switchersim::Simulator&)>& change)
     {
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_driver.Perform(change(m_simulator));
+        m_tasks.Run([&] { m_driver.Perform(change(m_simulator)); });
     }
     template <typename Result>
     Result Read(const std::function<Result(const switchersim::Simulator&)>& look)
     {
-        std::lock_guard<std::mutex> lock(m_lock);
-        return look(m_simulator);
+        std::optional<Result> result;
+        m_tasks.Run([&] { result.emplace(look(m_simulator)); });
+        return std::move(*result);
     }
     bool OnLine()
     {
@@ -120,8 +124,8 @@ private:
     void Serve()
     {
         while (!m_stop) {
-            std::lock_guard<std::mutex> lock(m_lock);
             m_driver.Step();
+            m_tasks.RunHandedOver();
         }
     }
 
@@ -129,7 +133,7 @@ private:
     SteadyClock m_clock;
     switchersim::Simulator m_simulator;
     switchersim::LineDriver m_driver;
-    std::mutex m_lock;
+    RoundTasks m_tasks;
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };
