@@ -1,6 +1,0 @@
-#include "corvhw/core/SingleRecordArchive.h"
-
-void CSingleRecordArchive::SerializeHeader(CArchive&)
-{
-    SetRecordCount(1);
-}

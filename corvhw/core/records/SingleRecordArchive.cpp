@@ -1,0 +1,6 @@
+#include "corvhw/core/records/SingleRecordArchive.h"
+
+void CSingleRecordArchive::SerializeHeader(CArchive&)
+{
+    SetRecordCount(1);
+}

@@ -1,0 +1,13 @@
+#include "corvhw/core/server/CookieDispatch.h"
+
+#include "corvhw/core/server/CorvHWApp.h"
+
+CCookieDispatch::CCookieDispatch(LPDISPATCH owner) : CVectorDispatcher(owner)
+{
+    CCorvHWApp::LockServer();
+}
+
+CCookieDispatch::~CCookieDispatch()
+{
+    CCorvHWApp::UnlockServer();
+}
