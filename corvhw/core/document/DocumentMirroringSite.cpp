@@ -23,17 +23,17 @@ constexpr BYTE kMirroringUpdateStateCode = 0x0B;
 CControllerLink* CDocumentMirroringSite::LinkOf(SHORT controller)
 {
     if (controller == kPrimary)
-        return m_document.m_pPrimaryLink;
-    return controller == kBackUp ? m_document.m_pBackUpLink : nullptr;
+        return m_document.m_linkSlots.GetPrimary();
+    return controller == kBackUp ? m_document.m_linkSlots.GetBackUp() : nullptr;
 }
 
 SHORT CDocumentMirroringSite::ControllerOf(const CControllerLink* link)
 {
     if (link == nullptr)
         return 0;
-    if (link == m_document.m_pPrimaryLink)
+    if (link == m_document.m_linkSlots.GetPrimary())
         return kPrimary;
-    return link == m_document.m_pBackUpLink ? kBackUp : 0;
+    return link == m_document.m_linkSlots.GetBackUp() ? kBackUp : 0;
 }
 
 void CDocumentMirroringSite::ExternalAddRef()
@@ -69,12 +69,12 @@ BOOL CDocumentMirroringSite::HasDiagnosticInformation(SHORT controller)
 
 SHORT CDocumentMirroringSite::GetActiveController()
 {
-    return ControllerOf(m_document.m_pActiveLink);
+    return ControllerOf(m_document.m_linkSlots.GetActive());
 }
 
 void CDocumentMirroringSite::SetActiveController(SHORT controller)
 {
-    m_document.m_pActiveLink = LinkOf(controller);
+    m_document.m_linkSlots.SetActive(LinkOf(controller));
 }
 
 void CDocumentMirroringSite::StopLink(SHORT controller)

@@ -1,6 +1,5 @@
 #include "corvhw/core/document/HardwareDocument.h"
 
-#include "corvhw/core/document/SystemTimeSink.h"
 #include "corvhw/core/mirroring/MirroringEnabledSink.h"
 #include "corvhw/core/objects/PropertyFanOut.h"
 #include "corvhw/core/records/LiveStateWriter.h"
@@ -12,7 +11,19 @@
 #include "corvhw/link/requests/RequestKinds.h"
 #include "corvhw/link/session/ControllerLink.h"
 #include "corvhw/link/session/LinkSession.h"
-#include "corvhw/link/wire/WireConstants.h"
+#include "corvhw/tables/Alarms.h"
+#include "corvhw/tables/AudioGroups.h"
+#include "corvhw/tables/Cameras.h"
+#include "corvhw/tables/CommunicationPortSetup.h"
+#include "corvhw/tables/Keyboards.h"
+#include "corvhw/tables/MiscellaneousSetup.h"
+#include "corvhw/tables/MonitorGroups.h"
+#include "corvhw/tables/Monitors.h"
+#include "corvhw/tables/QSLScript.h"
+#include "corvhw/tables/Sequences.h"
+#include "corvhw/tables/ServiceRequests.h"
+#include "corvhw/tables/TimeEvents.h"
+#include "corvhw/tables/Users.h"
 
 #include "shared/ErrorCodes.h"
 #include "shared/HardwareDocumentDispids.h"
@@ -25,7 +36,6 @@
 #include "platform/mfc/Exceptions.h"
 #include "platform/mfc/ObjectFactory.h"
 #include "platform/ole/Bstr.h"
-#include "platform/ole/SafeArray.h"
 #include "platform/win32/Kernel.h"
 
 #include <strings.h>
@@ -85,28 +95,8 @@ LONG CapacityValue(const CSystemCapacity* capacity, DISPID dispid)
     return capacity ? capacity->GetValue(dispid) : 0;
 }
 
-// The record limits of the numbered tables, by CCorvaneHardwareDocument::NumberedTable.
-constexpr DISPID kNumberedTableLimits[] = {
-    SystemCapacityDispid::CameraLimit,   SystemCapacityDispid::MonitorLimit, SystemCapacityDispid::SequenceLimit,
-    SystemCapacityDispid::KeyboardLimit, SystemCapacityDispid::UserLimit,    SystemCapacityDispid::MonitorGroupLimit,
-    SystemCapacityDispid::AlarmLimit,
-};
-static_assert(std::size(kNumberedTableLimits) == CCorvaneHardwareDocument::kNumberedTableCount);
-
-// The high nibbles of the switcher's records for the document itself and for its tables.
+// The high nibble of the switcher's records for the document itself.
 constexpr unsigned kDocumentNibble = 0x1;
-constexpr unsigned kMiscellaneousSetupNibble = 0x2;
-constexpr unsigned kCamerasNibble = 0x3;
-constexpr unsigned kMonitorsNibble = 0x4;
-constexpr unsigned kSequencesNibble = 0x5;
-constexpr unsigned kKeyboardsNibble = 0x6;
-constexpr unsigned kUsersNibble = 0x7;
-constexpr unsigned kMonitorGroupsNibble = 0x8;
-constexpr unsigned kAlarmsNibble = 0x9;
-constexpr unsigned kTimeEventsNibble = 0xA;
-constexpr unsigned kScriptNibble = 0xB;
-constexpr unsigned kAudioGroupsNibble = 0xC;
-constexpr unsigned kServiceRequestsNibble = 0xD;
 
 // The state block's records of the document's own: the broadcast text and a monitor that
 // shows no broadcast.
@@ -116,39 +106,11 @@ constexpr BYTE kBroadcastClearedRecord = 0x0F;
 // Where a partner's reply token would be: an unsolicited block.
 constexpr std::size_t kStateBlockLead = 4;
 
-// Messages of the document's own.
-constexpr BYTE kPerformQSLCode = 0x11;
-constexpr BYTE kRefreshExternalBaysCode = 0x04;
-constexpr BYTE kStatusRequestCode = 0x02;
-constexpr BYTE kSystemTimeCode = 0x13;
-constexpr BYTE kBroadcastCode = 0x12;
-// A broadcast text is filled with blanks; its characters are bytes.
-constexpr char16_t kBlank = u' ';
-constexpr char16_t kLargestByte = 0xFF;
-// A script travels after four zero bytes and ends with a zero byte.
-constexpr std::size_t kScriptLeadLength = 4;
-
 VARIANT NoValue()
 {
     VARIANT value;
     VariantInit(&value);
     return value;
-}
-
-// An empty text (a null BSTR) as the answer of a request that answers a text.
-VARIANT EmptyText()
-{
-    VARIANT value;
-    value.vt = VT_BSTR;
-    value.bstrVal = nullptr;
-    return value;
-}
-
-void ReleaseLink(CControllerLink*& link)
-{
-    if (link)
-        link->Release();
-    link = nullptr;
 }
 
 }  // namespace
@@ -196,16 +158,15 @@ CCorvaneHardwareDocument::CCorvaneHardwareDocument(CCorvaneHardwareDocument& own
       m_nSystemModel(static_cast<SHORT>(link.GetModelCode())),
       m_pCapacity(std::make_unique<CSystemCapacity>(this, *link.GetCapacity())), m_strHost(owner.m_strHost),
       m_strCorvaneID(owner.m_strCorvaneID),
-      m_broadcastText(static_cast<std::size_t>(m_pCapacity->GetValue(SystemCapacityDispid::BroadcastMessageLength)))
+      m_commands(*this, static_cast<std::size_t>(m_pCapacity->GetValue(SystemCapacityDispid::BroadcastMessageLength))),
+      m_numbers(*m_pCapacity)
 {
-    for (std::size_t table = 0; table < kNumberedTableCount; ++table)
-        m_numberFormats[table] = CNumberFormat::FromCount(
-            static_cast<DWORD>(m_pCapacity->GetValue(kNumberedTableLimits[table])));
-    TakeLink(link);
+    m_linkSlots.Take(link);
     Construct();
     if (m_bDual)
         MakeBackUpController(&link);
-    CreateTables();
+    m_routing.SetHandler(kDocumentNibble, m_documentStatus);
+    m_tables.CreateAll(this, m_deviceSite, m_sequenceSite, *m_pCapacity, m_routing);
     if (!m_bDual) {
         m_bInList = COnLineDocuments::Instance().Add(OnLineView());
         return;
@@ -222,8 +183,7 @@ void CCorvaneHardwareDocument::Construct()
         const DWORD error = GetLastError();
         m_pDispatcher->Release();
         CCorvHWApp::UnlockServer();
-        ReleaseLink(m_pPrimaryLink);
-        ReleaseLink(m_pBackUpLink);
+        m_linkSlots.ReleaseAll();
         SetLastError(error);
         ThrowLastError();
     }
@@ -231,54 +191,11 @@ void CCorvaneHardwareDocument::Construct()
     m_linkUsers.AddLinkReference();
 }
 
-void CCorvaneHardwareDocument::TakeLink(CControllerLink& link)
-{
-    const LONG kind = link.GetKind();
-    if (kind == CControllerLink::kSingleController)
-        m_pActiveLink = &link;
-    CControllerLink*& slot = kind == CControllerLink::kBackUpController ? m_pBackUpLink : m_pPrimaryLink;
-    link.AddRef();
-    slot = &link;
-}
-
 void CCorvaneHardwareDocument::MakeBackUpController(CControllerLink* link)
 {
     IControllerSite* site = link ? this : nullptr;
     m_pBackUpController = std::make_unique<CSystemController>(this, this, site, link, FALSE);
     m_pBackUpSettings = std::make_unique<CControllerSettings>(*m_pBackUpController);
-}
-
-void CCorvaneHardwareDocument::CreateTables()
-{
-    // The switcher's table order, which the tables' ending reverses.
-    const CSystemCapacity& capacity = *m_pCapacity;
-    m_pCommunicationPortSetup = &m_tables.Create<CCommunicationPortSetup>(this, m_deviceSite);
-    m_pMiscellaneousSetup = &m_tables.Create<CMiscellaneousSetup>(this, m_deviceSite);
-    m_pQSLScript = &m_tables.Create<CQSLScript>(this, m_deviceSite, capacity);
-    m_pCameras = &m_tables.Create<CCameras>(this, m_deviceSite, capacity);
-    m_pMonitors = &m_tables.Create<CMonitors>(this, m_deviceSite, capacity);
-    m_pSequences = &m_tables.Create<CSequences>(this, m_sequenceSite, capacity);
-    m_pKeyboards = &m_tables.Create<CKeyboards>(this, m_deviceSite, capacity);
-    m_pUsers = &m_tables.Create<CUsers>(this, m_deviceSite, capacity);
-    m_pMonitorGroups = &m_tables.Create<CMonitorGroups>(this, m_deviceSite, capacity);
-    m_pAlarms = &m_tables.Create<CAlarms>(this, m_deviceSite, capacity);
-    m_pTimeEvents = &m_tables.Create<CTimeEvents>(this, m_deviceSite, capacity);
-    m_pAudioGroups = &m_tables.Create<CAudioGroups>(this, m_deviceSite, capacity);
-    m_pServiceRequests = &m_tables.Create<CServiceRequests>(this, m_deviceSite, capacity);
-
-    m_routing.SetHandler(kDocumentNibble, m_documentStatus);
-    m_routing.SetTarget(kMiscellaneousSetupNibble, *m_pMiscellaneousSetup);
-    m_routing.SetTarget(kCamerasNibble, *m_pCameras);
-    m_routing.SetTarget(kMonitorsNibble, *m_pMonitors);
-    m_routing.SetTarget(kSequencesNibble, *m_pSequences);
-    m_routing.SetTarget(kKeyboardsNibble, *m_pKeyboards);
-    m_routing.SetTarget(kUsersNibble, *m_pUsers);
-    m_routing.SetTarget(kMonitorGroupsNibble, *m_pMonitorGroups);
-    m_routing.SetTarget(kAlarmsNibble, *m_pAlarms);
-    m_routing.SetTarget(kTimeEventsNibble, *m_pTimeEvents);
-    m_routing.SetTarget(kServiceRequestsNibble, *m_pServiceRequests);
-    m_routing.SetTarget(kScriptNibble, *m_pQSLScript);
-    m_routing.SetTarget(kAudioGroupsNibble, *m_pAudioGroups);
 }
 
 CCorvaneHardwareDocument::~CCorvaneHardwareDocument()
@@ -292,8 +209,7 @@ CCorvaneHardwareDocument::~CCorvaneHardwareDocument()
     m_pBackUpController.reset();
     m_pCapacity.reset();
     CloseHandle(m_hNotificationsReleased);
-    ReleaseLink(m_pPrimaryLink);
-    ReleaseLink(m_pBackUpLink);
+    m_linkSlots.ReleaseAll();
     m_pDispatcher->Release();
     CCorvHWApp::UnlockServer();
 }
@@ -337,8 +253,9 @@ SHORT CCorvaneHardwareDocument::GetSpecificationVersion()
 {
     // Each controller takes its versions from the link of its role, so the back-up link
     // speaks for the back-up controller.
-    if (m_pActiveLink && m_pActiveLink == m_pBackUpLink)
-        return static_cast<SHORT>(m_pBackUpLink->GetSpecificationVersion());
+    CControllerLink* active = m_linkSlots.GetActive();
+    if (active && active == m_linkSlots.GetBackUp())
+        return static_cast<SHORT>(active->GetSpecificationVersion());
     return GetSystemSpecificationVersion();
 }
 
@@ -416,25 +333,20 @@ std::size_t CCorvaneHardwareDocument::ReadUserNumber(std::span<const std::uint8_
     return ReadNumber(NumberedTable::Users, data, number);
 }
 
-const CNumberFormat& CCorvaneHardwareDocument::FormatOf(NumberedTable table) const
-{
-    return m_numberFormats.at(static_cast<std::size_t>(table));
-}
-
 LONG CCorvaneHardwareDocument::GetNumberFormat(NumberedTable table) const
 {
-    return FormatOf(table).GetCode();
+    return m_numbers.Of(table).GetCode();
 }
 
 std::size_t CCorvaneHardwareDocument::WriteNumber(NumberedTable table, std::span<std::uint8_t> out, LONG number) const
 {
-    return FormatOf(table).Encode(out, number);
+    return m_numbers.Write(table, out, number);
 }
 
 std::size_t CCorvaneHardwareDocument::ReadNumber(NumberedTable table, std::span<const std::uint8_t> data,
                                                  LONG& number) const
 {
-    return FormatOf(table).Decode(data, number);
+    return m_numbers.Read(table, data, number);
 }
 
 void CCorvaneHardwareDocument::SubmitOperation(CTransferOperation* operation)
@@ -449,7 +361,7 @@ void CCorvaneHardwareDocument::SubmitOperation(CTransferOperation* operation)
 
 IDispatch* CCorvaneHardwareDocument::GetDigestSource(BOOL backUp)
 {
-    CSystemController* controller = ControllerOf(backUp ? GetMirrorLink() : m_pActiveLink);
+    CSystemController* controller = ControllerOf(backUp ? GetMirrorLink() : m_linkSlots.GetActive());
     CDiagnosticInformation* diagnostics = controller ? controller->GetDiagnostics() : nullptr;
     return diagnostics ? diagnostics->GetIDispatch(FALSE) : nullptr;
 }
@@ -458,9 +370,9 @@ CSystemController* CCorvaneHardwareDocument::ControllerOf(CControllerLink* link)
 {
     if (link == nullptr)
         return nullptr;
-    if (link == m_pBackUpLink)
+    if (link == m_linkSlots.GetBackUp())
         return m_pBackUpController.get();
-    return link == m_pPrimaryLink ? this : nullptr;
+    return link == m_linkSlots.GetPrimary() ? this : nullptr;
 }
 
 void CCorvaneHardwareDocument::MirroringUpdateLock(BOOL lock)
@@ -475,12 +387,12 @@ std::size_t CCorvaneHardwareDocument::WriteSequenceNumber(LONG number, std::span
 
 std::size_t CCorvaneHardwareDocument::GetSequenceNumberWidth()
 {
-    return FormatOf(NumberedTable::Sequences).GetWidth();
+    return m_numbers.Of(NumberedTable::Sequences).GetWidth();
 }
 
 BOOL CCorvaneHardwareDocument::IsOnLine()
 {
-    return IsEnabled() && m_pActiveLink != nullptr;
+    return IsEnabled() && m_linkSlots.GetActive() != nullptr;
 }
 
 HRESULT CCorvaneHardwareDocument::AttachLink(CControllerLink& link)
@@ -489,25 +401,14 @@ HRESULT CCorvaneHardwareDocument::AttachLink(CControllerLink& link)
     if (link.GetModelCode() != m_nSystemModel || !capacity || !m_pCapacity || !m_pCapacity->IsEqual(*capacity))
         return kAttachRefused;
     if (link.GetKind() == CControllerLink::kBackUpController) {
-        ReplaceLink(m_pBackUpLink, link);
+        m_linkSlots.Replace(TRUE, link);
         if (m_pBackUpController)
             m_pBackUpController->AttachLink(link);
         return S_OK;
     }
-    ReplaceLink(m_pPrimaryLink, link);
+    m_linkSlots.Replace(FALSE, link);
     CSystemController::AttachLink(link);
     return S_OK;
-}
-
-void CCorvaneHardwareDocument::ReplaceLink(CControllerLink*& slot, CControllerLink& link)
-{
-    if (slot && m_pActiveLink == slot) {
-        slot->Close();
-        m_pActiveLink = nullptr;
-    }
-    link.AddRef();
-    ReleaseLink(slot);
-    slot = &link;
 }
 
 std::unique_ptr<ILinkDocumentReservation> CCorvaneHardwareDocument::ReserveDocument()
@@ -520,17 +421,9 @@ void CCorvaneHardwareDocument::SignalOperationQueue(COperationQueue& queue)
     m_statusQueue.Post(new CMainThreadWork([&queue] { queue.OnSignalled(); }));
 }
 
-CControllerLink* CCorvaneHardwareDocument::LinkOfChannel(const CLinkChannel& channel)
-{
-    for (CControllerLink* link : {m_pPrimaryLink, m_pBackUpLink})
-        if (link && link->UsesChannel(channel))
-            return link;
-    return nullptr;
-}
-
 void CCorvaneHardwareDocument::OnLinkFailed(CControllerLink* link, HRESULT status)
 {
-    if (!link || (link != m_pPrimaryLink && link != m_pBackUpLink))
+    if (!link || (link != m_linkSlots.GetPrimary() && link != m_linkSlots.GetBackUp()))
         return;
     ExternalAddRef();
     CallSwallowingExceptions(LogCategory::Automation, "hardware document: a link failed", [&] {
@@ -548,11 +441,11 @@ void CCorvaneHardwareDocument::OnLinkFailed(CControllerLink* link, HRESULT statu
 
 void CCorvaneHardwareDocument::RetryLostLink(CControllerLink& link, HRESULT status)
 {
-    const BOOL backUp = &link == m_pBackUpLink;
+    const BOOL backUp = &link == m_linkSlots.GetBackUp();
     CallSwallowingExceptions(LogCategory::Automation, "hardware document: closing a lost link", [&] { link.Close(); });
     // The retry handler holds the lost link until its line is closed.
     StartControllerRetry(*this, backUp ? CGoOnLineWorker::kBackUpMode : CGoOnLineWorker::kPrimaryMode, status, &link);
-    ReleaseLink(backUp ? m_pBackUpLink : m_pPrimaryLink);
+    m_linkSlots.Release(backUp);
 }
 
 IDiagnosticInformation* CCorvaneHardwareDocument::GetDiagnosticInformation(BOOL backUp)
@@ -561,23 +454,13 @@ IDiagnosticInformation* CCorvaneHardwareDocument::GetDiagnosticInformation(BOOL 
     return controller ? controller->GetDiagnostics() : nullptr;
 }
 
-void CCorvaneHardwareDocument::SetVideoBaysAndCardsStatus(std::span<const std::uint8_t> status)
-{
-    m_videoBaysStatus.assign(status.begin(), status.end());
-}
-
-void CCorvaneHardwareDocument::SetMonitorBroadcastCodes(std::span<const std::uint16_t> codes)
-{
-    const std::size_t count = std::min(codes.size(), m_broadcastText.size());
-    std::copy_n(codes.begin(), count, m_broadcastText.begin());
-}
-
 void CCorvaneHardwareDocument::SetMonitorsShowMessage(BOOL shown)
 {
-    if (m_pMonitors == nullptr)
+    CMonitors* monitors = m_tables.GetMonitors();
+    if (monitors == nullptr)
         return;
-    for (LONG n = 1; n <= m_pMonitors->GetCount(); ++n)
-        m_pMonitors->GetMonitor(n)->SetCachedBroadcastingMessage(shown);
+    for (LONG n = 1; n <= monitors->GetCount(); ++n)
+        monitors->GetMonitor(n)->SetCachedBroadcastingMessage(shown);
 }
 
 CString CCorvaneHardwareDocument::BuildStateSnapshot()
@@ -586,11 +469,11 @@ CString CCorvaneHardwareDocument::BuildStateSnapshot()
         return CString();
     CString block(std::string(kStateBlockLead, '\0').c_str(), static_cast<int>(kStateBlockLead));
     AppendLiveState(block);
-    m_pCameras->AppendLiveState(block);
-    m_pMonitors->AppendLiveState(block);
-    m_pKeyboards->AppendLiveState(block);
-    m_pAlarms->AppendLiveState(block);
-    m_pQSLScript->AppendLiveState(block);
+    m_tables.GetCameras()->AppendLiveState(block);
+    m_tables.GetMonitors()->AppendLiveState(block);
+    m_tables.GetKeyboards()->AppendLiveState(block);
+    m_tables.GetAlarms()->AppendLiveState(block);
+    m_tables.GetQSLScript()->AppendLiveState(block);
     return block;
 }
 
@@ -599,16 +482,18 @@ void CCorvaneHardwareDocument::AppendLiveState(CString& block)
     CLiveStateWriter writer;
     std::vector<std::uint8_t> text;
     CRecordAppender(text).Byte(kStatusRoute).Byte(kBroadcastTextRecord);
-    for (const WORD code : m_broadcastText)
+    const std::span<const WORD> broadcast = m_commands.GetBroadcastCodes();
+    for (const WORD code : broadcast)
         CRecordAppender(text).WordBE(code);
     block += CString(reinterpret_cast<LPCTSTR>(text.data()), static_cast<int>(text.size()));
-    if (m_pMonitors == nullptr ||
-        std::all_of(m_broadcastText.begin(), m_broadcastText.end(), [](WORD c) { return c == 0; }))
+    CMonitors* monitors = m_tables.GetMonitors();
+    if (monitors == nullptr || std::all_of(broadcast.begin(), broadcast.end(), [](WORD c) { return c == 0; }))
         return;
-    const CNumberFormat& monitors = FormatOf(NumberedTable::Monitors);
-    for (LONG n = 1; n <= m_pMonitors->GetCount(); ++n)
-        if (!m_pMonitors->GetMonitor(n)->GetCachedBroadcastingMessage())
-            writer.BeginRecord(static_cast<BYTE>(kMonitorsNibble << 4 | kBroadcastClearedRecord), monitors, n);
+    const CNumberFormat& format = m_numbers.Of(NumberedTable::Monitors);
+    for (LONG n = 1; n <= monitors->GetCount(); ++n)
+        if (!monitors->GetMonitor(n)->GetCachedBroadcastingMessage())
+            writer.BeginRecord(static_cast<BYTE>(CDocumentTables::kMonitorsNibble << 4 | kBroadcastClearedRecord),
+                               format, n);
     writer.AppendTo(block);
 }
 
@@ -711,186 +596,16 @@ void CCorvaneHardwareDocument::SetControllerGoOnLineResult(LONG controller, HRES
         owner->GetDiagnostics()->SetControllerGoOnLineResult(status);
 }
 
-void CCorvaneHardwareDocument::PerformQSL(LPCTSTR script, LPDISPATCH sink, LONG id)
-{
-    const std::string_view text(script);
-    std::vector<std::uint8_t> body(kScriptLeadLength + text.size() + 1);
-    std::copy(text.begin(), text.end(), body.begin() + kScriptLeadLength);
-    if (1 + body.size() > kMaxPayload) {
-        NotifySink(sink, id, D::PerformQSL, E_INVALIDARG, EmptyText());
-        return;
-    }
-    SendDocumentRequest(sink, id, D::PerformQSL, CDocumentRequest::Answer::StatusAndValue, kPerformQSLCode, body,
-                        EmptyText());
-}
-
-void CCorvaneHardwareDocument::RefreshExternalBays(LPDISPATCH sink, LONG id)
-{
-    SendDocumentRequest(sink, id, D::RefreshExternalBays, CDocumentRequest::Answer::Status, kRefreshExternalBaysCode,
-                        {}, NoValue());
-}
-
-void CCorvaneHardwareDocument::SendStatusRequest()
-{
-    SendDocumentRequest(nullptr, 0, DISPID_UNKNOWN, CDocumentRequest::Answer::Nothing, kStatusRequestCode, {},
-                        NoValue());
-    if (!IsMirroring())
-        return;
-    auto* mirrored = new CDocumentRequest(nullptr, 0, *this, *this, DISPID_UNKNOWN, CDocumentRequest::Answer::Nothing,
-                                          kStatusRequestCode, {}, NoValue());
-    mirrored->SetForOtherController(TRUE);
-    SendRequest(mirrored);
-}
-
-void CCorvaneHardwareDocument::SendDocumentRequest(IDispatch* sink, LONG id, DISPID dispid,
-                                                   CDocumentRequest::Answer answer, BYTE code,
-                                                   std::span<const std::uint8_t> body, const VARIANT& value)
-{
-    SendRequest(new CDocumentRequest(sink, id, *this, *this, dispid, answer, code, body, value));
-}
-
-DATE CCorvaneHardwareDocument::GetSystemTimeProperty(LPDISPATCH sink, LONG id)
-{
-    SendSystemTime(sink, id, SDateFields{});
-    return m_dtSystemTime;
-}
-
-void CCorvaneHardwareDocument::SetSystemTimeProperty(LPDISPATCH sink, LONG id, DATE time)
-{
-    SDateFields fields;
-    if (time == 0 || !SplitOleDate(time, fields)) {
-        NotifySink(sink, id, D::SystemTime, kSystemTimeOutOfRange, CachedSystemTime());
-        return;
-    }
-    CComPtr<IDispatch> answer;
-    answer.Attach(new CSystemTimeSink(*this, sink, id));
-    SendSystemTime(answer, id, fields);
-}
-
-void CCorvaneHardwareDocument::SendSystemTime(IDispatch* sink, LONG id, const SDateFields& fields)
-{
-    const std::uint8_t body[] = {static_cast<std::uint8_t>(fields.year >> 8),
-                                 static_cast<std::uint8_t>(fields.year),
-                                 fields.month,
-                                 fields.day,
-                                 fields.hour,
-                                 fields.minute,
-                                 fields.second};
-    SendDocumentRequest(sink, id, D::SystemTime, CDocumentRequest::Answer::FailureAndValue, kSystemTimeCode, body,
-                        CachedSystemTime());
-}
-
-BSTR CCorvaneHardwareDocument::GetMonitorBroadcastMessage(LPDISPATCH, LONG)
-{
-    return BroadcastText();
-}
-
-void CCorvaneHardwareDocument::SetMonitorBroadcastMessage(LPDISPATCH sink, LONG id, LPCTSTR text)
-{
-    BSTR wide = NewBstr(text);
-    const std::u16string_view characters(wide, SysStringLen(wide));
-    const bool fits = std::all_of(characters.begin(), characters.end(), [](char16_t c) { return c <= kLargestByte; });
-    std::vector<std::uint16_t> codes(m_broadcastText.size(), kBlank);
-    std::copy_n(characters.begin(), std::min(characters.size(), codes.size()), codes.begin());
-    SysFreeString(wide);
-    if (fits) {
-        SendBroadcast(sink, id, codes);
-        return;
-    }
-    VARIANT current;
-    current.vt = VT_BSTR;
-    current.bstrVal = BroadcastText();
-    CallSwallowingExceptions(LogCategory::Automation, "hardware document: refusing a broadcast message",
-                             [&] { NotifySink(sink, id, D::MonitorBroadcastMessage, E_INVALIDARG, current); });
-    VariantClear(&current);
-}
-
-VARIANT CCorvaneHardwareDocument::GetWideMonitorBroadcastMessage(LPDISPATCH, LONG)
-{
-    SAFEARRAY* array = SafeArrayCreateVector(VT_I2, 0, static_cast<ULONG>(m_broadcastText.size()));
-    if (array == nullptr)
-        AfxThrowMemoryException();
-    void* data = nullptr;
-    SafeArrayAccessData(array, &data);
-    std::copy(m_broadcastText.begin(), m_broadcastText.end(), static_cast<std::uint16_t*>(data));
-    SafeArrayUnaccessData(array);
-    VARIANT value;
-    value.vt = VT_ARRAY | VT_I2;
-    value.parray = array;
-    return value;
-}
-
-void CCorvaneHardwareDocument::SetWideMonitorBroadcastMessage(LPDISPATCH sink, LONG id, const VARIANT& text)
-{
-    SAFEARRAY* array = text.vt == (VT_ARRAY | VT_I2) ? text.parray : nullptr;
-    LONG lower = 0;
-    LONG upper = -1;
-    if (array && SafeArrayGetDim(array) == 1) {
-        SafeArrayGetLBound(array, 1, &lower);
-        SafeArrayGetUBound(array, 1, &upper);
-    }
-    if (!array || static_cast<std::size_t>(upper - lower + 1) != m_broadcastText.size()) {
-        VARIANT current;
-        current.vt = VT_BSTR;
-        current.bstrVal = BroadcastText();
-        CallSwallowingExceptions(LogCategory::Automation, "hardware document: refusing a broadcast message",
-                                 [&] { NotifySink(sink, id, D::MonitorBroadcastMessage, E_FAIL, current); });
-        VariantClear(&current);
-        return;
-    }
-    void* data = nullptr;
-    SafeArrayAccessData(array, &data);
-    const std::vector<std::uint16_t> codes(static_cast<const std::uint16_t*>(data),
-                                           static_cast<const std::uint16_t*>(data) + m_broadcastText.size());
-    SafeArrayUnaccessData(array);
-    SendBroadcast(sink, id, codes);
-}
-
-void CCorvaneHardwareDocument::SendBroadcast(IDispatch* sink, LONG id, std::span<const std::uint16_t> codes)
-{
-    std::vector<std::uint8_t> body;
-    for (const std::uint16_t code : codes) {
-        body.push_back(static_cast<std::uint8_t>(code >> 8));
-        body.push_back(static_cast<std::uint8_t>(code));
-    }
-    VARIANT current;
-    current.vt = VT_BSTR;
-    current.bstrVal = BroadcastText();
-    try {
-        SendDocumentRequest(sink, id, D::MonitorBroadcastMessage, CDocumentRequest::Answer::StatusAndValue,
-                            kBroadcastCode, body, current);
-    } catch (...) {
-        VariantClear(&current);
-        throw;
-    }
-    VariantClear(&current);
-}
-
-VARIANT CCorvaneHardwareDocument::GetVideoBaysAndCardsStatus()
-{
-    SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(m_videoBaysStatus.size()));
-    if (array == nullptr)
-        AfxThrowMemoryException();
-    void* data = nullptr;
-    SafeArrayAccessData(array, &data);
-    std::copy(m_videoBaysStatus.begin(), m_videoBaysStatus.end(), static_cast<BYTE*>(data));
-    SafeArrayUnaccessData(array);
-    VARIANT value;
-    value.vt = VT_ARRAY | VT_UI1;
-    value.parray = array;
-    return value;
-}
-
 void CCorvaneHardwareDocument::SendAllHardwarePropertyChangeNotifications(LPDISPATCH sink, LONG id)
 {
     CSystemController::SendAllHardwarePropertyChangeNotifications(sink, id);
     VARIANT text;
     text.vt = VT_BSTR;
-    text.bstrVal = BroadcastText();
-    VARIANT bays = GetVideoBaysAndCardsStatus();
+    text.bstrVal = m_commands.BroadcastText();
+    VARIANT bays = m_commands.GetVideoBaysAndCardsStatus();
     try {
         NotifyPropertyChange(sink, id, D::MonitorBroadcastMessage, kPropertyResent, text);
-        if (!m_videoBaysStatus.empty())
+        if (m_commands.HasVideoBaysAndCardsStatus())
             NotifyPropertyChange(sink, id, D::VideoBaysAndCardsStatus, kPropertyResent, bays);
         if (m_bDual) {
             VARIANT updating;
@@ -905,25 +620,6 @@ void CCorvaneHardwareDocument::SendAllHardwarePropertyChangeNotifications(LPDISP
     }
     VariantClear(&text);
     VariantClear(&bays);
-}
-
-BSTR CCorvaneHardwareDocument::BroadcastText() const
-{
-    std::u16string characters;
-    for (const char byte : WordsToText(m_broadcastText))
-        characters.push_back(static_cast<unsigned char>(byte));
-    BSTR result = SysAllocStringLen(characters.data(), static_cast<UINT>(characters.size()));
-    if (result == nullptr)
-        AfxThrowMemoryException();
-    return result;
-}
-
-VARIANT CCorvaneHardwareDocument::CachedSystemTime() const
-{
-    VARIANT value;
-    value.vt = VT_DATE;
-    value.date = m_dtSystemTime;
-    return value;
 }
 
 void CCorvaneHardwareDocument::GoOffLineAndResetSystem()
@@ -985,7 +681,7 @@ void CCorvaneHardwareDocument::ResetSystem()
     m_bDeferredReset = FALSE;
     if (!IsOnLine() && !m_bDual)
         return;
-    for (CControllerLink* link : {m_pPrimaryLink, m_pBackUpLink})
+    for (CControllerLink* link : {m_linkSlots.GetPrimary(), m_linkSlots.GetBackUp()})
         if (link)
             link->SetResetOnClose();
     Detach(nullptr);
@@ -1061,8 +757,8 @@ LPDISPATCH CCorvaneHardwareDocument::TableDispatch(CCmdTarget* table)
 }
 
 #define TABLE_PROPERTY(name, member)                                                                                   \
-    DISP_PROPERTY_EX_ID(CCorvaneHardwareDocument, #name, D::name, GetTable<&CCorvaneHardwareDocument::member>,         \
-                        SetNotSupported, VT_DISPATCH)
+    DISP_PROPERTY_EX_ID(CCorvaneHardwareDocument, #name, D::name, GetTable<&CDocumentTables::member>, SetNotSupported, \
+                        VT_DISPATCH)
 
 BEGIN_DISPATCH_MAP(CCorvaneHardwareDocument, CSystemController)
     DISP_PROPERTY_EX_ID(CCorvaneHardwareDocument, "Host", D::Host, GetHost, SetHost, VT_BSTR)
@@ -1096,17 +792,17 @@ BEGIN_DISPATCH_MAP(CCorvaneHardwareDocument, CSystemController)
                            GetControllerMirroringEnabled, SetControllerMirroringEnabled, VT_BOOL, VTS_DISPATCH VTS_I4)
     DISP_PROPERTY_EX_ID(CCorvaneHardwareDocument, "MirroringUpdateInProgress", D::MirroringUpdateInProgress,
                         GetMirroringUpdateInProgress, SetNotSupported, VT_BOOL)
-    TABLE_PROPERTY(CommunicationPortSetup, m_pCommunicationPortSetup)
-    TABLE_PROPERTY(MiscellaneousSetup, m_pMiscellaneousSetup)
-    TABLE_PROPERTY(QSLScript, m_pQSLScript)
-    TABLE_PROPERTY(Cameras, m_pCameras)
-    TABLE_PROPERTY(Monitors, m_pMonitors)
-    TABLE_PROPERTY(Sequences, m_pSequences)
-    TABLE_PROPERTY(Keyboards, m_pKeyboards)
-    TABLE_PROPERTY(Users, m_pUsers)
-    TABLE_PROPERTY(MonitorGroups, m_pMonitorGroups)
-    TABLE_PROPERTY(Alarms, m_pAlarms)
-    TABLE_PROPERTY(TimeEvents, m_pTimeEvents)
-    TABLE_PROPERTY(AudioGroups, m_pAudioGroups)
-    TABLE_PROPERTY(ServiceRequests, m_pServiceRequests)
+    TABLE_PROPERTY(CommunicationPortSetup, GetCommunicationPortSetup)
+    TABLE_PROPERTY(MiscellaneousSetup, GetMiscellaneousSetup)
+    TABLE_PROPERTY(QSLScript, GetQSLScript)
+    TABLE_PROPERTY(Cameras, GetCameras)
+    TABLE_PROPERTY(Monitors, GetMonitors)
+    TABLE_PROPERTY(Sequences, GetSequences)
+    TABLE_PROPERTY(Keyboards, GetKeyboards)
+    TABLE_PROPERTY(Users, GetUsers)
+    TABLE_PROPERTY(MonitorGroups, GetMonitorGroups)
+    TABLE_PROPERTY(Alarms, GetAlarms)
+    TABLE_PROPERTY(TimeEvents, GetTimeEvents)
+    TABLE_PROPERTY(AudioGroups, GetAudioGroups)
+    TABLE_PROPERTY(ServiceRequests, GetServiceRequests)
 END_DISPATCH_MAP()

@@ -21,12 +21,21 @@
 // (CDocumentLinkUsers). It keeps the server running (CCorvHWApp::LockServer) from
 // construction to destruction.
 //
+// The document keeps the automation surface and the interfaces of the link and hands the
+// work to its parts: its links and their retries (CDocumentLinkSlots), the switcher's tables
+// (CDocumentTables), their number formats (CDocumentNumbers), its own requests and the
+// switcher values they read or set (CDocumentCommands), the sites of its tables
+// (CDocumentDeviceSite, CDocumentSequenceSite) and the controller in use with its mirroring
+// (CControllerMirroring on CDocumentMirroringSite).
+//
 // Main thread only, as every automation call, except where an interface says otherwise.
 #pragma once
 
 #include "corvhw/core/document/ControllerSettings.h"
+#include "corvhw/core/document/DocumentCommands.h"
+#include "corvhw/core/document/DocumentLinkSlots.h"
 #include "corvhw/core/document/DocumentMirroringSite.h"
-#include "corvhw/core/document/DocumentRequest.h"
+#include "corvhw/core/document/DocumentNumbers.h"
 #include "corvhw/core/document/DocumentSites.h"
 #include "corvhw/core/document/DocumentTables.h"
 #include "corvhw/core/document/StatusRouting.h"
@@ -44,29 +53,14 @@
 #include "corvhw/link/document/StatusQueue.h"
 #include "corvhw/link/requests/RequestOwner.h"
 #include "corvhw/link/session/LinkDocument.h"
-#include "corvhw/tables/Alarms.h"
-#include "corvhw/tables/AudioGroups.h"
-#include "corvhw/tables/Cameras.h"
-#include "corvhw/tables/CommunicationPortSetup.h"
 #include "corvhw/tables/ControllerSite.h"
-#include "corvhw/tables/Keyboards.h"
-#include "corvhw/tables/MiscellaneousSetup.h"
-#include "corvhw/tables/MonitorGroups.h"
-#include "corvhw/tables/Monitors.h"
-#include "corvhw/tables/QSLScript.h"
-#include "corvhw/tables/Sequences.h"
-#include "corvhw/tables/ServiceRequests.h"
 #include "corvhw/tables/SystemController.h"
-#include "corvhw/tables/TimeEvents.h"
-#include "corvhw/tables/Users.h"
 
 #include "platform/mfc/String.h"
 
-#include <array>
 #include <atomic>
 #include <memory>
 #include <string>
-#include <vector>
 
 class CCookieDispatch;
 
@@ -106,8 +100,8 @@ public:
     SHORT GetControllerSystemVersion() const { return GetSystemVersion(); }
 
     // The tables whose record numbers other objects write and read through the document.
-    enum class NumberedTable { Cameras, Monitors, Sequences, Keyboards, Users, MonitorGroups, Alarms };
-    static constexpr std::size_t kNumberedTableCount = 7;
+    using NumberedTable = CDocumentNumbers::Table;
+    static constexpr std::size_t kNumberedTableCount = CDocumentNumbers::kTableCount;
     // The table's number format (the one it builds from its record limit): its code, 0 to 4
     // bytes, or CNumberFormat::kNone on the client document, which has no tables.
     LONG GetNumberFormat(NumberedTable table) const;
@@ -138,9 +132,9 @@ public:
     // port is refused with kLinkBadSettings. A host other than this PC is refused with
     // E_NOTIMPL: no link reaches a partner server yet.
     void GoOnLine(LONG user, LPCTSTR password, SHORT model, LPDISPATCH capacity, LPDISPATCH sink, LONG id);
-    // Has the switcher run script; sink alone hears (id, status, "") under PerformQSL. A
-    // script longer than one message can carry is refused with E_INVALIDARG.
-    void PerformQSL(LPCTSTR script, LPDISPATCH sink, LONG id);
+    // The document's own requests and the switcher values they read or set
+    // (CDocumentCommands).
+    void PerformQSL(LPCTSTR script, LPDISPATCH sink, LONG id) { m_commands.PerformQSL(script, sink, id); }
     // Takes an on-line document off line and has the switcher reset; while a mirroring
     // update or a digest check runs, once the last one ended; while mirroring is on, once a
     // put that turns it off was answered. Nothing is reported.
@@ -156,30 +150,20 @@ public:
     void SetControllerMirroringEnabled(LPDISPATCH sink, LONG id, BOOL enabled);
     // Mirroring on while a mirroring update runs.
     BOOL GetMirroringUpdateInProgress();
-    // Has the switcher refresh its external bays; sink alone hears (id, status) under
-    // RefreshExternalBays.
-    void RefreshExternalBays(LPDISPATCH sink, LONG id);
-    // SystemTime. The get asks the switcher for its clock (sink alone hears the time) and
-    // answers the time last read or set. The put sets the switcher's clock: sink hears the
-    // result, every other sink the change. A date of 0, which the switcher would take as a
-    // read, and a date outside years 100 to 9999 are refused with kSystemTimeOutOfRange.
-    DATE GetSystemTimeProperty(LPDISPATCH sink, LONG id);
-    void SetSystemTimeProperty(LPDISPATCH sink, LONG id, DATE time);
-    // MonitorBroadcastMessage. The get answers the current text: empty when every character
-    // is 0, else one character each, printable Latin-1 as itself and any other as '.'. The
-    // put sends text cut or filled with blanks to BroadcastMessageLength characters; sink
-    // hears the text the switcher took, every other sink the change. A character that does
-    // not fit eight bits is refused with E_INVALIDARG rather than sent altered.
-    BSTR GetMonitorBroadcastMessage(LPDISPATCH sink, LONG id);
-    void SetMonitorBroadcastMessage(LPDISPATCH sink, LONG id, LPCTSTR text);
-    // WideMonitorBroadcastMessage: the text as a one-dimensional array of 16-bit integers.
-    // The put takes only such an array of exactly BroadcastMessageLength elements and
-    // answers as MonitorBroadcastMessage's put; anything else is refused with E_FAIL under
-    // MonitorBroadcastMessage.
-    VARIANT GetWideMonitorBroadcastMessage(LPDISPATCH sink, LONG id);
-    void SetWideMonitorBroadcastMessage(LPDISPATCH sink, LONG id, const VARIANT& text);
-    // The last video bays and cards status as an array of bytes; empty when none came.
-    VARIANT GetVideoBaysAndCardsStatus();
+    void RefreshExternalBays(LPDISPATCH sink, LONG id) { m_commands.RefreshExternalBays(sink, id); }
+    DATE GetSystemTimeProperty(LPDISPATCH sink, LONG id) { return m_commands.GetSystemTime(sink, id); }
+    void SetSystemTimeProperty(LPDISPATCH sink, LONG id, DATE time) { m_commands.SetSystemTime(sink, id, time); }
+    BSTR GetMonitorBroadcastMessage(LPDISPATCH, LONG) { return m_commands.GetBroadcastMessage(); }
+    void SetMonitorBroadcastMessage(LPDISPATCH sink, LONG id, LPCTSTR text)
+    {
+        m_commands.SetBroadcastMessage(sink, id, text);
+    }
+    VARIANT GetWideMonitorBroadcastMessage(LPDISPATCH, LONG) { return m_commands.GetWideBroadcastMessage(); }
+    void SetWideMonitorBroadcastMessage(LPDISPATCH sink, LONG id, const VARIANT& text)
+    {
+        m_commands.SetWideBroadcastMessage(sink, id, text);
+    }
+    VARIANT GetVideoBaysAndCardsStatus() { return m_commands.GetVideoBaysAndCardsStatus(); }
 
     LONG GetObjectType() override;
     // The capacity while the document is valid; null for the client document.
@@ -219,7 +203,7 @@ public:
     IDispatch* GetDigestSource(BOOL backUp) override;
 
     // IControllerSite
-    CControllerLink* GetControllerLink(BOOL backUp) override { return backUp ? m_pBackUpLink : m_pPrimaryLink; }
+    CControllerLink* GetControllerLink(BOOL backUp) override { return m_linkSlots.Get(backUp); }
     IRequestOwner& GetRequestOwner() override { return *this; }
     std::size_t WriteSequenceNumber(LONG number, std::span<std::uint8_t> out) override;
 
@@ -274,13 +258,13 @@ public:
     LONG AddLinkReference() override { return m_linkUsers.AddLinkReference(); }
     // Asks the switcher on the active link for its complete status (0x02), and the mirror
     // link's too while mirroring is on or being turned on.
-    void SendStatusRequest() override;
+    void SendStatusRequest() override { m_commands.SendStatusRequest(); }
     void SignalOperationQueue(COperationQueue& queue) override;
 
     // IStatusDocument
-    CControllerLink* GetActiveLink() override { return m_pActiveLink; }
-    CControllerLink* GetPrimaryLink() override { return m_pPrimaryLink; }
-    CControllerLink* GetBackUpLink() override { return m_pBackUpLink; }
+    CControllerLink* GetActiveLink() override { return m_linkSlots.GetActive(); }
+    CControllerLink* GetPrimaryLink() override { return m_linkSlots.GetPrimary(); }
+    CControllerLink* GetBackUpLink() override { return m_linkSlots.GetBackUp(); }
     // The mirroring partners while mirroring is on or being turned on; else null.
     CControllerLink* GetMirrorLink() override { return m_mirroringSite.LinkOf(m_mirroring.GetMirrorController()); }
     CControllerLink* GetMirrorSourceLink() override
@@ -293,7 +277,7 @@ public:
         return m_mirroringSite.LinkOf(m_mirroring.GetPendingController());
     }
     BOOL IsChangingControllerInUse() override { return m_mirroring.IsChangingControllerInUse(); }
-    CControllerLink* LinkOfChannel(const CLinkChannel& channel) override;
+    CControllerLink* LinkOfChannel(const CLinkChannel& channel) override { return m_linkSlots.OfChannel(channel); }
     // A lost link of a single document takes it off line with no replacement; its reason
     // becomes ControllerGoOnLineResult. A dual document ends mirroring (the survivor hears
     // the failure mode), stops using a lost link in use, closes the lost link, empties its
@@ -317,12 +301,18 @@ public:
     void ResetStatus() override { HoldNotifications(); }
     void SecondStatus() override { ReleaseNotifications(); }
     IDiagnosticInformation* GetDiagnosticInformation(BOOL backUp) override;
-    void SetVideoBaysAndCardsStatus(std::span<const std::uint8_t> status) override;
-    std::size_t GetBroadcastMessageLength() override { return m_broadcastText.size(); }
-    void SetMonitorBroadcastCodes(std::span<const std::uint16_t> codes) override;
+    void SetVideoBaysAndCardsStatus(std::span<const std::uint8_t> status) override
+    {
+        m_commands.SetVideoBaysAndCardsStatus(status);
+    }
+    std::size_t GetBroadcastMessageLength() override { return m_commands.GetBroadcastCodes().size(); }
+    void SetMonitorBroadcastCodes(std::span<const std::uint16_t> codes) override
+    {
+        m_commands.SetBroadcastCodes(codes);
+    }
     // Sets every monitor's BroadcastingMessage, without notifications.
     void SetMonitorsShowMessage(BOOL shown) override;
-    void SetSystemTime(DATE time) override { m_dtSystemTime = time; }
+    void SetSystemTime(DATE time) override { m_commands.SetCachedSystemTime(time); }
     LONG GetSequenceLimit() override;
     std::size_t GetSequenceNumberWidth() override;
     void NotifyPropertyChange(IDispatch* sink, LONG id, DISPID dispid, HRESULT status, const VARIANT& value) override;
@@ -358,7 +348,7 @@ public:
     IDispatch* GetCapacityDispatch() override { return m_pCapacity ? m_pCapacity->GetIDispatch(FALSE) : nullptr; }
     CRetryHandler*& RetryHandlerSlot(LONG controller) override
     {
-        return controller == CGoOnLineWorker::kBackUpMode ? m_pBackUpRetry : m_pPrimaryRetry;
+        return m_linkSlots.RetrySlot(controller == CGoOnLineWorker::kBackUpMode);
     }
     void SetControllerGoOnLineResult(LONG controller, HRESULT status) override;
 
@@ -404,7 +394,7 @@ protected:
     template <auto Table>
     LPDISPATCH GetTable()
     {
-        return TableDispatch(this->*Table);
+        return TableDispatch((m_tables.*Table)());
     }
 
     DECLARE_DISPATCH_MAP()
@@ -425,34 +415,14 @@ private:
 
     // The steps both constructors share; throws the last error when an event cannot be made.
     void Construct();
-    // Stores link in its slots (active only for a single link) and takes the references.
-    void TakeLink(CControllerLink& link);
-    // Replaces the link of slot (one reference held) by link; the old one is closed first
-    // when it is the active link.
-    void ReplaceLink(CControllerLink*& slot, CControllerLink& link);
     void MakeBackUpController(CControllerLink* link);
-    // The tables sized by the capacity, in their creation order, and their routing.
-    void CreateTables();
     LPDISPATCH TableDispatch(CCmdTarget* table);
-    const CNumberFormat& FormatOf(NumberedTable table) const;
     // The controller that link serves; null for a link of neither role.
     CSystemController* ControllerOf(CControllerLink* link);
     // The go-on-line of a single controller or of a pair; throws what fails to start.
     void StartGoOnLine(SGoOnLineArguments arguments);
     // A dual document's lost link: closed, its slot emptied and its controller retried.
     void RetryLostLink(CControllerLink& link, HRESULT status);
-    // Sends a request of the document's own on the active link.
-    void SendDocumentRequest(IDispatch* sink, LONG id, DISPID dispid, CDocumentRequest::Answer answer, BYTE code,
-                             std::span<const std::uint8_t> body, const VARIANT& value);
-    // The clock message with fields (all 0 reads the clock); sink hears a failure with the
-    // cached time.
-    void SendSystemTime(IDispatch* sink, LONG id, const SDateFields& fields);
-    VARIANT CachedSystemTime() const;
-    // The current broadcast text as a BSTR, one character a byte of its printable form.
-    BSTR BroadcastText() const;
-    // Sends the broadcast text codes (BroadcastMessageLength of them); sink hears the result
-    // under MonitorBroadcastMessage.
-    void SendBroadcast(IDispatch* sink, LONG id, std::span<const std::uint16_t> codes);
     // The off-line reset: with mirroring on, a put that turns it off first, whose answer
     // (CMirroringEnabledSink) resets; else at once.
     void RunOffLineReset();
@@ -465,11 +435,7 @@ private:
     std::string m_strOperatorPassword;
     BOOL m_bCreatedByClient;
     BOOL m_bDual = FALSE;
-    CControllerLink* m_pActiveLink = nullptr;
-    CControllerLink* m_pPrimaryLink = nullptr;  // one reference held
-    CControllerLink* m_pBackUpLink = nullptr;   // one reference held
-    CRetryHandler* m_pPrimaryRetry = nullptr;
-    CRetryHandler* m_pBackUpRetry = nullptr;
+    CDocumentLinkSlots m_linkSlots;
     HANDLE m_hNotificationsReleased = nullptr;  // manual-reset
     BOOL m_bInList = FALSE;
     BOOL m_bEnded = FALSE;
@@ -478,33 +444,17 @@ private:
     std::unique_ptr<CSystemCapacity> m_pCapacity;
     CString m_strHost;
     CString m_strCorvaneID;
-    DATE m_dtSystemTime = 0;
-    std::vector<WORD> m_broadcastText;
-    std::vector<BYTE> m_videoBaysStatus;
+    CDocumentCommands m_commands{*this, 0};
     std::unique_ptr<CSystemController> m_pBackUpController;
     std::unique_ptr<CControllerSettings> m_pBackUpSettings;
     CControllerSettings m_settings{*this};
-    std::array<CNumberFormat, kNumberedTableCount> m_numberFormats;  // by NumberedTable
+    CDocumentNumbers m_numbers;
     std::atomic<LONG> m_nPendingRequests{0};
     std::atomic<BOOL> m_bFinalReleased{FALSE};
     CDocumentStatus m_documentStatus{*this};
     CDocumentDeviceSite m_deviceSite{*this};
     CDocumentSequenceSite m_sequenceSite{*this};
-    // Each table pointer is null until the table exists; m_tables owns them.
     CDocumentTables m_tables;
-    CCommunicationPortSetup* m_pCommunicationPortSetup = nullptr;
-    CMiscellaneousSetup* m_pMiscellaneousSetup = nullptr;
-    CQSLScript* m_pQSLScript = nullptr;
-    CCameras* m_pCameras = nullptr;
-    CMonitors* m_pMonitors = nullptr;
-    CSequences* m_pSequences = nullptr;
-    CKeyboards* m_pKeyboards = nullptr;
-    CUsers* m_pUsers = nullptr;
-    CMonitorGroups* m_pMonitorGroups = nullptr;
-    CAlarms* m_pAlarms = nullptr;
-    CTimeEvents* m_pTimeEvents = nullptr;
-    CAudioGroups* m_pAudioGroups = nullptr;
-    CServiceRequests* m_pServiceRequests = nullptr;
     CStatusRouting m_routing;
     CDocumentLinks m_links{*this};
     CDocumentLinkUsers m_linkUsers{*this};
