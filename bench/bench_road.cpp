@@ -65,7 +65,7 @@ constexpr LONG kRequester = 4;
 constexpr auto kPatience = std::chrono::minutes(5);
 
 const std::string kCorvProgram = std::string(CORVANE_BINARY_DIR) + "/corv/core/corv";
-const std::string kHardwareServer = std::string(CORVANE_BINARY_DIR) + "/corvhw/core/corvhw";
+const std::string kHardwareServer = std::string(CORVANE_BINARY_DIR) + "/corvhw/core/document/corvhw";
 
 // A table of the configuration, by the document property that hands it out, and the members its
 // transfers answer under: the device tables' whole transfers run as their twins' "other" transfers.

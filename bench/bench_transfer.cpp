@@ -4,9 +4,9 @@
 // whose far end keeps the line's time. The counters: each direction's bytes over the elapsed time
 // times the line's byte rate, and the time per record that the line did not account for
 // (the busier direction's line time taken off the elapsed time).
-#include "corvhw/core/CameraTransferLayout.h"
-#include "corvhw/core/tests/CameraRecordSet.h"
-#include "corvhw/core/tests/LinkTransferFixture.h"
+#include "corvhw/core/transfers/CameraTransferLayout.h"
+#include "corvhw/core/transfers/tests/CameraRecordSet.h"
+#include "corvhw/core/transfers/tests/LinkTransferFixture.h"
 #include "shared/ObjectTypes.h"
 
 #include "CountingLine.h"

@@ -1,6 +1,6 @@
 // The hardware server: started by hand it registers (or, with "/UnregServer", unregisters)
 // itself and ends; started by COM it serves its clients until the last live object is gone.
-#include "corvhw/core/CorvHWApp.h"
+#include "corvhw/core/server/CorvHWApp.h"
 
 namespace {
 

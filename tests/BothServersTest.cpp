@@ -2,8 +2,8 @@
 // the two programs' same-named classes are types of their own, and each side's monitor keeps
 // its own rules beside the other's.
 #include "corv/tables/tests/MonitorFixture.h"
-#include "corvhw/core/Monitor.h"
-#include "corvhw/core/tests/DeviceFixture.h"
+#include "corvhw/tables/Monitor.h"
+#include "corvhw/tables/tests/DeviceFixture.h"
 
 #include "shared/MonitorDispids.h"
 

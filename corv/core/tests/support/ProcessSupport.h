@@ -29,7 +29,7 @@ namespace corv_test {
 inline constexpr auto kPatience = std::chrono::seconds(60);
 
 inline const std::string kCorvProgram = std::string(CORVANE_BINARY_DIR) + "/corv/core/corv";
-inline const std::string kHardwareServer = std::string(CORVANE_BINARY_DIR) + "/corvhw/core/corvhw";
+inline const std::string kHardwareServer = std::string(CORVANE_BINARY_DIR) + "/corvhw/core/document/corvhw";
 inline const std::string kLoginServer = std::string(CORVANE_BINARY_DIR) + "/outside/login/logserver";
 
 // Runs program with arguments and answers its exit code; nullopt when it did not end within

@@ -27,7 +27,7 @@ namespace example_test {
 namespace fs = std::filesystem;
 
 inline const std::string kAutoCtl = std::string(CORVANE_BINARY_DIR) + "/tools/autoctl/autoctl";
-inline const std::string kHardwareServer = std::string(CORVANE_BINARY_DIR) + "/corvhw/core/corvhw";
+inline const std::string kHardwareServer = std::string(CORVANE_BINARY_DIR) + "/corvhw/core/document/corvhw";
 inline const std::string kSimulator = std::string(CORVANE_BINARY_DIR) + "/tools/switchersim/switchersim";
 
 struct SRun {
