@@ -8,7 +8,7 @@
 #pragma once
 
 #include "corvhw/core/SinkHolder.h"
-#include "corvhw/link/base/SharedList.h"
+#include "shared/automation/SharedList.h"
 
 #include "shared/CountedObject.h"
 

@@ -9,7 +9,7 @@
 
 #include "corv/core/model/SinkWrapper.h"
 
-#include "corvhw/link/base/SharedList.h"
+#include "shared/automation/SharedList.h"
 
 #include "shared/CountedObject.h"
 

@@ -1,4 +1,4 @@
-#include "corvhw/link/base/SharedList.h"
+#include "shared/automation/SharedList.h"
 
 CSharedListNode::CSharedListNode(CCountedObject* payload) : m_pPayload(payload)
 {

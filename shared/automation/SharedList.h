@@ -4,7 +4,7 @@
 // are counted without locking: owners use their lists from one thread, or guard them.
 #pragma once
 
-#include "corvhw/link/base/IntrusiveList.h"
+#include "shared/IntrusiveList.h"
 
 #include "shared/CountedObject.h"
 

@@ -1,5 +1,5 @@
-// CListNode and CIntrusiveList: the singly linked lists every queue of the hardware server
-// is built from. A list does no locking; its owner guards it.
+// CListNode and CIntrusiveList: the singly linked lists that the hardware server's queues and
+// the servers' advise lists are built from. A list does no locking; its owner guards it.
 #pragma once
 
 #include "platform/win32/Types.h"

@@ -1,4 +1,4 @@
-#include "corvhw/link/base/IntrusiveList.h"
+#include "shared/IntrusiveList.h"
 
 void CListNode::Dispose()
 {
