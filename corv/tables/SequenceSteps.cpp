@@ -140,7 +140,7 @@ LPDISPATCH CSequenceList::Item(LONG position)
 
 LPUNKNOWN CSequenceList::_NewEnum()
 {
-    return new (std::nothrow) CSequenceListEnum(this);
+    return new (std::nothrow) CSequenceListEnum(*this);
 }
 
 CSequenceStep* CSequenceList::GetStepAt(LONG position)
@@ -211,33 +211,6 @@ BEGIN_DISPATCH_MAP(CSequenceList, CNoRawDataCorvaneObject)
     DISP_FUNCTION_ID(CSequenceList, "_NewEnum", DISPID_NEWENUM, _NewEnum, VT_UNKNOWN, VTS_NONE)
     DISP_PROPERTY_EX_ID(CSequenceList, "Count", TableDispid::Count, GetCount, SetNotSupported, VT_I4)
 END_DISPATCH_MAP()
-
-CSequenceListEnum::CSequenceListEnum(CSequenceList* list)
-    : CEnumVariant(static_cast<ULONG>(list->GetCount())), m_pList(list)
-{
-    m_pList->ExternalAddRef();
-}
-
-CSequenceListEnum::~CSequenceListEnum()
-{
-    m_pList->ExternalRelease();
-}
-
-CEnumVariant* CSequenceListEnum::CreateClone()
-{
-    return new (std::nothrow) CSequenceListEnum(m_pList);
-}
-
-HRESULT CSequenceListEnum::CopyCurrent(VARIANT* item)
-{
-    LPDISPATCH step = m_pList->Item(static_cast<LONG>(Position()) + 1);
-    if (step == nullptr)
-        return S_FALSE;
-    VariantClear(item);
-    item->vt = VT_DISPATCH;
-    item->pdispVal = step;
-    return S_OK;
-}
 
 CSequenceSteps::CSequenceSteps(CConfigurationDocument* document, CSequence* sequence)
     : CSequenceList(document), m_pSequence(sequence), m_xControllingUnknown(this, sequence)

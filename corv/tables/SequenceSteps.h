@@ -13,7 +13,7 @@
 
 #include "corv/core/model/EnumeratedObject.h"
 
-#include "shared/automation/EnumVariant.h"
+#include "shared/automation/ItemEnum.h"
 
 #include "platform/ole/Guid.h"
 
@@ -118,19 +118,8 @@ protected:
     DECLARE_DISPATCH_MAP()
 };
 
-class CSequenceListEnum : public CEnumVariant {
-public:
-    // Holds list (an external reference) for its life.
-    explicit CSequenceListEnum(CSequenceList* list);
-
-protected:
-    ~CSequenceListEnum() override;
-    CEnumVariant* CreateClone() override;
-    HRESULT CopyCurrent(VARIANT* item) override;
-
-private:
-    CSequenceList* m_pList;
-};
+// Holds the list (an external reference) for its life; past the last step it ends.
+using CSequenceListEnum = CItemEnum<CSequenceList, EmptyItem::EndsEnumeration>;
 
 // A member of its sequence: its references count on the sequence, and its last one does not
 // delete it.

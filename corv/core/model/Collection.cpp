@@ -21,7 +21,7 @@ LPDISPATCH CCollection::Item(LONG index)
 
 LPUNKNOWN CCollection::_NewEnum()
 {
-    return new (std::nothrow) CCollectionEnum(this);
+    return new (std::nothrow) CCollectionEnum(*this);
 }
 
 BEGIN_DISPATCH_MAP(CCollection, CCorvDocCmdTarget)
@@ -81,32 +81,5 @@ ULONG CConfiguredItems::XControllingUnknown::Release()
 BEGIN_INTERFACE_MAP(CConfiguredItems, CCollection)
     INTERFACE_PART(CConfiguredItems, IID_IUnknown, ControllingUnknown)
 END_INTERFACE_MAP()
-
-CCollectionEnum::CCollectionEnum(CCollection* collection)
-    : CEnumVariant(static_cast<ULONG>(collection->GetCount())), m_pCollection(collection)
-{
-    m_pCollection->ExternalAddRef();
-}
-
-CCollectionEnum::~CCollectionEnum()
-{
-    m_pCollection->ExternalRelease();
-}
-
-CEnumVariant* CCollectionEnum::CreateClone()
-{
-    return new (std::nothrow) CCollectionEnum(m_pCollection);
-}
-
-HRESULT CCollectionEnum::CopyCurrent(VARIANT* item)
-{
-    LPDISPATCH object = m_pCollection->Item(static_cast<LONG>(Position()) + 1);
-    if (object == nullptr)
-        return S_FALSE;
-    VariantClear(item);
-    item->vt = VT_DISPATCH;
-    item->pdispVal = object;
-    return S_OK;
-}
 
 }  // namespace corvane::corv

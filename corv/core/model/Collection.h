@@ -12,7 +12,7 @@
 
 #include "corv/core/model/CorvCmdTarget.h"
 
-#include "shared/automation/EnumVariant.h"
+#include "shared/automation/ItemEnum.h"
 
 #include <vector>
 
@@ -78,17 +78,7 @@ private:
     friend class XControllingUnknown;
 };
 
-class CCollectionEnum : public CEnumVariant {
-public:
-    explicit CCollectionEnum(CCollection* collection);
-
-protected:
-    ~CCollectionEnum() override;
-    CEnumVariant* CreateClone() override;
-    HRESULT CopyCurrent(VARIANT* item) override;
-
-private:
-    CCollection* m_pCollection;
-};
+// A position without an object (a row without a document) ends the enumeration.
+using CCollectionEnum = CItemEnum<CCollection, EmptyItem::EndsEnumeration>;
 
 }  // namespace corvane::corv

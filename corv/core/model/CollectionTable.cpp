@@ -69,7 +69,7 @@ LPDISPATCH CCorvaneCollectionTable::Item(LONG index)
 
 LPUNKNOWN CCorvaneCollectionTable::_NewEnum()
 {
-    return new (std::nothrow) CTableEnum(this);
+    return new (std::nothrow) CTableEnum(*this);
 }
 
 void CCorvaneCollectionTable::ResetConfiguredItems()
@@ -137,32 +137,5 @@ BEGIN_DISPATCH_MAP(CCorvaneCollectionTable, CCorvaneTable)
     DISP_DEFVALUE_ID(CCorvaneCollectionTable, TableDispid::Item)
     DISP_FUNCTION_ID(CCorvaneCollectionTable, "_NewEnum", DISPID_NEWENUM, _NewEnum, VT_UNKNOWN, VTS_NONE)
 END_DISPATCH_MAP()
-
-CTableEnum::CTableEnum(CCorvaneCollectionTable* table)
-    : CEnumVariant(static_cast<ULONG>(table->GetCount())), m_pTable(table)
-{
-    m_pTable->ExternalAddRef();
-}
-
-CTableEnum::~CTableEnum()
-{
-    m_pTable->ExternalRelease();
-}
-
-CEnumVariant* CTableEnum::CreateClone()
-{
-    return new (std::nothrow) CTableEnum(m_pTable);
-}
-
-HRESULT CTableEnum::CopyCurrent(VARIANT* item)
-{
-    LPDISPATCH row = m_pTable->Item(static_cast<LONG>(Position()) + 1);
-    if (row == nullptr)
-        return S_FALSE;
-    VariantClear(item);
-    item->vt = VT_DISPATCH;
-    item->pdispVal = row;
-    return S_OK;
-}
 
 }  // namespace corvane::corv

@@ -12,7 +12,7 @@
 
 #include "corv/core/model/CorvaneTable.h"
 
-#include "shared/automation/EnumVariant.h"
+#include "shared/automation/ItemEnum.h"
 
 #include <vector>
 
@@ -74,17 +74,7 @@ private:
     std::vector<BYTE> m_configuredItemsMask;
 };
 
-class CTableEnum : public CEnumVariant {
-public:
-    explicit CTableEnum(CCorvaneCollectionTable* table);
-
-protected:
-    ~CTableEnum() override;
-    CEnumVariant* CreateClone() override;
-    HRESULT CopyCurrent(VARIANT* item) override;
-
-private:
-    CCorvaneCollectionTable* m_pTable;
-};
+// A position without a row ends the enumeration.
+using CTableEnum = CItemEnum<CCorvaneCollectionTable, EmptyItem::EndsEnumeration>;
 
 }  // namespace corvane::corv

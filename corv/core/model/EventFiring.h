@@ -1,8 +1,9 @@
 // Event firing: tells the sinks advised on an object (its CAdviseList) of changes and
-// completions. By the event-sink convention a sink is invoked, as a method, under the DISPID of
-// the property or operation itself, with (its id, status, value): status kPropertyChanged for
-// a change broadcast to sinks that did not ask, 0 for done, kPropertyResent for a value re-sent
-// on request; any other status (progress, an error) goes through unchanged.
+// completions, through the engine both servers share (shared/automation/SinkFanOut.h). By the
+// event-sink convention a sink is invoked, as a method, under the DISPID of the property or
+// operation itself, with (its id, status, value): status kPropertyChanged for a change
+// broadcast to sinks that did not ask, 0 for done, kPropertyResent for a value re-sent on
+// request; any other status (progress, an error) goes through unchanged.
 //
 // A broadcast walks a snapshot of the list (sinks may advise or unadvise while they are called),
 // calls each sink with InvokeCatchingExceptions, skips a record that is known to lack the

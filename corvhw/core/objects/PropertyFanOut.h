@@ -1,10 +1,11 @@
 // The ways a notification leaves a hardware object: to the sink of the client that asked for
-// an operation, and to every other sink advised on the object (its CSinkList). By the
-// event-sink convention a sink is invoked, as a method, under the DISPID of the property or
-// operation itself, with (its id, status[, value]) for property changes and (its id,
-// values...) for other notifications. Status kPropertyChanged goes to sinks that did not
-// ask, kPropertyResent marks an answer meant for the requester alone, 0 a completed request,
-// an error HRESULT a failed one.
+// an operation, and to every other sink advised on the object (its CSinkList), through the
+// engine both servers share (shared/automation/SinkFanOut.h). By the event-sink convention a
+// sink is invoked, as a method, under the DISPID of the property or operation itself, with
+// (its id, status[, value]) for property changes and (its id, values...) for other
+// notifications. Status kPropertyChanged goes to sinks that did not ask, kPropertyResent marks
+// an answer meant for the requester alone, 0 a completed request, an error HRESULT a failed
+// one.
 //
 // A broadcast walks a snapshot of the list (sinks may advise or unadvise while they are
 // called), skips an entry that is known to lack the DISPID and remembers the DISPID for the

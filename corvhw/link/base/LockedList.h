@@ -2,7 +2,7 @@
 // several threads append to (the status queue's).
 #pragma once
 
-#include "corvhw/link/base/IntrusiveList.h"
+#include "shared/IntrusiveList.h"
 
 #include "platform/win32/Kernel.h"
 

@@ -2,8 +2,8 @@
 // link's document is on line in sequential mode, and aborted otherwise. Main thread only.
 #pragma once
 
-#include "corvhw/link/base/IntrusiveList.h"
 #include "corvhw/link/requests/TransferOperation.h"
+#include "shared/IntrusiveList.h"
 
 namespace corvane::corvhw {
 

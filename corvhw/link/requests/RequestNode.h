@@ -13,9 +13,9 @@
 #pragma once
 
 #include "corvhw/link/base/BlockPool.h"
-#include "corvhw/link/base/IntrusiveList.h"
 #include "corvhw/link/channel/LinkOwner.h"
 #include "corvhw/link/requests/RequestOwner.h"
+#include "shared/IntrusiveList.h"
 #include "shared/StatusCodes.h"
 
 #include <array>

@@ -5,11 +5,11 @@
 // Derived operations (one per table and direction) build each step in CreateNextRequest.
 #pragma once
 
-#include "corvhw/link/base/IntrusiveList.h"
 #include "corvhw/link/requests/DocumentUpdateLock.h"
 #include "corvhw/link/requests/ResultText.h"
 #include "corvhw/link/requests/TransferRequest.h"
 #include "shared/CountedObject.h"
+#include "shared/IntrusiveList.h"
 #include "shared/StatusCodes.h"
 
 #include <memory>

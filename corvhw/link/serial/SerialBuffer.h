@@ -5,7 +5,7 @@
 #pragma once
 
 #include "corvhw/link/base/BlockPool.h"
-#include "corvhw/link/base/IntrusiveList.h"
+#include "shared/IntrusiveList.h"
 #include "shared/StatusCodes.h"
 
 #include "platform/mfc/String.h"

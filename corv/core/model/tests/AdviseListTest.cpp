@@ -21,42 +21,6 @@ std::vector<std::pair<IDispatch*, LONG>> Records(const CAdviseList& list)
     return records;
 }
 
-TEST(SinkWrapper, OneSinkThroughTwoInterfacePointersIsOneWrapper)
-{
-    auto sink = MakeSink();
-    {
-        CAdviseList camera(nullptr);
-        CAdviseList monitor(nullptr);
-        ASSERT_TRUE(camera.Add(sink, 1));
-        ASSERT_TRUE(monitor.Add(sink->OtherFace(), 1));
-
-        CSinkWrapper* first = GetSinkWrapper(sink);
-        CSinkWrapper* other = GetSinkWrapper(sink->OtherFace());
-        EXPECT_EQ(first, other);
-        EXPECT_EQ(other->GetSink(), sink.Get()) << "the pointer first seen is the one called";
-        other->Release();
-        first->Release();
-
-        EXPECT_EQ(Records(monitor), (std::vector<std::pair<IDispatch*, LONG>>{{sink.Get(), 1}}));
-        EXPECT_TRUE(camera.Remove(sink->OtherFace(), 1)) << "unadvised through the other pointer";
-        EXPECT_TRUE(camera.IsEmpty());
-    }
-    EXPECT_EQ(sink->ReferenceCount(), 1u) << "the wrapper gave back what it held";
-}
-
-TEST(SinkWrapper, SinksWithoutIdentityAreNeverTakenForOneAnother)
-{
-    auto first = MakeSink();
-    auto second = MakeSink();
-    first->refuseIdentity = second->refuseIdentity = true;
-    CAdviseList list(nullptr);
-    ASSERT_TRUE(list.Add(first, 1));
-    ASSERT_TRUE(list.Add(second, 1));
-
-    EXPECT_TRUE(list.Remove(second, 1));
-    EXPECT_EQ(Records(list), (std::vector<std::pair<IDispatch*, LONG>>{{first.Get(), 1}}));
-}
-
 enum class Op { Advise, Unadvise };
 
 struct Step {

@@ -1,6 +1,6 @@
-#include "corvhw/link/base/SharedList.h"
+#include "shared/automation/SharedList.h"
 
-namespace corvane::corvhw {
+namespace corvane {
 
 CSharedListNode::CSharedListNode(CCountedObject* payload) : m_pPayload(payload)
 {
@@ -50,4 +50,4 @@ void CSharedList::Release(CSharedList*& reference)
         delete list;
 }
 
-}  // namespace corvane::corvhw
+}  // namespace corvane

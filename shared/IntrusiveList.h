@@ -1,10 +1,10 @@
-// CListNode and CIntrusiveList: the singly linked lists every queue of the hardware server
-// is built from. A list does no locking; its owner guards it.
+// CListNode and CIntrusiveList: the singly linked lists that the hardware server's queues and
+// the servers' advise lists are built from. A list does no locking; its owner guards it.
 #pragma once
 
 #include "platform/win32/Types.h"
 
-namespace corvane::corvhw {
+namespace corvane {
 
 class CListNode {
 public:
@@ -50,4 +50,4 @@ private:
     CListNode** m_ppTail = &m_pHead;
 };
 
-}  // namespace corvane::corvhw
+}  // namespace corvane

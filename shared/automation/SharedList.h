@@ -4,11 +4,11 @@
 // are counted without locking: owners use their lists from one thread, or guard them.
 #pragma once
 
-#include "corvhw/link/base/IntrusiveList.h"
+#include "shared/IntrusiveList.h"
 
 #include "shared/CountedObject.h"
 
-namespace corvane::corvhw {
+namespace corvane {
 
 // A node of a shared list: points at a payload and holds one count of it.
 class CSharedListNode : public CListNode {
@@ -50,4 +50,4 @@ private:
     LONG m_nShares = 1;
 };
 
-}  // namespace corvane::corvhw
+}  // namespace corvane

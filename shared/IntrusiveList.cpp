@@ -1,6 +1,6 @@
-#include "corvhw/link/base/IntrusiveList.h"
+#include "shared/IntrusiveList.h"
 
-namespace corvane::corvhw {
+namespace corvane {
 
 void CListNode::Dispose()
 {
@@ -69,4 +69,4 @@ int CIntrusiveList::GetCount() const
     return count;
 }
 
-}  // namespace corvane::corvhw
+}  // namespace corvane
