@@ -3,6 +3,7 @@
 // type I4, BOOL or I2 (EMPTY for a method):
 //   X(GET, name, type)            a read-only property without parameters;
 //   X(METHOD, name, EMPTY)        a method of (user, sink, id) without a result;
+//   X(SINK_METHOD, name, EMPTY)   a method of (sink, id) without a result;
 //   X(USER_PROPERTY, name, type)  a property of (user, sink, id), its put taking the value last;
 //   X(SINK_PROPERTY, name, type)  a property of (sink, id), likewise.
 // From such a list follow, with the same name, DISPID, type and parameters: the proxy's members
@@ -25,6 +26,8 @@ using LiveValue = std::conditional_t<Vt == VT_I2, SHORT, LONG>;
     LiveValue<VT_##type> Get##name() { return Get<LiveValue<VT_##type>>(dispid, VT_##type, VTS_NONE); }
 #define CORVANE_LIVE_PROXY_METHOD(dispid, name, type)                                                                  \
     void name(LONG user, LPDISPATCH sink, LONG id) { Call(dispid, VTS_I4 VTS_DISPATCH VTS_I4, user, sink, id); }
+#define CORVANE_LIVE_PROXY_SINK_METHOD(dispid, name, type)                                                             \
+    void name(LPDISPATCH sink, LONG id) { Call(dispid, VTS_DISPATCH VTS_I4, sink, id); }
 #define CORVANE_LIVE_PROXY_USER_PROPERTY(dispid, name, type)                                                           \
     LiveValue<VT_##type> Get##name(LONG user, LPDISPATCH sink, LONG id)                                                \
     {                                                                                                                  \
@@ -54,6 +57,11 @@ using LiveValue = std::conditional_t<Vt == VT_I2, SHORT, LONG>;
     {                                                                                                                  \
         OnLiveTwin(m_twinProxy, [=](auto& twin) { twin.name(user, sink, id); });                                       \
     }
+#define CORVANE_LIVE_ROW_SINK_METHOD(name, type)                                                                       \
+    void name(LPDISPATCH sink, LONG id)                                                                                \
+    {                                                                                                                  \
+        OnLiveTwin(m_twinProxy, [=](auto& twin) { twin.name(sink, id); });                                             \
+    }
 #define CORVANE_LIVE_ROW_USER_PROPERTY(name, type)                                                                     \
     LiveValue<VT_##type> Get##name(LONG user, LPDISPATCH sink, LONG id)                                                \
     {                                                                                                                  \
@@ -80,6 +88,8 @@ using LiveValue = std::conditional_t<Vt == VT_I2, SHORT, LONG>;
     DISP_PROPERTY_EX_ID(theClass, #name, dispid, Get##name, SetNotSupported, VT_##type)
 #define CORVANE_LIVE_DISPATCH_METHOD(theClass, dispid, name, type)                                                     \
     DISP_FUNCTION_ID(theClass, #name, dispid, name, VT_EMPTY, VTS_I4 VTS_DISPATCH VTS_I4)
+#define CORVANE_LIVE_DISPATCH_SINK_METHOD(theClass, dispid, name, type)                                                \
+    DISP_FUNCTION_ID(theClass, #name, dispid, name, VT_EMPTY, VTS_DISPATCH VTS_I4)
 #define CORVANE_LIVE_DISPATCH_USER_PROPERTY(theClass, dispid, name, type)                                              \
     DISP_PROPERTY_PARAM_ID(theClass, #name, dispid, Get##name, Set##name, VT_##type, VTS_I4 VTS_DISPATCH VTS_I4)
 #define CORVANE_LIVE_DISPATCH_SINK_PROPERTY(theClass, dispid, name, type)                                              \

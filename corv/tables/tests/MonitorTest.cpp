@@ -1,6 +1,7 @@
 // A monitor: its defaults by number and model, the rules of its puts and what the group puts
 // make its group do, the live members that reach its twin only while on line, its automatic
 // alarm set-up and its record.
+#include "corv/tables/tests/LiveMembers.h"
 #include "corv/tables/tests/MonitorFixture.h"
 
 #include "corv/core/model/tests/RecordingSink.h"
@@ -15,9 +16,6 @@
 #include "platform/ole/OleErrors.h"
 
 #include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
 
 using namespace monitor_test;
 using model_test::ErrorOf;
@@ -347,80 +345,13 @@ TEST_F(MonitorLive, GetsAnswerTheTwinsValueAndItsErrorsReachTheCaller)
     EXPECT_EQ(twin.calls.back().dispid, M::AcknowledgeAlarm);
 }
 
-// Every described live member, called by its name through the monitor's dispatch with the
-// arguments of its kind, reaches the twin under its DISPID with those arguments after the twin's
-// cookie, the value of a put in the member's type; a get answers what the twin answers.
-enum class LiveKind { GET, METHOD, USER_PROPERTY, SINK_PROPERTY };
-
-struct LiveMember {
-    const char* name;
-    DISPID dispid;
-    LiveKind kind;
-    VARTYPE type;
-};
-
-#define CORVANE_TEST_LIVE_MEMBER(kind, name, type) {#name, M::name, LiveKind::kind, VT_##type},
-const LiveMember kLiveMembers[] = {CORVANE_MONITOR_LIVE_MEMBERS(CORVANE_TEST_LIVE_MEMBER)};
-#undef CORVANE_TEST_LIVE_MEMBER
-
 TEST_F(MonitorLive, EveryDescribedMemberReachesTheTwinByItsName)
 {
     doc.document.onLine = TRUE;
-    LPDISPATCH dispatch = monitor.GetIDispatch(FALSE);
-    for (const LiveMember& member : kLiveMembers) {
-        std::u16string name(member.name, member.name + std::char_traits<char>::length(member.name));
-        LPOLESTR names[] = {name.data()};
-        DISPID dispid = DISPID_UNKNOWN;
-        ASSERT_EQ(dispatch->GetIDsOfNames(IID_NULL, names, 1, 0, &dispid), S_OK) << member.name;
-        EXPECT_EQ(dispid, member.dispid) << member.name;
-        twin.answer.value.vt = member.type == VT_EMPTY ? VT_EMPTY : VT_I4;
-        twin.answer.value.lVal = 1;
-        const std::basic_string<BYTE> user{VT_I4, VT_DISPATCH, VT_I4};
-        const std::basic_string<BYTE> sinkOnly{VT_DISPATCH, VT_I4};
-        const BYTE value = static_cast<BYTE>(member.type);
-        LONG answer = 0;
-        struct Expected {
-            WORD flags;
-            std::size_t args;
-        };
-        std::vector<Expected> expected;
-        switch (member.kind) {
-        case LiveKind::GET:
-            driver.GetProperty(dispid, VT_I4, &answer);
-            expected = {{DISPATCH_PROPERTYGET, 1}};
-            break;
-        case LiveKind::METHOD:
-            driver.InvokeHelper(dispid, DISPATCH_METHOD, VT_EMPTY, nullptr, user.c_str(), 4, Sink(), 9);
-            expected = {{DISPATCH_METHOD, 4}};
-            break;
-        case LiveKind::USER_PROPERTY:
-            driver.InvokeHelper(dispid, DISPATCH_PROPERTYGET, VT_I4, &answer, user.c_str(), 4, Sink(), 9);
-            driver.InvokeHelper(dispid, DISPATCH_PROPERTYPUT, VT_EMPTY, nullptr, (user + value).c_str(), 4, Sink(), 9,
-                                1);
-            expected = {{DISPATCH_PROPERTYGET, 4}, {DISPATCH_PROPERTYPUT, 5}};
-            break;
-        case LiveKind::SINK_PROPERTY:
-            driver.InvokeHelper(dispid, DISPATCH_PROPERTYGET, VT_I4, &answer, sinkOnly.c_str(), Sink(), 9);
-            driver.InvokeHelper(dispid, DISPATCH_PROPERTYPUT, VT_EMPTY, nullptr, (sinkOnly + value).c_str(), Sink(), 9,
-                                1);
-            expected = {{DISPATCH_PROPERTYGET, 3}, {DISPATCH_PROPERTYPUT, 4}};
-            break;
-        }
-        ASSERT_GE(twin.calls.size(), expected.size()) << member.name;
-        for (std::size_t index = 0; index < expected.size(); ++index) {
-            const RecordedCall& call = twin.calls[twin.calls.size() - expected.size() + index];
-            EXPECT_EQ(call.dispid, member.dispid) << member.name;
-            EXPECT_EQ(call.flags, expected[index].flags) << member.name;
-            ASSERT_EQ(call.args.size(), expected[index].args) << member.name;
-            EXPECT_EQ(call.args[0].value.lVal, kTwinCookie) << member.name;
-            if (call.flags == DISPATCH_PROPERTYPUT) {
-                EXPECT_EQ(call.args.back().value.vt, member.type) << member.name;
-            }
-        }
-        if (member.kind != LiveKind::METHOD) {
-            EXPECT_NE(answer, 0) << member.name;
-        }
-    }
+#define CORVANE_TEST_LIVE_MEMBER(kind, name, type) {#name, M::name, live_test::Kind::kind, VT_##type},
+    const live_test::Member members[] = {CORVANE_MONITOR_LIVE_MEMBERS(CORVANE_TEST_LIVE_MEMBER)};
+#undef CORVANE_TEST_LIVE_MEMBER
+    live_test::ExpectEachReachesTheTwin(monitor, twin, kTwinCookie, Sink(), members);
 }
 
 // ---- automatic set-up and copies ---------------------------------------------------------------
