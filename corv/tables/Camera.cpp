@@ -303,41 +303,6 @@ void CCamera::SetIsControllable(BOOL controllable)
         FirePropertyChangeBool(m_adviseList, CameraDispid::IsControllable, controllable);
 }
 
-BOOL CCamera::GetVideoPresent()
-{
-    return OnLiveTwin(m_twinProxy, [](CHardwareCameraProxy& twin) { return twin.GetVideoPresent(); });
-}
-
-BOOL CCamera::GetAlarmDisplayingVideo()
-{
-    return OnLiveTwin(m_twinProxy, [](CHardwareCameraProxy& twin) { return twin.GetAlarmDisplayingVideo(); });
-}
-
-BOOL CCamera::GetPositionDataAvailable()
-{
-    return OnLiveTwin(m_twinProxy, [](CHardwareCameraProxy& twin) { return twin.GetPositionDataAvailable(); });
-}
-
-BOOL CCamera::GetVideoLossDetectionCapable()
-{
-    return OnLiveTwin(m_twinProxy, [](CHardwareCameraProxy& twin) { return twin.GetVideoLossDetectionCapable(); });
-}
-
-BOOL CCamera::GetVideoLossResponseActive()
-{
-    return OnLiveTwin(m_twinProxy, [](CHardwareCameraProxy& twin) { return twin.GetVideoLossResponseActive(); });
-}
-
-LONG CCamera::GetRemoteLockUser(LONG user, LPDISPATCH sink, LONG id)
-{
-    return OnLiveTwin(m_twinProxy, [=](CHardwareCameraProxy& twin) { return twin.GetRemoteLockUser(user, sink, id); });
-}
-
-void CCamera::SetRemoteLockUser(LONG user, LPDISPATCH sink, LONG id, LONG lockUser)
-{
-    OnLiveTwin(m_twinProxy, [=](CHardwareCameraProxy& twin) { twin.SetRemoteLockUser(user, sink, id, lockUser); });
-}
-
 void CCamera::PerformRemoteFunction(LONG user, SHORT osrd, LPDISPATCH sink, LONG id)
 {
     OnLiveTwin(m_twinProxy, [=](CHardwareCameraProxy& twin) { twin.PerformRemoteFunction(user, osrd, sink, id); });
@@ -425,6 +390,9 @@ void CCamera::ExtendKeyboardSets(LONG bits)
     m_remoteFunctionLockedKeyboards.ExtendToBits(bits);
 }
 
+#define CORVANE_CAMERA_DISPATCH_ENTRY(kind, name, type)                                                                \
+    CORVANE_LIVE_DISPATCH_##kind(CCamera, CameraDispid::name, name, type)
+
 BEGIN_DISPATCH_MAP(CCamera, CNamedObject)
     DISP_PROPERTY_EX_ID(CCamera, "LockedUsers", RowDispid::LockedUsers, GetLockedUsers, SetLockedUsers, VT_VARIANT)
     DISP_PROPERTY_EX_ID(CCamera, "LockedKeyboards", RowDispid::LockedKeyboards, GetLockedKeyboards, SetLockedKeyboards,
@@ -445,17 +413,7 @@ BEGIN_DISPATCH_MAP(CCamera, CNamedObject)
                         GetEnableVideoLossResponse, SetEnableVideoLossResponse, VT_BOOL)
     DISP_PROPERTY_EX_ID(CCamera, "IsControllable", CameraDispid::IsControllable, GetIsControllable, SetIsControllable,
                         VT_BOOL)
-    DISP_PROPERTY_EX_ID(CCamera, "VideoPresent", CameraDispid::VideoPresent, GetVideoPresent, SetNotSupported, VT_BOOL)
-    DISP_PROPERTY_EX_ID(CCamera, "AlarmDisplayingVideo", CameraDispid::AlarmDisplayingVideo, GetAlarmDisplayingVideo,
-                        SetNotSupported, VT_BOOL)
-    DISP_PROPERTY_EX_ID(CCamera, "PositionDataAvailable", CameraDispid::PositionDataAvailable, GetPositionDataAvailable,
-                        SetNotSupported, VT_BOOL)
-    DISP_PROPERTY_EX_ID(CCamera, "VideoLossDetectionCapable", CameraDispid::VideoLossDetectionCapable,
-                        GetVideoLossDetectionCapable, SetNotSupported, VT_BOOL)
-    DISP_PROPERTY_EX_ID(CCamera, "VideoLossResponseActive", CameraDispid::VideoLossResponseActive,
-                        GetVideoLossResponseActive, SetNotSupported, VT_BOOL)
-    DISP_PROPERTY_PARAM_ID(CCamera, "RemoteLockUser", CameraDispid::RemoteLockUser, GetRemoteLockUser,
-                           SetRemoteLockUser, VT_I4, VTS_I4 VTS_DISPATCH VTS_I4)
+    CORVANE_CAMERA_LIVE_MEMBERS(CORVANE_CAMERA_DISPATCH_ENTRY)
     DISP_FUNCTION_ID(CCamera, "PerformRemoteFunction", CameraDispid::PerformRemoteFunction, PerformRemoteFunction,
                      VT_EMPTY, VTS_I4 VTS_I2 VTS_DISPATCH VTS_I4)
     DISP_FUNCTION_ID(CCamera, "PerformExtendedRemoteFunction", CameraDispid::PerformExtendedRemoteFunction,
@@ -471,5 +429,7 @@ BEGIN_DISPATCH_MAP(CCamera, CNamedObject)
     DISP_FUNCTION_ID(CCamera, "GetDeviceInfo", CameraDispid::GetDeviceInfo, GetDeviceInfo, VT_EMPTY,
                      VTS_DISPATCH VTS_I4)
 END_DISPATCH_MAP()
+
+#undef CORVANE_CAMERA_DISPATCH_ENTRY
 
 }  // namespace corvane::corv

@@ -110,13 +110,7 @@ public:
     // name with the same arguments and answer what it answers (its errors go to the caller);
     // otherwise nothing is sent and gets answer 0. Completions reach sink from the hardware
     // server under the member's DISPID.
-    BOOL GetVideoPresent();
-    BOOL GetAlarmDisplayingVideo();
-    BOOL GetPositionDataAvailable();
-    BOOL GetVideoLossDetectionCapable();
-    BOOL GetVideoLossResponseActive();
-    LONG GetRemoteLockUser(LONG user, LPDISPATCH sink, LONG id);
-    void SetRemoteLockUser(LONG user, LPDISPATCH sink, LONG id, LONG lockUser);
+    CORVANE_CAMERA_LIVE_MEMBERS(CORVANE_LIVE_ROW_MEMBER)
     void PerformRemoteFunction(LONG user, SHORT osrd, LPDISPATCH sink, LONG id);
     void PerformExtendedRemoteFunction(LONG user, LONG action, SHORT duration, LPDISPATCH sink, LONG id);
     void SetAbsolutePosition(LONG user, LONG pan, LONG tilt, LONG lens, LPDISPATCH sink, LONG id);

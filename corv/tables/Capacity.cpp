@@ -90,7 +90,7 @@ void LimitToModel(CCapacity::Values& values, SHORT model)
 
 LONG ReadHardware(CHardwareCapacityProxy& hardware, const CapacityMember& member)
 {
-    return member.getShort != nullptr ? (hardware.*member.getShort)() : (hardware.*member.getLong)();
+    return hardware.GetValue(SystemCapacityMembers::Of(member.dispid));
 }
 
 // The members that the go-on-line check lets the switcher lack.
@@ -312,163 +312,12 @@ BEGIN_INTERFACE_MAP(CCapacity, CNoRawDataCorvaneObject)
     DISPATCH_INTERFACE_PART(kCapacityInterface)
 END_INTERFACE_MAP()
 
+// Every capacity value as a read-only property, in record order.
 BEGIN_DISPATCH_MAP(CCapacity, CNoRawDataCorvaneObject)
-    DISP_PROPERTY_EX_ID(CCapacity, "CharacterSetSize", D::CharacterSetSize, GetCharacterSetSize, SetNotSupported, VT_I4)
-    DISP_PROPERTY_EX_ID(CCapacity, "PrinterPortAvailable", D::PrinterPortAvailable, GetPrinterPortAvailable,
-                        SetNotSupported, VT_BOOL)
-    DISP_PROPERTY_EX_ID(CCapacity, "AlarmPortAvailable", D::AlarmPortAvailable, GetAlarmPortAvailable, SetNotSupported,
-                        VT_BOOL)
-    DISP_PROPERTY_EX_ID(CCapacity, "Comm1PortAvailable", D::Comm1PortAvailable, GetComm1PortAvailable, SetNotSupported,
-                        VT_BOOL)
-    DISP_PROPERTY_EX_ID(CCapacity, "Comm2PortAvailable", D::Comm2PortAvailable, GetComm2PortAvailable, SetNotSupported,
-                        VT_BOOL)
-    DISP_PROPERTY_EX_ID(CCapacity, "BroadcastMessageLength", D::BroadcastMessageLength, GetBroadcastMessageLength,
-                        SetNotSupported, VT_I2)
-    DISP_PROPERTY_EX_ID(CCapacity, "BroadcastDurationLimit", D::BroadcastDurationLimit, GetBroadcastDurationLimit,
-                        SetNotSupported, VT_I2)
-    DISP_PROPERTY_EX_ID(CCapacity, "EnableKeyboardPasswordLoginAvailable", D::EnableKeyboardPasswordLoginAvailable,
-                        GetEnableKeyboardPasswordLoginAvailable, SetNotSupported, VT_BOOL)
-    DISP_PROPERTY_EX_ID(CCapacity, "EnableConsolePasswordLoginAvailable", D::EnableConsolePasswordLoginAvailable,
-                        GetEnableConsolePasswordLoginAvailable, SetNotSupported, VT_BOOL)
-    DISP_PROPERTY_EX_ID(CCapacity, "AdministratorLoginMultipleKeyboardsAvailable",
-                        D::AdministratorLoginMultipleKeyboardsAvailable,
-                        GetAdministratorLoginMultipleKeyboardsAvailable, SetNotSupported, VT_BOOL)
-    DISP_PROPERTY_EX_ID(CCapacity, "UserLoginDefaultCameraAvailable", D::UserLoginDefaultCameraAvailable,
-                        GetUserLoginDefaultCameraAvailable, SetNotSupported, VT_BOOL)
-    DISP_PROPERTY_EX_ID(CCapacity, "PrimaryKeyboardsOnPortExpanderAvailable",
-                        D::PrimaryKeyboardsOnPortExpanderAvailable, GetPrimaryKeyboardsOnPortExpanderAvailable,
-                        SetNotSupported, VT_BOOL)
-    DISP_PROPERTY_EX_ID(CCapacity, "CameraDisplayLeadingZeroAvailable", D::CameraDisplayLeadingZeroAvailable,
-                        GetCameraDisplayLeadingZeroAvailable, SetNotSupported, VT_BOOL)
-    DISP_PROPERTY_EX_ID(CCapacity, "CameraDisplayFourDigitsAvailable", D::CameraDisplayFourDigitsAvailable,
-                        GetCameraDisplayFourDigitsAvailable, SetNotSupported, VT_BOOL)
-    DISP_PROPERTY_EX_ID(CCapacity, "CameraDisplayControlStatusAvailable", D::CameraDisplayControlStatusAvailable,
-                        GetCameraDisplayControlStatusAvailable, SetNotSupported, VT_BOOL)
-    DISP_PROPERTY_EX_ID(CCapacity, "PrintLogLimitedFormatAvailable", D::PrintLogLimitedFormatAvailable,
-                        GetPrintLogLimitedFormatAvailable, SetNotSupported, VT_BOOL)
-    DISP_PROPERTY_EX_ID(CCapacity, "UsePhysicalCameraNumberForOSRDAvailable",
-                        D::UsePhysicalCameraNumberForOSRDAvailable, GetUsePhysicalCameraNumberForOSRDAvailable,
-                        SetNotSupported, VT_BOOL)
-    DISP_PROPERTY_EX_ID(CCapacity, "EnableVariableSpeedOSRDAvailable", D::EnableVariableSpeedOSRDAvailable,
-                        GetEnableVariableSpeedOSRDAvailable, SetNotSupported, VT_BOOL)
-    DISP_PROPERTY_EX_ID(CCapacity, "EnableVideoLossSyncOverrideAvailable", D::EnableVideoLossSyncOverrideAvailable,
-                        GetEnableVideoLossSyncOverrideAvailable, SetNotSupported, VT_BOOL)
-    DISP_PROPERTY_EX_ID(CCapacity, "BiphaseCrosspointSet1Available", D::BiphaseCrosspointSet1Available,
-                        GetBiphaseCrosspointSet1Available, SetNotSupported, VT_BOOL)
-    DISP_PROPERTY_EX_ID(CCapacity, "BiphaseCrosspointSet2Available", D::BiphaseCrosspointSet2Available,
-                        GetBiphaseCrosspointSet2Available, SetNotSupported, VT_BOOL)
-    DISP_PROPERTY_EX_ID(CCapacity, "BiphaseCrosspointsLogicalAvailable", D::BiphaseCrosspointsLogicalAvailable,
-                        GetBiphaseCrosspointsLogicalAvailable, SetNotSupported, VT_BOOL)
-    DISP_PROPERTY_EX_ID(CCapacity, "BiphaseAlarmSet1Available", D::BiphaseAlarmSet1Available,
-                        GetBiphaseAlarmSet1Available, SetNotSupported, VT_BOOL)
-    DISP_PROPERTY_EX_ID(CCapacity, "BiphaseAlarmSet2Available", D::BiphaseAlarmSet2Available,
-                        GetBiphaseAlarmSet2Available, SetNotSupported, VT_BOOL)
-    DISP_PROPERTY_EX_ID(CCapacity, "BiphaseAlarmSet3Available", D::BiphaseAlarmSet3Available,
-                        GetBiphaseAlarmSet3Available, SetNotSupported, VT_BOOL)
-    DISP_PROPERTY_EX_ID(CCapacity, "BiphaseAlarmSet4Available", D::BiphaseAlarmSet4Available,
-                        GetBiphaseAlarmSet4Available, SetNotSupported, VT_BOOL)
-    DISP_PROPERTY_EX_ID(CCapacity, "BiphaseAlarmCrosspointsAvailable", D::BiphaseAlarmCrosspointsAvailable,
-                        GetBiphaseAlarmCrosspointsAvailable, SetNotSupported, VT_BOOL)
-    DISP_PROPERTY_EX_ID(CCapacity, "ExpandConsolePortAvailable", D::ExpandConsolePortAvailable,
-                        GetExpandConsolePortAvailable, SetNotSupported, VT_BOOL)
-    DISP_PROPERTY_EX_ID(CCapacity, "ExpandPrinterPortAvailable", D::ExpandPrinterPortAvailable,
-                        GetExpandPrinterPortAvailable, SetNotSupported, VT_BOOL)
-    DISP_PROPERTY_EX_ID(CCapacity, "CameraLimit", D::CameraLimit, GetCameraLimit, SetNotSupported, VT_I4)
-    DISP_PROPERTY_EX_ID(CCapacity, "LocalCameraLimit", D::LocalCameraLimit, GetLocalCameraLimit, SetNotSupported, VT_I4)
-    DISP_PROPERTY_EX_ID(CCapacity, "TitledCameraLimit", D::TitledCameraLimit, GetTitledCameraLimit, SetNotSupported,
-                        VT_I4)
-    DISP_PROPERTY_EX_ID(CCapacity, "LogicalCameraNumberLimit", D::LogicalCameraNumberLimit, GetLogicalCameraNumberLimit,
-                        SetNotSupported, VT_I4)
-    DISP_PROPERTY_EX_ID(CCapacity, "CameraTitleLength", D::CameraTitleLength, GetCameraTitleLength, SetNotSupported,
-                        VT_I2)
-    DISP_PROPERTY_EX_ID(CCapacity, "VideoLossDetection", D::VideoLossDetection, GetVideoLossDetection, SetNotSupported,
-                        VT_BOOL)
-    DISP_PROPERTY_EX_ID(CCapacity, "SatelliteMaster", D::SatelliteMaster, GetSatelliteMaster, SetNotSupported, VT_BOOL)
-    DISP_PROPERTY_EX_ID(CCapacity, "TotalTrunkLimit", D::TotalTrunkLimit, GetTotalTrunkLimit, SetNotSupported, VT_I4)
-    DISP_PROPERTY_EX_ID(CCapacity, "RemoteBayLimit", D::RemoteBayLimit, GetRemoteBayLimit, SetNotSupported, VT_I4)
-    DISP_PROPERTY_EX_ID(CCapacity, "TrunkMonitorLimit", D::TrunkMonitorLimit, GetTrunkMonitorLimit, SetNotSupported,
-                        VT_I4)
-    DISP_PROPERTY_EX_ID(CCapacity, "CameraGroupLimit", D::CameraGroupLimit, GetCameraGroupLimit, SetNotSupported, VT_I4)
-    DISP_PROPERTY_EX_ID(CCapacity, "MonitorLimit", D::MonitorLimit, GetMonitorLimit, SetNotSupported, VT_I4)
-    DISP_PROPERTY_EX_ID(CCapacity, "LogicalMonitorNumberLimit", D::LogicalMonitorNumberLimit,
-                        GetLogicalMonitorNumberLimit, SetNotSupported, VT_I4)
-    DISP_PROPERTY_EX_ID(CCapacity, "MonitorTitleLength", D::MonitorTitleLength, GetMonitorTitleLength, SetNotSupported,
-                        VT_I2)
-    DISP_PROPERTY_EX_ID(CCapacity, "ControlVCR", D::ControlVCR, GetControlVCR, SetNotSupported, VT_BOOL)
-    DISP_PROPERTY_EX_ID(CCapacity, "MonitorOverlayBrightnessLimit", D::MonitorOverlayBrightnessLimit,
-                        GetMonitorOverlayBrightnessLimit, SetNotSupported, VT_I2)
-    DISP_PROPERTY_EX_ID(CCapacity, "MonitorOverlayXPositionLimit", D::MonitorOverlayXPositionLimit,
-                        GetMonitorOverlayXPositionLimit, SetNotSupported, VT_I2)
-    DISP_PROPERTY_EX_ID(CCapacity, "MonitorOverlayYPositionLimit", D::MonitorOverlayYPositionLimit,
-                        GetMonitorOverlayYPositionLimit, SetNotSupported, VT_I2)
-    DISP_PROPERTY_EX_ID(CCapacity, "SequenceLimit", D::SequenceLimit, GetSequenceLimit, SetNotSupported, VT_I4)
-    DISP_PROPERTY_EX_ID(CCapacity, "LogicalSequenceNumberLimit", D::LogicalSequenceNumberLimit,
-                        GetLogicalSequenceNumberLimit, SetNotSupported, VT_I4)
-    DISP_PROPERTY_EX_ID(CCapacity, "SequenceTitleLength", D::SequenceTitleLength, GetSequenceTitleLength,
-                        SetNotSupported, VT_I2)
-    DISP_PROPERTY_EX_ID(CCapacity, "SequenceStepTotalLimit", D::SequenceStepTotalLimit, GetSequenceStepTotalLimit,
-                        SetNotSupported, VT_I4)
-    DISP_PROPERTY_EX_ID(CCapacity, "SequenceStepDwellTimeLimit", D::SequenceStepDwellTimeLimit,
-                        GetSequenceStepDwellTimeLimit, SetNotSupported, VT_I2)
-    DISP_PROPERTY_EX_ID(CCapacity, "KeyboardLimit", D::KeyboardLimit, GetKeyboardLimit, SetNotSupported, VT_I4)
-    DISP_PROPERTY_EX_ID(CCapacity, "LogicalKeyboardNumberLimit", D::LogicalKeyboardNumberLimit,
-                        GetLogicalKeyboardNumberLimit, SetNotSupported, VT_I4)
-    DISP_PROPERTY_EX_ID(CCapacity, "KeyboardTitleLength", D::KeyboardTitleLength, GetKeyboardTitleLength,
-                        SetNotSupported, VT_I2)
-    DISP_PROPERTY_EX_ID(CCapacity, "UserLimit", D::UserLimit, GetUserLimit, SetNotSupported, VT_I4)
-    DISP_PROPERTY_EX_ID(CCapacity, "LogicalUserNumberLimit", D::LogicalUserNumberLimit, GetLogicalUserNumberLimit,
-                        SetNotSupported, VT_I4)
-    DISP_PROPERTY_EX_ID(CCapacity, "UserNameLength", D::UserNameLength, GetUserNameLength, SetNotSupported, VT_I2)
-    DISP_PROPERTY_EX_ID(CCapacity, "UserPasswordLength", D::UserPasswordLength, GetUserPasswordLength, SetNotSupported,
-                        VT_I2)
-    DISP_PROPERTY_EX_ID(CCapacity, "UserPriorityLimit", D::UserPriorityLimit, GetUserPriorityLimit, SetNotSupported,
-                        VT_I2)
-    DISP_PROPERTY_EX_ID(CCapacity, "MonitorGroupLimit", D::MonitorGroupLimit, GetMonitorGroupLimit, SetNotSupported,
-                        VT_I4)
-    DISP_PROPERTY_EX_ID(CCapacity, "LogicalMonitorGroupNumberLimit", D::LogicalMonitorGroupNumberLimit,
-                        GetLogicalMonitorGroupNumberLimit, SetNotSupported, VT_I4)
-    DISP_PROPERTY_EX_ID(CCapacity, "AlarmCaptureTimeLimit", D::AlarmCaptureTimeLimit, GetAlarmCaptureTimeLimit,
-                        SetNotSupported, VT_I2)
-    DISP_PROPERTY_EX_ID(CCapacity, "AlarmStepDwellTimeLimit", D::AlarmStepDwellTimeLimit, GetAlarmStepDwellTimeLimit,
-                        SetNotSupported, VT_I2)
-    DISP_PROPERTY_EX_ID(CCapacity, "AlarmLimit", D::AlarmLimit, GetAlarmLimit, SetNotSupported, VT_I4)
-    DISP_PROPERTY_EX_ID(CCapacity, "LogicalAlarmNumberLimit", D::LogicalAlarmNumberLimit, GetLogicalAlarmNumberLimit,
-                        SetNotSupported, VT_I4)
-    DISP_PROPERTY_EX_ID(CCapacity, "AlarmTitleLength", D::AlarmTitleLength, GetAlarmTitleLength, SetNotSupported, VT_I2)
-    DISP_PROPERTY_EX_ID(CCapacity, "AlarmCameraLimit", D::AlarmCameraLimit, GetAlarmCameraLimit, SetNotSupported, VT_I4)
-    DISP_PROPERTY_EX_ID(CCapacity, "AlarmCustomCommandCombinedLengthLimit", D::AlarmCustomCommandCombinedLengthLimit,
-                        GetAlarmCustomCommandCombinedLengthLimit, SetNotSupported, VT_I2)
-    DISP_PROPERTY_EX_ID(CCapacity, "TimeEventLimit", D::TimeEventLimit, GetTimeEventLimit, SetNotSupported, VT_I4)
-    DISP_PROPERTY_EX_ID(CCapacity, "LogicalTimeEventNumberLimit", D::LogicalTimeEventNumberLimit,
-                        GetLogicalTimeEventNumberLimit, SetNotSupported, VT_I4)
-    DISP_PROPERTY_EX_ID(CCapacity, "TimeEventMessageLength", D::TimeEventMessageLength, GetTimeEventMessageLength,
-                        SetNotSupported, VT_I2)
-    DISP_PROPERTY_EX_ID(CCapacity, "AudioGroupLimit", D::AudioGroupLimit, GetAudioGroupLimit, SetNotSupported, VT_I4)
-    DISP_PROPERTY_EX_ID(CCapacity, "LogicalAudioGroupNumberLimit", D::LogicalAudioGroupNumberLimit,
-                        GetLogicalAudioGroupNumberLimit, SetNotSupported, VT_I4)
-    DISP_PROPERTY_EX_ID(CCapacity, "AudioGroupTitleLength", D::AudioGroupTitleLength, GetAudioGroupTitleLength,
-                        SetNotSupported, VT_I2)
-    DISP_PROPERTY_EX_ID(CCapacity, "AudioGroupCameraLimit", D::AudioGroupCameraLimit, GetAudioGroupCameraLimit,
-                        SetNotSupported, VT_I4)
-    DISP_PROPERTY_EX_ID(CCapacity, "ServiceRequestLimit", D::ServiceRequestLimit, GetServiceRequestLimit,
-                        SetNotSupported, VT_I4)
-    DISP_PROPERTY_EX_ID(CCapacity, "ServiceRequestActionLimit", D::ServiceRequestActionLimit,
-                        GetServiceRequestActionLimit, SetNotSupported, VT_I4)
-    DISP_PROPERTY_EX_ID(CCapacity, "ServiceRequestActionCombinedLengthLimit",
-                        D::ServiceRequestActionCombinedLengthLimit, GetServiceRequestActionCombinedLengthLimit,
-                        SetNotSupported, VT_I2)
-    DISP_PROPERTY_EX_ID(CCapacity, "QSLScriptDataLengthLimit", D::QSLScriptDataLengthLimit, GetQSLScriptDataLengthLimit,
-                        SetNotSupported, VT_I4)
-    DISP_PROPERTY_EX_ID(CCapacity, "Baud115200Supported", D::Baud115200Supported, GetBaud115200Supported,
-                        SetNotSupported, VT_BOOL)
-    DISP_PROPERTY_EX_ID(CCapacity, "ControllerTemperatureSupported", D::ControllerTemperatureSupported,
-                        GetControllerTemperatureSupported, SetNotSupported, VT_BOOL)
-    DISP_PROPERTY_EX_ID(CCapacity, "ConsolePortSupportsFastBaud", D::ConsolePortSupportsFastBaud,
-                        GetConsolePortSupportsFastBaud, SetNotSupported, VT_BOOL)
-    DISP_PROPERTY_EX_ID(CCapacity, "PrinterPortSupportsFastBaud", D::PrinterPortSupportsFastBaud,
-                        GetPrinterPortSupportsFastBaud, SetNotSupported, VT_BOOL)
-    DISP_PROPERTY_EX_ID(CCapacity, "AlarmPortSupportsFastBaud", D::AlarmPortSupportsFastBaud,
-                        GetAlarmPortSupportsFastBaud, SetNotSupported, VT_BOOL)
+#define CORVANE_CAPACITY_PROPERTY(name, ...)                                                                           \
+    DISP_PROPERTY_EX_ID(CCapacity, #name, D::name, Get##name, SetNotSupported, SystemCapacityMembers::Of(D::name).type)
+    CORVANE_CONFIGURATION_CAPACITY_RECORD(CORVANE_CAPACITY_PROPERTY)
+#undef CORVANE_CAPACITY_PROPERTY
 END_DISPATCH_MAP()
 
 }  // namespace corvane::corv

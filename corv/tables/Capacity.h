@@ -12,6 +12,8 @@
 #include "corv/core/model/CorvaneObject.h"
 #include "corv/core/proxies/HardwareCapacityProxy.h"
 
+#include "shared/SystemCapacityDispids.h"
+
 #include "platform/mfc/Object.h"
 #include "platform/ole/Guid.h"
 
@@ -21,6 +23,12 @@ namespace corvane::corv {
 
 // The capacity's dispinterface ICapacity.
 inline constexpr IID kCapacityInterface{0x27cb0fc1, 0x0daa, 0x11ce, {0xb7, 0x66, 0x08, 0x00, 0x09, 0x60, 0xc5, 0x70}};
+
+#define CORVANE_CAPACITY_GETTER(name, ...)                                                                             \
+    SystemCapacityMembers::ValueOf<SystemCapacityDispid::name> Get##name() const                                       \
+    {                                                                                                                  \
+        return static_cast<SystemCapacityMembers::ValueOf<SystemCapacityDispid::name>>(Value(CapacityIndex::name));    \
+    }
 
 class CCapacity : public CNoRawDataCorvaneObject {
     DECLARE_SERIAL(CCapacity)
@@ -59,125 +67,9 @@ public:
     // The document's IDispatch with a reference; null without a document.
     LPDISPATCH GetParent() override;
 
-    // The values as the automation properties answer them: 0 without a document.
-    LONG GetCharacterSetSize() const { return Value(CapacityIndex::CharacterSetSize); }
-    BOOL GetPrinterPortAvailable() const { return Value(CapacityIndex::PrinterPortAvailable); }
-    BOOL GetAlarmPortAvailable() const { return Value(CapacityIndex::AlarmPortAvailable); }
-    BOOL GetComm1PortAvailable() const { return Value(CapacityIndex::Comm1PortAvailable); }
-    BOOL GetComm2PortAvailable() const { return Value(CapacityIndex::Comm2PortAvailable); }
-    SHORT GetBroadcastMessageLength() const { return ShortValue(CapacityIndex::BroadcastMessageLength); }
-    SHORT GetBroadcastDurationLimit() const { return ShortValue(CapacityIndex::BroadcastDurationLimit); }
-    BOOL GetEnableKeyboardPasswordLoginAvailable() const
-    {
-        return Value(CapacityIndex::EnableKeyboardPasswordLoginAvailable);
-    }
-    BOOL GetEnableConsolePasswordLoginAvailable() const
-    {
-        return Value(CapacityIndex::EnableConsolePasswordLoginAvailable);
-    }
-    BOOL GetAdministratorLoginMultipleKeyboardsAvailable() const
-    {
-        return Value(CapacityIndex::AdministratorLoginMultipleKeyboardsAvailable);
-    }
-    BOOL GetUserLoginDefaultCameraAvailable() const { return Value(CapacityIndex::UserLoginDefaultCameraAvailable); }
-    BOOL GetPrimaryKeyboardsOnPortExpanderAvailable() const
-    {
-        return Value(CapacityIndex::PrimaryKeyboardsOnPortExpanderAvailable);
-    }
-    BOOL GetCameraDisplayLeadingZeroAvailable() const
-    {
-        return Value(CapacityIndex::CameraDisplayLeadingZeroAvailable);
-    }
-    BOOL GetCameraDisplayFourDigitsAvailable() const { return Value(CapacityIndex::CameraDisplayFourDigitsAvailable); }
-    BOOL GetCameraDisplayControlStatusAvailable() const
-    {
-        return Value(CapacityIndex::CameraDisplayControlStatusAvailable);
-    }
-    BOOL GetPrintLogLimitedFormatAvailable() const { return Value(CapacityIndex::PrintLogLimitedFormatAvailable); }
-    BOOL GetUsePhysicalCameraNumberForOSRDAvailable() const
-    {
-        return Value(CapacityIndex::UsePhysicalCameraNumberForOSRDAvailable);
-    }
-    BOOL GetEnableVariableSpeedOSRDAvailable() const { return Value(CapacityIndex::EnableVariableSpeedOSRDAvailable); }
-    BOOL GetEnableVideoLossSyncOverrideAvailable() const
-    {
-        return Value(CapacityIndex::EnableVideoLossSyncOverrideAvailable);
-    }
-    BOOL GetBiphaseCrosspointSet1Available() const { return Value(CapacityIndex::BiphaseCrosspointSet1Available); }
-    BOOL GetBiphaseCrosspointSet2Available() const { return Value(CapacityIndex::BiphaseCrosspointSet2Available); }
-    BOOL GetBiphaseCrosspointsLogicalAvailable() const
-    {
-        return Value(CapacityIndex::BiphaseCrosspointsLogicalAvailable);
-    }
-    BOOL GetBiphaseAlarmSet1Available() const { return Value(CapacityIndex::BiphaseAlarmSet1Available); }
-    BOOL GetBiphaseAlarmSet2Available() const { return Value(CapacityIndex::BiphaseAlarmSet2Available); }
-    BOOL GetBiphaseAlarmSet3Available() const { return Value(CapacityIndex::BiphaseAlarmSet3Available); }
-    BOOL GetBiphaseAlarmSet4Available() const { return Value(CapacityIndex::BiphaseAlarmSet4Available); }
-    BOOL GetBiphaseAlarmCrosspointsAvailable() const { return Value(CapacityIndex::BiphaseAlarmCrosspointsAvailable); }
-    BOOL GetExpandConsolePortAvailable() const { return Value(CapacityIndex::ExpandConsolePortAvailable); }
-    BOOL GetExpandPrinterPortAvailable() const { return Value(CapacityIndex::ExpandPrinterPortAvailable); }
-    LONG GetCameraLimit() const { return Value(CapacityIndex::CameraLimit); }
-    LONG GetLocalCameraLimit() const { return Value(CapacityIndex::LocalCameraLimit); }
-    LONG GetTitledCameraLimit() const { return Value(CapacityIndex::TitledCameraLimit); }
-    LONG GetLogicalCameraNumberLimit() const { return Value(CapacityIndex::LogicalCameraNumberLimit); }
-    SHORT GetCameraTitleLength() const { return ShortValue(CapacityIndex::CameraTitleLength); }
-    BOOL GetVideoLossDetection() const { return Value(CapacityIndex::VideoLossDetection); }
-    BOOL GetSatelliteMaster() const { return Value(CapacityIndex::SatelliteMaster); }
-    LONG GetTotalTrunkLimit() const { return Value(CapacityIndex::TotalTrunkLimit); }
-    LONG GetRemoteBayLimit() const { return Value(CapacityIndex::RemoteBayLimit); }
-    LONG GetTrunkMonitorLimit() const { return Value(CapacityIndex::TrunkMonitorLimit); }
-    LONG GetCameraGroupLimit() const { return Value(CapacityIndex::CameraGroupLimit); }
-    LONG GetMonitorLimit() const { return Value(CapacityIndex::MonitorLimit); }
-    LONG GetLogicalMonitorNumberLimit() const { return Value(CapacityIndex::LogicalMonitorNumberLimit); }
-    SHORT GetMonitorTitleLength() const { return ShortValue(CapacityIndex::MonitorTitleLength); }
-    BOOL GetControlVCR() const { return Value(CapacityIndex::ControlVCR); }
-    SHORT GetMonitorOverlayBrightnessLimit() const { return ShortValue(CapacityIndex::MonitorOverlayBrightnessLimit); }
-    SHORT GetMonitorOverlayXPositionLimit() const { return ShortValue(CapacityIndex::MonitorOverlayXPositionLimit); }
-    SHORT GetMonitorOverlayYPositionLimit() const { return ShortValue(CapacityIndex::MonitorOverlayYPositionLimit); }
-    LONG GetSequenceLimit() const { return Value(CapacityIndex::SequenceLimit); }
-    LONG GetLogicalSequenceNumberLimit() const { return Value(CapacityIndex::LogicalSequenceNumberLimit); }
-    SHORT GetSequenceTitleLength() const { return ShortValue(CapacityIndex::SequenceTitleLength); }
-    LONG GetSequenceStepTotalLimit() const { return Value(CapacityIndex::SequenceStepTotalLimit); }
-    SHORT GetSequenceStepDwellTimeLimit() const { return ShortValue(CapacityIndex::SequenceStepDwellTimeLimit); }
-    LONG GetKeyboardLimit() const { return Value(CapacityIndex::KeyboardLimit); }
-    LONG GetLogicalKeyboardNumberLimit() const { return Value(CapacityIndex::LogicalKeyboardNumberLimit); }
-    SHORT GetKeyboardTitleLength() const { return ShortValue(CapacityIndex::KeyboardTitleLength); }
-    LONG GetUserLimit() const { return Value(CapacityIndex::UserLimit); }
-    LONG GetLogicalUserNumberLimit() const { return Value(CapacityIndex::LogicalUserNumberLimit); }
-    SHORT GetUserNameLength() const { return ShortValue(CapacityIndex::UserNameLength); }
-    SHORT GetUserPasswordLength() const { return ShortValue(CapacityIndex::UserPasswordLength); }
-    SHORT GetUserPriorityLimit() const { return ShortValue(CapacityIndex::UserPriorityLimit); }
-    LONG GetMonitorGroupLimit() const { return Value(CapacityIndex::MonitorGroupLimit); }
-    LONG GetLogicalMonitorGroupNumberLimit() const { return Value(CapacityIndex::LogicalMonitorGroupNumberLimit); }
-    SHORT GetAlarmCaptureTimeLimit() const { return ShortValue(CapacityIndex::AlarmCaptureTimeLimit); }
-    SHORT GetAlarmStepDwellTimeLimit() const { return ShortValue(CapacityIndex::AlarmStepDwellTimeLimit); }
-    LONG GetAlarmLimit() const { return Value(CapacityIndex::AlarmLimit); }
-    LONG GetLogicalAlarmNumberLimit() const { return Value(CapacityIndex::LogicalAlarmNumberLimit); }
-    SHORT GetAlarmTitleLength() const { return ShortValue(CapacityIndex::AlarmTitleLength); }
-    LONG GetAlarmCameraLimit() const { return Value(CapacityIndex::AlarmCameraLimit); }
-    SHORT GetAlarmCustomCommandCombinedLengthLimit() const
-    {
-        return ShortValue(CapacityIndex::AlarmCustomCommandCombinedLengthLimit);
-    }
-    LONG GetTimeEventLimit() const { return Value(CapacityIndex::TimeEventLimit); }
-    LONG GetLogicalTimeEventNumberLimit() const { return Value(CapacityIndex::LogicalTimeEventNumberLimit); }
-    SHORT GetTimeEventMessageLength() const { return ShortValue(CapacityIndex::TimeEventMessageLength); }
-    LONG GetAudioGroupLimit() const { return Value(CapacityIndex::AudioGroupLimit); }
-    LONG GetLogicalAudioGroupNumberLimit() const { return Value(CapacityIndex::LogicalAudioGroupNumberLimit); }
-    SHORT GetAudioGroupTitleLength() const { return ShortValue(CapacityIndex::AudioGroupTitleLength); }
-    LONG GetAudioGroupCameraLimit() const { return Value(CapacityIndex::AudioGroupCameraLimit); }
-    LONG GetServiceRequestLimit() const { return Value(CapacityIndex::ServiceRequestLimit); }
-    LONG GetServiceRequestActionLimit() const { return Value(CapacityIndex::ServiceRequestActionLimit); }
-    SHORT GetServiceRequestActionCombinedLengthLimit() const
-    {
-        return ShortValue(CapacityIndex::ServiceRequestActionCombinedLengthLimit);
-    }
-    LONG GetQSLScriptDataLengthLimit() const { return Value(CapacityIndex::QSLScriptDataLengthLimit); }
-    BOOL GetBaud115200Supported() const { return Value(CapacityIndex::Baud115200Supported); }
-    BOOL GetControllerTemperatureSupported() const { return Value(CapacityIndex::ControllerTemperatureSupported); }
-    BOOL GetConsolePortSupportsFastBaud() const { return Value(CapacityIndex::ConsolePortSupportsFastBaud); }
-    BOOL GetPrinterPortSupportsFastBaud() const { return Value(CapacityIndex::PrinterPortSupportsFastBaud); }
-    BOOL GetAlarmPortSupportsFastBaud() const { return Value(CapacityIndex::AlarmPortSupportsFastBaud); }
+    // The values as the automation properties answer them, one getter each, named Get and the
+    // value's name, in the value's type: 0 without a document.
+    CORVANE_CONFIGURATION_CAPACITY_RECORD(CORVANE_CAPACITY_GETTER)
 
     // The script takes a longer length limit of the switcher's when it grows to it.
     void SetQSLScriptDataLengthLimit(LONG limit) { m_values[CapacityIndex::QSLScriptDataLengthLimit] = limit; }
@@ -196,7 +88,6 @@ protected:
 
 private:
     LONG Value(int index) const { return m_pDocument == nullptr ? 0 : m_values[static_cast<size_t>(index)]; }
-    SHORT ShortValue(int index) const { return static_cast<SHORT>(Value(index)); }
     // The document's system model; 0 without a document.
     SHORT DocumentModel() const;
     void Store(CArchive& archive) const;
@@ -211,5 +102,7 @@ private:
     CHardwareCapacityProxy m_proxy;
     Values m_values{};
 };
+
+#undef CORVANE_CAPACITY_GETTER
 
 }  // namespace corvane::corv

@@ -1,102 +1,34 @@
 #include "corv/tables/CapacityMembers.h"
 
-#include "corv/core/proxies/HardwareCapacityProxy.h"
-
 #include "shared/SystemCapacityDispids.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace corvane::corv {
 
-namespace D = SystemCapacityDispid;
+namespace {
 
-// clang-format off
-const CapacityMember kCapacityMembers[kCapacityValueCount] = {
-    // DISPID, type, read from schema, older files, merge rule, defaults of models 0 to 8, switcher's value
-    {D::CharacterSetSize, CapacityType::I4, 0, OlderFile::Keep, HardwareRule::Raise, {0, 256, 4096, 4096, 4096, 4096, 256, 256, 256}, &CHardwareCapacityProxy::GetCharacterSetSize, nullptr},
-    {D::PrinterPortAvailable, CapacityType::Bool, 9, OlderFile::SetTrue, HardwareRule::Raise, {0, 1, 1, 1, 1, 1, 1, 0, 0}, &CHardwareCapacityProxy::GetPrinterPortAvailable, nullptr},
-    {D::AlarmPortAvailable, CapacityType::Bool, 6, OlderFile::Keep, HardwareRule::Enable, {0, 1, 1, 1, 1, 1, 0, 0, 0}, &CHardwareCapacityProxy::GetAlarmPortAvailable, nullptr},
-    {D::Comm1PortAvailable, CapacityType::Bool, 0, OlderFile::Keep, HardwareRule::Enable, {0, 0, 1, 1, 1, 1, 0, 0, 0}, &CHardwareCapacityProxy::GetComm1PortAvailable, nullptr},
-    {D::Comm2PortAvailable, CapacityType::Bool, 0, OlderFile::Keep, HardwareRule::Enable, {0, 0, 1, 1, 1, 1, 0, 0, 0}, &CHardwareCapacityProxy::GetComm2PortAvailable, nullptr},
-    {D::BroadcastMessageLength, CapacityType::I2, 0, OlderFile::Keep, HardwareRule::Raise, {0, 12, 24, 24, 24, 24, 24, 24, 24}, nullptr, &CHardwareCapacityProxy::GetBroadcastMessageLength},
-    {D::BroadcastDurationLimit, CapacityType::I2, 0, OlderFile::Keep, HardwareRule::Raise, {0, 9999, 9999, 9999, 9999, 9999, 9999, 9999, 9999}, nullptr, &CHardwareCapacityProxy::GetBroadcastDurationLimit},
-    {D::EnableKeyboardPasswordLoginAvailable, CapacityType::Bool, 7, OlderFile::Keep, HardwareRule::Enable, {0, 1, 1, 1, 1, 1, 1, 1, 1}, &CHardwareCapacityProxy::GetEnableKeyboardPasswordLoginAvailable, nullptr},
-    {D::EnableConsolePasswordLoginAvailable, CapacityType::Bool, 7, OlderFile::Keep, HardwareRule::Enable, {0, 1, 1, 1, 1, 1, 1, 1, 1}, &CHardwareCapacityProxy::GetEnableConsolePasswordLoginAvailable, nullptr},
-    {D::AdministratorLoginMultipleKeyboardsAvailable, CapacityType::Bool, 0, OlderFile::Keep, HardwareRule::Enable, {0, 1, 1, 1, 1, 1, 1, 1, 1}, &CHardwareCapacityProxy::GetAdministratorLoginMultipleKeyboardsAvailable, nullptr},
-    {D::UserLoginDefaultCameraAvailable, CapacityType::Bool, 0, OlderFile::Keep, HardwareRule::Enable, {0, 1, 1, 1, 1, 1, 1, 1, 1}, &CHardwareCapacityProxy::GetUserLoginDefaultCameraAvailable, nullptr},
-    {D::PrimaryKeyboardsOnPortExpanderAvailable, CapacityType::Bool, 0, OlderFile::Keep, HardwareRule::Enable, {0, 0, 1, 1, 1, 1, 0, 0, 0}, &CHardwareCapacityProxy::GetPrimaryKeyboardsOnPortExpanderAvailable, nullptr},
-    {D::CameraDisplayLeadingZeroAvailable, CapacityType::Bool, 0, OlderFile::Keep, HardwareRule::Enable, {0, 1, 1, 1, 1, 1, 1, 1, 1}, &CHardwareCapacityProxy::GetCameraDisplayLeadingZeroAvailable, nullptr},
-    {D::CameraDisplayFourDigitsAvailable, CapacityType::Bool, 0, OlderFile::Keep, HardwareRule::Enable, {0, 0, 1, 1, 1, 1, 1, 1, 1}, &CHardwareCapacityProxy::GetCameraDisplayFourDigitsAvailable, nullptr},
-    {D::CameraDisplayControlStatusAvailable, CapacityType::Bool, 6, OlderFile::Keep, HardwareRule::Replace, {0, 1, 1, 1, 1, 1, 1, 1, 1}, &CHardwareCapacityProxy::GetCameraDisplayControlStatusAvailable, nullptr},
-    {D::PrintLogLimitedFormatAvailable, CapacityType::Bool, 0, OlderFile::Keep, HardwareRule::Enable, {0, 1, 1, 1, 1, 1, 1, 1, 1}, &CHardwareCapacityProxy::GetPrintLogLimitedFormatAvailable, nullptr},
-    {D::UsePhysicalCameraNumberForOSRDAvailable, CapacityType::Bool, 9, OlderFile::Keep, HardwareRule::Enable, {0, 1, 1, 1, 1, 1, 1, 1, 1}, &CHardwareCapacityProxy::GetUsePhysicalCameraNumberForOSRDAvailable, nullptr},
-    {D::EnableVariableSpeedOSRDAvailable, CapacityType::Bool, 0, OlderFile::Keep, HardwareRule::Enable, {0, 1, 1, 1, 1, 1, 1, 1, 1}, &CHardwareCapacityProxy::GetEnableVariableSpeedOSRDAvailable, nullptr},
-    {D::EnableVideoLossSyncOverrideAvailable, CapacityType::Bool, 6, OlderFile::Keep, HardwareRule::Replace, {0, 0, 1, 0, 1, 1, 1, 1, 1}, &CHardwareCapacityProxy::GetEnableVideoLossSyncOverrideAvailable, nullptr},
-    {D::BiphaseCrosspointSet1Available, CapacityType::Bool, 0, OlderFile::Keep, HardwareRule::Enable, {0, 1, 1, 1, 1, 1, 1, 1, 1}, &CHardwareCapacityProxy::GetBiphaseCrosspointSet1Available, nullptr},
-    {D::BiphaseCrosspointSet2Available, CapacityType::Bool, 0, OlderFile::Keep, HardwareRule::Enable, {0, 0, 0, 1, 1, 1, 0, 0, 0}, &CHardwareCapacityProxy::GetBiphaseCrosspointSet2Available, nullptr},
-    {D::BiphaseCrosspointsLogicalAvailable, CapacityType::Bool, 0, OlderFile::Keep, HardwareRule::Enable, {0, 1, 1, 1, 1, 1, 1, 1, 1}, &CHardwareCapacityProxy::GetBiphaseCrosspointsLogicalAvailable, nullptr},
-    {D::BiphaseAlarmSet1Available, CapacityType::Bool, 0, OlderFile::Keep, HardwareRule::Enable, {0, 1, 1, 1, 1, 1, 1, 1, 1}, &CHardwareCapacityProxy::GetBiphaseAlarmSet1Available, nullptr},
-    {D::BiphaseAlarmSet2Available, CapacityType::Bool, 0, OlderFile::Keep, HardwareRule::Enable, {0, 1, 1, 1, 1, 1, 0, 0, 0}, &CHardwareCapacityProxy::GetBiphaseAlarmSet2Available, nullptr},
-    {D::BiphaseAlarmSet3Available, CapacityType::Bool, 0, OlderFile::Keep, HardwareRule::Enable, {0, 0, 0, 1, 1, 1, 0, 0, 0}, &CHardwareCapacityProxy::GetBiphaseAlarmSet3Available, nullptr},
-    {D::BiphaseAlarmSet4Available, CapacityType::Bool, 0, OlderFile::Keep, HardwareRule::Enable, {0, 0, 0, 1, 1, 1, 0, 0, 0}, &CHardwareCapacityProxy::GetBiphaseAlarmSet4Available, nullptr},
-    {D::BiphaseAlarmCrosspointsAvailable, CapacityType::Bool, 0, OlderFile::Keep, HardwareRule::Enable, {0, 1, 1, 1, 1, 1, 1, 1, 1}, &CHardwareCapacityProxy::GetBiphaseAlarmCrosspointsAvailable, nullptr},
-    {D::ExpandConsolePortAvailable, CapacityType::Bool, 2, OlderFile::Keep, HardwareRule::Enable, {0, 1, 1, 1, 1, 0, 1, 1, 1}, &CHardwareCapacityProxy::GetExpandConsolePortAvailable, nullptr},
-    {D::ExpandPrinterPortAvailable, CapacityType::Bool, 2, OlderFile::Keep, HardwareRule::Enable, {0, 1, 1, 1, 1, 1, 1, 0, 0}, &CHardwareCapacityProxy::GetExpandPrinterPortAvailable, nullptr},
-    {D::CameraLimit, CapacityType::I4, 0, OlderFile::Keep, HardwareRule::None, {0, 320, 1152, 2304, 2304, 6144, 288, 264, 272}, &CHardwareCapacityProxy::GetCameraLimit, nullptr},
-    {D::LocalCameraLimit, CapacityType::I4, 0, OlderFile::Keep, HardwareRule::None, {0, 64, 128, 368, 256, 4096, 32, 8, 16}, &CHardwareCapacityProxy::GetLocalCameraLimit, nullptr},
-    {D::TitledCameraLimit, CapacityType::I4, 0, OlderFile::Keep, HardwareRule::None, {0, 320, 1152, 2304, 2304, 4608, 288, 264, 272}, &CHardwareCapacityProxy::GetTitledCameraLimit, nullptr},
-    {D::LogicalCameraNumberLimit, CapacityType::I4, 0, OlderFile::Keep, HardwareRule::None, {0, 999, 9999, 9999, 9999, 9999, 9999, 9999, 9999}, &CHardwareCapacityProxy::GetLogicalCameraNumberLimit, nullptr},
-    {D::CameraTitleLength, CapacityType::I2, 0, OlderFile::Keep, HardwareRule::None, {0, 16, 16, 16, 16, 16, 16, 16, 16}, nullptr, &CHardwareCapacityProxy::GetCameraTitleLength},
-    {D::VideoLossDetection, CapacityType::Bool, 0, OlderFile::Keep, HardwareRule::None, {0, 0, 1, 0, 1, 1, 1, 1, 1}, &CHardwareCapacityProxy::GetVideoLossDetection, nullptr},
-    {D::SatelliteMaster, CapacityType::Bool, 0, OlderFile::Keep, HardwareRule::None, {0, 1, 1, 1, 1, 1, 1, 1, 1}, &CHardwareCapacityProxy::GetSatelliteMaster, nullptr},
-    {D::TotalTrunkLimit, CapacityType::I4, 0, OlderFile::Keep, HardwareRule::None, {0, 64, 128, 256, 256, 1536, 32, 8, 16}, &CHardwareCapacityProxy::GetTotalTrunkLimit, nullptr},
-    {D::RemoteBayLimit, CapacityType::I4, 0, OlderFile::Keep, HardwareRule::None, {0, 64, 256, 256, 256, 256, 256, 256, 256}, &CHardwareCapacityProxy::GetRemoteBayLimit, nullptr},
-    {D::TrunkMonitorLimit, CapacityType::I4, 0, OlderFile::Keep, HardwareRule::Raise, {0, 999, 999, 999, 999, 999, 999, 999, 999}, &CHardwareCapacityProxy::GetTrunkMonitorLimit, nullptr},
-    {D::CameraGroupLimit, CapacityType::I4, 0, OlderFile::Keep, HardwareRule::None, {0, 255, 255, 255, 255, 255, 255, 255, 255}, &CHardwareCapacityProxy::GetCameraGroupLimit, nullptr},
-    {D::MonitorLimit, CapacityType::I4, 0, OlderFile::Keep, HardwareRule::None, {0, 8, 16, 32, 64, 512, 6, 2, 5}, &CHardwareCapacityProxy::GetMonitorLimit, nullptr},
-    {D::LogicalMonitorNumberLimit, CapacityType::I4, 0, OlderFile::Keep, HardwareRule::None, {0, 0, 0, 0, 0, 999, 0, 0, 0}, &CHardwareCapacityProxy::GetLogicalMonitorNumberLimit, nullptr},
-    {D::MonitorTitleLength, CapacityType::I2, 0, OlderFile::Keep, HardwareRule::None, {0, 12, 12, 12, 12, 12, 12, 12, 12}, nullptr, &CHardwareCapacityProxy::GetMonitorTitleLength},
-    {D::ControlVCR, CapacityType::Bool, 0, OlderFile::Keep, HardwareRule::None, {0, 0, 0, 0, 0, 0, 0, 0, 0}, &CHardwareCapacityProxy::GetControlVCR, nullptr},
-    {D::MonitorOverlayBrightnessLimit, CapacityType::I2, 0, OlderFile::Keep, HardwareRule::None, {0, 4, 4, 4, 4, 4, 4, 4, 4}, nullptr, &CHardwareCapacityProxy::GetMonitorOverlayBrightnessLimit},
-    {D::MonitorOverlayXPositionLimit, CapacityType::I2, 0, OlderFile::Keep, HardwareRule::None, {0, 7, 8, 8, 8, 8, 12, 12, 12}, nullptr, &CHardwareCapacityProxy::GetMonitorOverlayXPositionLimit},
-    {D::MonitorOverlayYPositionLimit, CapacityType::I2, 0, OlderFile::Keep, HardwareRule::None, {0, 32, 16, 16, 16, 13, 26, 26, 26}, nullptr, &CHardwareCapacityProxy::GetMonitorOverlayYPositionLimit},
-    {D::SequenceLimit, CapacityType::I4, 0, OlderFile::Keep, HardwareRule::None, {0, 60, 60, 60, 60, 256, 60, 60, 60}, &CHardwareCapacityProxy::GetSequenceLimit, nullptr},
-    {D::LogicalSequenceNumberLimit, CapacityType::I4, 0, OlderFile::Keep, HardwareRule::None, {0, 0, 0, 0, 0, 0, 0, 0, 0}, &CHardwareCapacityProxy::GetLogicalSequenceNumberLimit, nullptr},
-    {D::SequenceTitleLength, CapacityType::I2, 0, OlderFile::Keep, HardwareRule::None, {0, 8, 8, 8, 8, 8, 8, 8, 8}, nullptr, &CHardwareCapacityProxy::GetSequenceTitleLength},
-    {D::SequenceStepTotalLimit, CapacityType::I4, 0, OlderFile::Keep, HardwareRule::None, {0, 3072, 3072, 3072, 3072, 6144, 3072, 3072, 3072}, &CHardwareCapacityProxy::GetSequenceStepTotalLimit, nullptr},
-    {D::SequenceStepDwellTimeLimit, CapacityType::I2, 0, OlderFile::Keep, HardwareRule::None, {0, 60, 60, 60, 60, 60, 60, 60, 60}, nullptr, &CHardwareCapacityProxy::GetSequenceStepDwellTimeLimit},
-    {D::KeyboardLimit, CapacityType::I4, 0, OlderFile::Keep, HardwareRule::None, {0, 8, 16, 32, 32, 120, 4, 2, 4}, &CHardwareCapacityProxy::GetKeyboardLimit, nullptr},
-    {D::LogicalKeyboardNumberLimit, CapacityType::I4, 0, OlderFile::Keep, HardwareRule::None, {0, 0, 0, 0, 0, 0, 0, 0, 0}, &CHardwareCapacityProxy::GetLogicalKeyboardNumberLimit, nullptr},
-    {D::KeyboardTitleLength, CapacityType::I2, 6, OlderFile::ModelDefault, HardwareRule::KeyboardTitle, {0, 12, 12, 12, 12, 12, 12, 12, 12}, nullptr, &CHardwareCapacityProxy::GetKeyboardTitleLength},
-    {D::UserLimit, CapacityType::I4, 0, OlderFile::Keep, HardwareRule::None, {0, 32, 32, 32, 32, 128, 32, 32, 32}, &CHardwareCapacityProxy::GetUserLimit, nullptr},
-    {D::LogicalUserNumberLimit, CapacityType::I4, 0, OlderFile::Keep, HardwareRule::None, {0, 999, 999, 999, 999, 999, 999, 999, 999}, &CHardwareCapacityProxy::GetLogicalUserNumberLimit, nullptr},
-    {D::UserNameLength, CapacityType::I2, 0, OlderFile::Keep, HardwareRule::None, {0, 15, 15, 15, 15, 15, 15, 15, 15}, nullptr, &CHardwareCapacityProxy::GetUserNameLength},
-    {D::UserPasswordLength, CapacityType::I2, 0, OlderFile::Keep, HardwareRule::None, {0, 6, 6, 6, 6, 6, 6, 6, 6}, nullptr, &CHardwareCapacityProxy::GetUserPasswordLength},
-    {D::UserPriorityLimit, CapacityType::I2, 0, OlderFile::Keep, HardwareRule::None, {0, 8, 8, 8, 8, 64, 8, 8, 8}, nullptr, &CHardwareCapacityProxy::GetUserPriorityLimit},
-    {D::MonitorGroupLimit, CapacityType::I4, 0, OlderFile::Keep, HardwareRule::None, {0, 8, 16, 32, 64, 512, 6, 2, 5}, &CHardwareCapacityProxy::GetMonitorGroupLimit, nullptr},
-    {D::LogicalMonitorGroupNumberLimit, CapacityType::I4, 0, OlderFile::Keep, HardwareRule::None, {0, 0, 0, 0, 0, 0, 0, 0, 0}, &CHardwareCapacityProxy::GetLogicalMonitorGroupNumberLimit, nullptr},
-    {D::AlarmCaptureTimeLimit, CapacityType::I2, 0, OlderFile::Keep, HardwareRule::None, {0, 900, 900, 900, 900, 900, 900, 900, 900}, nullptr, &CHardwareCapacityProxy::GetAlarmCaptureTimeLimit},
-    {D::AlarmStepDwellTimeLimit, CapacityType::I2, 0, OlderFile::Keep, HardwareRule::None, {0, 60, 60, 60, 60, 60, 60, 60, 60}, nullptr, &CHardwareCapacityProxy::GetAlarmStepDwellTimeLimit},
-    {D::AlarmLimit, CapacityType::I4, 0, OlderFile::Keep, HardwareRule::None, {0, 128, 512, 256, 1024, 2048, 64, 64, 64}, &CHardwareCapacityProxy::GetAlarmLimit, nullptr},
-    {D::LogicalAlarmNumberLimit, CapacityType::I4, 0, OlderFile::Keep, HardwareRule::None, {0, 0, 0, 0, 0, 0, 0, 0, 0}, &CHardwareCapacityProxy::GetLogicalAlarmNumberLimit, nullptr},
-    {D::AlarmTitleLength, CapacityType::I2, 0, OlderFile::Keep, HardwareRule::None, {0, 16, 16, 16, 16, 16, 16, 16, 16}, nullptr, &CHardwareCapacityProxy::GetAlarmTitleLength},
-    {D::AlarmCameraLimit, CapacityType::I4, 0, OlderFile::Keep, HardwareRule::None, {0, 4, 4, 4, 4, 4, 4, 4, 4}, &CHardwareCapacityProxy::GetAlarmCameraLimit, nullptr},
-    {D::AlarmCustomCommandCombinedLengthLimit, CapacityType::I2, 0, OlderFile::Keep, HardwareRule::None, {0, 22, 22, 22, 22, 22, 22, 22, 22}, nullptr, &CHardwareCapacityProxy::GetAlarmCustomCommandCombinedLengthLimit},
-    {D::TimeEventLimit, CapacityType::I4, 0, OlderFile::Keep, HardwareRule::None, {0, 64, 64, 64, 64, 128, 64, 64, 64}, &CHardwareCapacityProxy::GetTimeEventLimit, nullptr},
-    {D::LogicalTimeEventNumberLimit, CapacityType::I4, 0, OlderFile::Keep, HardwareRule::None, {0, 0, 0, 0, 0, 0, 0, 0, 0}, &CHardwareCapacityProxy::GetLogicalTimeEventNumberLimit, nullptr},
-    {D::TimeEventMessageLength, CapacityType::I2, 0, OlderFile::Keep, HardwareRule::None, {0, 12, 24, 24, 24, 24, 24, 24, 24}, nullptr, &CHardwareCapacityProxy::GetTimeEventMessageLength},
-    {D::AudioGroupLimit, CapacityType::I4, 9, OlderFile::ModelDefault, HardwareRule::Raise, {0, 256, 256, 256, 256, 256, 256, 256, 256}, &CHardwareCapacityProxy::GetAudioGroupLimit, nullptr},
-    {D::LogicalAudioGroupNumberLimit, CapacityType::I4, 9, OlderFile::ModelDefault, HardwareRule::Raise, {0, 9999, 9999, 9999, 9999, 9999, 9999, 9999, 9999}, &CHardwareCapacityProxy::GetLogicalAudioGroupNumberLimit, nullptr},
-    {D::AudioGroupTitleLength, CapacityType::I2, 9, OlderFile::ModelDefault, HardwareRule::Raise, {0, 12, 24, 24, 24, 24, 24, 24, 24}, nullptr, &CHardwareCapacityProxy::GetAudioGroupTitleLength},
-    {D::AudioGroupCameraLimit, CapacityType::I4, 9, OlderFile::ModelDefault, HardwareRule::Raise, {0, 64, 128, 256, 256, 256, 32, 8, 16}, &CHardwareCapacityProxy::GetAudioGroupCameraLimit, nullptr},
-    {D::ServiceRequestLimit, CapacityType::I4, 9, OlderFile::ModelDefault, HardwareRule::Raise, {0, 64, 128, 256, 256, 496, 32, 8, 16}, &CHardwareCapacityProxy::GetServiceRequestLimit, nullptr},
-    {D::ServiceRequestActionLimit, CapacityType::I4, 9, OlderFile::ModelDefault, HardwareRule::Raise, {0, 5, 5, 5, 5, 5, 5, 5, 5}, &CHardwareCapacityProxy::GetServiceRequestActionLimit, nullptr},
-    {D::ServiceRequestActionCombinedLengthLimit, CapacityType::I2, 9, OlderFile::ModelDefault, HardwareRule::Raise, {0, 110, 110, 110, 110, 110, 110, 110, 110}, nullptr, &CHardwareCapacityProxy::GetServiceRequestActionCombinedLengthLimit},
-    {D::QSLScriptDataLengthLimit, CapacityType::I4, 0, OlderFile::Keep, HardwareRule::None, {0, 8191, 8191, 8191, 8191, 8191, 8191, 8191, 8191}, &CHardwareCapacityProxy::GetQSLScriptDataLengthLimit, nullptr},
-    {D::Baud115200Supported, CapacityType::Bool, 12, OlderFile::Keep, HardwareRule::Baud115200, {0, 0, 1, 0, 1, 1, 0, 0, 0}, &CHardwareCapacityProxy::GetBaud115200Supported, nullptr},
-    {D::ControllerTemperatureSupported, CapacityType::Bool, 12, OlderFile::Keep, HardwareRule::Replace, {0, 0, 1, 0, 1, 1, 0, 0, 0}, &CHardwareCapacityProxy::GetControllerTemperatureSupported, nullptr},
-    {D::ConsolePortSupportsFastBaud, CapacityType::Bool, 12, OlderFile::Keep, HardwareRule::Replace, {0, 1, 1, 1, 1, 1, 1, 0, 0}, &CHardwareCapacityProxy::GetConsolePortSupportsFastBaud, nullptr},
-    {D::PrinterPortSupportsFastBaud, CapacityType::Bool, 12, OlderFile::Keep, HardwareRule::Replace, {0, 0, 1, 1, 1, 1, 0, 0, 0}, &CHardwareCapacityProxy::GetPrinterPortSupportsFastBaud, nullptr},
-    {D::AlarmPortSupportsFastBaud, CapacityType::Bool, 12, OlderFile::Keep, HardwareRule::Replace, {0, 0, 1, 1, 1, 1, 0, 0, 0}, &CHardwareCapacityProxy::GetAlarmPortSupportsFastBaud, nullptr},
+constexpr CapacityType RecordType(VARTYPE type)
+{
+    return type == VT_I2 ? CapacityType::I2 : type == VT_BOOL ? CapacityType::Bool : CapacityType::I4;
+}
+
+constexpr CapacityMember Member(DISPID dispid, UINT readFromSchema, OlderFile olderFile, HardwareRule rule)
+{
+    const SystemCapacityMembers::Member& value = SystemCapacityMembers::Of(dispid);
+    CapacityMember member{dispid, RecordType(value.type), readFromSchema, olderFile, rule, {}};
+    std::copy(std::begin(value.defaults), std::end(value.defaults), member.defaults);
+    return member;
+}
+
+}  // namespace
+
+constinit const CapacityMember kCapacityMembers[kCapacityValueCount] = {
+#define CORVANE_CAPACITY_MEMBER(name, readFromSchema, olderFile, rule)                                                 \
+    Member(SystemCapacityDispid::name, readFromSchema, OlderFile::olderFile, HardwareRule::rule),
+    CORVANE_CONFIGURATION_CAPACITY_RECORD(CORVANE_CAPACITY_MEMBER)
+#undef CORVANE_CAPACITY_MEMBER
 };
-// clang-format on
 
 }  // namespace corvane::corv

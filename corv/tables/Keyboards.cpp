@@ -178,46 +178,6 @@ void CKeyboard::SetATPreviewMon(LONG monitor)
     SetModified(TRUE);
 }
 
-BOOL CKeyboard::GetPerformingRemoteFunction()
-{
-    return OnLiveTwin(m_twinProxy, [](CHardwareKeyboardProxy& twin) { return twin.GetPerformingRemoteFunction(); });
-}
-
-BOOL CKeyboard::GetBeepingAcknowledge()
-{
-    return OnLiveTwin(m_twinProxy, [](CHardwareKeyboardProxy& twin) { return twin.GetBeepingAcknowledge(); });
-}
-
-void CKeyboard::SoundBeep(LPDISPATCH sink, LONG id)
-{
-    OnLiveTwin(m_twinProxy, [sink, id](CHardwareKeyboardProxy& twin) { twin.SoundBeep(sink, id); });
-}
-
-void CKeyboard::Acknowledge(LPDISPATCH sink, LONG id)
-{
-    OnLiveTwin(m_twinProxy, [sink, id](CHardwareKeyboardProxy& twin) { twin.Acknowledge(sink, id); });
-}
-
-LONG CKeyboard::GetUser(LPDISPATCH sink, LONG id)
-{
-    return OnLiveTwin(m_twinProxy, [sink, id](CHardwareKeyboardProxy& twin) { return twin.GetUser(sink, id); });
-}
-
-void CKeyboard::SetUser(LPDISPATCH sink, LONG id, LONG user)
-{
-    OnLiveTwin(m_twinProxy, [sink, id, user](CHardwareKeyboardProxy& twin) { twin.SetUser(sink, id, user); });
-}
-
-LONG CKeyboard::GetMonitor(LPDISPATCH sink, LONG id)
-{
-    return OnLiveTwin(m_twinProxy, [sink, id](CHardwareKeyboardProxy& twin) { return twin.GetMonitor(sink, id); });
-}
-
-void CKeyboard::SetMonitor(LPDISPATCH sink, LONG id, LONG monitor)
-{
-    OnLiveTwin(m_twinProxy, [sink, id, monitor](CHardwareKeyboardProxy& twin) { twin.SetMonitor(sink, id, monitor); });
-}
-
 void CKeyboard::ReplaceLockedUsers(const BYTE* bytes)
 {
     if (m_lockedUsers.ReplaceBytes(bytes))
@@ -232,25 +192,20 @@ void CKeyboard::CopyFrom(const CKeyboard& other)
     m_lockedUsers.Assign(other.m_lockedUsers);
 }
 
+#define CORVANE_KEYBOARD_DISPATCH_ENTRY(kind, name, type)                                                              \
+    CORVANE_LIVE_DISPATCH_##kind(CKeyboard, KeyboardDispid::name, name, type)
+
 BEGIN_DISPATCH_MAP(CKeyboard, CNamedObject)
     DISP_PROPERTY_EX_ID(CKeyboard, "LockedUsers", RowDispid::LockedUsers, GetLockedUsers, SetLockedUsers, VT_VARIANT)
     DISP_PROPERTY_EX_ID(CKeyboard, "Enabled", KeyboardDispid::Enabled, GetEnabled, SetEnabled, VT_BOOL)
     DISP_PROPERTY_EX_ID(CKeyboard, "DefaultMonitor", KeyboardDispid::DefaultMonitor, GetDefaultMonitor,
                         SetDefaultMonitor, VT_I4)
-    DISP_PROPERTY_EX_ID(CKeyboard, "PerformingRemoteFunction", KeyboardDispid::PerformingRemoteFunction,
-                        GetPerformingRemoteFunction, SetNotSupported, VT_BOOL)
-    DISP_PROPERTY_EX_ID(CKeyboard, "BeepingAcknowledge", KeyboardDispid::BeepingAcknowledge, GetBeepingAcknowledge,
-                        SetNotSupported, VT_BOOL)
     DISP_PROPERTY_EX_ID(CKeyboard, "DisplayingError", RowDispid::DisplayingError, GetDisplayingError, SetNotSupported,
                         VT_I2)
     DISP_PROPERTY_EX_ID(CKeyboard, "ErrorDisplay", RowDispid::ErrorDisplay, GetErrorDisplay, SetNotSupported, VT_I2)
     DISP_PROPERTY_EX_ID(CKeyboard, "ErrorCode", RowDispid::ErrorCode, GetErrorCode, SetNotSupported, VT_I2)
     DISP_PROPERTY_EX_ID(CKeyboard, "LockingUser", RowDispid::LockingUser, GetLockingUser, SetNotSupported, VT_I4)
-    DISP_FUNCTION_ID(CKeyboard, "SoundBeep", KeyboardDispid::SoundBeep, SoundBeep, VT_EMPTY, VTS_DISPATCH VTS_I4)
-    DISP_FUNCTION_ID(CKeyboard, "Acknowledge", KeyboardDispid::Acknowledge, Acknowledge, VT_EMPTY, VTS_DISPATCH VTS_I4)
-    DISP_PROPERTY_PARAM_ID(CKeyboard, "User", KeyboardDispid::User, GetUser, SetUser, VT_I4, VTS_DISPATCH VTS_I4)
-    DISP_PROPERTY_PARAM_ID(CKeyboard, "Monitor", KeyboardDispid::Monitor, GetMonitor, SetMonitor, VT_I4,
-                           VTS_DISPATCH VTS_I4)
+    CORVANE_KEYBOARD_LIVE_MEMBERS(CORVANE_KEYBOARD_DISPATCH_ENTRY)
     DISP_PROPERTY_EX_ID(CKeyboard, "EnableVideoLossResponse", KeyboardDispid::EnableVideoLossResponse,
                         GetEnableVideoLossResponse, SetEnableVideoLossResponse, VT_BOOL)
     DISP_PROPERTY_EX_ID(CKeyboard, "EnableAudioControl", KeyboardDispid::EnableAudioControl, GetEnableAudioControl,
@@ -260,6 +215,8 @@ BEGIN_DISPATCH_MAP(CKeyboard, CNamedObject)
     DISP_PROPERTY_EX_ID(CKeyboard, "ATPreviewMon", KeyboardDispid::ATPreviewMon, GetATPreviewMon, SetATPreviewMon,
                         VT_I4)
 END_DISPATCH_MAP()
+
+#undef CORVANE_KEYBOARD_DISPATCH_ENTRY
 
 CKeyboards::CKeyboards() : CKeyboards(nullptr, 0) {}
 

@@ -84,14 +84,7 @@ public:
     // The live members: while attached and on line, the twin's member of the same name with
     // the same arguments, the keyboard held meanwhile; otherwise nothing is sent, gets answer
     // 0 and the sink hears nothing.
-    BOOL GetPerformingRemoteFunction();
-    BOOL GetBeepingAcknowledge();
-    void SoundBeep(LPDISPATCH sink, LONG id);
-    void Acknowledge(LPDISPATCH sink, LONG id);
-    LONG GetUser(LPDISPATCH sink, LONG id);
-    void SetUser(LPDISPATCH sink, LONG id, LONG user);
-    LONG GetMonitor(LPDISPATCH sink, LONG id);
-    void SetMonitor(LPDISPATCH sink, LONG id, LONG monitor);
+    CORVANE_KEYBOARD_LIVE_MEMBERS(CORVANE_LIVE_ROW_MEMBER)
 
     // Takes bytes (at least the set's length) as the locked users; modified when they differ.
     void ReplaceLockedUsers(const BYTE* bytes);

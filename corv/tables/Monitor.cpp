@@ -387,145 +387,6 @@ void CMonitor::SetEnableVideoLossResponse(BOOL enable)
     Store(m_bEnableVideoLossResponse, enable);
 }
 
-LONG CMonitor::GetSequenceFirstMonitor()
-{
-    return OnLiveTwin(m_twinProxy, [](CHardwareMonitorProxy& twin) { return twin.GetSequenceFirstMonitor(); });
-}
-
-LONG CMonitor::GetSequenceUser()
-{
-    return OnLiveTwin(m_twinProxy, [](CHardwareMonitorProxy& twin) { return twin.GetSequenceUser(); });
-}
-
-LONG CMonitor::GetSequenceKeyboard()
-{
-    return OnLiveTwin(m_twinProxy, [](CHardwareMonitorProxy& twin) { return twin.GetSequenceKeyboard(); });
-}
-
-BOOL CMonitor::GetCameraArmed()
-{
-    return OnLiveTwin(m_twinProxy, [](CHardwareMonitorProxy& twin) { return twin.GetCameraArmed(); });
-}
-
-SHORT CMonitor::GetMonitorArmed()
-{
-    return OnLiveTwin(m_twinProxy, [](CHardwareMonitorProxy& twin) { return twin.GetMonitorArmed(); });
-}
-
-BOOL CMonitor::GetRespondingToAlarm()
-{
-    return OnLiveTwin(m_twinProxy, [](CHardwareMonitorProxy& twin) { return twin.GetRespondingToAlarm(); });
-}
-
-LONG CMonitor::GetCameraAlarm()
-{
-    return OnLiveTwin(m_twinProxy, [](CHardwareMonitorProxy& twin) { return twin.GetCameraAlarm(); });
-}
-
-LONG CMonitor::GetAlarmVideoIndex()
-{
-    return OnLiveTwin(m_twinProxy, [](CHardwareMonitorProxy& twin) { return twin.GetAlarmVideoIndex(); });
-}
-
-void CMonitor::AdvanceSequence(LONG user, LPDISPATCH sink, LONG id)
-{
-    OnLiveTwin(m_twinProxy, [=](CHardwareMonitorProxy& twin) { twin.AdvanceSequence(user, sink, id); });
-}
-
-void CMonitor::AdvanceAlarmSequence(LONG user, LPDISPATCH sink, LONG id)
-{
-    OnLiveTwin(m_twinProxy, [=](CHardwareMonitorProxy& twin) { twin.AdvanceAlarmSequence(user, sink, id); });
-}
-
-void CMonitor::AcknowledgeAlarm(LONG user, LPDISPATCH sink, LONG id)
-{
-    OnLiveTwin(m_twinProxy, [=](CHardwareMonitorProxy& twin) { twin.AcknowledgeAlarm(user, sink, id); });
-}
-
-LONG CMonitor::GetCamera(LONG user, LPDISPATCH sink, LONG id)
-{
-    return OnLiveTwin(m_twinProxy, [=](CHardwareMonitorProxy& twin) { return twin.GetCamera(user, sink, id); });
-}
-
-void CMonitor::SetCamera(LONG user, LPDISPATCH sink, LONG id, LONG camera)
-{
-    OnLiveTwin(m_twinProxy, [=](CHardwareMonitorProxy& twin) { twin.SetCamera(user, sink, id, camera); });
-}
-
-LONG CMonitor::GetSequence(LONG user, LPDISPATCH sink, LONG id)
-{
-    return OnLiveTwin(m_twinProxy, [=](CHardwareMonitorProxy& twin) { return twin.GetSequence(user, sink, id); });
-}
-
-void CMonitor::SetSequence(LONG user, LPDISPATCH sink, LONG id, LONG sequence)
-{
-    OnLiveTwin(m_twinProxy, [=](CHardwareMonitorProxy& twin) { twin.SetSequence(user, sink, id, sequence); });
-}
-
-BOOL CMonitor::GetSequenceForward(LONG user, LPDISPATCH sink, LONG id)
-{
-    return OnLiveTwin(m_twinProxy,
-                      [=](CHardwareMonitorProxy& twin) { return twin.GetSequenceForward(user, sink, id); });
-}
-
-void CMonitor::SetSequenceForward(LONG user, LPDISPATCH sink, LONG id, BOOL forward)
-{
-    OnLiveTwin(m_twinProxy, [=](CHardwareMonitorProxy& twin) { twin.SetSequenceForward(user, sink, id, forward); });
-}
-
-BOOL CMonitor::GetSequenceRun(LONG user, LPDISPATCH sink, LONG id)
-{
-    return OnLiveTwin(m_twinProxy, [=](CHardwareMonitorProxy& twin) { return twin.GetSequenceRun(user, sink, id); });
-}
-
-void CMonitor::SetSequenceRun(LONG user, LPDISPATCH sink, LONG id, BOOL run)
-{
-    OnLiveTwin(m_twinProxy, [=](CHardwareMonitorProxy& twin) { twin.SetSequenceRun(user, sink, id, run); });
-}
-
-LONG CMonitor::GetLockUser(LONG user, LPDISPATCH sink, LONG id)
-{
-    return OnLiveTwin(m_twinProxy, [=](CHardwareMonitorProxy& twin) { return twin.GetLockUser(user, sink, id); });
-}
-
-void CMonitor::SetLockUser(LONG user, LPDISPATCH sink, LONG id, LONG lockUser)
-{
-    OnLiveTwin(m_twinProxy, [=](CHardwareMonitorProxy& twin) { twin.SetLockUser(user, sink, id, lockUser); });
-}
-
-BOOL CMonitor::GetAlarmSequenceForward(LONG user, LPDISPATCH sink, LONG id)
-{
-    return OnLiveTwin(m_twinProxy,
-                      [=](CHardwareMonitorProxy& twin) { return twin.GetAlarmSequenceForward(user, sink, id); });
-}
-
-void CMonitor::SetAlarmSequenceForward(LONG user, LPDISPATCH sink, LONG id, BOOL forward)
-{
-    OnLiveTwin(m_twinProxy,
-               [=](CHardwareMonitorProxy& twin) { twin.SetAlarmSequenceForward(user, sink, id, forward); });
-}
-
-BOOL CMonitor::GetAlarmSequenceRun(LONG user, LPDISPATCH sink, LONG id)
-{
-    return OnLiveTwin(m_twinProxy,
-                      [=](CHardwareMonitorProxy& twin) { return twin.GetAlarmSequenceRun(user, sink, id); });
-}
-
-void CMonitor::SetAlarmSequenceRun(LONG user, LPDISPATCH sink, LONG id, BOOL run)
-{
-    OnLiveTwin(m_twinProxy, [=](CHardwareMonitorProxy& twin) { twin.SetAlarmSequenceRun(user, sink, id, run); });
-}
-
-BOOL CMonitor::GetBroadcastingMessage(LPDISPATCH sink, LONG id)
-{
-    return OnLiveTwin(m_twinProxy, [=](CHardwareMonitorProxy& twin) { return twin.GetBroadcastingMessage(sink, id); });
-}
-
-void CMonitor::SetBroadcastingMessage(LPDISPATCH sink, LONG id, BOOL broadcasting)
-{
-    OnLiveTwin(m_twinProxy, [=](CHardwareMonitorProxy& twin) { twin.SetBroadcastingMessage(sink, id, broadcasting); });
-}
-
 BSTR CMonitor::GetExtraMessage(LPDISPATCH sink, LONG id)
 {
     return OnLiveTwin(m_twinProxy, [=](CHardwareMonitorProxy& twin) {
@@ -540,6 +401,9 @@ void CMonitor::SetExtraMessage(LPDISPATCH sink, LONG id, LPCTSTR message)
 {
     OnLiveTwin(m_twinProxy, [=](CHardwareMonitorProxy& twin) { twin.SetExtraMessage(sink, id, message); });
 }
+
+#define CORVANE_MONITOR_DISPATCH_ENTRY(kind, name, type)                                                               \
+    CORVANE_LIVE_DISPATCH_##kind(CMonitor, MonitorDispid::name, name, type)
 
 // clang-format off
 BEGIN_DISPATCH_MAP(CMonitor, CNamedObject)
@@ -559,31 +423,15 @@ BEGIN_DISPATCH_MAP(CMonitor, CNamedObject)
     DISP_PROPERTY_EX_ID(CMonitor, "AlarmResponseMode", MonitorDispid::AlarmResponseMode, GetAlarmResponseMode, SetAlarmResponseMode, VT_I2)
     DISP_PROPERTY_EX_ID(CMonitor, "Armed", MonitorDispid::Armed, GetArmed, SetArmed, VT_BOOL)
     DISP_PROPERTY_EX_ID(CMonitor, "EnableVideoLossResponse", MonitorDispid::EnableVideoLossResponse, GetEnableVideoLossResponse, SetEnableVideoLossResponse, VT_BOOL)
-    DISP_PROPERTY_EX_ID(CMonitor, "SequenceFirstMonitor", MonitorDispid::SequenceFirstMonitor, GetSequenceFirstMonitor, SetNotSupported, VT_I4)
-    DISP_PROPERTY_EX_ID(CMonitor, "SequenceUser", MonitorDispid::SequenceUser, GetSequenceUser, SetNotSupported, VT_I4)
-    DISP_PROPERTY_EX_ID(CMonitor, "SequenceKeyboard", MonitorDispid::SequenceKeyboard, GetSequenceKeyboard, SetNotSupported, VT_I4)
-    DISP_PROPERTY_EX_ID(CMonitor, "CameraArmed", MonitorDispid::CameraArmed, GetCameraArmed, SetNotSupported, VT_BOOL)
-    DISP_PROPERTY_EX_ID(CMonitor, "MonitorArmed", MonitorDispid::MonitorArmed, GetMonitorArmed, SetNotSupported, VT_I2)
-    DISP_PROPERTY_EX_ID(CMonitor, "RespondingToAlarm", MonitorDispid::RespondingToAlarm, GetRespondingToAlarm, SetNotSupported, VT_BOOL)
-    DISP_PROPERTY_EX_ID(CMonitor, "CameraAlarm", MonitorDispid::CameraAlarm, GetCameraAlarm, SetNotSupported, VT_I4)
-    DISP_PROPERTY_EX_ID(CMonitor, "AlarmVideoIndex", MonitorDispid::AlarmVideoIndex, GetAlarmVideoIndex, SetNotSupported, VT_I4)
-    DISP_FUNCTION_ID(CMonitor, "AdvanceSequence", MonitorDispid::AdvanceSequence, AdvanceSequence, VT_EMPTY, VTS_I4 VTS_DISPATCH VTS_I4)
-    DISP_FUNCTION_ID(CMonitor, "AdvanceAlarmSequence", MonitorDispid::AdvanceAlarmSequence, AdvanceAlarmSequence, VT_EMPTY, VTS_I4 VTS_DISPATCH VTS_I4)
-    DISP_FUNCTION_ID(CMonitor, "AcknowledgeAlarm", MonitorDispid::AcknowledgeAlarm, AcknowledgeAlarm, VT_EMPTY, VTS_I4 VTS_DISPATCH VTS_I4)
-    DISP_PROPERTY_PARAM_ID(CMonitor, "Camera", MonitorDispid::Camera, GetCamera, SetCamera, VT_I4, VTS_I4 VTS_DISPATCH VTS_I4)
-    DISP_PROPERTY_PARAM_ID(CMonitor, "Sequence", MonitorDispid::Sequence, GetSequence, SetSequence, VT_I4, VTS_I4 VTS_DISPATCH VTS_I4)
-    DISP_PROPERTY_PARAM_ID(CMonitor, "SequenceForward", MonitorDispid::SequenceForward, GetSequenceForward, SetSequenceForward, VT_BOOL, VTS_I4 VTS_DISPATCH VTS_I4)
-    DISP_PROPERTY_PARAM_ID(CMonitor, "SequenceRun", MonitorDispid::SequenceRun, GetSequenceRun, SetSequenceRun, VT_BOOL, VTS_I4 VTS_DISPATCH VTS_I4)
-    DISP_PROPERTY_PARAM_ID(CMonitor, "LockUser", MonitorDispid::LockUser, GetLockUser, SetLockUser, VT_I4, VTS_I4 VTS_DISPATCH VTS_I4)
-    DISP_PROPERTY_PARAM_ID(CMonitor, "AlarmSequenceForward", MonitorDispid::AlarmSequenceForward, GetAlarmSequenceForward, SetAlarmSequenceForward, VT_BOOL, VTS_I4 VTS_DISPATCH VTS_I4)
-    DISP_PROPERTY_PARAM_ID(CMonitor, "AlarmSequenceRun", MonitorDispid::AlarmSequenceRun, GetAlarmSequenceRun, SetAlarmSequenceRun, VT_BOOL, VTS_I4 VTS_DISPATCH VTS_I4)
-    DISP_PROPERTY_PARAM_ID(CMonitor, "BroadcastingMessage", MonitorDispid::BroadcastingMessage, GetBroadcastingMessage, SetBroadcastingMessage, VT_BOOL, VTS_DISPATCH VTS_I4)
+    CORVANE_MONITOR_LIVE_MEMBERS(CORVANE_MONITOR_DISPATCH_ENTRY)
     DISP_PROPERTY_EX_ID(CMonitor, "DisplayingError", RowDispid::DisplayingError, GetDisplayingError, SetNotSupported, VT_I2)
     DISP_PROPERTY_EX_ID(CMonitor, "ErrorDisplay", RowDispid::ErrorDisplay, GetErrorDisplay, SetNotSupported, VT_I2)
     DISP_PROPERTY_EX_ID(CMonitor, "ErrorCode", RowDispid::ErrorCode, GetErrorCode, SetNotSupported, VT_I2)
     DISP_PROPERTY_EX_ID(CMonitor, "LockingUser", RowDispid::LockingUser, GetLockingUser, SetNotSupported, VT_I4)
     DISP_PROPERTY_PARAM_ID(CMonitor, "ExtraMessage", MonitorDispid::ExtraMessage, GetExtraMessage, SetExtraMessage, VT_BSTR, VTS_DISPATCH VTS_I4)
 END_DISPATCH_MAP()
+
+#undef CORVANE_MONITOR_DISPATCH_ENTRY
 // clang-format on
 
 }  // namespace corvane::corv

@@ -127,33 +127,7 @@ public:
     // The live members: on an attached row of an on-line document, the twin's member of the
     // same name with the same arguments, the row held meanwhile; otherwise nothing is sent
     // and gets answer 0.
-    LONG GetSequenceFirstMonitor();
-    LONG GetSequenceUser();
-    LONG GetSequenceKeyboard();
-    BOOL GetCameraArmed();
-    SHORT GetMonitorArmed();
-    BOOL GetRespondingToAlarm();
-    LONG GetCameraAlarm();
-    LONG GetAlarmVideoIndex();
-    void AdvanceSequence(LONG user, LPDISPATCH sink, LONG id);
-    void AdvanceAlarmSequence(LONG user, LPDISPATCH sink, LONG id);
-    void AcknowledgeAlarm(LONG user, LPDISPATCH sink, LONG id);
-    LONG GetCamera(LONG user, LPDISPATCH sink, LONG id);
-    void SetCamera(LONG user, LPDISPATCH sink, LONG id, LONG camera);
-    LONG GetSequence(LONG user, LPDISPATCH sink, LONG id);
-    void SetSequence(LONG user, LPDISPATCH sink, LONG id, LONG sequence);
-    BOOL GetSequenceForward(LONG user, LPDISPATCH sink, LONG id);
-    void SetSequenceForward(LONG user, LPDISPATCH sink, LONG id, BOOL forward);
-    BOOL GetSequenceRun(LONG user, LPDISPATCH sink, LONG id);
-    void SetSequenceRun(LONG user, LPDISPATCH sink, LONG id, BOOL run);
-    LONG GetLockUser(LONG user, LPDISPATCH sink, LONG id);
-    void SetLockUser(LONG user, LPDISPATCH sink, LONG id, LONG lockUser);
-    BOOL GetAlarmSequenceForward(LONG user, LPDISPATCH sink, LONG id);
-    void SetAlarmSequenceForward(LONG user, LPDISPATCH sink, LONG id, BOOL forward);
-    BOOL GetAlarmSequenceRun(LONG user, LPDISPATCH sink, LONG id);
-    void SetAlarmSequenceRun(LONG user, LPDISPATCH sink, LONG id, BOOL run);
-    BOOL GetBroadcastingMessage(LPDISPATCH sink, LONG id);
-    void SetBroadcastingMessage(LPDISPATCH sink, LONG id, BOOL broadcasting);
+    CORVANE_MONITOR_LIVE_MEMBERS(CORVANE_LIVE_ROW_MEMBER)
     BSTR GetExtraMessage(LPDISPATCH sink, LONG id);
     void SetExtraMessage(LPDISPATCH sink, LONG id, LPCTSTR message);
 

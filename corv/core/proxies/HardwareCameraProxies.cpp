@@ -1,7 +1,5 @@
 #include "corv/core/proxies/HardwareCameraProxies.h"
 
-#include "shared/CameraDispids.h"
-
 namespace corvane::corv {
 
 void CHardwareCamerasProxy::ConfigureVideoLossResponse(LPDISPATCH sink, LONG id)
@@ -27,41 +25,6 @@ void CHardwareCamerasProxy::DownloadRemoteLockout(LPDISPATCH table, LPDISPATCH s
 void CHardwareCamerasProxy::UploadRemoteLockout(LPDISPATCH table, LPDISPATCH sink, LONG id)
 {
     Transfer(CamerasDispid::UploadRemoteLockout, table, sink, id);
-}
-
-BOOL CHardwareCameraProxy::GetVideoPresent()
-{
-    return GetBool(CameraDispid::VideoPresent);
-}
-
-BOOL CHardwareCameraProxy::GetAlarmDisplayingVideo()
-{
-    return GetBool(CameraDispid::AlarmDisplayingVideo);
-}
-
-BOOL CHardwareCameraProxy::GetVideoLossDetectionCapable()
-{
-    return GetBool(CameraDispid::VideoLossDetectionCapable);
-}
-
-BOOL CHardwareCameraProxy::GetVideoLossResponseActive()
-{
-    return GetBool(CameraDispid::VideoLossResponseActive);
-}
-
-BOOL CHardwareCameraProxy::GetPositionDataAvailable()
-{
-    return GetBool(CameraDispid::PositionDataAvailable);
-}
-
-LONG CHardwareCameraProxy::GetRemoteLockUser(LONG user, LPDISPATCH sink, LONG id)
-{
-    return Get<LONG>(CameraDispid::RemoteLockUser, VT_I4, VTS_I4 VTS_DISPATCH VTS_I4, user, sink, id);
-}
-
-void CHardwareCameraProxy::SetRemoteLockUser(LONG user, LPDISPATCH sink, LONG id, LONG lockUser)
-{
-    Put(CameraDispid::RemoteLockUser, VTS_I4 VTS_DISPATCH VTS_I4 VTS_I4, user, sink, id, lockUser);
 }
 
 void CHardwareCameraProxy::PerformRemoteFunction(LONG user, SHORT remoteFunction, LPDISPATCH sink, LONG id)

@@ -7,8 +7,11 @@
 // UI thread only.
 #pragma once
 
+#include "corv/core/proxies/HardwareLiveMembers.h"
 #include "corv/core/proxies/HardwareRowProxy.h"
 #include "corv/core/proxies/HardwareTableProxy.h"
+
+#include "shared/CameraDispids.h"
 
 namespace corvane::corv {
 
@@ -21,16 +24,23 @@ public:
     void UploadRemoteLockout(LPDISPATCH table, LPDISPATCH sink, LONG id);
 };
 
+// The camera's live properties, described once (HardwareLiveMembers.h), in the order of the
+// camera row's dispatch map. RemoteLockUser is the user who has locked the camera's remote
+// functions.
+// clang-format off
+#define CORVANE_CAMERA_LIVE_MEMBERS(X)                \
+    X(GET,           VideoPresent,              BOOL) \
+    X(GET,           AlarmDisplayingVideo,      BOOL) \
+    X(GET,           PositionDataAvailable,     BOOL) \
+    X(GET,           VideoLossDetectionCapable, BOOL) \
+    X(GET,           VideoLossResponseActive,   BOOL) \
+    X(USER_PROPERTY, RemoteLockUser,            I4)
+// clang-format on
+#define CORVANE_CAMERA_PROXY_MEMBER(kind, name, type) CORVANE_LIVE_PROXY_##kind(CameraDispid::name, name, type)
+
 class CHardwareCameraProxy final : public CHardwareRowProxy {
 public:
-    BOOL GetVideoPresent();
-    BOOL GetAlarmDisplayingVideo();
-    BOOL GetVideoLossDetectionCapable();
-    BOOL GetVideoLossResponseActive();
-    BOOL GetPositionDataAvailable();
-    // The user who has locked the camera's remote functions.
-    LONG GetRemoteLockUser(LONG user, LPDISPATCH sink, LONG id);
-    void SetRemoteLockUser(LONG user, LPDISPATCH sink, LONG id, LONG lockUser);
+    CORVANE_CAMERA_LIVE_MEMBERS(CORVANE_CAMERA_PROXY_MEMBER)
 
     void PerformRemoteFunction(LONG user, SHORT remoteFunction, LPDISPATCH sink, LONG id);
     // The hardware server takes duration as a 16-bit value.

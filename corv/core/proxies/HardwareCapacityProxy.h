@@ -7,96 +7,32 @@
 
 #include "corv/core/proxies/HardwareTwinProxy.h"
 
+#include "shared/SystemCapacityDispids.h"
+
 namespace corvane::corv {
+
+#define CORVANE_CAPACITY_PROXY_GETTER(name, dispid, type, ...)                                                         \
+    SystemCapacityMembers::ValueType<VT_##type> Get##name()                                                            \
+    {                                                                                                                  \
+        return Read<VT_##type>(SystemCapacityDispid::name);                                                            \
+    }
 
 class CHardwareCapacityProxy final : public CHardwareTwinProxy {
 public:
-    // The capacity values, in the order of the configuration's capacity record.
-    LONG GetCharacterSetSize();
-    BOOL GetPrinterPortAvailable();
-    BOOL GetAlarmPortAvailable();
-    BOOL GetComm1PortAvailable();
-    BOOL GetComm2PortAvailable();
-    SHORT GetBroadcastMessageLength();
-    SHORT GetBroadcastDurationLimit();
-    BOOL GetEnableKeyboardPasswordLoginAvailable();
-    BOOL GetEnableConsolePasswordLoginAvailable();
-    BOOL GetAdministratorLoginMultipleKeyboardsAvailable();
-    BOOL GetUserLoginDefaultCameraAvailable();
-    BOOL GetPrimaryKeyboardsOnPortExpanderAvailable();
-    BOOL GetCameraDisplayLeadingZeroAvailable();
-    BOOL GetCameraDisplayFourDigitsAvailable();
-    BOOL GetCameraDisplayControlStatusAvailable();
-    BOOL GetPrintLogLimitedFormatAvailable();
-    BOOL GetUsePhysicalCameraNumberForOSRDAvailable();
-    BOOL GetEnableVariableSpeedOSRDAvailable();
-    BOOL GetEnableVideoLossSyncOverrideAvailable();
-    BOOL GetBiphaseCrosspointSet1Available();
-    BOOL GetBiphaseCrosspointSet2Available();
-    BOOL GetBiphaseCrosspointsLogicalAvailable();
-    BOOL GetBiphaseAlarmSet1Available();
-    BOOL GetBiphaseAlarmSet2Available();
-    BOOL GetBiphaseAlarmSet3Available();
-    BOOL GetBiphaseAlarmSet4Available();
-    BOOL GetBiphaseAlarmCrosspointsAvailable();
-    BOOL GetExpandConsolePortAvailable();
-    BOOL GetExpandPrinterPortAvailable();
-    LONG GetCameraLimit();
-    LONG GetLocalCameraLimit();
-    LONG GetTitledCameraLimit();
-    LONG GetLogicalCameraNumberLimit();
-    SHORT GetCameraTitleLength();
-    BOOL GetVideoLossDetection();
-    BOOL GetSatelliteMaster();
-    LONG GetTotalTrunkLimit();
-    LONG GetRemoteBayLimit();
-    LONG GetTrunkMonitorLimit();
-    LONG GetCameraGroupLimit();
-    LONG GetMonitorLimit();
-    LONG GetLogicalMonitorNumberLimit();
-    SHORT GetMonitorTitleLength();
-    BOOL GetControlVCR();
-    SHORT GetMonitorOverlayBrightnessLimit();
-    SHORT GetMonitorOverlayXPositionLimit();
-    SHORT GetMonitorOverlayYPositionLimit();
-    LONG GetSequenceLimit();
-    LONG GetLogicalSequenceNumberLimit();
-    SHORT GetSequenceTitleLength();
-    LONG GetSequenceStepTotalLimit();
-    SHORT GetSequenceStepDwellTimeLimit();
-    LONG GetKeyboardLimit();
-    LONG GetLogicalKeyboardNumberLimit();
-    SHORT GetKeyboardTitleLength();
-    LONG GetUserLimit();
-    LONG GetLogicalUserNumberLimit();
-    SHORT GetUserNameLength();
-    SHORT GetUserPasswordLength();
-    SHORT GetUserPriorityLimit();
-    LONG GetMonitorGroupLimit();
-    LONG GetLogicalMonitorGroupNumberLimit();
-    SHORT GetAlarmCaptureTimeLimit();
-    SHORT GetAlarmStepDwellTimeLimit();
-    LONG GetAlarmLimit();
-    LONG GetLogicalAlarmNumberLimit();
-    SHORT GetAlarmTitleLength();
-    LONG GetAlarmCameraLimit();
-    SHORT GetAlarmCustomCommandCombinedLengthLimit();
-    LONG GetTimeEventLimit();
-    LONG GetLogicalTimeEventNumberLimit();
-    SHORT GetTimeEventMessageLength();
-    LONG GetAudioGroupLimit();
-    LONG GetLogicalAudioGroupNumberLimit();
-    SHORT GetAudioGroupTitleLength();
-    LONG GetAudioGroupCameraLimit();
-    LONG GetServiceRequestLimit();
-    LONG GetServiceRequestActionLimit();
-    SHORT GetServiceRequestActionCombinedLengthLimit();
-    LONG GetQSLScriptDataLengthLimit();
-    BOOL GetBaud115200Supported();
-    BOOL GetControllerTemperatureSupported();
-    BOOL GetConsolePortSupportsFastBaud();
-    BOOL GetPrinterPortSupportsFastBaud();
-    BOOL GetAlarmPortSupportsFastBaud();
+    // The capacity values, one getter each, named Get and the value's name, in the value's type.
+    CORVANE_SYSTEM_CAPACITY_MEMBERS(CORVANE_CAPACITY_PROXY_GETTER)
+
+    // The value of a capacity member, read in its type (an I2 value sign-extended).
+    LONG GetValue(const SystemCapacityMembers::Member& member);
+
+private:
+    template <VARTYPE Vt>
+    SystemCapacityMembers::ValueType<Vt> Read(DISPID dispid)
+    {
+        return Get<SystemCapacityMembers::ValueType<Vt>>(dispid, Vt, VTS_NONE);
+    }
 };
+
+#undef CORVANE_CAPACITY_PROXY_GETTER
 
 }  // namespace corvane::corv

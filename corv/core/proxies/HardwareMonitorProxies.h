@@ -9,8 +9,11 @@
 // UI thread only.
 #pragma once
 
+#include "corv/core/proxies/HardwareLiveMembers.h"
 #include "corv/core/proxies/HardwareRowProxy.h"
 #include "corv/core/proxies/HardwareTableProxy.h"
+
+#include "shared/MonitorDispids.h"
 
 namespace corvane::corv {
 
@@ -20,41 +23,39 @@ public:
     void UploadAlarm(LPDISPATCH table, LPDISPATCH sink, LONG id);
 };
 
+// The monitor's live members, described once (HardwareLiveMembers.h), in the order of the
+// monitor row's dispatch map. SequenceUser is the user who started the sequence on the monitor.
+// clang-format off
+#define CORVANE_MONITOR_LIVE_MEMBERS(X)          \
+    X(GET,           SequenceFirstMonitor, I4)   \
+    X(GET,           SequenceUser,         I4)   \
+    X(GET,           SequenceKeyboard,     I4)   \
+    X(GET,           CameraArmed,          BOOL) \
+    X(GET,           MonitorArmed,         I2)   \
+    X(GET,           RespondingToAlarm,    BOOL) \
+    X(GET,           CameraAlarm,          I4)   \
+    X(GET,           AlarmVideoIndex,      I4)   \
+    X(METHOD,        AdvanceSequence,      EMPTY) \
+    X(METHOD,        AdvanceAlarmSequence, EMPTY) \
+    X(METHOD,        AcknowledgeAlarm,     EMPTY) \
+    X(USER_PROPERTY, Camera,               I4)   \
+    X(USER_PROPERTY, Sequence,             I4)   \
+    X(USER_PROPERTY, SequenceForward,      BOOL) \
+    X(USER_PROPERTY, SequenceRun,          BOOL) \
+    X(USER_PROPERTY, LockUser,             I4)   \
+    X(USER_PROPERTY, AlarmSequenceForward, BOOL) \
+    X(USER_PROPERTY, AlarmSequenceRun,     BOOL) \
+    X(SINK_PROPERTY, BroadcastingMessage,  BOOL)
+// clang-format on
+#define CORVANE_MONITOR_PROXY_MEMBER(kind, name, type) CORVANE_LIVE_PROXY_##kind(MonitorDispid::name, name, type)
+
 class CHardwareMonitorProxy final : public CHardwareUserErrorProxy {
 public:
     LONG GetVCR();
-    LONG GetSequenceFirstMonitor();
-    // The user who started the sequence on the monitor.
-    LONG GetSequenceUser();
-    LONG GetSequenceKeyboard();
-    BOOL GetCameraArmed();
-    LONG GetCameraAlarm();
-    LONG GetAlarmVideoIndex();
-    BOOL GetRespondingToAlarm();
-    SHORT GetMonitorArmed();
+    CORVANE_MONITOR_LIVE_MEMBERS(CORVANE_MONITOR_PROXY_MEMBER)
 
-    LONG GetCamera(LONG user, LPDISPATCH sink, LONG id);
-    void SetCamera(LONG user, LPDISPATCH sink, LONG id, LONG camera);
-    LONG GetSequence(LONG user, LPDISPATCH sink, LONG id);
-    void SetSequence(LONG user, LPDISPATCH sink, LONG id, LONG sequence);
-    BOOL GetSequenceForward(LONG user, LPDISPATCH sink, LONG id);
-    void SetSequenceForward(LONG user, LPDISPATCH sink, LONG id, BOOL forward);
-    BOOL GetSequenceRun(LONG user, LPDISPATCH sink, LONG id);
-    void SetSequenceRun(LONG user, LPDISPATCH sink, LONG id, BOOL run);
-    LONG GetLockUser(LONG user, LPDISPATCH sink, LONG id);
-    void SetLockUser(LONG user, LPDISPATCH sink, LONG id, LONG lockUser);
-    BOOL GetAlarmSequenceForward(LONG user, LPDISPATCH sink, LONG id);
-    void SetAlarmSequenceForward(LONG user, LPDISPATCH sink, LONG id, BOOL forward);
-    BOOL GetAlarmSequenceRun(LONG user, LPDISPATCH sink, LONG id);
-    void SetAlarmSequenceRun(LONG user, LPDISPATCH sink, LONG id, BOOL run);
-    BOOL GetBroadcastingMessage(LPDISPATCH sink, LONG id);
-    void SetBroadcastingMessage(LPDISPATCH sink, LONG id, BOOL broadcasting);
     CString GetExtraMessage(LPDISPATCH sink, LONG id);
     void SetExtraMessage(LPDISPATCH sink, LONG id, LPCTSTR message);
-
-    void AdvanceSequence(LONG user, LPDISPATCH sink, LONG id);
-    void AdvanceAlarmSequence(LONG user, LPDISPATCH sink, LONG id);
-    void AcknowledgeAlarm(LONG user, LPDISPATCH sink, LONG id);
 };
 
 }  // namespace corvane::corv

@@ -2,6 +2,7 @@
 // what they adjust, the lockout sets as BSTRs, the icon members, the live members through its
 // twin, and copies.
 #include "corv/tables/tests/CameraFixture.h"
+#include "corv/tables/tests/LiveMembers.h"
 
 #include "corv/core/model/tests/RecordingSink.h"
 
@@ -324,6 +325,15 @@ protected:
     RecordingDispatch sink;
     CameraDocument cameras{1};
 };
+
+TEST_F(CameraLive, EveryDescribedMemberReachesTheTwinByItsName)
+{
+    cameras.document.onLine = TRUE;
+#define CORVANE_TEST_LIVE_MEMBER(kind, name, type) {#name, C::name, live_test::Kind::kind, VT_##type},
+    const live_test::Member members[] = {CORVANE_CAMERA_LIVE_MEMBERS(CORVANE_TEST_LIVE_MEMBER)};
+#undef CORVANE_TEST_LIVE_MEMBER
+    live_test::ExpectEachReachesTheTwin(cameras.Camera(1), hardware, kTwinCookie, &sink, members);
+}
 
 struct LiveCall {
     const char* label;

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 #include <vector>
 
 namespace corvane::corv {
@@ -160,6 +161,22 @@ TEST(Capacity, EveryValueIsReadOnlyAndFoundByItsName)
     ASSERT_EQ(dispatch->QueryInterface(kCapacityInterface, reinterpret_cast<void**>(&asCapacity)), S_OK);
     EXPECT_EQ(asCapacity, dispatch);
     asCapacity->Release();
+}
+
+TEST(Capacity, EachDescribedValueIsFoundByItsNameAndAnswersInItsType)
+{
+    CTestDocument document;
+    document.systemModel = 4;
+    CapacityFor capacity(document);
+    LPDISPATCH dispatch = capacity->GetIDispatch(FALSE);
+    for (const SystemCapacityMembers::Member& member : SystemCapacityMembers::kAll) {
+        std::u16string name(member.name, member.name + std::char_traits<char>::length(member.name));
+        LPOLESTR names[] = {name.data()};
+        DISPID found = DISPID_UNKNOWN;
+        EXPECT_EQ(dispatch->GetIDsOfNames(IID_NULL, names, 1, 0, &found), S_OK) << member.name;
+        EXPECT_EQ(found, member.dispid) << member.name;
+        EXPECT_EQ(Get(*capacity, member.dispid).value.vt, member.type) << member.name;
+    }
 }
 
 TEST(Capacity, WithoutADocumentAnswersZeroAndNoTypeOrParent)

@@ -4,6 +4,7 @@
 
 #include "corv/tables/Capacity.h"
 #include "corv/tables/Users.h"
+#include "corv/tables/tests/LiveMembers.h"
 #include "corv/tables/tests/RowRecords.h"
 
 #include "shared/KeyboardDispids.h"
@@ -263,6 +264,21 @@ TEST_F(KeyboardTest, LiveMembersReachTheTwinOnlyOnLine)
     }
     hardware.calls.clear();
     EXPECT_EQ(keyboard.m_dwRef, 1);
+}
+
+TEST_F(KeyboardTest, EveryDescribedLiveMemberReachesTheTwinByItsName)
+{
+    CHeld<CKeyboards> table(MakeTable(1));
+    CKeyboard& keyboard = *table->GetAt(1);
+    RecordingDispatch hardware;
+    RecordingDispatch sink;
+    keyboard.GetTwinProxy()->GetHandle().Attach(&hardware, FALSE);
+    keyboard.GetTwinProxy()->GetHandle().SetCookie(kTwinCookie);
+    document.onLine = TRUE;
+#define CORVANE_TEST_LIVE_MEMBER(kind, name, type) {#name, KeyboardDispid::name, live_test::Kind::kind, VT_##type},
+    const live_test::Member members[] = {CORVANE_KEYBOARD_LIVE_MEMBERS(CORVANE_TEST_LIVE_MEMBER)};
+#undef CORVANE_TEST_LIVE_MEMBER
+    live_test::ExpectEachReachesTheTwin(keyboard, hardware, kTwinCookie, &sink, members);
 }
 
 // ---- the table's members -----------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // A monitor: its defaults by number and model, the rules of its puts and what the group puts
 // make its group do, the live members that reach its twin only while on line, its automatic
 // alarm set-up and its record.
+#include "corv/tables/tests/LiveMembers.h"
 #include "corv/tables/tests/MonitorFixture.h"
 
 #include "corv/core/model/tests/RecordingSink.h"
@@ -344,6 +345,15 @@ TEST_F(MonitorLive, GetsAnswerTheTwinsValueAndItsErrorsReachTheCaller)
               }),
               E_ACCESSDENIED);
     EXPECT_EQ(twin.calls.back().dispid, M::AcknowledgeAlarm);
+}
+
+TEST_F(MonitorLive, EveryDescribedMemberReachesTheTwinByItsName)
+{
+    doc.document.onLine = TRUE;
+#define CORVANE_TEST_LIVE_MEMBER(kind, name, type) {#name, M::name, live_test::Kind::kind, VT_##type},
+    const live_test::Member members[] = {CORVANE_MONITOR_LIVE_MEMBERS(CORVANE_TEST_LIVE_MEMBER)};
+#undef CORVANE_TEST_LIVE_MEMBER
+    live_test::ExpectEachReachesTheTwin(monitor, twin, kTwinCookie, Sink(), members);
 }
 
 // ---- automatic set-up and copies ---------------------------------------------------------------

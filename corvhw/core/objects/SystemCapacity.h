@@ -25,18 +25,11 @@ protected:
     DECLARE_DISPATCH_MAP()
 
 private:
-    // The getters of the dispatch map, one instance a value, by the value's type.
+    // The getter of the dispatch map, one instance a value, in the value's type.
     template <DISPID Dispid>
-    LONG GetLongValue()
+    SystemCapacityMembers::ValueOf<Dispid> GetMemberValue()
     {
-        static_assert(IndexOf(Dispid) < kValueCount);
-        return GetValue(Dispid);
-    }
-    template <DISPID Dispid>
-    SHORT GetShortValue()
-    {
-        static_assert(IndexOf(Dispid) < kValueCount);
-        return static_cast<SHORT>(GetValue(Dispid));
+        return static_cast<SystemCapacityMembers::ValueOf<Dispid>>(GetValue(Dispid));
     }
 };
 

@@ -1,5 +1,5 @@
 // CSystemCapacityRecord: the switcher's system capacity as its 85 values, in the order of the
-// capacity block (SystemCapacityDispid::Values): every I4 and BOOL value a signed 32-bit
+// capacity block (SystemCapacityMembers::kAll): every I4 and BOOL value a signed 32-bit
 // integer, every I2 value a signed 16-bit integer (kept sign-extended). A record is read from
 // the data part of a capacity block (the console session's, or the partner PC's), or copied
 // from a capacity object through automation; it is immutable once built. The hardware
@@ -16,7 +16,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <span>
@@ -26,17 +25,10 @@ namespace corvane::corvhw {
 
 class CSystemCapacityRecord {
 public:
-    static constexpr std::size_t kValueCount = std::size(SystemCapacityDispid::Values);
+    static constexpr std::size_t kValueCount = SystemCapacityMembers::kCount;
 
     // The position of a capacity DISPID among the values; kValueCount for any other DISPID.
-    static constexpr std::size_t IndexOf(DISPID dispid)
-    {
-        for (std::size_t index = 0; index < kValueCount; ++index) {
-            if (SystemCapacityDispid::Values[index] == dispid)
-                return index;
-        }
-        return kValueCount;
-    }
+    static constexpr std::size_t IndexOf(DISPID dispid) { return SystemCapacityMembers::IndexOf(dispid); }
 
     // The record from the data part of a capacity block of `specificationVersion` for system
     // model `model`: the values that version carries are read from `data`, the others take

@@ -107,6 +107,26 @@ TEST(SystemCapacityMembers, EveryValueIsAReadOnlyPropertyOfItsOwn)
     }
 }
 
+TEST(SystemCapacityMembers, EachDescribedValueIsFoundByItsNameAndAnswersInItsType)
+{
+    CNumberedCapacity source;
+    const auto record = CSystemCapacityRecord::FromDispatch(&source, 1);
+    ASSERT_NE(record, nullptr);
+    CFakeDocument document;
+    CSystemCapacity capacity(&document, *record);
+    LPDISPATCH dispatch = capacity.GetIDispatch(FALSE);
+    for (const SystemCapacityMembers::Member& member : SystemCapacityMembers::kAll) {
+        std::u16string name(member.name, member.name + std::char_traits<char>::length(member.name));
+        LPOLESTR names[] = {name.data()};
+        DISPID found = DISPID_UNKNOWN;
+        EXPECT_EQ(dispatch->GetIDsOfNames(IID_NULL, names, 1, 0, &found), S_OK) << member.name;
+        EXPECT_EQ(found, member.dispid) << member.name;
+        VARIANT result;
+        ASSERT_EQ(Call(capacity, member.dispid, DISPATCH_PROPERTYGET, {}, result), S_OK) << member.name;
+        EXPECT_EQ(result.vt, member.type) << member.name;
+    }
+}
+
 }  // namespace
 
 }  // namespace corvane::corvhw
