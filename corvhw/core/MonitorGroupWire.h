@@ -19,5 +19,9 @@ public:
     void Decode(CWireReader& in, CMonitorGroupRecord& record) const;
 
 private:
+    // The record's fields in order, for either direction.
+    template <class Fields, class Record>
+    void Describe(Fields& wire, Record& record) const;
+
     std::size_t m_nSetSize;
 };
