@@ -12,6 +12,7 @@
 #include "corvhw/core/RecordWire.h"
 
 #include <initializer_list>
+#include <span>
 
 // One bit of a flags byte: set on the wire when value is not 0; read back as 1 or 0.
 template <class Value>
@@ -22,6 +23,9 @@ struct SWireFlag {
 
 class CWireFieldWriter {
 public:
+    // The most bytes a text area's length byte counts.
+    static constexpr std::size_t kLongestTextArea = 0xFF;
+
     explicit CWireFieldWriter(CWireWriter& out) : m_out(out) {}
 
     // The low byte of value - bias.
@@ -55,6 +59,13 @@ public:
     {
         m_out.PutTitle(title, slots, setSize);
     }
+    // A length byte, then an area of the texts in order, each closed by 0x00, the area's
+    // trailing 0x00 bytes dropped. Throws std::invalid_argument for texts that would not
+    // read back as they are: one holding 0x00, more than characterLimit characters in all,
+    // or an area longer than kLongestTextArea.
+    void TextArea(std::span<const CString* const> texts, std::size_t characterLimit);
+    // A byte the record has no value for: 0.
+    void Unused() { m_out.PutByte(0); }
     // A value the layout leaves out: nothing is written.
     template <class T>
     void Fixed(const T&, LONG)
@@ -98,6 +109,10 @@ public:
     void Set(CByteSpan& set, std::size_t size) { m_in.GetSet(set, size); }
     void Text(CString& text, std::size_t length);
     void Title(std::u16string& title, std::size_t slots, std::size_t setSize) { m_in.GetTitle(title, slots, setSize); }
+    // The area as far as the data holds it; texts past its end are empty.
+    void TextArea(std::span<CString* const> texts, std::size_t characterLimit);
+    // The byte is read and dropped.
+    void Unused() { (void)m_in.GetByte(); }
     // A value the layout leaves out reads as fixed.
     template <class T>
     void Fixed(T& value, LONG fixed)
