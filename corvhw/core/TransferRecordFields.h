@@ -1,0 +1,67 @@
+// CTransferFieldWriter and CTransferFieldReader: the field visitor of RecordWireFields.h for
+// the records that a transfer step writes with CRecordWriter and reads with CRecordReader:
+// the same members, so that a table layout describes its record once, as a function
+// template over the visitor, for both directions. The reader gives a field cut short
+// CRecordReader's filler (all ones in the width, which a number reads as 0; zeros for a bit
+// set) and leaves a title cut short as it was. The writer throws std::length_error, as
+// CRecordWriter does, for a field the step has no room for. Plain values over a writer or
+// reader the caller owns; any thread.
+#pragma once
+
+#include "corvhw/core/RecordFields.h"
+#include "corvhw/core/TransferRecordCodec.h"
+
+#include <string>
+
+class CTransferFieldWriter {
+public:
+    explicit CTransferFieldWriter(CRecordWriter& out) : m_out(out) {}
+
+    // The value's low byte.
+    template <class T>
+    void Byte(const T& value)
+    {
+        m_out.PutNumber(static_cast<std::uint32_t>(value), 1);
+    }
+    // Two bytes: none (-1) and anything of 0 or below as 0.
+    void LogicalNumber(const LONG& value);
+    // n as n - 1 in width bytes: 0 (none) travels as all ones.
+    void Number(std::size_t width, const LONG& n) { m_out.PutNumber(static_cast<std::uint32_t>(n - 1), width); }
+    void Set(const CByteSpan& set, std::size_t size) { m_out.PutBitSet(set, size); }
+    void Title(const std::u16string& title, std::size_t slots, std::size_t setSize);
+    // A value the layout leaves out: nothing is written.
+    template <class T>
+    void Fixed(const T&, LONG)
+    {
+    }
+
+private:
+    CRecordWriter& m_out;
+};
+
+class CTransferFieldReader {
+public:
+    explicit CTransferFieldReader(CRecordReader& in) : m_in(in) {}
+
+    template <class T>
+    void Byte(T& value)
+    {
+        value = static_cast<T>(m_in.GetNumber(1));
+    }
+    // 0 reads as none (-1), one cut short as 0xFFFF.
+    void LogicalNumber(LONG& value);
+    // All ones, the form of none, reads as 0 in every width.
+    void Number(std::size_t width, LONG& n);
+    void Set(CByteSpan& set, std::size_t size) { m_in.GetBitSet(set, size); }
+    // The title is made slots characters long first (zeros added).
+    void Title(std::u16string& title, std::size_t slots, std::size_t setSize);
+    // A value the layout leaves out reads as fixed.
+    template <class T>
+    void Fixed(T& value, LONG fixed)
+    {
+        value = static_cast<T>(fixed);
+    }
+
+private:
+    CRecordReader& m_in;
+};
