@@ -41,7 +41,8 @@ public:
         m_out.PutWord(static_cast<LONG>(value));
     }
     void Long(const LONG& value) { m_out.PutLong(value); }
-    // value in a long as codec.ToWire gives it (which may throw std::invalid_argument).
+    // value in a long as codec.ToWire gives it (which may throw std::invalid_argument); the
+    // reader gives it what codec.FromWire(long, value) makes of the long.
     template <class T, class Codec>
     void Long(const T& value, const Codec& codec)
     {
@@ -98,7 +99,7 @@ public:
     template <class T, class Codec>
     void Long(T& value, const Codec& codec)
     {
-        value = codec.FromWire(m_in.GetLong());
+        codec.FromWire(m_in.GetLong(), value);
     }
     void Switch(LONG& value) { value = m_in.GetByte(); }
     // A missing byte sets every flag.

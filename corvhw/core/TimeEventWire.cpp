@@ -47,9 +47,9 @@ struct SPackedTime {
             throw std::invalid_argument("time event date outside the switcher's years");
         return static_cast<LONG>(*packed);
     }
-    static ULONGLONG FromWire(LONG wire)
+    static void FromWire(LONG wire, ULONGLONG& bits)
     {
-        return ToBits(CTimeEventWire::UnpackTime(static_cast<std::uint32_t>(wire)));
+        bits = ToBits(CTimeEventWire::UnpackTime(static_cast<std::uint32_t>(wire)));
     }
 };
 

@@ -11,10 +11,14 @@
 #include "corvhw/core/RecordFields.h"
 #include "corvhw/core/TransferRecordCodec.h"
 
+#include <cstddef>
 #include <string>
 
 class CTransferFieldWriter {
 public:
+    // The bytes of a long.
+    static constexpr std::size_t kLongSize = 4;
+
     explicit CTransferFieldWriter(CRecordWriter& out) : m_out(out) {}
 
     // The value's low byte.
@@ -23,15 +27,30 @@ public:
     {
         m_out.PutNumber(static_cast<std::uint32_t>(value), 1);
     }
+    // A byte that codec.ToWire makes of value; the reader gives value what
+    // codec.FromWire(byte, value) makes of the byte.
+    template <class T, class Codec>
+    void Byte(const T& value, const Codec& codec)
+    {
+        m_out.PutNumber(static_cast<std::uint32_t>(codec.ToWire(value)), 1);
+    }
+    void Long(const LONG& value) { m_out.PutNumber(static_cast<std::uint32_t>(value), kLongSize); }
     // Two bytes: none (-1) and anything of 0 or below as 0.
     void LogicalNumber(const LONG& value);
     // n as n - 1 in width bytes: 0 (none) travels as all ones.
     void Number(std::size_t width, const LONG& n) { m_out.PutNumber(static_cast<std::uint32_t>(n - 1), width); }
     void Set(const CByteSpan& set, std::size_t size) { m_out.PutBitSet(set, size); }
     void Title(const std::u16string& title, std::size_t slots, std::size_t setSize);
+    // A field of its own encoding: codec.Write(value, out), which may throw
+    // std::invalid_argument for a value the field cannot carry.
+    template <class T, class Codec>
+    void Field(const T& value, const Codec& codec)
+    {
+        codec.Write(value, m_out);
+    }
     // A value the layout leaves out: nothing is written.
-    template <class T>
-    void Fixed(const T&, LONG)
+    template <class T, class U>
+    void Fixed(const T&, const U&)
     {
     }
 
@@ -48,6 +67,12 @@ public:
     {
         value = static_cast<T>(m_in.GetNumber(1));
     }
+    template <class T, class Codec>
+    void Byte(T& value, const Codec& codec)
+    {
+        codec.FromWire(static_cast<LONG>(m_in.GetNumber(1)), value);
+    }
+    void Long(LONG& value) { value = static_cast<LONG>(m_in.GetNumber(CTransferFieldWriter::kLongSize)); }
     // 0 reads as none (-1), one cut short as 0xFFFF.
     void LogicalNumber(LONG& value);
     // All ones, the form of none, reads as 0 in every width.
@@ -55,9 +80,15 @@ public:
     void Set(CByteSpan& set, std::size_t size) { m_in.GetBitSet(set, size); }
     // The title is made slots characters long first (zeros added).
     void Title(std::u16string& title, std::size_t slots, std::size_t setSize);
+    // codec.Read(in, value).
+    template <class T, class Codec>
+    void Field(T& value, const Codec& codec)
+    {
+        codec.Read(m_in, value);
+    }
     // A value the layout leaves out reads as fixed.
-    template <class T>
-    void Fixed(T& value, LONG fixed)
+    template <class T, class U>
+    void Fixed(T& value, const U& fixed)
     {
         value = static_cast<T>(fixed);
     }
