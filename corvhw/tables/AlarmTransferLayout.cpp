@@ -1,7 +1,7 @@
 #include "corvhw/tables/AlarmTransferLayout.h"
 
 #include "corvhw/core/records/TableRecords.h"
-#include "corvhw/link/wire/FieldCodecs.h"
+#include "corvhw/core/records/TransferRecordFields.h"
 #include "corvhw/tables/Alarms.h"
 
 #include "shared/ObjectTypes.h"
@@ -16,7 +16,7 @@ namespace {
 
 constexpr LONG kLargestByteCharacterSet = 256;
 constexpr std::size_t kCommandSize = 4;
-constexpr std::uint16_t kBlank = 0x20;
+constexpr char16_t kBlank = u' ';
 
 std::unique_ptr<CArchiveRecord> CreateAlarmRecord()
 {
@@ -35,12 +35,6 @@ bool HoldsEnds(std::string_view text)
            text.find(static_cast<char>(CAlarmTransferLayout::kActionSeparator)) != std::string_view::npos;
 }
 
-void PutBytes(CRecordWriter& out, std::span<const std::uint8_t> bytes)
-{
-    for (const std::uint8_t byte : bytes)
-        out.PutNumber(byte, 1);
-}
-
 // Up to count bytes, fewer when the input ends first.
 std::vector<std::uint8_t> GetBytes(CRecordReader& in, std::size_t count)
 {
@@ -56,10 +50,59 @@ std::size_t SetLength(const CByteSpan& set, std::size_t room)
     return std::min(set.size(), room);
 }
 
-void Clear(CByteSpan& set)
-{
-    std::fill(set.begin(), set.end(), 0);
-}
+// The type byte: the alarm type, and the enabled bit for an enabled title of a normal
+// alarm or an enabled action of a custom one.
+struct STypeByte {
+    using Layout = CAlarmTransferLayout;
+
+    static LONG ToWire(const CAlarmRecord& alarm)
+    {
+        const LONG type = alarm.alarmType & Layout::kTypeMask;
+        const bool enabled = (type == Layout::kNormal && alarm.enableTitle != 0) ||
+                             (type == Layout::kCustom && alarm.enableAction != 0);
+        return type | (enabled ? Layout::kEnabledBit : 0);
+    }
+    static void FromWire(LONG byte, CAlarmRecord& alarm)
+    {
+        const LONG type = byte & Layout::kTypeMask;
+        const bool enabled = (byte & Layout::kEnabledBit) != 0;
+        alarm.alarmType = type;
+        alarm.enableTitle = type == Layout::kNormal && enabled;
+        alarm.enableAction = type == Layout::kCustom && enabled;
+    }
+};
+
+// A custom alarm's two action texts in their field of limit + 2 bytes.
+struct SActionTexts {
+    using Layout = CAlarmTransferLayout;
+
+    std::size_t limit;
+
+    void Write(const CAlarmRecord& alarm, CRecordWriter& out) const
+    {
+        const std::string_view activation = Bytes(alarm.activationAction);
+        const std::string_view deactivation = Bytes(alarm.deactivationAction);
+        if (activation.size() + deactivation.size() > limit || HoldsEnds(activation) || HoldsEnds(deactivation))
+            throw std::invalid_argument("alarm action texts the switcher cannot take");
+        std::vector<std::uint8_t> field(limit + 2, 0);
+        auto next = std::copy(activation.begin(), activation.end(), field.begin());
+        *next++ = deactivation.empty() ? Layout::kActionEnd : Layout::kActionSeparator;
+        std::copy(deactivation.begin(), deactivation.end(), next);
+        out.PutBytes(field);
+    }
+    void Read(CRecordReader& in, CAlarmRecord& alarm) const
+    {
+        const std::vector<std::uint8_t> field = GetBytes(in, limit + 2);
+        const std::string_view all(reinterpret_cast<const char*>(field.data()), field.size());
+        const std::string_view text = all.substr(0, all.find(static_cast<char>(Layout::kActionEnd)));
+        const std::size_t separator = text.find(static_cast<char>(Layout::kActionSeparator));
+        const std::string_view activation = text.substr(0, separator);
+        const std::string_view deactivation = separator == std::string_view::npos ? std::string_view()
+                                                                                  : text.substr(separator + 1);
+        alarm.activationAction = CString(activation.data(), static_cast<int>(activation.size()));
+        alarm.deactivationAction = CString(deactivation.data(), static_cast<int>(deactivation.size()));
+    }
+};
 
 }  // namespace
 
@@ -92,132 +135,67 @@ std::size_t CAlarmTransferLayout::GetLargestRecordSize()
     return 1 + std::max(normal, m_table.GetActionLength() + 2);
 }
 
-void CAlarmTransferLayout::EncodeRecord(CArchiveRecord& record, LONG, CRecordWriter& out)
+template <class Fields, class Record>
+void CAlarmTransferLayout::Describe(Fields& wire, Record& record) const
 {
-    auto& alarm = static_cast<CAlarmRecord&>(record);
-    const LONG type = alarm.alarmType & kTypeMask;
-    const bool enabled = (type == kNormal && alarm.enableTitle != 0) || (type == kCustom && alarm.enableAction != 0);
-    out.PutNumber(static_cast<std::uint32_t>(type) | (enabled ? kEnabledBit : 0), 1);
-    switch (type) {
-    case kCustom:
-        EncodeActions(alarm, out);
-        return;
-    case kNormal:
-        EncodeCameras(alarm, m_table.GetAlarmCameraLimit(), out);
-        EncodeTitle(alarm, out);
-        out.PutBitSet(alarm.armAlarm, SetLength(alarm.armAlarm, m_table.GetArmSetSize()));
-        return;
-    case kSwitch:
-        EncodeCameras(alarm, 1, out);
-        out.PutBitSet(alarm.armSwitch, SetLength(alarm.armSwitch, m_table.GetArmSetSize()));
-        return;
-    default:
-        EncodeCameras(alarm, 1, out);
-        return;
+    wire.Byte(record, STypeByte{});
+    const LONG type = record.alarmType & kTypeMask;
+    const std::size_t limit = m_table.GetAlarmCameraLimit();
+    // A camera-only alarm carries the first camera, as it was sent.
+    DescribeCameras(wire, record, type == kNormal ? limit : type == kCustom ? 0 : 1);
+    if (type == kCustom) {
+        wire.Field(record, SActionTexts{m_table.GetActionLength()});
+    } else {
+        wire.Fixed(record.activationAction, CString());
+        wire.Fixed(record.deactivationAction, CString());
     }
+    const std::size_t titleLength = m_table.GetTitleLength();
+    if (type == kNormal)
+        wire.Title(record.name.title, titleLength, static_cast<std::size_t>(m_table.GetCharacterSetSize()));
+    else
+        wire.Fixed(record.name.title, std::u16string(titleLength, kBlank));
+    DescribeArmSet(wire, record.armAlarm, type == kNormal);
+    DescribeArmSet(wire, record.armSwitch, type == kSwitch);
 }
 
-void CAlarmTransferLayout::EncodeActions(const CAlarmRecord& record, CRecordWriter& out)
-{
-    const std::string_view activation = Bytes(record.activationAction);
-    const std::string_view deactivation = Bytes(record.deactivationAction);
-    const std::size_t limit = m_table.GetActionLength();
-    if (activation.size() + deactivation.size() > limit || HoldsEnds(activation) || HoldsEnds(deactivation))
-        throw std::invalid_argument("alarm action texts the switcher cannot take");
-    std::vector<std::uint8_t> field(limit + 2, 0);
-    auto next = std::copy(activation.begin(), activation.end(), field.begin());
-    *next++ = deactivation.empty() ? kActionEnd : kActionSeparator;
-    std::copy(deactivation.begin(), deactivation.end(), next);
-    PutBytes(out, field);
-}
-
-void CAlarmTransferLayout::EncodeCameras(const CAlarmRecord& record, std::size_t count, CRecordWriter& out)
+template <class Fields, class Record>
+void CAlarmTransferLayout::DescribeCameras(Fields& wire, Record& record, std::size_t count) const
 {
     const std::size_t width = m_table.GetCameraNumberFormat().GetWidth();
+    wire.Fixed(record.alarmCameras, std::vector<SLongPair>(m_table.GetAlarmCameraLimit()));
     for (std::size_t i = 0; i < count; ++i) {
-        const SLongPair camera = i < record.alarmCameras.size() ? record.alarmCameras[i] : SLongPair{};
-        out.PutNumber(static_cast<std::uint32_t>(camera.first - 1), width);
+        if (i >= record.alarmCameras.size()) {
+            // A camera the record lacks travels as none.
+            LONG none = 0;
+            wire.Number(width, none);
+            continue;
+        }
+        auto& camera = record.alarmCameras[i];
+        wire.Number(width, camera.first);
         if (camera.first != 0)
-            out.PutNumber(static_cast<std::uint32_t>(camera.second), kCommandSize);
+            wire.Long(camera.second);
     }
 }
 
-void CAlarmTransferLayout::EncodeTitle(const CAlarmRecord& record, CRecordWriter& out)
+template <class Fields, class Set>
+void CAlarmTransferLayout::DescribeArmSet(Fields& wire, Set& set, bool carried) const
 {
-    const std::vector<std::uint16_t> characters(record.name.title.begin(), record.name.title.end());
-    std::vector<std::uint8_t> title(GetTitleWireLength());
-    (void)PutTitleCodes(title, characters, m_table.GetTitleLength(),
-                        static_cast<std::size_t>(m_table.GetCharacterSetSize()));
-    PutBytes(out, title);
+    if (carried)
+        wire.Set(set, SetLength(set, m_table.GetArmSetSize()));
+    else
+        wire.Fixed(set, CByteSpan(set.size(), 0));
+}
+
+void CAlarmTransferLayout::EncodeRecord(CArchiveRecord& record, LONG, CRecordWriter& out)
+{
+    CTransferFieldWriter fields(out);
+    Describe(fields, static_cast<const CAlarmRecord&>(record));
 }
 
 void CAlarmTransferLayout::DecodeRecord(CArchiveRecord& record, LONG, CRecordReader& in)
 {
-    auto& alarm = static_cast<CAlarmRecord&>(record);
-    const auto typeByte = static_cast<BYTE>(in.GetNumber(1));
-    const LONG type = typeByte & kTypeMask;
-    alarm.alarmType = type;
-    alarm.enableTitle = type == kNormal && (typeByte & kEnabledBit) != 0;
-    alarm.enableAction = type == kCustom && (typeByte & kEnabledBit) != 0;
-    // A camera-only alarm carries the first camera, as it was sent.
-    DecodeCameras(alarm, type == kNormal ? m_table.GetAlarmCameraLimit() : type == kCustom ? 0 : 1, in);
-    if (type != kNormal)
-        alarm.name.title.assign(m_table.GetTitleLength(), kBlank);
-    if (type == kCustom) {
-        DecodeActions(alarm, in);
-        Clear(alarm.armAlarm);
-        Clear(alarm.armSwitch);
-        return;
-    }
-    alarm.activationAction.Empty();
-    alarm.deactivationAction.Empty();
-    if (type == kNormal) {
-        DecodeTitle(alarm, in);
-        in.GetBitSet(alarm.armAlarm, SetLength(alarm.armAlarm, m_table.GetArmSetSize()));
-    } else {
-        Clear(alarm.armAlarm);
-    }
-    if (type == kSwitch)
-        in.GetBitSet(alarm.armSwitch, SetLength(alarm.armSwitch, m_table.GetArmSetSize()));
-    else
-        Clear(alarm.armSwitch);
-}
-
-void CAlarmTransferLayout::DecodeCameras(CAlarmRecord& record, std::size_t count, CRecordReader& in)
-{
-    const std::size_t width = m_table.GetCameraNumberFormat().GetWidth();
-    const std::uint32_t mask = width >= sizeof(std::uint32_t) ? ~0u : (1u << (8 * width)) - 1;
-    record.alarmCameras.assign(m_table.GetAlarmCameraLimit(), SLongPair{});
-    for (std::size_t i = 0; i < count; ++i) {
-        SLongPair& camera = record.alarmCameras[i];
-        // All ones, the form of no camera, reads back as 0.
-        camera.first = static_cast<LONG>((in.GetNumber(width) + 1) & mask);
-        if (camera.first != 0)
-            camera.second = static_cast<LONG>(in.GetNumber(kCommandSize));
-    }
-}
-
-void CAlarmTransferLayout::DecodeActions(CAlarmRecord& record, CRecordReader& in)
-{
-    const std::vector<std::uint8_t> field = GetBytes(in, m_table.GetActionLength() + 2);
-    const std::string_view all(reinterpret_cast<const char*>(field.data()), field.size());
-    const std::string_view text = all.substr(0, all.find(static_cast<char>(kActionEnd)));
-    const std::size_t separator = text.find(static_cast<char>(kActionSeparator));
-    const std::string_view activation = text.substr(0, separator);
-    const std::string_view deactivation = separator == std::string_view::npos ? std::string_view()
-                                                                              : text.substr(separator + 1);
-    record.activationAction = CString(activation.data(), static_cast<int>(activation.size()));
-    record.deactivationAction = CString(deactivation.data(), static_cast<int>(deactivation.size()));
-}
-
-void CAlarmTransferLayout::DecodeTitle(CAlarmRecord& record, CRecordReader& in)
-{
-    const std::vector<std::uint8_t> title = GetBytes(in, GetTitleWireLength());
-    // A title cut short is left as it was.
-    std::vector<std::uint16_t> characters(m_table.GetTitleLength());
-    std::copy_n(record.name.title.begin(), std::min(record.name.title.size(), characters.size()), characters.begin());
-    (void)GetTitleCodes(title, characters, static_cast<std::size_t>(m_table.GetCharacterSetSize()));
-    record.name.title.assign(characters.begin(), characters.end());
+    CTransferFieldReader fields(in);
+    Describe(fields, static_cast<CAlarmRecord&>(record));
 }
 
 }  // namespace corvane::corvhw

@@ -48,12 +48,14 @@ public:
 
 private:
     std::size_t GetTitleWireLength() const;
-    void EncodeActions(const CAlarmRecord& record, CRecordWriter& out);
-    void DecodeActions(CAlarmRecord& record, CRecordReader& in);
-    void EncodeCameras(const CAlarmRecord& record, std::size_t count, CRecordWriter& out);
-    void DecodeCameras(CAlarmRecord& record, std::size_t count, CRecordReader& in);
-    void EncodeTitle(const CAlarmRecord& record, CRecordWriter& out);
-    void DecodeTitle(CAlarmRecord& record, CRecordReader& in);
+    // The record's fields in order, for either direction: all of them, the first count
+    // alarm cameras, and an arm set that the type carries or clears.
+    template <class Fields, class Record>
+    void Describe(Fields& wire, Record& record) const;
+    template <class Fields, class Record>
+    void DescribeCameras(Fields& wire, Record& record, std::size_t count) const;
+    template <class Fields, class Set>
+    void DescribeArmSet(Fields& wire, Set& set, bool carried) const;
 
     CAlarms& m_table;
 };

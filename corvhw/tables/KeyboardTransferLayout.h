@@ -40,8 +40,9 @@ private:
     bool HasLockout() const { return m_code != kOtherCode; }
     bool HasOther() const { return m_code != kLockoutCode; }
     std::size_t GetTitleWireLength() const;
-    void EncodeOther(const CKeyboardRecord& record, CRecordWriter& out, LONG version);
-    void DecodeOther(CKeyboardRecord& record, CRecordReader& in, LONG version);
+    // The form's fields in order, for either direction.
+    template <class Fields, class Record>
+    void Describe(Fields& wire, Record& record) const;
 
     CKeyboards& m_table;
     BYTE m_code;

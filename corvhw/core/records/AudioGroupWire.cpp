@@ -1,4 +1,5 @@
 #include "corvhw/core/records/AudioGroupWire.h"
+#include "corvhw/core/records/RecordWireFields.h"
 
 namespace corvane::corvhw {
 
@@ -19,18 +20,24 @@ std::size_t CAudioGroupWire::GetRecordSize() const
     return CWireWriter::kLogicalNumberSize + TitleFieldSize(m_nTitleLength, m_nCharacterSetSize) + m_nSetSize;
 }
 
+template <class Fields, class Record>
+void CAudioGroupWire::Describe(Fields& wire, Record& record) const
+{
+    wire.LogicalNumber(record.name.block.value);
+    wire.Title(record.name.title, m_nTitleLength, m_nCharacterSetSize);
+    wire.Set(record.set, m_nSetSize);
+}
+
 void CAudioGroupWire::Encode(const CAudioGroupRecord& record, CWireWriter& out) const
 {
-    out.PutLogicalNumber(record.name.block.value);
-    out.PutTitle(record.name.title, m_nTitleLength, m_nCharacterSetSize);
-    out.PutSet(record.set, m_nSetSize);
+    CWireFieldWriter fields(out);
+    Describe(fields, record);
 }
 
 void CAudioGroupWire::Decode(CWireReader& in, CAudioGroupRecord& record) const
 {
-    record.name.block.value = in.GetLogicalNumber();
-    in.GetTitle(record.name.title, m_nTitleLength, m_nCharacterSetSize);
-    in.GetSet(record.set, m_nSetSize);
+    CWireFieldReader fields(in);
+    Describe(fields, record);
 }
 
 }  // namespace corvane::corvhw

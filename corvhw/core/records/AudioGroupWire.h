@@ -23,6 +23,10 @@ public:
     void Decode(CWireReader& in, CAudioGroupRecord& record) const;
 
 private:
+    // The record's fields in order, for either direction.
+    template <class Fields, class Record>
+    void Describe(Fields& wire, Record& record) const;
+
     std::size_t m_nTitleLength;
     std::size_t m_nCharacterSetSize;
     std::size_t m_nSetSize;

@@ -1,7 +1,6 @@
 #include "corvhw/core/records/CameraTransferRecords.h"
 
-#include "corvhw/core/records/RecordAppender.h"
-#include "corvhw/core/records/StatusRecordReader.h"
+#include "corvhw/core/records/TableRecordFields.h"
 #include "corvhw/link/console/SystemCapacityRecord.h"
 
 #include <algorithm>
@@ -87,20 +86,27 @@ std::size_t CCameraTransferRecords::GetLargestRecord(BYTE code) const
     }
 }
 
+template <class Fields, class Record>
+void CCameraTransferRecords::DescribeSets(Fields& wire, BYTE code, LONG number, Record& record) const
+{
+    if (code == kLockout || code == kWhole) {
+        wire.Set(record.sets[kLockedUsers], m_layout.userSetBytes);
+        wire.Set(record.sets[kLockedKeyboards], m_layout.keyboardSetBytes);
+    }
+    if (code == kRemoteLockout || code == kWhole) {
+        wire.Set(record.sets[kRemoteLockedUsers], m_layout.userSetBytes);
+        wire.Set(record.sets[kRemoteLockedKeyboards], m_layout.keyboardSetBytes);
+    }
+    if (code == kWhole && number <= m_layout.localCameraLimit)
+        wire.Byte(record.values[kVideoLossValue]);
+}
+
 void CCameraTransferRecords::Write(BYTE code, LONG number, const CCameraRecord& record,
                                    std::vector<std::uint8_t>& out) const
 {
-    CRecordAppender writer(out);
-    if (code == kLockout || code == kWhole) {
-        writer.BytesReversed(record.sets[kLockedUsers], m_layout.userSetBytes);
-        writer.BytesReversed(record.sets[kLockedKeyboards], m_layout.keyboardSetBytes);
-    }
-    if (code == kRemoteLockout || code == kWhole) {
-        writer.BytesReversed(record.sets[kRemoteLockedUsers], m_layout.userSetBytes);
-        writer.BytesReversed(record.sets[kRemoteLockedKeyboards], m_layout.keyboardSetBytes);
-    }
-    if (code == kWhole && number <= m_layout.localCameraLimit)
-        writer.Byte(static_cast<BYTE>(record.values[kVideoLossValue]));
+    CRecordAppender appender(out);
+    CTableFieldWriter fields(appender);
+    DescribeSets(fields, code, number, record);
     if (code == kOther || code == kWhole)
         WriteOther(number, record, out);
 }
@@ -157,17 +163,9 @@ std::size_t CCameraTransferRecords::Read(BYTE code, LONG number, std::span<const
                                          CCameraRecord& record, BOOL& illegal) const
 {
     CStatusRecordReader reader(data);
+    CTableFieldReader fields(reader);
     illegal = FALSE;
-    if (code == kLockout || code == kWhole) {
-        reader.BytesReversed(record.sets[kLockedUsers], m_layout.userSetBytes);
-        reader.BytesReversed(record.sets[kLockedKeyboards], m_layout.keyboardSetBytes);
-    }
-    if (code == kRemoteLockout || code == kWhole) {
-        reader.BytesReversed(record.sets[kRemoteLockedUsers], m_layout.userSetBytes);
-        reader.BytesReversed(record.sets[kRemoteLockedKeyboards], m_layout.keyboardSetBytes);
-    }
-    if (code == kWhole && number <= m_layout.localCameraLimit)
-        record.values[kVideoLossValue] = reader.Byte();
+    DescribeSets(fields, code, number, record);
     if (code != kOther && code != kWhole) {
         illegal = reader.RanShort();
         return reader.GetUsed();

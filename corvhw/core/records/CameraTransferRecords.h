@@ -71,6 +71,11 @@ public:
     std::size_t VideoLossCameras(std::size_t count) const;
 
 private:
+    // The lock sets and the video-loss byte that code's layout carries, for either
+    // direction. The other data decide their fields differently each way: the record's
+    // type decides what is written, the installation byte and logical number what is read.
+    template <class Fields, class Record>
+    void DescribeSets(Fields& wire, BYTE code, LONG number, Record& record) const;
     void WriteOther(LONG number, const CCameraRecord& record, std::vector<std::uint8_t>& out) const;
 
     const SCameraRecordLayout m_layout;

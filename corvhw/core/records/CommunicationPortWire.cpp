@@ -1,27 +1,30 @@
 #include "corvhw/core/records/CommunicationPortWire.h"
+#include "corvhw/core/records/RecordWireFields.h"
 
 namespace corvane::corvhw {
 
+template <class Fields, class Record>
+void CCommunicationPortWire::Describe(Fields& wire, Record& record)
+{
+    for (auto& port : record.slots) {
+        wire.Long(port.first);
+        wire.Byte(port.second);
+        wire.Byte(port.third);
+        wire.Byte(port.fourth);
+        wire.Byte(port.fifth);
+    }
+}
+
 void CCommunicationPortWire::Encode(const CCommunicationPortRecord& record, CWireWriter& out)
 {
-    for (const SSlot& port : record.slots) {
-        out.PutLong(port.first);
-        out.PutByte(port.second);
-        out.PutByte(port.third);
-        out.PutByte(port.fourth);
-        out.PutByte(port.fifth);
-    }
+    CWireFieldWriter fields(out);
+    Describe(fields, record);
 }
 
 void CCommunicationPortWire::Decode(CWireReader& in, CCommunicationPortRecord& record)
 {
-    for (SSlot& port : record.slots) {
-        port.first = in.GetLong();
-        port.second = static_cast<SHORT>(in.GetByte());
-        port.third = static_cast<SHORT>(in.GetByte());
-        port.fourth = in.GetByte();
-        port.fifth = in.GetByte();
-    }
+    CWireFieldReader fields(in);
+    Describe(fields, record);
 }
 
 }  // namespace corvane::corvhw

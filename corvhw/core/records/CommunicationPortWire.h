@@ -16,6 +16,11 @@ public:
     static void Encode(const CCommunicationPortRecord& record, CWireWriter& out);
     // A port cut short reads its baud rate as -1 and each missing byte as 0xFF.
     static void Decode(CWireReader& in, CCommunicationPortRecord& record);
+
+private:
+    // The record's fields in order, for either direction.
+    template <class Fields, class Record>
+    static void Describe(Fields& wire, Record& record);
 };
 
 }  // namespace corvane::corvhw

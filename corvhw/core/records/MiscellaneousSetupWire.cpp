@@ -1,5 +1,7 @@
 #include "corvhw/core/records/MiscellaneousSetupWire.h"
 
+#include "corvhw/core/records/RecordWireFields.h"
+
 #include <algorithm>
 
 namespace corvane::corvhw {
@@ -50,23 +52,29 @@ std::size_t CMiscellaneousSetupWire::GetRecordSize() const
     return size;
 }
 
-void CMiscellaneousSetupWire::Encode(const CMiscellaneousSetupRecord& record, CWireWriter& out) const
+template <class Fields, class Record>
+void CMiscellaneousSetupWire::Describe(Fields& wire, Record& record) const
 {
     for (std::size_t index = 0; index < record.values.size(); ++index) {
         if (index == kValuesBeforeDuration)
-            out.PutWord(record.shortValue);
+            wire.Word(record.shortValue, kMissingDuration);
         if (Carries(index))
-            out.PutByte(record.values[index]);
+            wire.Byte(record.values[index]);
+        else
+            wire.Fixed(record.values[index], GateOf(index)->absent);
     }
+}
+
+void CMiscellaneousSetupWire::Encode(const CMiscellaneousSetupRecord& record, CWireWriter& out) const
+{
+    CWireFieldWriter fields(out);
+    Describe(fields, record);
 }
 
 void CMiscellaneousSetupWire::Decode(CWireReader& in, CMiscellaneousSetupRecord& record) const
 {
-    for (std::size_t index = 0; index < record.values.size(); ++index) {
-        if (index == kValuesBeforeDuration)
-            record.shortValue = static_cast<SHORT>(in.GetWord(kMissingDuration));
-        record.values[index] = Carries(index) ? in.GetByte() : GateOf(index)->absent;
-    }
+    CWireFieldReader fields(in);
+    Describe(fields, record);
 }
 
 }  // namespace corvane::corvhw

@@ -24,6 +24,9 @@ public:
 private:
     // Whether the version carries the value at index of the record's values.
     bool Carries(std::size_t index) const;
+    // The record's fields in order, for either direction.
+    template <class Fields, class Record>
+    void Describe(Fields& wire, Record& record) const;
 
     LONG m_nVersion;
 };

@@ -1,4 +1,5 @@
 #include "corvhw/core/records/MonitorGroupWire.h"
+#include "corvhw/core/records/RecordWireFields.h"
 
 namespace corvane::corvhw {
 
@@ -12,16 +13,6 @@ constexpr LONG kUserAcknowledgePermitted = 0x40;
 constexpr LONG kRelayResponse = 0x01;
 constexpr LONG kMissingCaptureTime = -1;
 
-LONG FlagOf(LONG value, LONG flag)
-{
-    return value != 0 ? flag : 0;
-}
-
-LONG IsSet(LONG flags, LONG flag)
-{
-    return (flags & flag) != 0 ? 1 : 0;
-}
-
 }  // namespace
 
 CMonitorGroupWire::CMonitorGroupWire(std::size_t keyboardLimit)
@@ -34,24 +25,27 @@ std::size_t CMonitorGroupWire::GetRecordSize() const
     return m_nSetSize + kFixedSize;
 }
 
+template <class Fields, class Record>
+void CMonitorGroupWire::Describe(Fields& wire, Record& record) const
+{
+    wire.Flags({{record.groupArmed, kArmed},
+                {record.userAcknowledgePermitted, kUserAcknowledgePermitted},
+                {record.relayResponse, kRelayResponse}});
+    wire.Word(record.alarmCaptureTime, kMissingCaptureTime);
+    wire.Set(record.respondingKeyboards, m_nSetSize);
+    wire.Byte(record.alarmVideoDwellTime);
+}
+
 void CMonitorGroupWire::Encode(const CMonitorGroupRecord& record, CWireWriter& out) const
 {
-    out.PutByte(FlagOf(record.groupArmed, kArmed) | FlagOf(record.userAcknowledgePermitted, kUserAcknowledgePermitted) |
-                FlagOf(record.relayResponse, kRelayResponse));
-    out.PutWord(record.alarmCaptureTime);
-    out.PutSet(record.respondingKeyboards, m_nSetSize);
-    out.PutByte(record.alarmVideoDwellTime);
+    CWireFieldWriter fields(out);
+    Describe(fields, record);
 }
 
 void CMonitorGroupWire::Decode(CWireReader& in, CMonitorGroupRecord& record) const
 {
-    const LONG flags = in.GetByte();
-    record.groupArmed = IsSet(flags, kArmed);
-    record.userAcknowledgePermitted = IsSet(flags, kUserAcknowledgePermitted);
-    record.relayResponse = IsSet(flags, kRelayResponse);
-    record.alarmCaptureTime = static_cast<SHORT>(in.GetWord(kMissingCaptureTime));
-    in.GetSet(record.respondingKeyboards, m_nSetSize);
-    record.alarmVideoDwellTime = static_cast<SHORT>(in.GetByte());
+    CWireFieldReader fields(in);
+    Describe(fields, record);
 }
 
 }  // namespace corvane::corvhw

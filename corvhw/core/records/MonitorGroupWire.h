@@ -21,6 +21,10 @@ public:
     void Decode(CWireReader& in, CMonitorGroupRecord& record) const;
 
 private:
+    // The record's fields in order, for either direction.
+    template <class Fields, class Record>
+    void Describe(Fields& wire, Record& record) const;
+
     std::size_t m_nSetSize;
 };
 

@@ -1,7 +1,6 @@
 #include "corvhw/core/records/MonitorTransferRecords.h"
 
-#include "corvhw/core/records/RecordAppender.h"
-#include "corvhw/core/records/StatusRecordReader.h"
+#include "corvhw/core/records/TableRecordFields.h"
 #include "corvhw/link/console/SystemCapacityRecord.h"
 
 namespace corvane::corvhw {
@@ -12,11 +11,8 @@ namespace {
 constexpr WORD kFirstVideoLossVersion = 563;
 
 // The alarm flags byte.
-constexpr BYTE kAlarmResponseModeBit = 0x01;
-constexpr BYTE kArmedBit = 0x80;
-
-// LogicalNumber as two bytes: none (0 or below) travels as 0, and 0 comes back as none.
-constexpr LONG kNoLogicalNumber = -1;
+constexpr LONG kAlarmResponseModeBit = 0x01;
+constexpr LONG kArmedBit = 0x80;
 
 // The general part beyond its numbers and title: six overlay bytes and the video-loss byte.
 constexpr std::size_t kOtherFixedBytes = 2 + 6 + 1;
@@ -69,62 +65,47 @@ std::size_t CMonitorTransferRecords::GetLargestRecord(BYTE code) const
     }
 }
 
-void CMonitorTransferRecords::Write(BYTE code, const CMonitorRecord& record, std::vector<std::uint8_t>& out) const
+template <class Fields, class Record>
+void CMonitorTransferRecords::Describe(Fields& wire, BYTE code, Record& record) const
 {
-    CRecordAppender writer(out);
     if (code == kLockout || code == kWhole) {
-        writer.BytesReversed(record.lockedUsers, m_layout.userSetBytes);
-        writer.BytesReversed(record.lockedKeyboards, m_layout.keyboardSetBytes);
+        wire.Set(record.lockedUsers, m_layout.userSetBytes);
+        wire.Set(record.lockedKeyboards, m_layout.keyboardSetBytes);
     }
     if (code == kAlarm || code == kWhole) {
-        const BYTE flags = (record.alarmResponseMode != 0 ? kAlarmResponseModeBit : 0) |
-                           (record.armed != 0 ? kArmedBit : 0);
-        writer.Number(m_layout.monitorGroup, record.monitorGroup).Byte(flags);
+        wire.Number(m_layout.monitorGroup, record.monitorGroup);
+        wire.Flags({{record.alarmResponseMode, kAlarmResponseModeBit}, {record.armed, kArmedBit}});
     }
     if (code != kOther && code != kWhole)
         return;
-    const LONG logicalNumber = record.name.block.value;
-    const std::u16string& title = record.name.title;
-    writer.WordBE(logicalNumber > 0 ? logicalNumber : 0);
-    writer.Title({reinterpret_cast<const std::uint16_t*>(title.data()), title.size()}, m_layout.titleSlots,
-                 m_layout.characterSetSize);
-    writer.Number(m_layout.camera, record.defaultCamera);
-    writer.Byte(static_cast<BYTE>(record.overlayEnableDate)).Byte(static_cast<BYTE>(record.overlayEnableTitles));
-    writer.Byte(static_cast<BYTE>(record.overlayDisplayStatus)).Byte(static_cast<BYTE>(record.overlayBrightness));
-    writer.Byte(static_cast<BYTE>(record.overlayXPosition)).Byte(static_cast<BYTE>(record.overlayYPosition));
+    wire.LogicalNumber(record.name.block.value);
+    wire.Title(record.name.title, m_layout.titleSlots, m_layout.characterSetSize);
+    wire.Number(m_layout.camera, record.defaultCamera);
+    wire.Byte(record.overlayEnableDate);
+    wire.Byte(record.overlayEnableTitles);
+    wire.Byte(record.overlayDisplayStatus);
+    wire.Byte(record.overlayBrightness);
+    wire.Byte(record.overlayXPosition);
+    wire.Byte(record.overlayYPosition);
     if (m_layout.videoLossByte)
-        writer.Byte(static_cast<BYTE>(record.enableVideoLossResponse));
+        wire.Byte(record.enableVideoLossResponse);
+    else
+        wire.Fixed(record.enableVideoLossResponse, 0);
+}
+
+void CMonitorTransferRecords::Write(BYTE code, const CMonitorRecord& record, std::vector<std::uint8_t>& out) const
+{
+    CRecordAppender appender(out);
+    CTableFieldWriter fields(appender);
+    Describe(fields, code, record);
 }
 
 std::size_t CMonitorTransferRecords::Read(BYTE code, std::span<const std::uint8_t> data, CMonitorRecord& record,
                                           BOOL& cutShort) const
 {
     CStatusRecordReader reader(data);
-    if (code == kLockout || code == kWhole) {
-        reader.BytesReversed(record.lockedUsers, m_layout.userSetBytes);
-        reader.BytesReversed(record.lockedKeyboards, m_layout.keyboardSetBytes);
-    }
-    if (code == kAlarm || code == kWhole) {
-        record.monitorGroup = reader.Number(m_layout.monitorGroup);
-        const BYTE flags = reader.Byte();
-        record.alarmResponseMode = (flags & kAlarmResponseModeBit) != 0;
-        record.armed = (flags & kArmedBit) != 0;
-    }
-    if (code == kOther || code == kWhole) {
-        const std::uint16_t logicalNumber = reader.WordBE();
-        record.name.block.value = logicalNumber == 0 ? kNoLogicalNumber : logicalNumber;
-        record.name.title.resize(m_layout.titleSlots, u' ');
-        reader.Title({reinterpret_cast<std::uint16_t*>(record.name.title.data()), record.name.title.size()},
-                     m_layout.characterSetSize);
-        record.defaultCamera = reader.Number(m_layout.camera);
-        record.overlayEnableDate = reader.Byte();
-        record.overlayEnableTitles = reader.Byte();
-        record.overlayDisplayStatus = reader.Byte();
-        record.overlayBrightness = reader.Byte();
-        record.overlayXPosition = reader.Byte();
-        record.overlayYPosition = reader.Byte();
-        record.enableVideoLossResponse = m_layout.videoLossByte ? reader.Byte() : 0;
-    }
+    CTableFieldReader fields(reader);
+    Describe(fields, code, record);
     cutShort = reader.RanShort();
     return reader.GetUsed();
 }

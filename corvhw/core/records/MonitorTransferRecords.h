@@ -49,6 +49,10 @@ public:
     std::size_t Read(BYTE code, std::span<const std::uint8_t> data, CMonitorRecord& record, BOOL& cutShort) const;
 
 private:
+    // The fields of code's layout in order, for either direction.
+    template <class Fields, class Record>
+    void Describe(Fields& wire, BYTE code, Record& record) const;
+
     const SMonitorRecordLayout m_layout;
 };
 

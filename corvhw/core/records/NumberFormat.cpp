@@ -1,5 +1,7 @@
 #include "corvhw/core/records/NumberFormat.h"
 
+#include "corvhw/link/wire/BigEndian.h"
+
 #include <stdexcept>
 
 namespace corvane::corvhw {
@@ -17,9 +19,7 @@ std::size_t CNumberFormat::Encode(std::span<std::uint8_t> buffer, LONG n) const
     const std::size_t width = GetWidth();
     if (buffer.size() < width)
         throw std::length_error("number does not fit the buffer");
-    const auto value = static_cast<std::uint32_t>(n) - 1;
-    for (std::size_t i = 0; i < width; ++i)
-        buffer[i] = static_cast<std::uint8_t>(value >> (8 * (width - 1 - i)));
+    StoreBigEndian(buffer.first(width), static_cast<std::uint32_t>(n) - 1);
     return width;
 }
 
@@ -31,10 +31,7 @@ std::size_t CNumberFormat::Decode(std::span<const std::uint8_t> data, LONG& n) c
         return 0;
     if (data.size() < width)
         return width == kLongestWidth ? data.size() : 0;
-    std::uint32_t value = 0;
-    for (std::size_t i = 0; i < width; ++i)
-        value = value << 8 | data[i];
-    n = static_cast<LONG>(value + 1);
+    n = static_cast<LONG>(LoadBigEndian(data.first(width)) + 1);
     return width;
 }
 

@@ -17,9 +17,6 @@ namespace corvane::corvhw {
 
 class CServiceRequestWire {
 public:
-    // The most bytes the length byte counts.
-    static constexpr std::size_t kLongestArea = 0xFF;
-
     // actionLimit actions (A) of textLimit characters together (L).
     CServiceRequestWire(std::size_t actionLimit, std::size_t textLimit);
 
@@ -34,6 +31,10 @@ public:
     void Decode(CWireReader& in, CServiceRequestRecord& record) const;
 
 private:
+    // The record's fields in order, for either direction.
+    template <class Fields, class Record>
+    void Describe(Fields& wire, Record& record) const;
+
     std::size_t m_nActionLimit;
     std::size_t m_nTextLimit;
 };

@@ -1,8 +1,8 @@
 #include "corvhw/core/records/TimeEventWire.h"
 
-#include "corvhw/link/base/TextConversions.h"
+#include "corvhw/core/records/RecordWireFields.h"
 
-#include "shared/StatusCodes.h"
+#include "corvhw/link/base/TextConversions.h"
 
 #include <algorithm>
 #include <bit>
@@ -40,18 +40,20 @@ ULONGLONG ToBits(DATE date)
     return std::bit_cast<ULONGLONG>(date);
 }
 
-void PutTime(CWireWriter& out, ULONGLONG bits)
-{
-    const std::optional<std::uint32_t> packed = CTimeEventWire::PackTime(ToDate(bits));
-    if (!packed)
-        throw std::invalid_argument("time event date outside the switcher's years");
-    out.PutLong(static_cast<LONG>(*packed));
-}
-
-ULONGLONG GetTime(CWireReader& in)
-{
-    return ToBits(CTimeEventWire::UnpackTime(static_cast<std::uint32_t>(in.GetLong())));
-}
+// A time's DATE bits in the record, its packed time on the wire.
+struct SPackedTime {
+    static LONG ToWire(ULONGLONG bits)
+    {
+        const std::optional<std::uint32_t> packed = CTimeEventWire::PackTime(ToDate(bits));
+        if (!packed)
+            throw std::invalid_argument("time event date outside the switcher's years");
+        return static_cast<LONG>(*packed);
+    }
+    static void FromWire(LONG wire, ULONGLONG& bits)
+    {
+        bits = ToBits(CTimeEventWire::UnpackTime(static_cast<std::uint32_t>(wire)));
+    }
+};
 
 }  // namespace
 
@@ -134,104 +136,68 @@ std::size_t CTimeEventWire::GetRecordSize() const
                                   m_formats.sequence.GetWidth() + monitor});
 }
 
-void CTimeEventWire::Encode(const CTimeEventRecord& record, CWireWriter& out) const
+template <class Fields, class Record>
+void CTimeEventWire::Describe(Fields& wire, Record& record) const
 {
-    if (record.function < 0 || record.function > kHighestFunction)
-        throw std::invalid_argument("time event function the switcher does not know");
-    PutTime(out, record.beginTime);
-    PutTime(out, record.endTime);
-    out.PutByte(record.logToPrinter);
-    out.PutByte(record.interval);
-    out.PutByte(record.daysOfWeek);
-    out.PutByte(record.status != 0 ? 1 : 0);
-    out.PutByte(record.function);
+    wire.Present();
+    wire.Long(record.beginTime, SPackedTime{});
+    wire.Long(record.endTime, SPackedTime{});
+    wire.Byte(record.logToPrinter);
+    wire.Byte(record.interval);
+    wire.Byte(record.daysOfWeek);
+    wire.Switch(record.status);
+    wire.Byte(record.function);
+    wire.Check(record.function >= 0 && record.function <= kHighestFunction,
+               "time event function the switcher does not know");
     for (const EOperand operand : GetOperands(record.function))
-        PutOperand(operand, record, out);
+        DescribeOperand(wire, operand, record);
 }
 
-void CTimeEventWire::PutOperand(EOperand operand, const CTimeEventRecord& record, CWireWriter& out) const
+template <class Fields, class Record>
+void CTimeEventWire::DescribeOperand(Fields& wire, EOperand operand, Record& record) const
 {
     switch (operand) {
     case EOperand::Monitor:
-        out.PutNumber(m_formats.monitor, record.monitor);
+        wire.Number(m_formats.monitor, record.monitor);
         return;
     case EOperand::LastMonitor:
-        out.PutNumber(m_formats.monitor, record.lastMonitor);
+        wire.Number(m_formats.monitor, record.lastMonitor);
         return;
     case EOperand::Sequence:
-        out.PutNumber(m_formats.sequence, record.sequence);
+        wire.Number(m_formats.sequence, record.sequence);
         return;
     case EOperand::SequenceAction:
-        out.PutByte(record.sequenceAction);
+        wire.Byte(record.sequenceAction);
         return;
     case EOperand::Camera:
-        out.PutNumber(m_formats.camera, record.camera.first);
-        out.PutLong(record.camera.second);
+        wire.Number(m_formats.camera, record.camera.first);
+        wire.Long(record.camera.second);
         return;
     case EOperand::Message:
-        out.PutTitle(record.message, m_nMessageLength, m_nCharacterSetSize);
+        wire.Title(record.message, m_nMessageLength, m_nCharacterSetSize);
         return;
     case EOperand::Alarm:
-        out.PutNumber(m_formats.alarm, record.alarm);
+        wire.Number(m_formats.alarm, record.alarm);
         return;
     case EOperand::LastAlarm:
-        out.PutNumber(m_formats.alarm, record.lastAlarm);
+        wire.Number(m_formats.alarm, record.lastAlarm);
         return;
     case EOperand::Arm:
-        out.PutByte(record.arm);
+        wire.Byte(record.arm);
         return;
     }
+}
+
+void CTimeEventWire::Encode(const CTimeEventRecord& record, CWireWriter& out) const
+{
+    CWireFieldWriter fields(out);
+    Describe(fields, record);
 }
 
 void CTimeEventWire::Decode(CWireReader& in, CTimeEventRecord& record) const
 {
-    if (in.GetRest().empty())
-        throw static_cast<HRESULT>(kIllegalData);
-    record.beginTime = GetTime(in);
-    record.endTime = GetTime(in);
-    record.logToPrinter = in.GetByte();
-    record.interval = in.GetByte();
-    record.daysOfWeek = static_cast<SHORT>(in.GetByte());
-    record.status = in.GetByte();
-    record.function = in.GetByte();
-    if (record.function > kHighestFunction)
-        throw static_cast<HRESULT>(kIllegalData);
-    for (const EOperand operand : GetOperands(record.function))
-        GetOperand(operand, in, record);
-}
-
-void CTimeEventWire::GetOperand(EOperand operand, CWireReader& in, CTimeEventRecord& record) const
-{
-    switch (operand) {
-    case EOperand::Monitor:
-        record.monitor = in.GetNumber(m_formats.monitor);
-        return;
-    case EOperand::LastMonitor:
-        record.lastMonitor = in.GetNumber(m_formats.monitor);
-        return;
-    case EOperand::Sequence:
-        record.sequence = in.GetNumber(m_formats.sequence);
-        return;
-    case EOperand::SequenceAction:
-        record.sequenceAction = in.GetByte();
-        return;
-    case EOperand::Camera:
-        record.camera.first = in.GetNumber(m_formats.camera);
-        record.camera.second = in.GetLong();
-        return;
-    case EOperand::Message:
-        in.GetTitle(record.message, m_nMessageLength, m_nCharacterSetSize);
-        return;
-    case EOperand::Alarm:
-        record.alarm = in.GetNumber(m_formats.alarm);
-        return;
-    case EOperand::LastAlarm:
-        record.lastAlarm = in.GetNumber(m_formats.alarm);
-        return;
-    case EOperand::Arm:
-        record.arm = in.GetByte();
-        return;
-    }
+    CWireFieldReader fields(in);
+    Describe(fields, record);
 }
 
 }  // namespace corvane::corvhw

@@ -65,8 +65,11 @@ private:
     // The operands of function (0 to kHighestFunction), in order.
     static const std::vector<EOperand>& GetOperands(LONG function);
     std::size_t GetMessageSize() const;
-    void PutOperand(EOperand operand, const CTimeEventRecord& record, CWireWriter& out) const;
-    void GetOperand(EOperand operand, CWireReader& in, CTimeEventRecord& record) const;
+    // The record's fields in order, for either direction, and those of one operand.
+    template <class Fields, class Record>
+    void Describe(Fields& wire, Record& record) const;
+    template <class Fields, class Record>
+    void DescribeOperand(Fields& wire, EOperand operand, Record& record) const;
 
     SFormats m_formats;
     std::size_t m_nMessageLength;

@@ -1,5 +1,7 @@
 #include "corvhw/core/records/TransferRecordCodec.h"
 
+#include "corvhw/link/wire/BigEndian.h"
+
 #include "shared/StatusCodes.h"
 
 #include <algorithm>
@@ -31,9 +33,7 @@ void CRecordWriter::PutNumber(std::uint32_t value, std::size_t width)
 {
     if (width > kLongestNumber)
         throw std::invalid_argument("number wider than 4 bytes");
-    const auto field = Take(width);
-    for (std::size_t i = 0; i < width; ++i)
-        field[i] = static_cast<std::uint8_t>(value >> (8 * (width - 1 - i)));
+    StoreBigEndian(Take(width), value);
 }
 
 void CRecordWriter::PutBytes(std::span<const std::uint8_t> bytes)
@@ -71,10 +71,7 @@ std::uint32_t CRecordReader::GetNumber(std::size_t width)
     const auto field = Take(width);
     if (field.size() != width)
         return Filler(width);
-    std::uint32_t value = 0;
-    for (const std::uint8_t b : field)
-        value = value << 8 | b;
-    return value;
+    return LoadBigEndian(field);
 }
 
 void CRecordReader::GetBitSet(std::vector<BYTE>& set, std::size_t length)

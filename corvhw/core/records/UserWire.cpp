@@ -1,5 +1,7 @@
 #include "corvhw/core/records/UserWire.h"
 
+#include "corvhw/core/records/RecordWireFields.h"
+
 #include "shared/StatusCodes.h"
 
 #include "platform/win32/Errors.h"
@@ -17,14 +19,6 @@ bool Carried(LONG priority)
     return priority >= CUserWire::kHighestPriority && priority <= CUserWire::kLowestPriority;
 }
 
-// A fixed field read into text; a field cut short leaves it as it was.
-void GetField(CWireReader& in, CString& text, std::size_t length)
-{
-    std::string field(text.GetString(), static_cast<std::size_t>(text.GetLength()));
-    in.GetText(field, length);
-    text = CString(field.c_str(), static_cast<int>(field.size()));
-}
-
 }  // namespace
 
 CUserWire::CUserWire(std::size_t nameLength, std::size_t passwordLength, const CNumberFormat& cameraFormat)
@@ -37,30 +31,30 @@ std::size_t CUserWire::GetRecordSize() const
     return CWireWriter::kLogicalNumberSize + m_nNameLength + m_nPasswordLength + m_cameraFormat.GetWidth() + kFixedSize;
 }
 
+template <class Fields, class Record>
+void CUserWire::Describe(Fields& wire, Record& record) const
+{
+    wire.LogicalNumber(record.number.value);
+    wire.Text(record.name, m_nNameLength);
+    wire.Text(record.password, m_nPasswordLength);
+    wire.Byte(record.priority, kHighestPriority);
+    wire.Number(m_cameraFormat, record.defaultLogonCamera);
+    wire.Byte(record.relativeSequences);
+    wire.Byte(record.acknowledgeAlarmPrivilege);
+    wire.Word(record.primaryCameraGroup, kMissingCameraGroup);
+    wire.Byte(record.primaryRemotePriority, kHighestPriority);
+}
+
 void CUserWire::Encode(const CUserRecord& record, CWireWriter& out) const
 {
-    out.PutLogicalNumber(record.number.value);
-    out.PutText(record.name.GetString(), m_nNameLength);
-    out.PutText(record.password.GetString(), m_nPasswordLength);
-    out.PutByte(record.priority - kHighestPriority);
-    out.PutNumber(m_cameraFormat, record.defaultLogonCamera);
-    out.PutByte(record.relativeSequences);
-    out.PutByte(record.acknowledgeAlarmPrivilege);
-    out.PutWord(record.primaryCameraGroup);
-    out.PutByte(record.primaryRemotePriority - kHighestPriority);
+    CWireFieldWriter fields(out);
+    Describe(fields, record);
 }
 
 void CUserWire::Decode(CWireReader& in, CUserRecord& record) const
 {
-    record.number.value = in.GetLogicalNumber();
-    GetField(in, record.name, m_nNameLength);
-    GetField(in, record.password, m_nPasswordLength);
-    record.priority = static_cast<SHORT>(in.GetByte() + kHighestPriority);
-    record.defaultLogonCamera = in.GetNumber(m_cameraFormat);
-    record.relativeSequences = in.GetByte();
-    record.acknowledgeAlarmPrivilege = in.GetByte();
-    record.primaryCameraGroup = in.GetWord(kMissingCameraGroup);
-    record.primaryRemotePriority = static_cast<SHORT>(in.GetByte() + kHighestPriority);
+    CWireFieldReader fields(in);
+    Describe(fields, record);
 }
 
 void CUserDownloadCheck::Add(const CUserRecord& user)

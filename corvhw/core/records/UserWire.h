@@ -28,6 +28,10 @@ public:
     void Decode(CWireReader& in, CUserRecord& record) const;
 
 private:
+    // The record's fields in order, for either direction.
+    template <class Fields, class Record>
+    void Describe(Fields& wire, Record& record) const;
+
     std::size_t m_nNameLength;
     std::size_t m_nPasswordLength;
     CNumberFormat m_cameraFormat;

@@ -230,6 +230,21 @@ INSTANTIATE_TEST_SUITE_P(Types, AlarmCodecTest,
                                                      }}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A normal alarm whose record holds fewer cameras than the limit sends the others as none.
+TEST(AlarmCodec, CamerasTheRecordLacksTravelAsNone)
+{
+    CSwitcherDocument document(SmallSwitcher());
+    CAlarmTransferLayout layout(*document.alarms);
+    CAlarmRecord record;
+    Fill(record, L::kNormal, 1);
+    record.alarmCameras.resize(1);
+    Bytes out(layout.GetLargestRecordSize());
+    CRecordWriter writer(out);
+    layout.EncodeRecord(record, 2, writer);
+    const Bytes expected = {0x80, 0x00, 0x04, 0x01, 0x02, 0x03, 0x04, 0xFF, 0xFF, 'A', 'L', ' ', 0x81};
+    EXPECT_EQ(Bytes(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(writer.GetLength())), expected);
+}
+
 struct ActionCase {
     const char* name;
     std::string_view activation;
