@@ -10,7 +10,6 @@
 namespace {
 
 constexpr char kTextEnd = '\0';
-constexpr std::size_t kLengthByteSize = 1;
 
 std::string_view Bytes(const CString& text)
 {
