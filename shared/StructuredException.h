@@ -11,6 +11,7 @@ class CStructuredException {
 public:
     CStructuredException(DWORD code, void* address, LONG accessKind, ULONG_PTR accessedAddress);
     CStructuredException(const CStructuredException& other);
+    CStructuredException& operator=(const CStructuredException& other) = default;
 
     DWORD m_dwCode;
     void* m_pAddress;  // the faulting instruction; -1 when unknown

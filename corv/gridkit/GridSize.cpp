@@ -8,7 +8,7 @@ IMPLEMENT_SERIAL(CGridSize, CCmdTarget, 0)
 
 CGridSize::CGridSize() = default;
 
-CGridSize::CGridSize(CDocument* document) : m_pDocument(document)
+CGridSize::CGridSize(CDocument* /*document*/)
 {
     m_bInitWidths.fill(TRUE);
 }

@@ -30,7 +30,8 @@ public:
 
     // Read by name: every map empty, every flag 0 until the record is read.
     CGridSize();
-    // The record of a new document: every grid still lays out its default widths.
+    // The record of a new document, which the record keeps nothing of: every grid still lays
+    // out its default widths.
     explicit CGridSize(CDocument* document);
 
     // For each kind in index order: the flag (1 byte), the width count and its (column, width)
@@ -47,7 +48,6 @@ private:
     static void StoreMap(CArchive& archive, const SizeMap& map);
     static void LoadMap(CArchive& archive, SizeMap& map);
 
-    CDocument* m_pDocument = nullptr;
     std::array<BOOL, kGridKindCount> m_bInitWidths{};
     std::array<SizeMap, kGridKindCount> m_colWidths;
     std::array<SizeMap, kGridKindCount> m_rowHeights;

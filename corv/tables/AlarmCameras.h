@@ -78,6 +78,8 @@ public:
     // (CArchiveException*, badIndex) when it holds more than there are. A negative count is
     // refused the same way.
     void Serialize(CArchive& archive, UINT schema);
+    // The object's own one-argument Serialize stays in view beside the collection's.
+    using CCollection::Serialize;
 
     // The alarm leaves its document: so do its alarm cameras.
     void DetachCameras();

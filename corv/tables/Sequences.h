@@ -63,10 +63,9 @@ public:
     // Takes the numbers, client storage, title, modified flag and relative flag of source, and
     // its steps (CSequenceList::CopyFrom).
     void CopyFrom(const CSequence& source);
-    // The sequence leaving its table (it hides the base's, which the table calls on its rows):
-    // its steps go back to the budget and leave first, so that none of them outlives the
-    // document it counts on.
-    void Detach();
+    // The sequence leaving its table: its steps go back to the budget and leave first, so that
+    // none of them outlives the document it counts on.
+    void Detach() override;
 
 protected:
     DECLARE_DISPATCH_MAP()

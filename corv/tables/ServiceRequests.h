@@ -156,9 +156,9 @@ public:
 
     // The numbered part and the actions; a table stream older than schema 9 holds nothing.
     void SerializeData(CArchive& archive, UINT schema) override;
-    // The request leaving its table (it hides the base's, which the table calls on its rows):
-    // its actions go first, so that none of them outlives the document it counts on.
-    void Detach();
+    // The request leaving its table: its actions go first, so that none of them outlives the
+    // document it counts on.
+    void Detach() override;
 
 protected:
     DECLARE_INTERFACE_MAP()

@@ -266,10 +266,11 @@ void COleDispatchDriver::GetProperty(DISPID dwDispID, VARTYPE vtProp, void* pvPr
     const_cast<COleDispatchDriver*>(this)->InvokeHelper(dwDispID, DISPATCH_PROPERTYGET, vtProp, pvProp, nullptr);
 }
 
-void COleDispatchDriver::SetProperty(DISPID dwDispID, VARTYPE vtProp, ...)
+void COleDispatchDriver::SetProperty(DISPID dwDispID, UINT vtProp, ...)
 {
-    const BYTE paramInfo[2] = {static_cast<BYTE>(vtProp == VT_BSTR ? VT_BSTRA : vtProp), 0};
-    const WORD flags = vtProp == VT_DISPATCH ? DISPATCH_PROPERTYPUTREF : DISPATCH_PROPERTYPUT;
+    const auto type = static_cast<VARTYPE>(vtProp);
+    const BYTE paramInfo[2] = {static_cast<BYTE>(type == VT_BSTR ? VT_BSTRA : type), 0};
+    const WORD flags = type == VT_DISPATCH ? DISPATCH_PROPERTYPUTREF : DISPATCH_PROPERTYPUT;
     va_list argList;
     va_start(argList, vtProp);
     try {

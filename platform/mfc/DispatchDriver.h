@@ -42,8 +42,10 @@ public:
                        va_list argList);
     // A property get; pvProp as pvRet above.
     void GetProperty(DISPID dwDispID, VARTYPE vtProp, void* pvProp) const;
-    // A put (a put by reference for VT_DISPATCH) of one value of type vtProp, passed as for InvokeHelper.
-    void SetProperty(DISPID dwDispID, VARTYPE vtProp, ...);
+    // A put (a put by reference for VT_DISPATCH) of one value of type vtProp (a VARTYPE), passed as for
+    // InvokeHelper. vtProp is a UINT because va_start needs a last named parameter that default promotion
+    // leaves as it is.
+    void SetProperty(DISPID dwDispID, UINT vtProp, ...);
 
     LPDISPATCH m_lpDispatch;
     BOOL m_bAutoRelease;

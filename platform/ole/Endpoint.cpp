@@ -263,17 +263,19 @@ bool Endpoint::ServeEvents(int timeoutMs)
     epoll_event events[kEventsPerWait];
     const int count = epoll_wait(m_poll.get(), events, kEventsPerWait, timeoutMs);
     for (int i = 0; i < count; ++i) {
-        if (events[i].data.u64 == kListenerTag) {
+        // A copy: epoll_event is packed, and a reference to its misaligned field is undefined.
+        const std::uint64_t tag = events[i].data.u64;
+        if (tag == kListenerTag) {
             AcceptPending();
             continue;
         }
-        if (events[i].data.u64 == kWakeTag) {
+        if (tag == kWakeTag) {
             std::uint64_t count = 0;
             const ssize_t drained = read(m_wake.get(), &count, sizeof count);
             static_cast<void>(drained);  // the backlog itself is served by ServeBacklog
             continue;
         }
-        auto found = m_connections.find(events[i].data.u64);
+        auto found = m_connections.find(tag);
         if (found == m_connections.end())
             continue;  // closed while serving an earlier event of this batch
         std::shared_ptr<Connection> connection = found->second;

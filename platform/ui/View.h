@@ -6,7 +6,7 @@
 
 #include "platform/ui/Wnd.h"
 
-class CCreateContext;
+struct CCreateContext;
 class CDocument;
 class CFrameWnd;
 

@@ -7,6 +7,15 @@
 
 #include "platform/win32/Types.h"
 
+// Marks a function whose own instructions may fault, so that no caller is compiled on the proof
+// that it cannot throw. clang has no noipa; it leaves a function that it does not optimise out of
+// that proof.
+#if defined(__clang__)
+#define CORVANE_MAY_FAULT __attribute__((noinline, optnone))
+#else
+#define CORVANE_MAY_FAULT __attribute__((noipa))
+#endif
+
 constexpr DWORD EXCEPTION_DATATYPE_MISALIGNMENT = 0x80000002;
 constexpr DWORD EXCEPTION_ACCESS_VIOLATION = 0xC0000005;
 constexpr DWORD EXCEPTION_IN_PAGE_ERROR = 0xC0000006;

@@ -140,11 +140,11 @@ void CHardwareDispatch::InvokeV(DISPID dispid, WORD flags, VARTYPE resultType, v
     Invoke(dispid, flags, resultType, result, types, args);
 }
 
-void CHardwareDispatch::SetProperty(DISPID dispid, VARTYPE valueType, ...)
+void CHardwareDispatch::SetProperty(DISPID dispid, UINT valueType, ...)
 {
     BYTE type[2];
-    PutValueType(valueType, type);
-    const WORD flags = valueType == VT_DISPATCH ? DISPATCH_PROPERTYPUTREF : DISPATCH_PROPERTYPUT;
+    PutValueType(static_cast<VARTYPE>(valueType), type);
+    const WORD flags = static_cast<VARTYPE>(valueType) == VT_DISPATCH ? DISPATCH_PROPERTYPUTREF : DISPATCH_PROPERTYPUT;
     va_list args;
     va_start(args, valueType);
     try {

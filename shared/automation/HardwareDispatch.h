@@ -69,8 +69,9 @@ public:
     void InvokeHelper(DISPID dispid, WORD flags, VARTYPE resultType, void* result, const BYTE* types, ...);
     void InvokeV(DISPID dispid, WORD flags, VARTYPE resultType, void* result, const BYTE* types, va_list args);
     // A put of one value of valueType (a put by reference for VT_DISPATCH; a VT_BSTR value
-    // is given as UTF-8 text, LPCTSTR). Throws as InvokeV.
-    void SetProperty(DISPID dispid, VARTYPE valueType, ...);
+    // is given as UTF-8 text, LPCTSTR). Throws as InvokeV. valueType is a VARTYPE, taken as a UINT
+    // because va_start needs a last named parameter that default promotion leaves as it is.
+    void SetProperty(DISPID dispid, UINT valueType, ...);
 
 private:
     // Throws CO_E_OBJNOTCONNECTED unless the handle has a dispatcher and a target.

@@ -13,13 +13,13 @@ namespace {
 constexpr ULONG_PTR kNone = static_cast<ULONG_PTR>(-1);
 
 // The faults are raised in assembly so that the sanitizers see no undefined behaviour and
-// the processor itself traps; noipa keeps the callers from being proven not to throw.
-__attribute__((noipa)) void WriteToAddress(ULONG_PTR address)
+// the processor itself traps.
+CORVANE_MAY_FAULT void WriteToAddress(ULONG_PTR address)
 {
     asm volatile("movl $1, (%0)" : : "r"(address) : "memory");
 }
 
-__attribute__((noipa)) int DivideByZero(int dividend)
+CORVANE_MAY_FAULT int DivideByZero(int dividend)
 {
     int quotient = dividend;
     int divisor = 0;
@@ -27,7 +27,7 @@ __attribute__((noipa)) int DivideByZero(int dividend)
     return quotient;
 }
 
-__attribute__((noipa)) int ReadFromAddress(ULONG_PTR address)
+CORVANE_MAY_FAULT int ReadFromAddress(ULONG_PTR address)
 {
     int value;
     asm volatile("movl (%1), %0" : "=r"(value) : "r"(address) : "memory");

@@ -33,6 +33,10 @@ public:
     // Main thread, after InitInstance (and Run when it returned TRUE): withdraws the class
     // objects and closes OLE. The program's exit code: runCode, or 1 when InitInstance failed.
     int ExitInstance(int runCode);
+    // The framework's overloads without arguments stay as they are: Run still ends with the
+    // base's ExitInstance.
+    using CWinApp::ExitInstance;
+    using CWinApp::InitInstance;
 
     // Framework idle work first; once that is done, one dispatcher pass, which sleeps until
     // a registered handle is signalled or a message arrives. FALSE once shutdown is under

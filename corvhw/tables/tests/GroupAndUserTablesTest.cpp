@@ -267,7 +267,7 @@ TEST_P(MalformedUploadReplies, EndTheUploadWithIllegalDataAndWriteNothingBack)
     const auto& [c, malformed] = GetParam();
     CFakeConfigurationTable source(c.configured(), c.transferCode);
     Call(c.object(*this), TableDispid::Download, &source);
-    table.alterReply = [&](Bytes& reply) { malformed.alter(c, reply); };
+    table.alterReply = [&c = c, alter = malformed.alter](Bytes& reply) { alter(c, reply); };
     CFakeConfigurationTable target(c.blank(), c.transferCode);
     Call(c.object(*this), TableDispid::Upload, &target);
     EXPECT_EQ(Final(), Heard(TableDispid::Upload, kId, kIllegalData));

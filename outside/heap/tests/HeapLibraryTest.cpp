@@ -113,7 +113,16 @@ TEST(HeapLibraryRegistration, AnswersThePreviousHandler)
     std::set_new_handler(nullptr);
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+// gcc tells of the address sanitizer by __SANITIZE_ADDRESS__, clang by __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#if !defined(ADDRESS_SANITIZER)
 // The sanitizer's allocator reports a failed allocation itself instead of calling the new
 // handler, so a real failure is tried only in the plain build.
 TEST(HeapLibraryAllocation, AFailedNewBecomesTheMemoryException)

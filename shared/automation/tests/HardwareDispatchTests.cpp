@@ -158,7 +158,8 @@ TEST(HardwareDispatchSharingTest, AnOwnedDispatcherGoesWithTheLastHandle)
     auto* first = new CHardwareDispatch(&dispatcher, TRUE);
     CHardwareDispatch second;
     second = *first;
-    second = second;
+    CHardwareDispatch& same = second;
+    second = same;
     delete first;
     EXPECT_EQ(dispatcher.references, 2);
     EXPECT_EQ(second.GetDispatcher(), &dispatcher);

@@ -325,7 +325,7 @@ TEST_F(GoOnLineTest, PicturesOfTheBroadcastAndAutoSetDialogsAreKept)
     for (const auto& [command, name] : {std::pair{UINT(ID_BROADCAST), "broadcast-message-dialog.png"},
                                         std::pair{UINT(ID_AUTO_SET_DATE_TIME), "auto-set-date-time-dialog.png"}}) {
         std::string path;
-        RunCommandWithDialog(*m_pFrame, command, [&](CDialog& dialog) {
+        RunCommandWithDialog(*m_pFrame, command, [&path, name = name](CDialog& dialog) {
             path = corv_test::KeepPicture(dialog, name);
             corv_test::Click(dialog, IDCANCEL);
         });

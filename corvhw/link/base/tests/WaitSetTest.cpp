@@ -30,9 +30,10 @@ public:
     {
         ResetEvent(m_hEvent);
         ++m_nServed;
-        SetEvent(m_hServed);
-        // A copy: the handler may delete the item, and with it onServed.
+        // A copy, taken before the item is reported served: from then on the thread that waits
+        // for that may destroy the item, and the handler may delete it, and with it onServed.
         const std::function<void(CCountingItem*)> handler = onServed;
+        SetEvent(m_hServed);
         if (handler)
             handler(this);
     }

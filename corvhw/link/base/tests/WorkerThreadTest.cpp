@@ -89,7 +89,7 @@ protected:
 
 private:
     // In assembly, so that the processor itself traps and the sanitizers see nothing.
-    __attribute__((noipa)) static void WriteToAddress(ULONG_PTR address)
+    CORVANE_MAY_FAULT static void WriteToAddress(ULONG_PTR address)
     {
         asm volatile("movl $1, (%0)" : : "r"(address) : "memory");
     }
