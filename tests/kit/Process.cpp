@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -95,7 +96,7 @@ bool CProcess::Running()
         return false;
     int status = 0;
     const pid_t waited = waitpid(m_pid, &status, WNOHANG);
-    if (waited == 0)
+    if (waited == 0 || (waited < 0 && errno == EINTR))
         return true;
     Reap(waited == m_pid ? status : -1);
     return false;

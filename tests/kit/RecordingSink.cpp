@@ -111,15 +111,9 @@ const SCall* CRecordingSink::Find(DISPID dispid) const
     return nullptr;
 }
 
-bool CRecordingSink::WaitUntil(const std::function<bool(const CRecordingSink&)>& heard,
-                               std::chrono::milliseconds patience) const
-{
-    return testkit::WaitFor([&] { return heard(*this); }, patience);
-}
-
 const SCall* CRecordingSink::WaitFor(DISPID dispid, std::chrono::milliseconds patience) const
 {
-    WaitUntil([dispid](const CRecordingSink& sink) { return sink.Find(dispid) != nullptr; }, patience);
+    testkit::WaitFor([&] { return Find(dispid) != nullptr; }, patience);
     return Find(dispid);
 }
 

@@ -11,7 +11,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,11 +49,8 @@ public:
 
     // The first call under dispid; null when none came.
     const SCall* Find(DISPID dispid) const;
-    // Waits (WaitFor, serving the apartment that the calls come through) until heard() holds;
-    // false when it still does not after patience.
-    bool WaitUntil(const std::function<bool(const CRecordingSink&)>& heard,
-                   std::chrono::milliseconds patience = kPatience) const;
-    // Waits until a call under dispid came; that call, null when none did.
+    // Waits (WaitFor, serving the apartment that the calls come through) until a call under
+    // dispid came; that call, null when none did within patience.
     const SCall* WaitFor(DISPID dispid, std::chrono::milliseconds patience = kPatience) const;
     // Gives back the objects it was handed, while the apartment they came through still runs.
     void ReleaseObjects();

@@ -10,6 +10,20 @@
 
 namespace testkit {
 
+void NameSerialPort(SHORT port, const std::filesystem::path& line)
+{
+    HKEY key = nullptr;
+    if (RegCreateKey(HKEY_LOCAL_MACHINE, win32::kSerialPortsKey, &key) != ERROR_SUCCESS)
+        throw std::runtime_error("cannot open the serial ports' key");
+    const std::string device = std::string(win32::kVirtualPrefix) + line.string();
+    const std::string name = "COM" + std::to_string(port);
+    const LONG stored = RegSetValueEx(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(device.c_str()),
+                                      static_cast<DWORD>(device.size() + 1));
+    RegCloseKey(key);
+    if (stored != ERROR_SUCCESS)
+        throw std::runtime_error("cannot name " + name + " as " + device);
+}
+
 CSimulatedSwitcher::CSimulatedSwitcher(const std::filesystem::path& root, SHORT port)
     : m_line(root / ("line" + std::to_string(port))), m_control(root / ("control" + std::to_string(port))),
       m_nPort(port)
@@ -23,7 +37,7 @@ CSimulatedSwitcher::~CSimulatedSwitcher()
 
 void CSimulatedSwitcher::Start(std::vector<std::string> options)
 {
-    NamePort();
+    NameSerialPort(m_nPort, m_line);
     std::filesystem::remove(m_line);
     std::vector<std::string> arguments = {"--line",    m_line.string(),   "--rate", std::to_string(kSwitcherRate),
                                           "--control", m_control.string()};
@@ -50,21 +64,6 @@ void CSimulatedSwitcher::Kill()
 {
     if (m_process)
         m_process->Kill();
-}
-
-// The server's port m_nPort is the simulator's line.
-void CSimulatedSwitcher::NamePort() const
-{
-    HKEY key = nullptr;
-    if (RegCreateKey(HKEY_LOCAL_MACHINE, win32::kSerialPortsKey, &key) != ERROR_SUCCESS)
-        throw std::runtime_error("cannot open the serial ports' key");
-    const std::string device = std::string(win32::kVirtualPrefix) + m_line.string();
-    const std::string name = "COM" + std::to_string(m_nPort);
-    const LONG stored = RegSetValueEx(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(device.c_str()),
-                                      static_cast<DWORD>(device.size() + 1));
-    RegCloseKey(key);
-    if (stored != ERROR_SUCCESS)
-        throw std::runtime_error("cannot name " + name + " as " + device);
 }
 
 }  // namespace testkit

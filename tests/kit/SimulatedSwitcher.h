@@ -18,6 +18,10 @@ namespace testkit {
 // The rate of the simulator's line, which the documents' controllers must match.
 inline constexpr LONG kSwitcherRate = 115200;
 
+// Names line (a simulator's socket) as the serial port COM<port>; throws std::runtime_error when
+// the registry refuses.
+void NameSerialPort(SHORT port, const std::filesystem::path& line);
+
 class CSimulatedSwitcher {
 public:
     // The simulator whose line root/line<port> is the server's port COM<port>.
@@ -36,8 +40,6 @@ public:
     void Kill();
 
 private:
-    void NamePort() const;
-
     std::filesystem::path m_line;
     std::filesystem::path m_control;
     SHORT m_nPort;

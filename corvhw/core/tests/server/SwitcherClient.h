@@ -148,9 +148,8 @@ protected:
     // Serves until sink heard the result of GoOnLine; the result, or E_ABORT when none came.
     static HRESULT AwaitGoOnLine(CRecordingSink& sink)
     {
-        if (!WaitFor([&] { return sink.Find(HardwareDocumentDispid::GoOnLine) != nullptr; }))
-            return E_ABORT;
-        return sink.Find(HardwareDocumentDispid::GoOnLine)->status;
+        const SCall* answer = sink.WaitFor(HardwareDocumentDispid::GoOnLine);
+        return answer ? answer->status : E_ABORT;
     }
 
     CRecordingSink& NewSink() { return m_sinks.emplace_back(); }
