@@ -5,7 +5,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,6 +49,24 @@ std::filesystem::path CurrentRoot()
     return root ? root : "";
 }
 
+// The standard output and error of output as spawn's file actions, for as long as the object lives.
+struct FileActions {
+    explicit FileActions(const SOutput& output)
+    {
+        posix_spawn_file_actions_init(&actions);
+        constexpr int kCreate = O_WRONLY | O_CREAT | O_TRUNC;
+        if (!output.out.empty())
+            posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.out.c_str(), kCreate, 0600);
+        if (!output.err.empty())
+            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, output.err.c_str(), kCreate, 0600);
+    }
+    FileActions(const FileActions&) = delete;
+    FileActions& operator=(const FileActions&) = delete;
+    ~FileActions() { posix_spawn_file_actions_destroy(&actions); }
+
+    posix_spawn_file_actions_t actions;
+};
+
 }  // namespace
 
 bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds patience)
@@ -66,21 +83,18 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds patien
 }
 
 CProcess::CProcess(std::string program, std::vector<std::string> arguments, const SOutput& output)
+    : CProcess(std::move(program), std::move(arguments), FileActions(output).actions)
+{
+}
+
+CProcess::CProcess(std::string program, std::vector<std::string> arguments, const posix_spawn_file_actions_t& actions)
     : m_program(std::move(program)), m_log(LogPath(m_program, CurrentRoot()))
 {
     std::vector<char*> argv{m_program.data()};
     for (std::string& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    constexpr int kCreate = O_WRONLY | O_CREAT | O_TRUNC;
-    if (!output.out.empty())
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.out.c_str(), kCreate, 0600);
-    if (!output.err.empty())
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, output.err.c_str(), kCreate, 0600);
     const int failed = posix_spawn(&m_pid, m_program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
     if (failed != 0)
         throw std::runtime_error("cannot start " + m_program + ": " + std::strerror(failed));
 }

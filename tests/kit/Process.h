@@ -6,6 +6,8 @@
 
 #include <sys/types.h>
 
+#include <spawn.h>
+
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -43,12 +45,13 @@ class CProcess {
 public:
     // Starts program (a path) with arguments; throws std::runtime_error when it cannot start.
     CProcess(std::string program, std::vector<std::string> arguments, const SOutput& output = {});
+    // Starts program with the standard streams that actions set up (CLineDialogue's pipes).
+    CProcess(std::string program, std::vector<std::string> arguments, const posix_spawn_file_actions_t& actions);
     CProcess(const CProcess&) = delete;
     CProcess& operator=(const CProcess&) = delete;
     // Ends the program if it still runs (End).
     ~CProcess();
 
-    pid_t Pid() const { return m_pid; }
     // True until the program has ended (and was waited for).
     bool Running();
     // Waits until ready() holds while the program runs (WaitFor); false when the program ended
