@@ -15,20 +15,18 @@
 #include "platform/ole/UnknownImpl.h"
 #include "platform/ole/testsupport/DispatchCall.h"
 #include "platform/ole/testsupport/VariantMakers.h"
-#include "platform/win32/Registry.h"
-#include "platform/win32/SerialPortName.h"
 #include "platform/win32/testsupport/ScopedCorvaneRoot.h"
 #include "tools/switchersim/Simulator.h"
 #include "tools/switchersim/line/LineDriver.h"
+
+#include "tests/kit/Process.h"
+#include "tests/kit/SimulatedSwitcher.h"
 
 #include "CountingLine.h"
 
 #include <benchmark/benchmark.h>
 
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <atomic>
@@ -36,7 +34,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -44,12 +41,9 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 using namespace corvane;
-
 namespace D = ConfigurationDocumentDispid;
 using ole_test::Bool;
 using ole_test::Dispatch;
@@ -64,8 +58,8 @@ constexpr SHORT kSwitcherModel = 2;
 constexpr LONG kRequester = 4;
 constexpr auto kPatience = std::chrono::minutes(5);
 
-const std::string kCorvProgram = std::string(CORVANE_BINARY_DIR) + "/corv/core/corv";
-const std::string kHardwareServer = std::string(CORVANE_BINARY_DIR) + "/corvhw/core/document/corvhw";
+using testkit::kCorvProgram;
+using testkit::kHardwareServer;
 
 // A table of the configuration, by the document property that hands it out, and the members its
 // transfers answer under: the device tables' whole transfers run as their twins' "other" transfers.
@@ -196,45 +190,6 @@ void AwaitResult(CResultSink& sink, DISPID dispid)
     }
 }
 
-int RunProgram(const std::string& program, const char* argument)
-{
-    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(argument), nullptr};
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0)
-        return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-void KillServers(const std::string& program, const std::filesystem::path& root)
-{
-    const std::filesystem::path executable = std::filesystem::canonical(program);
-    const std::string mark = "CORVANE_ROOT=" + root.string();
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        std::error_code ignored;
-        if (std::filesystem::read_symlink(entry.path() / "exe", ignored) != executable)
-            continue;
-        std::ifstream environment(entry.path() / "environ");
-        for (std::string variable; std::getline(environment, variable, '\0');)
-            if (variable == mark)
-                kill(std::stoi(entry.path().filename().string()), SIGKILL);
-    }
-}
-
-bool MapPort(const std::filesystem::path& line)
-{
-    HKEY key = nullptr;
-    if (RegCreateKey(HKEY_LOCAL_MACHINE, win32::kSerialPortsKey, &key) != ERROR_SUCCESS)
-        return false;
-    const std::string device = std::string(win32::kVirtualPrefix) + line.string();
-    const std::string name = "COM" + std::to_string(kPort);
-    const LONG stored = RegSetValueEx(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(device.c_str()),
-                                      static_cast<DWORD>(device.size() + 1));
-    RegCloseKey(key);
-    return stored == ERROR_SUCCESS;
-}
-
 // The servers running under root are killed when this goes: they end by themselves only once every client let
 // go, and a failed step may leave one.
 class CServersUnder {
@@ -244,8 +199,8 @@ public:
     CServersUnder& operator=(const CServersUnder&) = delete;
     ~CServersUnder()
     {
-        KillServers(kCorvProgram, m_root);
-        KillServers(kHardwareServer, m_root);
+        testkit::KillAll(kCorvProgram, m_root);
+        testkit::KillAll(kHardwareServer, m_root);
     }
 
 private:
@@ -316,11 +271,11 @@ public:
     {
         // The corv program is a windowed one; here it shows nothing.
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        if (RunProgram(kCorvProgram, "/RegServer") != 0 || RunProgram(kHardwareServer, "/RegServer") != 0)
+        if (testkit::RunProgram(kCorvProgram, {"/RegServer"}) != 0 ||
+            testkit::RunProgram(kHardwareServer, {"/RegServer"}) != 0)
             Fail("the programs did not register");
         const std::filesystem::path line = m_root.Path() / "line.sock";
-        if (!MapPort(line))
-            Fail("the port cannot be named");
+        testkit::NameSerialPort(kPort, line);
         m_switcher.emplace(line);
         m_servers.emplace(m_root.Path());
         m_apartment.emplace();

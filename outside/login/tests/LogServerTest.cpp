@@ -3,46 +3,19 @@
 #include "outside/login/UserStore.h"
 #include "outside/login/tests/LoginTestSupport.h"
 #include "platform/ole/Activation.h"
-#include "platform/ole/Apartment.h"
-
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <string>
-#include <thread>
-#include <vector>
-
-extern char** environ;
+#include "tests/kit/Process.h"
 
 using login_test::LoginCall;
 using login_test::PrivateRoot;
-using login_test::ServerRunning;
+using testkit::kLoginServer;
 
 namespace {
-
-const std::string kServer = std::string(CORVANE_BINARY_DIR) + "/outside/login/logserver";
-
-int RunProgram(std::vector<std::string> arguments)
-{
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 class LogServerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(RunProgram({kServer, "/RegServer"}), 0);
+        ASSERT_EQ(testkit::RunProgram(kLoginServer, {"/RegServer"}), 0);
         ASSERT_EQ(CoInitialize(nullptr), S_OK);
     }
     void TearDown() override { CoUninitialize(); }
@@ -56,20 +29,6 @@ protected:
             CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch, reinterpret_cast<void**>(&object)),
             S_OK);
         return object;
-    }
-
-    // Serves the apartment, so that released references go back, until the servers have ended; false when
-    // they did not in time.
-    bool AwaitServersEnded()
-    {
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (ServerRunning(m_root.Path())) {
-            if (std::chrono::steady_clock::now() > giveUp)
-                return false;
-            ole::CurrentApartment()->Dispatch();
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return true;
     }
 
     PrivateRoot m_root;
@@ -94,9 +53,10 @@ TEST_F(LogServerTest, FirstRunInstallerLogsInAcrossProcessesAndTheServerEndsWith
     EXPECT_EQ(right.userName, "setup");
     EXPECT_EQ(right.password, "Fresh start");
 
-    EXPECT_TRUE(ServerRunning(m_root.Path()));
+    EXPECT_EQ(testkit::ProcessesOf(kLoginServer, m_root.Path()).size(), 1U);
     login.Release();
-    EXPECT_TRUE(AwaitServersEnded());
+    // Served meanwhile, so that the released references go back.
+    EXPECT_TRUE(testkit::AllEnd(kLoginServer, m_root.Path())) << testkit::LogOf(kLoginServer, m_root.Path());
 }
 
 }  // namespace

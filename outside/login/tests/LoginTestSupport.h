@@ -9,13 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
-#include <sys/types.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <vector>
 
 namespace login_test {
 
@@ -101,30 +97,6 @@ inline HRESULT Login(IDispatch* login, LoginCall& call)
     SysFreeString(caption);
     VariantClear(&result);
     return hr;
-}
-
-// The login servers of this test's CORVANE_ROOT. Servers detach from their creator, so they are told apart by
-// their environment.
-inline std::vector<pid_t> ServersOf(const std::string& root)
-{
-    const std::string mark = "CORVANE_ROOT=" + root + '\0';
-    std::vector<pid_t> servers;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        std::string name;
-        std::getline(std::ifstream(entry.path() / "comm"), name);
-        if (name != "logserver")
-            continue;
-        std::ifstream environment(entry.path() / "environ");
-        const std::string text{std::istreambuf_iterator<char>(environment), {}};
-        if (text.find(mark) != std::string::npos)
-            servers.push_back(static_cast<pid_t>(std::stol(entry.path().filename().string())));
-    }
-    return servers;
-}
-
-inline bool ServerRunning(const std::string& root)
-{
-    return !ServersOf(root).empty();
 }
 
 }  // namespace login_test

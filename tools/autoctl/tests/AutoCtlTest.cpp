@@ -4,17 +4,10 @@
 #include "outside/login/UserStore.h"
 #include "outside/login/tests/LoginTestSupport.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include "tests/kit/Process.h"
 
-#include <chrono>
 #include <sstream>
-#include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace corvane::autoctl {
 
@@ -22,21 +15,13 @@ using login_test::PrivateRoot;
 
 namespace {
 
-const std::string kServer = std::string(CORVANE_BINARY_DIR) + "/outside/login/logserver";
-const std::string kAutoCtl = std::string(CORVANE_BINARY_DIR) + "/tools/autoctl/autoctl";
+using testkit::kLoginServer;
 
 class AutoCtlTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string server = kServer;
-        std::string regServer = "/RegServer";
-        char* argv[] = {server.data(), regServer.data(), nullptr};
-        pid_t pid = 0;
-        ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ), 0);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        ASSERT_EQ(testkit::RunProgram(kLoginServer, {"/RegServer"}), 0);
         CUserStore store(CUserStore::DefaultPath());
         store.SetAccount("admin", "pw", 2);
         store.Save();
@@ -52,11 +37,7 @@ protected:
 
     // Servers end by themselves once their clients let go; this only keeps one that failed to from outliving
     // its test.
-    void TearDown() override
-    {
-        for (pid_t server : login_test::ServersOf(m_root.Path()))
-            kill(server, SIGTERM);
-    }
+    void TearDown() override { testkit::KillAll(kLoginServer, m_root.Path()); }
 
     PrivateRoot m_root;
     std::ostringstream m_out;
@@ -114,30 +95,12 @@ TEST_F(AutoCtlTest, RefusesWhatItCannotDo)
 
 TEST_F(AutoCtlTest, TheServerEndsAfterTheProgramHasExited)
 {
-    std::string program = kAutoCtl;
-    std::string progID = "Log.Document.1";
-    std::string verb = "call";
-    std::string member = "Login";
-    std::vector<std::string> values = {"bool:false", "&bstr:admin",  "&bstr:pw", "&i2:4", "i4:0",
-                                       "bstr:",      "bstr:autoctl", "i4:0",     "i4:2"};
-    std::vector<char*> argv = {program.data(), progID.data(), verb.data(), member.data()};
-    for (std::string& value : values)
-        argv.push_back(value.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (login_test::ServerRunning(m_root.Path()) && std::chrono::steady_clock::now() < giveUp)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_FALSE(login_test::ServerRunning(m_root.Path()));
+    ASSERT_EQ(testkit::RunProgram(testkit::kAutoCtl,
+                                  {"Log.Document.1", "call", "Login", "bool:false", "&bstr:admin", "&bstr:pw", "&i2:4",
+                                   "i4:0", "bstr:", "bstr:autoctl", "i4:0", "i4:2"},
+                                  testkit::SOutput{"/dev/null", {}}),
+              0);
+    EXPECT_TRUE(testkit::AllEnd(kLoginServer, m_root.Path(), std::chrono::seconds(20)));
 }
 
 }  // namespace

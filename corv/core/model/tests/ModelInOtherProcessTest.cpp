@@ -4,7 +4,6 @@
 // nothing more, and once the client is killed the rows' changes still reach the other sinks
 // promptly.
 #include "corv/core/model/tests/DispatchingDocument.h"
-#include "corv/core/model/tests/HelperProcess.h"
 #include "corv/core/model/tests/RecordingSink.h"
 
 #include "shared/RowDispids.h"
@@ -13,6 +12,7 @@
 #include "platform/mfc/DispatchDriver.h"
 #include "platform/ole/Apartment.h"
 #include "platform/win32/testsupport/ScopedCorvaneRoot.h"
+#include "tests/kit/LineDialogue.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +51,7 @@ protected:
             m_table.Row(row)->GetAdviseList().Add(m_local, kLocalId);
             arguments.push_back(std::to_string(m_table.Row(row)->GetCookie()));
         }
-        m_client.emplace("corv_model_client_helper", arguments);
+        m_client.emplace(std::string(CORVANE_BINARY_DIR) + "/corv/core/model/corv_model_client_helper", arguments);
     }
 
     // The client's answer to command.
@@ -89,7 +89,7 @@ protected:
     // Goes before the document, letting go of its dispatcher.
     ole::Apartment m_apartment;
     CComPtr<CRecordingSink> m_local = MakeSink();
-    std::optional<CHelperProcess> m_client;
+    std::optional<testkit::CLineDialogue> m_client;
 };
 
 TEST_F(ModelInOtherProcess, SinksHearRowsUntilWithdrawnAndADeadClientHoldsUpNobody)

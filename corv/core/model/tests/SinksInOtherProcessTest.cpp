@@ -1,7 +1,6 @@
 // Events sent to sinks that live in another process, while it lives and after it was killed.
 #include "corv/core/model/EventFiring.h"
 
-#include "corv/core/model/tests/HelperProcess.h"
 #include "corv/core/model/tests/RecordingSink.h"
 
 #include "shared/ObjectDispids.h"
@@ -13,6 +12,7 @@
 #include "platform/ole/Apartment.h"
 #include "platform/ole/RpcErrors.h"
 #include "platform/win32/testsupport/ScopedCorvaneRoot.h"
+#include "tests/kit/LineDialogue.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +70,8 @@ protected:
     {
         m_apartment.PublishRoot(m_source->GetIDispatch(FALSE));
         m_source->m_list.Add(m_local, 9);
-        m_client.emplace("corv_model_sink_client_helper", std::vector<std::string>{std::to_string(getpid())});
+        m_client.emplace(std::string(CORVANE_BINARY_DIR) + "/corv/core/model/corv_model_sink_client_helper",
+                         std::vector<std::string>{std::to_string(getpid())});
     }
     ~SinksInOtherProcess() override
     {
@@ -105,7 +106,7 @@ protected:
     ole::Apartment m_apartment;
     CEventSource* m_source = new CEventSource;
     CComPtr<CRecordingSink> m_local = MakeSink();
-    std::optional<CHelperProcess> m_client;
+    std::optional<testkit::CLineDialogue> m_client;
 };
 
 TEST_F(SinksInOtherProcess, HearEventsAndOnceKilledDoNotHoldUpTheOthers)

@@ -9,11 +9,11 @@
 #include "corv/core/MainFrame.h"
 #include "corv/core/RegistryValues.h"
 #include "corv/core/tests/support/DialogTestSupport.h"
-#include "corv/core/tests/support/ProcessSupport.h"
 #include "corv/core/tests/support/StandInStatusServer.h"
 #include "corv/editors/res/resource.h"
 #include "corv/res/resource.h"
 #include "shared/StructuredException.h"
+#include "tests/kit/Process.h"
 
 #include "platform/mfc/OleLock.h"
 #include "platform/mfc/RecentFileList.h"
@@ -52,8 +52,8 @@
 
 namespace corvane::corv {
 
-using corv_test::kHardwareServer;
-using corv_test::kLoginServer;
+using testkit::kHardwareServer;
+using testkit::kLoginServer;
 
 namespace {
 
@@ -71,7 +71,7 @@ public:
         s_root = std::make_unique<ScopedCorvaneRoot>("corv-app");
         ASSERT_TRUE(corv_test::RegisterStandInStatusServer());
         corv_test::StartUi();
-        ASSERT_EQ(corv_test::RunProgram(kLoginServer, {"/RegServer"}), 0);
+        ASSERT_EQ(testkit::RunProgram(kLoginServer, {"/RegServer"}), 0);
         setenv("CORVANE_LOGIN_INSTALLER", "installer:", 1);
         HKEY key = nullptr;
         ASSERT_EQ(RegCreateKey(HKEY_CLASSES_ROOT, (std::string("CLSID\\") + kCorvAppClassId).c_str(), &key),
@@ -91,8 +91,8 @@ public:
     void TearDown() override
     {
         theApp.ExitInstance();
-        corv_test::KillAll(kHardwareServer, s_root->Path());
-        corv_test::KillAll(kLoginServer, s_root->Path());
+        testkit::KillAll(kHardwareServer, s_root->Path());
+        testkit::KillAll(kLoginServer, s_root->Path());
         s_root.reset();
     }
 
@@ -107,8 +107,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(CAppEnvironment::s_started);
-        ASSERT_EQ(corv_test::RunProgram(kHardwareServer, {"/RegServer"}), 0);
-        ASSERT_EQ(corv_test::RunProgram(kLoginServer, {"/RegServer"}), 0);
+        ASSERT_EQ(testkit::RunProgram(kHardwareServer, {"/RegServer"}), 0);
+        ASSERT_EQ(testkit::RunProgram(kLoginServer, {"/RegServer"}), 0);
         TakeShownMessageBoxes();
         TakeShownFileDialogs();
     }
@@ -166,6 +166,7 @@ protected:
     }
 
     static inline std::unique_ptr<ScopedCorvaneRoot>& s_root = CAppEnvironment::s_root;
+    static inline BOOL& s_started = CAppEnvironment::s_started;
 
 private:
     static CWnd* FindWindowOf(QWidget* widget)
@@ -208,7 +209,7 @@ TEST_F(CorvAppTest, FileNewWithZvt6900MakesAModel5DocumentWithItsOwnHardwareDocu
     EXPECT_EQ(document.GetBackUpController().GetBaud(), 115200);
     EXPECT_NE(document.GetHardwareDocumentCookie(), 0);
     EXPECT_NE(document.GetHardwareDispatcher(), nullptr);
-    EXPECT_EQ(corv_test::ProcessesOf(kHardwareServer, s_root->Path()).size(), 1U);
+    EXPECT_EQ(testkit::ProcessesOf(kHardwareServer, s_root->Path()).size(), 1U);
 
     EXPECT_FALSE(corv_test::KeepPicture(MainFrame(), "main-frame-with-document.png").empty());
 }
@@ -266,12 +267,12 @@ TEST_F(CorvAppTest, FileCloseEndsTheDocumentAndWithItTheHardwareServer)
     Command(ID_FILE_CLOSE);
 
     EXPECT_TRUE(Documents().empty());
-    EXPECT_TRUE(corv_test::AllEnd(kHardwareServer, s_root->Path()));
+    EXPECT_TRUE(testkit::AllEnd(kHardwareServer, s_root->Path()));
 }
 
 TEST_F(CorvAppTest, FileNewWithoutAHardwareServerSaysSoAfterFiveAttemptsAndCarriesOn)
 {
-    ASSERT_EQ(corv_test::RunProgram(kHardwareServer, {"/UnregServer"}), 0);
+    ASSERT_EQ(testkit::RunProgram(kHardwareServer, {"/UnregServer"}), 0);
     QueueMessageBoxAnswer(IDOK);
     ::testing::internal::CaptureStderr();
     FileNew(IDC_MODEL_6500);
@@ -290,7 +291,7 @@ TEST_F(CorvAppTest, FileNewWithoutAHardwareServerSaysSoAfterFiveAttemptsAndCarri
     EXPECT_TRUE(Documents().empty());
     EXPECT_TRUE(MainFrame().IsWindowVisible());
     // The application carries on: once the server is there, File New works.
-    ASSERT_EQ(corv_test::RunProgram(kHardwareServer, {"/RegServer"}), 0);
+    ASSERT_EQ(testkit::RunProgram(kHardwareServer, {"/RegServer"}), 0);
     FileNew(IDC_MODEL_6500);
     EXPECT_TRUE(TakeShownMessageBoxes().empty());
     ASSERT_EQ(Documents().size(), 1U);
@@ -324,13 +325,13 @@ TEST_F(CorvAppTest, StartUpMadeTheHeapLibraryReportToTheApplication)
 }
 
 // The faults are raised in assembly, so that the sanitizers see no undefined behaviour and the
-// processor itself traps.
-CORVANE_MAY_FAULT void WriteToNowhere()
+// processor itself traps; noipa keeps the callers from being proven not to throw.
+__attribute__((noipa)) void WriteToNowhere()
 {
     asm volatile("movl $1, (%0)" : : "r"(std::uintptr_t{0}) : "memory");
 }
 
-CORVANE_MAY_FAULT void DivideByZero()
+__attribute__((noipa)) void DivideByZero()
 {
     int quotient = 1;
     int divisor = 0;
@@ -362,7 +363,7 @@ TEST_F(CorvAppTest, UserProfileAsksTheLoginServerAndSaysSoWhenThereIsNone)
     Command(ID_FILE_USER_PROFILE);
     EXPECT_TRUE(TakeShownMessageBoxes().empty());
 
-    ASSERT_EQ(corv_test::RunProgram(kLoginServer, {"/UnregServer"}), 0);
+    ASSERT_EQ(testkit::RunProgram(kLoginServer, {"/UnregServer"}), 0);
     QueueMessageBoxAnswer(IDOK);
 
     Command(ID_FILE_USER_PROFILE);
@@ -685,7 +686,7 @@ TEST_P(ChildWindowCloseTest, TheLastWindowClosesOnlyADocumentNoClientHolds)
         EXPECT_NE(document.GetHardwareDocumentCookie(), 0);
         EXPECT_EQ(document.GetSystemModel(), 7);
     } else {
-        EXPECT_TRUE(corv_test::AllEnd(kHardwareServer, s_root->Path()));
+        EXPECT_TRUE(testkit::AllEnd(kHardwareServer, s_root->Path()));
     }
     // The clients let go of the reference they hold, which ends a document no window keeps.
     if (GetParam().held)

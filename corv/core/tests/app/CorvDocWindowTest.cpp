@@ -7,10 +7,10 @@
 #include "corv/core/CorvDocTemplate.h"
 #include "corv/core/CorvView.h"
 #include "corv/core/model/tests/RecordingSink.h"
-#include "corv/core/tests/support/ProcessSupport.h"
 #include "corv/res/resource.h"
 #include "shared/ConfigurationDocumentDispids.h"
 #include "shared/SinkDispids.h"
+#include "tests/kit/Process.h"
 
 #include "platform/mfc/OleLock.h"
 #include "platform/ole/testsupport/DispatchCall.h"
@@ -76,7 +76,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(App().m_pMainWnd, nullptr);
-        ASSERT_EQ(corv_test::RunProgram(corv_test::kHardwareServer, {"/RegServer"}), 0);
+        ASSERT_EQ(testkit::RunProgram(testkit::kHardwareServer, {"/RegServer"}), 0);
         TakeShownMessageBoxes();
         TakeShownFileDialogs();
         m_folder = fs::temp_directory_path() / ("corv-doc-window-" + std::to_string(::getpid()));

@@ -9,10 +9,10 @@
 #include "corv/core/Documents.h"
 #include "corv/core/MainFrame.h"
 #include "corv/core/tests/support/DialogTestSupport.h"
-#include "corv/core/tests/support/ProcessSupport.h"
 #include "corv/core/tests/support/StandInStatusServer.h"
 #include "corv/res/resource.h"
 #include "shared/ObjectDispids.h"
+#include "tests/kit/Process.h"
 
 #include "platform/mfc/Exceptions.h"
 #include "platform/mfc/OleLock.h"
@@ -36,11 +36,11 @@
 
 namespace corvane::corv {
 
-using corv_test::kHardwareServer;
 using ole_test::Bstr;
 using ole_test::Dispatch;
 using ole_test::Long;
 using ole_test::Omitted;
+using testkit::kHardwareServer;
 
 namespace {
 
@@ -89,7 +89,7 @@ protected:
     {
         s_root = std::make_unique<ScopedCorvaneRoot>("corv-automation");
         corv_test::StartUi();
-        ASSERT_EQ(corv_test::RunProgram(kHardwareServer, {"/RegServer"}), 0);
+        ASSERT_EQ(testkit::RunProgram(kHardwareServer, {"/RegServer"}), 0);
         ASSERT_TRUE(corv_test::RegisterStandInStatusServer());
         const char* argv[] = {"corv", "-Embedding"};
         AfxWinInit(2, argv);
@@ -99,14 +99,14 @@ protected:
     static void TearDownTestSuite()
     {
         theApp.ExitInstance();
-        corv_test::KillAll(kHardwareServer, s_root->Path());
+        testkit::KillAll(kHardwareServer, s_root->Path());
         s_root.reset();
     }
 
     void SetUp() override
     {
         ASSERT_TRUE(s_started);
-        ASSERT_EQ(corv_test::RunProgram(kHardwareServer, {"/RegServer"}), 0);
+        ASSERT_EQ(testkit::RunProgram(kHardwareServer, {"/RegServer"}), 0);
         TakeShownMessageBoxes();
         TakeShownFileDialogs();
     }
@@ -314,7 +314,7 @@ TEST_F(ApplicationObjectsTest, OpenReportsAFailedCreationAsAnAutomationException
     for (const CreationFailure& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.withoutHardwareServer)
-            ASSERT_EQ(corv_test::RunProgram(kHardwareServer, {"/UnregServer"}), 0);
+            ASSERT_EQ(testkit::RunProgram(kHardwareServer, {"/UnregServer"}), 0);
         else
             QueueMessageBoxAnswer(IDOK);  // the document's own report of the file it could not open
         ::testing::internal::CaptureStderr();
@@ -370,7 +370,7 @@ TEST_F(ApplicationObjectsTest, ADocumentAClientHoldsLeavesTheListAndLivesUntilTh
         EXPECT_EQ(DocumentOf(added)->GetDocTemplate(), nullptr);
         EXPECT_TRUE(DocumentOf(added)->m_bEmbedded);
         added.Release();
-        EXPECT_TRUE(corv_test::AllEnd(kHardwareServer, s_root->Path()));
+        EXPECT_TRUE(testkit::AllEnd(kHardwareServer, s_root->Path()));
     }
 }
 

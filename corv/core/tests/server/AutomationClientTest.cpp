@@ -6,13 +6,13 @@
 #include "corv/core/CorvDoc.h"
 #include "corv/core/tests/support/ClientCalls.h"
 #include "corv/core/tests/support/DialogTestSupport.h"
-#include "corv/core/tests/support/ProcessSupport.h"
 #include "corv/core/tests/support/StandInStatusServer.h"
 #include "shared/ApplicationDispids.h"
 #include "shared/ConfigurationDocumentDispids.h"
 #include "shared/ObjectDispids.h"
 #include "shared/ObjectTypes.h"
 #include "shared/automation/tests/RecordingDispatch.h"
+#include "tests/kit/Process.h"
 
 #include "platform/mfc/DispatchDriver.h"
 #include "platform/mfc/Exceptions.h"
@@ -23,19 +23,19 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace corvane::corv {
 
 using namespace corv_test;
+using testkit::kCorvProgram;
+using testkit::kHardwareServer;
 
 namespace {
 
@@ -43,8 +43,8 @@ class AutomationClientTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(corv_test::RunProgram(kCorvProgram, {"/regserver"}), 0);
-        ASSERT_EQ(corv_test::RunProgram(kHardwareServer, {"/RegServer"}), 0);
+        ASSERT_EQ(testkit::RunProgram(kCorvProgram, {"/regserver"}), 0);
+        ASSERT_EQ(testkit::RunProgram(kHardwareServer, {"/RegServer"}), 0);
         if (WithStatusServer()) {
             ASSERT_TRUE(corv_test::RegisterStandInStatusServer());
         }
@@ -57,8 +57,8 @@ protected:
     {
         m_application.ReleaseDispatch();
         CoUninitialize();
-        corv_test::KillAll(kCorvProgram, m_root.Path());
-        corv_test::KillAll(kHardwareServer, m_root.Path());
+        testkit::KillAll(kCorvProgram, m_root.Path());
+        testkit::KillAll(kHardwareServer, m_root.Path());
     }
 
     // Whether the program finds the stand-in status server.
@@ -76,13 +76,11 @@ protected:
     LONG CountOnceItIs(LONG count) const
     {
         CComPtr<IDispatch> documents = Documents();
-        const auto giveUp = std::chrono::steady_clock::now() + corv_test::kPatience;
-        LONG seen = Number(Call(documents, DocumentsDispid::Count, DISPATCH_PROPERTYGET));
-        while (seen != count && std::chrono::steady_clock::now() < giveUp) {
-            ole::CurrentApartment()->Dispatch();
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        LONG seen = 0;
+        testkit::WaitFor([&] {
             seen = Number(Call(documents, DocumentsDispid::Count, DISPATCH_PROPERTYGET));
-        }
+            return seen == count;
+        });
         return seen;
     }
 
@@ -287,8 +285,8 @@ TEST_P(QuitTest, ClosesTheDocumentsAndTheServerEndsWithTheClientsLastReference)
     held.Release();
     documents.Release();
     m_application.ReleaseDispatch();
-    EXPECT_TRUE(corv_test::AllEnd(kCorvProgram, m_root.Path()));
-    EXPECT_TRUE(corv_test::AllEnd(kHardwareServer, m_root.Path()));
+    EXPECT_TRUE(testkit::AllEnd(kCorvProgram, m_root.Path()));
+    EXPECT_TRUE(testkit::AllEnd(kHardwareServer, m_root.Path()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, QuitTest, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {

@@ -1,8 +1,8 @@
 // The corv program as installers and automation clients meet it: registering itself when
 // started with a register switch, and serving clients without a window or a login when COM
 // starts it, until their last reference goes.
-#include "corv/core/tests/support/ProcessSupport.h"
 #include "corv/core/tests/support/StandInStatusServer.h"
+#include "tests/kit/Process.h"
 
 #include "platform/mfc/DispatchDriver.h"
 #include "platform/mfc/Exceptions.h"
@@ -24,10 +24,10 @@
 
 namespace corvane::corv {
 
-using corv_test::kCorvProgram;
-using corv_test::kHardwareServer;
-using corv_test::kLoginServer;
-using corv_test::RunProgram;
+using testkit::kCorvProgram;
+using testkit::kHardwareServer;
+using testkit::kLoginServer;
+using testkit::RunProgram;
 
 namespace {
 
@@ -63,7 +63,7 @@ TEST_P(RegisterSwitchTest, RegistersTheServerAndTheTypeLibraryAndEnds)
     EXPECT_EQ(Default("Corvane.Application.1\\CLSID"), kApplicationClass);
     EXPECT_EQ(Default(std::string("CLSID\\") + kApplicationClass + "\\LocalServer32"), kCorvProgram);
     EXPECT_EQ(Default(std::string(kTypeLibrary) + "\\0\\win32"), kCorvProgram);
-    EXPECT_TRUE(corv_test::ProcessesOf(kLoginServer, m_root.Path()).empty());
+    EXPECT_TRUE(testkit::ProcessesOf(kLoginServer, m_root.Path()).empty());
     EXPECT_EQ(Default(lastLogin), "operator");
 }
 
@@ -109,13 +109,13 @@ protected:
     void TearDown() override
     {
         CoUninitialize();
-        corv_test::KillAll(kCorvProgram, m_root.Path());
-        corv_test::KillAll(kHardwareServer, m_root.Path());
+        testkit::KillAll(kCorvProgram, m_root.Path());
+        testkit::KillAll(kHardwareServer, m_root.Path());
     }
 
     std::filesystem::path LoginMark() const { return m_root.Path() / "login-attempted"; }
 
-    size_t Running(const std::string& program) const { return corv_test::ProcessesOf(program, m_root.Path()).size(); }
+    size_t Running(const std::string& program) const { return testkit::ProcessesOf(program, m_root.Path()).size(); }
 };
 
 TEST_F(CorvClientTest, DocumentAndApplicationLiveInOneServerThatEndsWithTheLastReference)
@@ -130,11 +130,11 @@ TEST_F(CorvClientTest, DocumentAndApplicationLiveInOneServerThatEndsWithTheLastR
 
     // The hardware document is the configuration document's alone.
     document.ReleaseDispatch();
-    EXPECT_TRUE(corv_test::AllEnd(kHardwareServer, m_root.Path()));
+    EXPECT_TRUE(testkit::AllEnd(kHardwareServer, m_root.Path()));
     EXPECT_EQ(Running(kCorvProgram), 1U);
 
     application.ReleaseDispatch();
-    EXPECT_TRUE(corv_test::AllEnd(kCorvProgram, m_root.Path()));
+    EXPECT_TRUE(testkit::AllEnd(kCorvProgram, m_root.Path()));
     EXPECT_FALSE(std::filesystem::exists(LoginMark()));
 }
 
@@ -146,7 +146,7 @@ TEST_F(CorvClientTest, WithoutAHardwareServerTheDocumentIsRefusedAndTheServerEnd
     EXPECT_FALSE(document.CreateDispatch("Corvane.Document.1", &error));
     EXPECT_NE(error.m_sc, S_OK);
 
-    EXPECT_TRUE(corv_test::AllEnd(kCorvProgram, m_root.Path()));
+    EXPECT_TRUE(testkit::AllEnd(kCorvProgram, m_root.Path()));
     EXPECT_FALSE(std::filesystem::exists(LoginMark()));
 }
 
@@ -171,8 +171,8 @@ protected:
 
     void TearDown() override
     {
-        corv_test::KillAll(kCorvProgram, m_root.Path());
-        corv_test::KillAll(kLoginServer, m_root.Path());
+        testkit::KillAll(kCorvProgram, m_root.Path());
+        testkit::KillAll(kLoginServer, m_root.Path());
     }
 
     std::filesystem::path LoginMark() const { return m_root.Path() / "login-asked"; }

@@ -5,8 +5,6 @@
 // configuration goes off line, is saved and opened again as it was on line; a sink advised
 // on an object off line hears it once its document is on line.
 #include "corv/core/tests/support/ClientCalls.h"
-#include "corv/core/tests/support/ProcessSupport.h"
-#include "corv/core/tests/support/SimulatedSwitcher.h"
 #include "corv/core/tests/support/StandInStatusServer.h"
 #include "shared/ApplicationDispids.h"
 #include "shared/ConfigurationDocumentDispids.h"
@@ -15,6 +13,8 @@
 #include "shared/StatusCodes.h"
 #include "shared/TableDispids.h"
 #include "shared/automation/tests/RecordingDispatch.h"
+#include "tests/kit/Process.h"
+#include "tests/kit/SimulatedSwitcher.h"
 
 #include "platform/mfc/DispatchDriver.h"
 #include "platform/mfc/Exceptions.h"
@@ -24,15 +24,12 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace corvane::corv {
@@ -40,6 +37,13 @@ namespace corvane::corv {
 namespace {
 
 using namespace corv_test;
+using testkit::CSimulatedSwitcher;
+using testkit::kCorvProgram;
+using testkit::kHardwareServer;
+using testkit::KillAll;
+using testkit::kSwitcherRate;
+using testkit::RunProgram;
+using testkit::WaitFor;
 namespace D = ConfigurationDocumentDispid;
 
 // The simulator's switcher: its model, its identity and the port its line is.
@@ -54,19 +58,6 @@ constexpr LONG kListener = 6;
 bool IsFinal(HRESULT status)
 {
     return status < kPropertyChanged || status > kPropertyChanged + 100;
-}
-
-// Serves this side's apartment until done() holds; false when it never did within kPatience.
-bool ServeUntil(const std::function<bool()>& done)
-{
-    const auto giveUp = std::chrono::steady_clock::now() + kPatience;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > giveUp)
-            return false;
-        ole::CurrentApartment()->Dispatch();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
 }
 
 // A report a sink heard: (id, status[, value]) under a DISPID.
@@ -95,7 +86,7 @@ std::vector<SReport> ReportsOf(const RecordingDispatch& sink, DISPID dispid)
 HRESULT AwaitResult(const RecordingDispatch& sink, DISPID dispid)
 {
     HRESULT result = E_ABORT;
-    ServeUntil([&] {
+    WaitFor([&] {
         for (const SReport& report : ReportsOf(sink, dispid)) {
             if (IsFinal(report.status)) {
                 result = report.status;
@@ -114,7 +105,7 @@ protected:
         ASSERT_EQ(RunProgram(kCorvProgram, {"/regserver"}), 0);
         ASSERT_EQ(RunProgram(kHardwareServer, {"/RegServer"}), 0);
         ASSERT_TRUE(RegisterStandInStatusServer());
-        ASSERT_TRUE(m_switcher.Start(kPatience));
+        m_switcher.Start();
         ASSERT_EQ(CoInitialize(nullptr), S_OK);
         COleException error;
         ASSERT_TRUE(m_application.CreateDispatch("Corvane.Application.1", &error)) << std::hex << error.m_sc;
@@ -177,7 +168,7 @@ protected:
                       .hr,
                   S_OK);
         ASSERT_EQ(AwaitResult(requester, MonitorDispid::Camera), S_OK);
-        ASSERT_TRUE(ServeUntil([&] { return !ReportsOf(listener, MonitorDispid::Camera).empty(); }));
+        ASSERT_TRUE(WaitFor([&] { return !ReportsOf(listener, MonitorDispid::Camera).empty(); }));
         const SReport heard = ReportsOf(listener, MonitorDispid::Camera).front();
         EXPECT_EQ(heard.id, kListener);
         EXPECT_EQ(heard.status, kPropertyChanged);
@@ -231,8 +222,7 @@ TEST_F(OnLineRoadTest, ASavedConfigurationGoesOnLineSwitchesThroughItsObjectsAnd
         ASSERT_EQ(Call(filled, D::SaveAs, DISPATCH_METHOD, {Bstr(fixture.string())}).hr, S_OK);
     }
     // The fixture's document has gone before its file is opened again.
-    ASSERT_TRUE(
-        ServeUntil([&] { return Number(Call(Documents(), DocumentsDispid::Count, DISPATCH_PROPERTYGET)) == 0; }));
+    ASSERT_TRUE(WaitFor([&] { return Number(Call(Documents(), DocumentsDispid::Count, DISPATCH_PROPERTYGET)) == 0; }));
     CComPtr<IDispatch> site = Object(
         Call(Documents(), DocumentsDispid::Open, DISPATCH_METHOD, {Bstr(fixture.string())}));
     ASSERT_NE(site, nullptr);
@@ -266,8 +256,7 @@ TEST_F(OnLineRoadTest, ASavedConfigurationGoesOnLineSwitchesThroughItsObjectsAnd
     ASSERT_EQ(Call(site, D::SaveAs, DISPATCH_METHOD, {Bstr(saved.string())}).hr, S_OK);
     monitor.Release();
     site.Release();
-    ASSERT_TRUE(
-        ServeUntil([&] { return Number(Call(Documents(), DocumentsDispid::Count, DISPATCH_PROPERTYGET)) == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return Number(Call(Documents(), DocumentsDispid::Count, DISPATCH_PROPERTYGET)) == 1; }));
     CComPtr<IDispatch> reopened = Object(
         Call(Documents(), DocumentsDispid::Open, DISPATCH_METHOD, {Bstr(saved.string())}));
     ASSERT_NE(reopened, nullptr);

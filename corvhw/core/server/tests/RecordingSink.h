@@ -5,12 +5,11 @@
 // without ever deleting itself, so it lives on the test's stack.
 #pragma once
 
-#include "platform/ole/Bstr.h"
 #include "platform/ole/Dispatch.h"
+#include "tests/kit/RecordingSink.h"
 
 #include <functional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,37 +17,8 @@ namespace corvane::corvhw {
 
 namespace object_test {
 
-inline std::string Hex(std::uint32_t value)
-{
-    std::ostringstream text;
-    text << std::hex << "0x" << value;
-    return text.str();
-}
-
-// An argument or result as "type value".
-inline std::string Describe(const VARIANT& arg)
-{
-    switch (arg.vt) {
-    case VT_EMPTY:
-        return "EMPTY";
-    case VT_I2:
-        return "I2 " + std::to_string(arg.iVal);
-    case VT_I4:
-        return "I4 " + std::to_string(arg.lVal);
-    case VT_ERROR:
-        return "ERROR " + Hex(static_cast<std::uint32_t>(arg.scode));
-    case VT_BOOL:
-        return "BOOL " + std::to_string(arg.boolVal);
-    case VT_BSTR:
-        return "BSTR " + Utf8FromBstr(arg.bstrVal);
-    case VT_DISPATCH:
-        return arg.pdispVal == nullptr ? "DISPATCH null" : "DISPATCH set";
-    case VT_BYREF | VT_VARIANT:
-        return Describe(*arg.pvarVal);
-    default:
-        return "type " + std::to_string(arg.vt);
-    }
-}
+using testkit::Describe;
+using testkit::Hex;
 
 class RecordingSink final : public IDispatch {
 public:

@@ -9,15 +9,13 @@
 #include "platform/ole/tests/transport/TransportTestSupport.h"
 #include "platform/win32/Process.h"
 #include "platform/win32/Registry.h"
+#include "tests/kit/Process.h"
 
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <cstdlib>
+#include <chrono>
+#include <optional>
 #include <string>
-#include <thread>
 
 using transport_test::kPatienceMs;
 using transport_test::PrivateRoot;
@@ -45,7 +43,7 @@ protected:
     void SetUp() override { ASSERT_EQ(CoInitialize(nullptr), S_OK); }
     void TearDown() override { CoUninitialize(); }
 
-    int RunHelper(const char* argument) { return std::system((kHelper + " " + argument).c_str()); }
+    std::optional<int> RunHelper(const char* argument) { return testkit::RunProgram(kHelper, {argument}); }
 
     LONG PidOf(COleDispatchDriver& driver)
     {
@@ -75,12 +73,7 @@ TEST_F(ObjectFactoryTest, ServerRegistersIsCreatedByProgIDAndEndsWithItsLastObje
 
     first.ReleaseDispatch();
     second.ReleaseDispatch();
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
-    while (Running(server) && std::chrono::steady_clock::now() < giveUp) {
-        ole::CurrentApartment()->Dispatch();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    EXPECT_FALSE(Running(server));
+    EXPECT_TRUE(testkit::WaitFor([server] { return !Running(server); }, std::chrono::milliseconds(kPatienceMs)));
 
     ASSERT_EQ(RunHelper("-unregserver"), 0);
     EXPECT_EQ(Default("Corvane.FactoryTest.1"), "<none>");
@@ -91,19 +84,8 @@ TEST_F(ObjectFactoryTest, ServerRegistersIsCreatedByProgIDAndEndsWithItsLastObje
 
 TEST_F(ObjectFactoryTest, AServerNoCreatorComesForEndsByItself)
 {
-    char* argv[] = {const_cast<char*>(kHelper.c_str()), const_cast<char*>("-Embedding"), nullptr};
-    pid_t server = 0;
-    ASSERT_EQ(posix_spawn(&server, kHelper.c_str(), nullptr, nullptr, argv, environ), 0);
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
-    while (Running(server) && std::chrono::steady_clock::now() < giveUp)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    const bool ended = !Running(server);
-    if (!ended)
-        kill(server, SIGKILL);
-    int status = -1;
-    waitpid(server, &status, 0);
-    EXPECT_TRUE(ended);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    testkit::CProcess server(kHelper, {"-Embedding"});
+    EXPECT_EQ(server.Wait(std::chrono::milliseconds(kPatienceMs)), 0);
 }
 
 TEST_F(ObjectFactoryTest, TypeLibraryEntriesComeAndGo)

@@ -7,21 +7,15 @@
 #include "platform/ui/WinMain.h"
 #include "platform/ui/testsupport/UiTestEnvironment.h"
 #include "platform/win32/testsupport/ScopedCorvaneRoot.h"
+#include "tests/kit/Process.h"
 
 #include <gtest/gtest.h>
 
 #include <QThread>
 #include <QTimer>
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -99,28 +93,7 @@ private:
 };
 
 // The marshal test helper as a client of this process: it takes our root object and holds it.
-class ClientProcess {
-public:
-    ClientProcess()
-    {
-        const std::string program = std::string(CORVANE_BINARY_DIR) + "/platform/ole/platform_ole_marshal_helper";
-        char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("client"), nullptr};
-        if (posix_spawn(&m_pid, program.c_str(), nullptr, nullptr, argv, environ) != 0)
-            m_pid = 0;
-    }
-    ~ClientProcess()
-    {
-        if (m_pid <= 0)
-            return;
-        ::kill(m_pid, SIGKILL);
-        ::waitpid(m_pid, nullptr, 0);
-    }
-    ClientProcess(const ClientProcess&) = delete;
-    ClientProcess& operator=(const ClientProcess&) = delete;
-
-private:
-    pid_t m_pid = 0;
-};
+const std::string kMarshalHelper = std::string(CORVANE_BINARY_DIR) + "/platform/ole/platform_ole_marshal_helper";
 
 void PostProbe(int exitCode)
 {
@@ -192,10 +165,11 @@ TEST(AppLoopAutomationTest, IncomingCallIsServedInsideQtLoop)
         ole::CurrentApartment()->PublishRoot(published);
         published->Release();
         QTimer::singleShot(kGiveUpMilliseconds, [] { PostQuitMessage(kGaveUp); });
-        ClientProcess client;
+        testkit::CProcess client(kMarshalHelper, {"client"});
         EXPECT_EQ(app.Run(), 31);
         EXPECT_TRUE(g_arrivals.inside);
         ole::CurrentApartment()->PublishRoot(nullptr);
+        client.Kill();
     }
     CoUninitialize();
 }

@@ -16,7 +16,6 @@ namespace {
 using namespace example_test;
 
 // Each configuration document makes a document of the hardware server, kHardwareServer.
-const std::string kServer = std::string(CORVANE_BINARY_DIR) + "/corv/core/corv";
 const std::string kExample = std::string(CORVANE_EXAMPLES) + "/configuration.autoctl";
 const std::string kConfiguration = std::string(CORVANE_EXAMPLES) + "/site.cvn";
 
@@ -24,14 +23,14 @@ class ConfigurationExampleTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(Finish(Spawn({kServer, "/RegServer"})), 0);
-        ASSERT_EQ(Finish(Spawn({kHardwareServer, "/RegServer"})), 0);
+        ASSERT_EQ(testkit::RunProgram(kCorvProgram, {"/RegServer"}), 0);
+        ASSERT_EQ(testkit::RunProgram(kHardwareServer, {"/RegServer"}), 0);
     }
 
     void TearDown() override
     {
-        KillServers(kServer, m_root.Path());
-        KillServers(kHardwareServer, m_root.Path());
+        testkit::KillAll(kCorvProgram, m_root.Path());
+        testkit::KillAll(kHardwareServer, m_root.Path());
     }
 
     ScopedCorvaneRoot m_root{"autoctl-configuration-example"};

@@ -22,22 +22,19 @@ class HardwareExampleTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(Finish(Spawn({kHardwareServer, "/RegServer"})), 0);
-        ASSERT_TRUE(NameCom1(m_line));
+        ASSERT_EQ(testkit::RunProgram(kHardwareServer, {"/RegServer"}), 0);
+        testkit::NameSerialPort(1, m_line);
     }
 
     // The simulator goes first.
     void TearDown() override
     {
-        StopSimulator(m_simulator);
-        KillServers(kHardwareServer, m_root.Path());
+        if (m_simulator)
+            m_simulator->Kill();
+        testkit::KillAll(kHardwareServer, m_root.Path());
     }
 
-    void StartSimulator()
-    {
-        m_simulator = example_test::StartSimulator(m_line);
-        ASSERT_GT(m_simulator, 0) << "no line at " << m_line;
-    }
+    void StartSimulator() { m_simulator = example_test::StartSimulator(m_line); }
 
     SRun RunScript(const std::string& script) { return example_test::RunScript(m_root.Path(), script); }
 
@@ -51,7 +48,7 @@ protected:
 
     ScopedCorvaneRoot m_root{"autoctl-example"};
     fs::path m_line = m_root.Path() / "switcher" / "COM1.sock";
-    pid_t m_simulator = 0;
+    std::unique_ptr<testkit::CProcess> m_simulator;
 };
 
 TEST_F(HardwareExampleTest, GoesOnLineReadsTheSwitcherAndGoesOffLine)

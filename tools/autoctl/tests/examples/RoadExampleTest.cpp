@@ -15,7 +15,6 @@ namespace {
 
 using namespace example_test;
 
-const std::string kServer = std::string(CORVANE_BINARY_DIR) + "/corv/core/corv";
 const std::string kExample = std::string(CORVANE_EXAMPLES) + "/road.autoctl";
 const std::string kConfiguration = std::string(CORVANE_EXAMPLES) + "/road-site.cvn";
 
@@ -48,24 +47,24 @@ class RoadExampleTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(Finish(Spawn({kServer, "/RegServer"})), 0);
-        ASSERT_EQ(Finish(Spawn({kHardwareServer, "/RegServer"})), 0);
-        ASSERT_TRUE(NameCom1(m_line));
+        ASSERT_EQ(testkit::RunProgram(kCorvProgram, {"/RegServer"}), 0);
+        ASSERT_EQ(testkit::RunProgram(kHardwareServer, {"/RegServer"}), 0);
+        testkit::NameSerialPort(1, m_line);
         m_simulator = StartSimulator(m_line);
-        ASSERT_GT(m_simulator, 0) << "no line at " << m_line;
     }
 
     // The simulator goes first.
     void TearDown() override
     {
-        StopSimulator(m_simulator);
-        KillServers(kServer, m_root.Path());
-        KillServers(kHardwareServer, m_root.Path());
+        if (m_simulator)
+            m_simulator->Kill();
+        testkit::KillAll(kCorvProgram, m_root.Path());
+        testkit::KillAll(kHardwareServer, m_root.Path());
     }
 
     ScopedCorvaneRoot m_root{"autoctl-road-example"};
     fs::path m_line = m_root.Path() / "switcher" / "COM1.sock";
-    pid_t m_simulator = 0;
+    std::unique_ptr<testkit::CProcess> m_simulator;
 };
 
 // The transfers' results in the order the script runs them, then each table's bytes from the configuration and

@@ -4,16 +4,15 @@
 #include "platform/win32/VirtualLine.h"
 #include "tools/switchersim/StatusTable.h"
 
+#include "tests/kit/Process.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -23,11 +22,9 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -51,28 +48,15 @@ protected:
         if (socket_ >= 0) {
             close(socket_);
         }
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            int status = 0;
-            waitpid(pid_, &status, 0);
-        }
+        program_.reset();
         std::filesystem::remove_all(dir_);
     }
 
     void Start(std::vector<std::string> args)
     {
-        args.insert(args.begin(), {CORVANE_BINARY_DIR "/tools/switchersim/switchersim", "--line", path_});
-        std::vector<char*> argv;
-        for (std::string& a : args) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
-        ASSERT_EQ(posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), environ), 0);
-        const auto deadline = std::chrono::steady_clock::now() + kSure;
-        while (!Connect()) {
-            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no line at " << path_;
-            std::this_thread::sleep_for(10ms);
-        }
+        args.insert(args.begin(), {"--line", path_});
+        program_ = std::make_unique<testkit::CProcess>(testkit::kSwitcherSimulator, std::move(args));
+        ASSERT_TRUE(program_->WaitUntil([&] { return Connect(); }, kSure)) << "no line at " << path_;
     }
 
     bool Connect()
@@ -139,7 +123,7 @@ protected:
 
     std::string dir_;
     std::string path_;
-    pid_t pid_ = -1;
+    std::unique_ptr<testkit::CProcess> program_;
     int socket_ = -1;
 };
 
@@ -184,17 +168,11 @@ TEST_F(ProgramTest, SwitchesToTheBinaryInterface)
 TEST_F(ProgramTest, PlaysOnAPseudoTerminal)
 {
     const std::string tty = dir_ + "/tty";
-    std::string program = CORVANE_BINARY_DIR "/tools/switchersim/switchersim";
-    std::string option = "--pty";
-    std::string path = tty;
-    char* argv[] = {program.data(), option.data(), path.data(), nullptr};
-    ASSERT_EQ(posix_spawn(&pid_, argv[0], nullptr, nullptr, argv, environ), 0);
-    const auto deadline = std::chrono::steady_clock::now() + kSure;
+    program_ = std::make_unique<testkit::CProcess>(testkit::kSwitcherSimulator, std::vector<std::string>{"--pty", tty});
     int port = -1;
-    while ((port = open(tty.c_str(), O_RDWR | O_NOCTTY)) < 0) {
-        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no pty at " << tty;
-        std::this_thread::sleep_for(10ms);
-    }
+    ASSERT_TRUE(program_->WaitUntil([&] { return (port = open(tty.c_str(), O_RDWR | O_NOCTTY)) >= 0; }, kSure))
+        << "no pty at " << tty;
+    const auto deadline = std::chrono::steady_clock::now() + kSure;
     termios settings{};
     ASSERT_EQ(tcgetattr(port, &settings), 0);
     cfmakeraw(&settings);

@@ -40,7 +40,7 @@ protected:
     {
         LPDISPATCH client = NewDocument(kPrimaryPort, backUpPort);
         EXPECT_NE(client, nullptr);
-        CSink& sink = NewSink();
+        CRecordingSink& sink = NewSink();
         EXPECT_EQ(GoOnLine(client, sink, kRequester), S_OK);
         const HRESULT result = AwaitGoOnLine(sink);
         int answers = 0;
@@ -65,21 +65,21 @@ protected:
         return diagnostics;
     }
 
-    CSimulator m_primary{m_root.Path(), kPrimaryPort};
-    CSimulator m_backUp{m_root.Path(), kBackUpPort};
+    CSimulatedSwitcher m_primary{m_root.Path(), kPrimaryPort};
+    CSimulatedSwitcher m_backUp{m_root.Path(), kBackUpPort};
 };
 
 // The on-line document that sink heard under Hardware; null when none came.
-LPDISPATCH HardwareOf(const CSink& sink)
+LPDISPATCH HardwareOf(const CRecordingSink& sink)
 {
     const SCall* call = sink.Find(D::Hardware);
     return call ? call->object : nullptr;
 }
 
 // Serves until sink heard value under dispid (as the last change of it).
-bool AwaitChange(CSink& sink, DISPID dispid, const std::string& value)
+bool AwaitChange(CRecordingSink& sink, DISPID dispid, const std::string& value)
 {
-    return ServeUntil([&] {
+    return WaitFor([&] {
         for (auto call = sink.calls.rbegin(); call != sink.calls.rend(); ++call)
             if (call->dispid == dispid)
                 return call->value == value;
@@ -93,7 +93,7 @@ TEST_F(DualOnLineProgramTest, BothControllersComeOnLineWithOneAnswer)
     m_backUp.Start();
     LPDISPATCH client = NewDocument(kPrimaryPort, kBackUpPort);
     ASSERT_NE(client, nullptr);
-    CSink& sink = NewSink();
+    CRecordingSink& sink = NewSink();
     Advise(client, sink, kAdvised);
     ASSERT_EQ(GoOnLine(client, sink, kRequester), S_OK);
     ASSERT_EQ(AwaitGoOnLine(sink), S_OK);
@@ -120,7 +120,7 @@ TEST_F(DualOnLineProgramTest, BothControllersComeOnLineWithOneAnswer)
 
     // A second client of the same pair shares the document.
     LPDISPATCH same = NewDocument(kPrimaryPort, kBackUpPort);
-    CSink& sameSink = NewSink();
+    CRecordingSink& sameSink = NewSink();
     Advise(same, sameSink, kAdvised);
     ASSERT_EQ(GoOnLine(same, sameSink, kRequester), S_OK);
     EXPECT_EQ(AwaitGoOnLine(sameSink), S_OK);
@@ -133,7 +133,7 @@ TEST_F(DualOnLineProgramTest, APrimaryThatDoesNotComeUpIsRetriedUntilItsSwitcher
 {
     m_backUp.Start();
     LPDISPATCH client = NewDocument(kPrimaryPort, kBackUpPort);
-    CSink& sink = NewSink();
+    CRecordingSink& sink = NewSink();
     Advise(client, sink, kAdvised);
     ASSERT_EQ(GoOnLine(client, sink, kRequester), S_OK);
     ASSERT_EQ(AwaitGoOnLine(sink), S_OK) << "the back-up came up";
@@ -144,7 +144,7 @@ TEST_F(DualOnLineProgramTest, APrimaryThatDoesNotComeUpIsRetriedUntilItsSwitcher
     ASSERT_NE(primary, nullptr);
     EXPECT_EQ(Get(primary, Diagnostic::ControllerOnLine), "BOOL 0");
     EXPECT_NE(Get(primary, Diagnostic::ControllerGoOnLineResult), "ERROR 0x0");
-    CSink& listener = NewSink();
+    CRecordingSink& listener = NewSink();
     Advise(primary, listener, kAdvised);
 
     m_primary.Start();
@@ -158,7 +158,7 @@ TEST_F(DualOnLineProgramTest, ALostControllerIsRetriedUntilItsRestartedSwitcherA
     m_primary.Start();
     m_backUp.Start();
     LPDISPATCH client = NewDocument(kPrimaryPort, kBackUpPort);
-    CSink& sink = NewSink();
+    CRecordingSink& sink = NewSink();
     Advise(client, sink, kAdvised);
     ASSERT_EQ(GoOnLine(client, sink, kRequester), S_OK);
     ASSERT_EQ(AwaitGoOnLine(sink), S_OK);
@@ -169,8 +169,8 @@ TEST_F(DualOnLineProgramTest, ALostControllerIsRetriedUntilItsRestartedSwitcherA
     LPDISPATCH backUp = Diagnostics(document, true);
     ASSERT_NE(primary, nullptr);
     ASSERT_NE(backUp, nullptr);
-    CSink& primaryListener = NewSink();
-    CSink& backUpListener = NewSink();
+    CRecordingSink& primaryListener = NewSink();
+    CRecordingSink& backUpListener = NewSink();
     Advise(primary, primaryListener, kAdvised);
     Advise(backUp, backUpListener, kAdvised);
 

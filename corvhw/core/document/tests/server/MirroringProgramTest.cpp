@@ -37,7 +37,7 @@ bool IsFinal(const SCall& call)
 }
 
 // The last value sink heard under dispid; empty when none came.
-std::string LastValue(const CSink& sink, DISPID dispid)
+std::string LastValue(const CRecordingSink& sink, DISPID dispid)
 {
     for (auto call = sink.calls.rbegin(); call != sink.calls.rend(); ++call)
         if (call->dispid == dispid)
@@ -62,12 +62,12 @@ protected:
     // A request property's put; the status the requester heard, once.
     HRESULT PutRequest(DISPID dispid, VARIANT value)
     {
-        CSink& requester = NewSink();
+        CRecordingSink& requester = NewSink();
         VARIANT result;
         EXPECT_EQ(
             Invoke(m_document, dispid, DISPATCH_PROPERTYPUT, {Dispatch(&requester), Long(kRequester), value}, result),
             S_OK);
-        if (!ServeUntil([&] { return !requester.calls.empty(); }))
+        if (!WaitFor([&] { return !requester.calls.empty(); }))
             return E_ABORT;
         EXPECT_EQ(requester.calls.size(), 1U);
         EXPECT_EQ(requester.calls[0].dispid, dispid);
@@ -75,7 +75,7 @@ protected:
     }
     std::string GetRequest(DISPID dispid)
     {
-        CSink& requester = NewSink();
+        CRecordingSink& requester = NewSink();
         return Get(m_document, dispid, {Dispatch(&requester), Long(kRequester)});
     }
     // The digest that the diagnostic object of controller answers under dispid ("I4 ...").
@@ -90,11 +90,11 @@ protected:
         }
         if (diagnostics == nullptr)
             return "no diagnostics";
-        CSink& sink = NewSink();
+        CRecordingSink& sink = NewSink();
         VARIANT result;
         EXPECT_EQ(Invoke(diagnostics, dispid, DISPATCH_METHOD, {Dispatch(&sink), Long(kRequester)}, result), S_OK);
         diagnostics->Release();
-        if (!ServeUntil([&] { return sink.Find(dispid) != nullptr; }))
+        if (!WaitFor([&] { return sink.Find(dispid) != nullptr; }))
             return "no answer";
         const SCall& answer = *sink.Find(dispid);
         return answer.status == S_OK ? answer.value : "failed " + Hex(static_cast<std::uint32_t>(answer.status));
@@ -106,21 +106,21 @@ protected:
         if (tableObject == nullptr)
             return E_POINTER;
         CFakeConfigurationTable& configuration = m_configurations.emplace_back(records, transferCode);
-        CSink& sink = NewSink();
+        CRecordingSink& sink = NewSink();
         VARIANT result;
         EXPECT_EQ(Invoke(tableObject, TableDispid::Download, DISPATCH_METHOD,
                          {Dispatch(&configuration), Dispatch(&sink), Long(kRequester)}, result),
                   S_OK);
         tableObject->Release();
-        if (!ServeUntil([&] { return std::any_of(sink.calls.begin(), sink.calls.end(), IsFinal); }))
+        if (!WaitFor([&] { return std::any_of(sink.calls.begin(), sink.calls.end(), IsFinal); }))
             return E_ABORT;
         return std::find_if(sink.calls.begin(), sink.calls.end(), IsFinal)->status;
     }
 
-    CSimulator m_primary{m_root.Path(), kPrimaryPort};
-    CSimulator m_backUp{m_root.Path(), kBackUpPort};
+    CSimulatedSwitcher m_primary{m_root.Path(), kPrimaryPort};
+    CSimulatedSwitcher m_backUp{m_root.Path(), kBackUpPort};
     LPDISPATCH m_document = nullptr;
-    CSink& m_listener = NewSink();
+    CRecordingSink& m_listener = NewSink();
     // The server lets go of a configuration table some time after its transfer ended.
     std::deque<CFakeConfigurationTable> m_configurations;
 };
@@ -145,12 +145,12 @@ TEST_F(MirroringProgramTest, TheControllerInUseIsChosenReleasedAndChosenAgain)
     ASSERT_EQ(Invoke(monitors, TableDispid::Item, DISPATCH_METHOD | DISPATCH_PROPERTYGET, {Long(2)}, monitor), S_OK);
     monitors->Release();
     ASSERT_EQ(monitor.vt, VT_DISPATCH);
-    CSink& requester = NewSink();
+    CRecordingSink& requester = NewSink();
     VARIANT result;
     ASSERT_EQ(Invoke(monitor.pdispVal, M::Camera, DISPATCH_PROPERTYPUT,
                      {Long(kUser), Dispatch(&requester), Long(kRequester), Long(5)}, result),
               S_OK);
-    ASSERT_TRUE(ServeUntil([&] { return !requester.calls.empty(); }));
+    ASSERT_TRUE(WaitFor([&] { return !requester.calls.empty(); }));
     EXPECT_EQ(requester.calls[0].status, S_OK);
     EXPECT_EQ(requester.calls[0].value, "I4 5");
     monitor.pdispVal->Release();
@@ -179,7 +179,7 @@ TEST_F(MirroringProgramTest, TheLossOfALinkEndsMirroring)
     const std::size_t heard = m_listener.calls.size();
 
     m_backUp.Kill();
-    ASSERT_TRUE(ServeUntil([&] { return LastValue(m_listener, D::ControllerMirroringEnabled) == "BOOL 0"; }));
+    ASSERT_TRUE(WaitFor([&] { return LastValue(m_listener, D::ControllerMirroringEnabled) == "BOOL 0"; }));
     EXPECT_EQ(GetRequest(D::ControllerMirroringEnabled), "BOOL 0");
     EXPECT_EQ(GetRequest(D::ControllerInUse), "I2 1") << "the primary stays in use";
     for (std::size_t i = heard; i < m_listener.calls.size(); ++i)

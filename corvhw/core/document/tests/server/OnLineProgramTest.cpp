@@ -22,7 +22,7 @@ constexpr DATE kFirstOf2026 = 46023;
 
 class OnLineProgramTest : public SwitcherClientTest {
 protected:
-    CSimulator m_switcher{m_root.Path(), kPrimaryPort};
+    CSimulatedSwitcher m_switcher{m_root.Path(), kPrimaryPort};
 };
 
 TEST_F(OnLineProgramTest, GoesOnLineReadsTheSwitcherAndGoesOffLine)
@@ -30,7 +30,7 @@ TEST_F(OnLineProgramTest, GoesOnLineReadsTheSwitcherAndGoesOffLine)
     m_switcher.Start();
     LPDISPATCH client = NewDocument();
     ASSERT_NE(client, nullptr);
-    CSink& sink = NewSink();
+    CRecordingSink& sink = NewSink();
     Advise(client, sink, kAdvised);
     ASSERT_EQ(GoOnLine(client, sink, kRequester), S_OK);
     ASSERT_EQ(AwaitGoOnLine(sink), S_OK);
@@ -67,10 +67,10 @@ TEST_F(OnLineProgramTest, GoesOnLineReadsTheSwitcherAndGoesOffLine)
     diagnostics->Release();
 
     // The simulator's clock starts at the first of January 2026.
-    CSink& clock = NewSink();
+    CRecordingSink& clock = NewSink();
     EXPECT_EQ(Get(document, D::SystemTime, {Dispatch(&clock), Long(kRequester)}), "DATE 0.000000")
         << "nothing read yet";
-    ASSERT_TRUE(ServeUntil([&] { return clock.Find(D::SystemTime) != nullptr; }));
+    ASSERT_TRUE(WaitFor([&] { return clock.Find(D::SystemTime) != nullptr; }));
     EXPECT_EQ(clock.calls[0].status, S_OK);
     EXPECT_GE(clock.calls[0].date, kFirstOf2026);
     const DATE set = kFirstOf2026 + 3000;
@@ -80,15 +80,15 @@ TEST_F(OnLineProgramTest, GoesOnLineReadsTheSwitcherAndGoesOffLine)
     date.date = set;
     ASSERT_EQ(Invoke(document, D::SystemTime, DISPATCH_PROPERTYPUT, {Dispatch(&clock), Long(kRequester), date}, result),
               S_OK);
-    ASSERT_TRUE(ServeUntil([&] { return clock.calls.size() == 2; }));
+    ASSERT_TRUE(WaitFor([&] { return clock.calls.size() == 2; }));
     EXPECT_EQ(clock.calls[1].status, S_OK);
     EXPECT_GE(clock.calls[1].date, set);
     EXPECT_LT(clock.calls[1].date, set + 1) << "the switcher runs from the time it was set";
 
-    CSink& listener = NewSink();
+    CRecordingSink& listener = NewSink();
     Advise(document, listener, kAdvised);
     ASSERT_EQ(Invoke(document, D::GoOffLineAndResetSystem, DISPATCH_METHOD, {}, result), S_OK);
-    ASSERT_TRUE(ServeUntil([&] { return listener.Find(D::Hardware) != nullptr; }));
+    ASSERT_TRUE(WaitFor([&] { return listener.Find(D::Hardware) != nullptr; }));
     EXPECT_EQ(listener.Find(D::Hardware)->value, "DISPATCH null");
     EXPECT_EQ(Get(document, D::OnLine), "BOOL 0");
     EXPECT_EQ(Get(document, D::SystemCapacity), "DISPATCH null");
@@ -98,24 +98,24 @@ TEST_F(OnLineProgramTest, DocumentsThatCannotGoOnLineAnyMoreAreRefused)
 {
     m_switcher.Start();
     LPDISPATCH client = NewDocument();
-    CSink& sink = NewSink();
+    CRecordingSink& sink = NewSink();
     Advise(client, sink, kAdvised);
     ASSERT_EQ(GoOnLine(client, sink, kRequester), S_OK);
     ASSERT_EQ(AwaitGoOnLine(sink), S_OK);
     ASSERT_NE(sink.Find(D::Hardware), nullptr);
     LPDISPATCH document = sink.Find(D::Hardware)->object;
 
-    const auto refusal = [](LPDISPATCH target, CSink& requester) {
+    const auto refusal = [](LPDISPATCH target, CRecordingSink& requester) {
         EXPECT_EQ(GoOnLine(target, requester, kRequester), S_OK);
         return AwaitGoOnLine(requester);
     };
     EXPECT_EQ(refusal(document, NewSink()), kGoOnLineLinkDocument) << "only a client document goes on line";
     EXPECT_EQ(refusal(client, NewSink()), kGoOnLineClientDocumentDisabled) << "the on-line document replaced it";
-    CSink& listener = NewSink();
+    CRecordingSink& listener = NewSink();
     Advise(document, listener, kAdvised);
     VARIANT result;
     ASSERT_EQ(Invoke(document, D::GoOffLineAndResetSystem, DISPATCH_METHOD, {}, result), S_OK);
-    ASSERT_TRUE(ServeUntil([&] { return listener.Find(D::Hardware) != nullptr; }));
+    ASSERT_TRUE(WaitFor([&] { return listener.Find(D::Hardware) != nullptr; }));
     EXPECT_EQ(refusal(document, NewSink()), kGoOnLineLinkDocumentDisabled) << "the document went off line";
     client->Release();
 }
@@ -145,7 +145,7 @@ TEST_P(GoOnLineRefusalTest, TheRequesterHearsTheResultAndTheDocumentStaysOffLine
     m_switcher.Start(c.simulator);
     LPDISPATCH client = NewDocument(c.port);
     ASSERT_NE(client, nullptr);
-    CSink& sink = NewSink();
+    CRecordingSink& sink = NewSink();
     Advise(client, sink, kAdvised);
     ASSERT_EQ(GoOnLine(client, sink, kRequester, c.model, c.user), S_OK);
     EXPECT_EQ(AwaitGoOnLine(sink), c.result);
@@ -169,7 +169,7 @@ TEST_F(OnLineProgramTest, AnotherSwitcherOnAPortInUseIsRefusedAndTheSameOneIsSha
 {
     m_switcher.Start();
     LPDISPATCH first = NewDocument(kPrimaryPort, 0, "Site 7");
-    CSink& firstSink = NewSink();
+    CRecordingSink& firstSink = NewSink();
     Advise(first, firstSink, kAdvised);
     ASSERT_EQ(GoOnLine(first, firstSink, kRequester), S_OK);
     ASSERT_EQ(AwaitGoOnLine(firstSink), S_OK);
@@ -177,12 +177,12 @@ TEST_F(OnLineProgramTest, AnotherSwitcherOnAPortInUseIsRefusedAndTheSameOneIsSha
     LPDISPATCH document = firstSink.Find(D::Hardware)->object;
 
     LPDISPATCH other = NewDocument(kPrimaryPort, 0, "Site 8");
-    CSink& otherSink = NewSink();
+    CRecordingSink& otherSink = NewSink();
     ASSERT_EQ(GoOnLine(other, otherSink, kRequester), S_OK);
     EXPECT_EQ(AwaitGoOnLine(otherSink), kPortInUse);
 
     LPDISPATCH same = NewDocument(kPrimaryPort, 0, "Site 7");
-    CSink& sameSink = NewSink();
+    CRecordingSink& sameSink = NewSink();
     Advise(same, sameSink, kAdvised);
     ASSERT_EQ(GoOnLine(same, sameSink, kRequester), S_OK);
     EXPECT_EQ(AwaitGoOnLine(sameSink), S_OK);

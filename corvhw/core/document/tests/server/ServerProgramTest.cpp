@@ -11,30 +11,22 @@
 #include "platform/win32/Process.h"
 #include "platform/win32/Registry.h"
 #include "platform/win32/testsupport/ScopedCorvaneRoot.h"
+#include "tests/kit/Process.h"
 
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <chrono>
-#include <csignal>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace corvane::corvhw {
 
 namespace {
 
-const std::string kServer = std::string(CORVANE_BINARY_DIR) + "/corvhw/core/document/corvhw";
+using testkit::kHardwareServer;
+
 constexpr const char* kProgID = "CorvaneHardware.Document.1";
 constexpr const char* kClsid = "{2ACF27E6-15C5-11CE-BB36-08000960D515}";
-// Generous: only a fault makes anything wait this long.
-constexpr auto kPatience = std::chrono::seconds(60);
 
 std::string Default(const std::string& key)
 {
@@ -43,9 +35,12 @@ std::string Default(const std::string& key)
     return RegQueryValue(HKEY_CLASSES_ROOT, key.c_str(), text, &size) == ERROR_SUCCESS ? text : "<none>";
 }
 
-int RunServer(const std::string& arguments)
+// Runs the server with one switch, or with none for "".
+std::optional<int> RunServer(const std::string& argument)
 {
-    return std::system((kServer + " " + arguments).c_str());
+    if (argument.empty())
+        return testkit::RunProgram(kHardwareServer);
+    return testkit::RunProgram(kHardwareServer, {argument});
 }
 
 bool Running(pid_t pid)
@@ -62,19 +57,8 @@ protected:
 // Started by COM for a creator that never asks (it gave up, or another server served it).
 TEST_F(ServerProgramTest, StartedByComWithoutACreatorItEndsByItself)
 {
-    pid_t server = 0;
-    char* argv[] = {const_cast<char*>(kServer.c_str()), const_cast<char*>("-Embedding"), nullptr};
-    ASSERT_EQ(posix_spawn(&server, kServer.c_str(), nullptr, nullptr, argv, environ), 0);
-    const auto giveUp = std::chrono::steady_clock::now() + kPatience;
-    while (Running(server) && std::chrono::steady_clock::now() < giveUp)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    const bool ended = !Running(server);
-    if (!ended)
-        kill(server, SIGKILL);
-    int status = -1;
-    waitpid(server, &status, 0);
-    EXPECT_TRUE(ended);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    testkit::CProcess server(kHardwareServer, {"-Embedding"});
+    EXPECT_EQ(server.Wait(), 0) << server.Log();
 }
 
 class RegistrationTest : public ServerProgramTest, public ::testing::WithParamInterface<const char*> {};
@@ -84,7 +68,7 @@ TEST_P(RegistrationTest, StartedByHandWritesItsEntriesAndUnregServerRemovesThem)
     ASSERT_EQ(RunServer(GetParam()), 0);
     EXPECT_EQ(Default(std::string(kProgID) + "\\CLSID"), kClsid);
     EXPECT_EQ(Default(std::string("CLSID\\") + kClsid + "\\ProgID"), kProgID);
-    EXPECT_EQ(Default(std::string("CLSID\\") + kClsid + "\\LocalServer32"), kServer);
+    EXPECT_EQ(Default(std::string("CLSID\\") + kClsid + "\\LocalServer32"), kHardwareServer);
 
     ASSERT_EQ(RunServer("/UnregServer"), 0);
     EXPECT_EQ(Default(kProgID), "<none>");
@@ -105,38 +89,16 @@ protected:
     {
         CoUninitialize();
         // A server that failed to end would otherwise outlive the test run.
-        for (const pid_t server : Servers())
-            kill(server, SIGKILL);
+        testkit::KillAll(kHardwareServer, m_root.Path());
     }
 
     // The corvhw processes running under this test's root.
-    std::vector<pid_t> Servers() const
-    {
-        const std::filesystem::path program = std::filesystem::canonical(kServer);
-        const std::string root = "CORVANE_ROOT=" + m_root.Path().string();
-        std::vector<pid_t> servers;
-        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-            std::error_code ignored;
-            if (std::filesystem::read_symlink(entry.path() / "exe", ignored) != program)
-                continue;
-            std::ifstream environment(entry.path() / "environ");
-            for (std::string variable; std::getline(environment, variable, '\0');) {
-                if (variable == root)
-                    servers.push_back(std::stoi(entry.path().filename().string()));
-            }
-        }
-        return servers;
-    }
+    std::vector<pid_t> Servers() const { return testkit::ProcessesOf(kHardwareServer, m_root.Path()); }
 
     // Serves this side's apartment while waiting, as a client's loop would.
     static bool EndsInTime(pid_t pid)
     {
-        const auto giveUp = std::chrono::steady_clock::now() + kPatience;
-        while (Running(pid) && std::chrono::steady_clock::now() < giveUp) {
-            ole::CurrentApartment()->Dispatch();
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return !Running(pid);
+        return testkit::WaitFor([pid] { return !Running(pid); });
     }
 
     static HRESULT Get(COleDispatchDriver& driver, DISPID dispid, VARIANT& result)

@@ -89,12 +89,12 @@ protected:
         EXPECT_NE(tableObject, nullptr);
         if (!tableObject)
             return {};
-        CSink& sink = NewSink();
+        CRecordingSink& sink = NewSink();
         VARIANT result;
         EXPECT_EQ(Invoke(tableObject, member, DISPATCH_METHOD,
                          {Dispatch(configuration), Dispatch(&sink), Long(kRequester)}, result),
                   S_OK);
-        EXPECT_TRUE(ServeUntil([&] { return std::any_of(sink.calls.begin(), sink.calls.end(), IsFinal); }))
+        EXPECT_TRUE(WaitFor([&] { return std::any_of(sink.calls.begin(), sink.calls.end(), IsFinal); }))
             << Describe(sink.calls);
         tableObject->Release();
         return sink.calls;
@@ -132,7 +132,7 @@ protected:
     }
 
     std::deque<CFakeConfigurationTable> m_configurations;
-    CSimulator m_switcher{m_root.Path(), kPrimaryPort};
+    CSimulatedSwitcher m_switcher{m_root.Path(), kPrimaryPort};
     LPDISPATCH m_documents[2] = {};
 };
 
@@ -205,9 +205,9 @@ TEST_P(CameraPut, AnswersTheRequesterOnceAndTellsTheOtherClientOnce)
     LPDISPATCH watched = Entry(1, D::Monitors, 2);
     ASSERT_NE(requested, nullptr);
     ASSERT_NE(watched, nullptr);
-    CSink& other = NewSink();
+    CRecordingSink& other = NewSink();
     Advise(watched, other, kAdvised);
-    CSink& requester = NewSink();
+    CRecordingSink& requester = NewSink();
 
     LONG shown = 0;
     for (const LONG camera : {5, 7}) {
@@ -217,7 +217,7 @@ TEST_P(CameraPut, AnswersTheRequesterOnceAndTellsTheOtherClientOnce)
         ASSERT_EQ(Invoke(requested, M::Camera, DISPATCH_PROPERTYPUT,
                          {Long(kUser), Dispatch(&requester), Long(kRequester), Long(camera)}, result),
                   S_OK);
-        ASSERT_TRUE(ServeUntil([&] { return !requester.calls.empty() && !other.calls.empty(); })) << camera;
+        ASSERT_TRUE(WaitFor([&] { return !requester.calls.empty() && !other.calls.empty(); })) << camera;
         // Anything more would have come with what the server sent already.
         EXPECT_EQ(Get(watched, D::OnLine), "BOOL -1");
         ASSERT_EQ(requester.calls.size(), 1U) << camera;
@@ -262,7 +262,7 @@ TEST_F(TablesProgramTest, AnotherUsersChangeAtTheSwitcherReachesBothClients)
 {
     GoOnLineTwice();
     LPDISPATCH monitors[2] = {Entry(0, D::Monitors, 2), Entry(1, D::Monitors, 2)};
-    CSink* sinks[2] = {};
+    CRecordingSink* sinks[2] = {};
     for (int client = 0; client < 2; ++client) {
         ASSERT_NE(monitors[client], nullptr);
         sinks[client] = &NewSink();
@@ -271,11 +271,11 @@ TEST_F(TablesProgramTest, AnotherUsersChangeAtTheSwitcherReachesBothClients)
     const std::vector<VARIANT> ignored = {Long(kUser), Dispatch(nullptr), Long(0)};
     for (const SOtherUserStep& step : kOtherUserSteps) {
         SCOPED_TRACE(step.name);
-        for (CSink* sink : sinks)
+        for (CRecordingSink* sink : sinks)
             sink->calls.clear();
         for (const char* line : step.lines)
             m_switcher.Tell(line);
-        ASSERT_TRUE(ServeUntil([&] { return !sinks[0]->calls.empty() && !sinks[1]->calls.empty(); }));
+        ASSERT_TRUE(WaitFor([&] { return !sinks[0]->calls.empty() && !sinks[1]->calls.empty(); }));
         for (int client = 0; client < 2; ++client) {
             // Read first: anything more would have come with what the server sent already.
             EXPECT_EQ(Get(monitors[client], step.member, ignored), step.value) << client;
