@@ -14,6 +14,7 @@
 #include "corv/core/AlarmGuideClient.h"
 #include "corv/core/ClientDocument.h"
 #include "corv/core/DocumentObject.h"
+#include "corv/core/DocumentStatusApplication.h"
 #include "corv/core/Status.h"
 #include "corv/core/SupervisorDriver.h"
 #include "corv/core/TrackerClient.h"
@@ -226,23 +227,12 @@ public:
     // The status client; null only while the document is built.
     CStatus* GetStatus() { return m_pStatus.get(); }
 
-    // ---- The status application's switches and its pause (CorvDocStatus.cpp) ----
-    // The view's Display and Log to File: on line, the status display (logging to file) goes
-    // off when it is active and on when it is not, the wish recorded in the status client.
-    // Off line nothing.
-    void ToggleStatusDisplay();
-    void ToggleLogging();
-    // The view's Shutdown Status Application and File Logging: on line, logging to file stops
-    // when active, then the status display when active.
-    void ShutdownStatusApplication();
-    // Before a transfer or an automatic set-up. With a supervisor client and the status
-    // server running, the operator is asked (message 8200, Yes/No) to let the status display
-    // and logging to file pause: Yes remembers what ran, switches both off and has the main
-    // frame show it. FALSE when the operator said No, TRUE otherwise.
-    BOOL SuspendStatusApplication();
-    // Switches back on what the last pause switched off: logging to file when it ran, else
-    // the status display when the server ran; each remembered flag is cleared as it is used.
-    void ResumeStatusApplication();
+    // ---- The status application's switches and its pause (CDocumentStatusApplication) ----
+    void ToggleStatusDisplay() { m_statusApplication.ToggleStatusDisplay(); }
+    void ToggleLogging() { m_statusApplication.ToggleLogging(); }
+    void ShutdownStatusApplication() { m_statusApplication.ShutdownStatusApplication(); }
+    BOOL SuspendStatusApplication() { return m_statusApplication.SuspendStatusApplication(); }
+    void ResumeStatusApplication() { m_statusApplication.ResumeStatusApplication(); }
 
     // Lets go of the alarm set-up wizard, the tracker and the hand-off component, then the
     // base.
@@ -295,7 +285,7 @@ public:
     // The views show no editor pages of their own yet: no icon cell to redraw.
     void InvalidateIconCell(int pageCode, LONG row) override;
     // ResumeStatusApplication, once the video-loss configuration ended.
-    void ResumeStatusApplicationAfter() override;
+    void ResumeStatusApplicationAfter() override { ResumeStatusApplication(); }
     BOOL AskKeepChangedSettings(const CString& text) override;
     // Every view updates; the window layer repaints the main window by itself.
     void UpdateAllViews() override;
@@ -550,13 +540,7 @@ private:
     BOOL m_bSizingServiceRequests = FALSE;
     BOOL m_bRefreshAlarmGroupPage = FALSE;
     BOOL m_bRefreshAlarmMonitorPage = FALSE;
-    // Switches the status display (logging to file) on or off, the wish recorded in the
-    // status client; nothing off line.
-    void SwitchStatusDisplay(BOOL on);
-    void SwitchLogging(BOOL on);
-    // What the last status pause switched off.
-    BOOL m_bStatusWasLogging = FALSE;
-    BOOL m_bStatusWasRunning = FALSE;
+    CDocumentStatusApplication m_statusApplication{*this};
     std::vector<LONG> m_monitorFlags;
     std::map<CCorvaneTable*, COwnedTarget<CTableEventHandler>> m_transferSinks;
     COwnedTarget<CConfigureVideoLossResponseSink> m_pVideoLossResponseSink;
