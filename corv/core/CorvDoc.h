@@ -15,8 +15,8 @@
 #include "corv/core/ClientDocument.h"
 #include "corv/core/DocumentObject.h"
 #include "corv/core/DocumentStatusApplication.h"
+#include "corv/core/DocumentSupervisor.h"
 #include "corv/core/Status.h"
-#include "corv/core/SupervisorDriver.h"
 #include "corv/core/TrackerClient.h"
 #include "corv/core/ViruvadClient.h"
 #include "corv/core/model/AdviseList.h"
@@ -51,8 +51,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 class CEventHandler;
@@ -350,18 +348,12 @@ public:
     // that depends on them. TRUE.
     BOOL ApplyHardwareCameraAndKeyboardLimits(CHardwareCapacityProxy& hardware);
 
-    // The supervisor client while one exists; null otherwise.
-    CSupervisorDriver* GetSupervisor() { return m_pSupervisor.get(); }
-    // Lets go of the supervisor client and stops the watcher.
-    void ReleaseSupervisor();
-    // Starts the watcher of the running supervisor, unless one runs, the supervisor is not
-    // running, or another document of any process watches it already.
-    void WatchSupervisor();
-    // TRUE while the watcher waits for the supervisor's end (any thread).
-    BOOL IsWatchingSupervisor();
-    // Joins the watcher thread once it has ended (after the supervisor ended or
-    // ReleaseSupervisor stopped it).
-    void WaitForWatcher();
+    // The supervisor client and its watcher (CDocumentSupervisor).
+    CSupervisorDriver* GetSupervisor() { return m_supervisor.GetSupervisor(); }
+    void ReleaseSupervisor() { m_supervisor.ReleaseSupervisor(); }
+    void WatchSupervisor() { m_supervisor.WatchSupervisor(); }
+    BOOL IsWatchingSupervisor() { return m_supervisor.IsWatchingSupervisor(); }
+    void WaitForWatcher() { m_supervisor.WaitForWatcher(); }
 
     // The advises and unadvises queued while the document binds, carried out in arrival order
     // on the objects and, on line, on their twins.
@@ -473,24 +465,8 @@ private:
         LONG id;
         BOOL advise;
     };
-    // The handles of the supervisor watcher: the running supervisor's instance semaphore, the
-    // semaphore that marks a watcher, and the stop event; null while no watcher waits. Guarded
-    // by m_watchLock on both threads.
-    struct CWatcherHandles {
-        HANDLE instance = nullptr;
-        HANDLE watch = nullptr;
-        HANDLE stop = nullptr;
-    };
     // The destructor's part: the event handler withdrawn, off line, supervisor and watcher gone.
     void LeaveHardwareForDestruction();
-    // The supervisor client is made when a model-5 document goes on line from this computer
-    // with two distinct controller ports.
-    void StartSupervisorIfWanted();
-    BOOL WantsSupervisor() const;
-    // The watcher thread's body.
-    void WatchUntilEnded(HANDLE instance, HANDLE stop);
-    // Closes the watcher's handles and clears them; inside m_watchLock.
-    void CloseWatcherHandles();
     // Makes a fresh hardware document; the operator is told when that fails.
     void RecreateHardwareDocument();
     // The Communication Setup fields of controller, and the setters they go through.
@@ -504,10 +480,7 @@ private:
     CComPtr<IDispatch> m_pGoOnLineSink;
     std::unique_ptr<CHardwareBindingTable> m_pBindingTable;
     std::deque<CDeferredAdvise> m_deferredAdvises;
-    std::unique_ptr<CSupervisorDriver> m_pSupervisor;
-    std::mutex m_watchLock;
-    CWatcherHandles m_watcher;
-    std::thread m_watcherThread;
+    CDocumentSupervisor m_supervisor{*this};
     COwnedTarget<CEventHandler> m_pEventHandler;
 
     CAppLock m_appLock;

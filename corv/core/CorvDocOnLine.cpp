@@ -1,6 +1,5 @@
 // The configuration document's road on line and off line: the go-on-line request, the
-// binding of every object to its twin, the capacity take-over, the supervisor and its
-// watcher, and the queue of advises that arrive while the document binds.
+// binding of every object to its twin, the capacity take-over, and the queue of advises that arrive while the document binds.
 #include "corv/core/CorvDoc.h"
 
 #include "corv/core/CorvExceptions.h"
@@ -16,10 +15,6 @@
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/win32/Errors.h"
-#include "platform/win32/Kernel.h"
-
-#include <system_error>
 
 namespace {
 
@@ -110,7 +105,7 @@ void CCorvDoc::GoOnLine(LPDISPATCH sink, LONG id)
     m_pGoOnLineSink = sink;
     CExternalHold hold(*this);
     try {
-        StartSupervisorIfWanted();
+        m_supervisor.StartSupervisorIfWanted();
         m_onLineSetup->SendSettingsToHardware(m_hardwareDocument);
         m_backUpController->SendSettingsToHardware();
         LPDISPATCH capacity = ReadsSwitcherCapacity(m_nSystemModel) ? nullptr : m_modelCapacity->GetIDispatch(FALSE);
@@ -122,23 +117,6 @@ void CCorvDoc::GoOnLine(LPDISPATCH sink, LONG id)
         m_pGoOnLineSink = nullptr;
         throw;
     }
-}
-
-void CCorvDoc::StartSupervisorIfWanted()
-{
-    if (!WantsSupervisor())
-        return;
-    m_pSupervisor = CSupervisorDriver::Create();
-    if (!m_pSupervisor)
-        ReleaseSupervisor();
-}
-
-BOOL CCorvDoc::WantsSupervisor() const
-{
-    const SHORT primary = m_onLineSetup->GetComPort();
-    const SHORT backUp = m_backUpController->GetComPort();
-    return m_nSystemModel == kDualControllerModel && IsControllerHostLocal() && primary != 0 && backUp != 0 &&
-           primary != backUp && !m_pSupervisor;
 }
 
 void CCorvDoc::GoOffLine(BOOL recreate)
@@ -422,74 +400,6 @@ CEventHandler& CCorvDoc::GetEventHandler()
     if (!m_pEventHandler)
         m_pEventHandler.reset(new CEventHandler(this));
     return *m_pEventHandler;
-}
-
-void CCorvDoc::ReleaseSupervisor()
-{
-    m_pSupervisor.reset();
-    std::lock_guard lock(m_watchLock);
-    if (m_watcher.stop != nullptr)
-        SetEvent(m_watcher.stop);
-}
-
-void CCorvDoc::WatchSupervisor()
-{
-    std::lock_guard lock(m_watchLock);
-    if (m_watcher.stop != nullptr)
-        return;
-    // A watcher that saw its supervisor end has cleared its handles and is finishing.
-    if (m_watcherThread.joinable())
-        m_watcherThread.join();
-    HANDLE instance = OpenSemaphore(SYNCHRONIZE, FALSE, kSupervisorInstanceSemaphore);
-    if (instance == nullptr)
-        return;
-    HANDLE watch = CreateSemaphore(nullptr, 0, 1, kSupervisorWatchSemaphore);
-    if (watch == nullptr || GetLastError() == ERROR_ALREADY_EXISTS) {
-        if (watch != nullptr)
-            CloseHandle(watch);
-        CloseHandle(instance);
-        return;
-    }
-    HANDLE stop = CreateEvent(nullptr, TRUE, FALSE, nullptr);
-    m_watcher = {instance, watch, stop};
-    if (stop == nullptr) {
-        CloseWatcherHandles();
-        return;
-    }
-    try {
-        m_watcherThread = std::thread(&CCorvDoc::WatchUntilEnded, this, instance, stop);
-    } catch (const std::system_error&) {
-        CloseWatcherHandles();
-    }
-}
-
-void CCorvDoc::WatchUntilEnded(HANDLE instance, HANDLE stop)
-{
-    const HANDLE handles[] = {instance, stop};
-    WaitForMultipleObjects(2, handles, FALSE, INFINITE);
-    std::lock_guard lock(m_watchLock);
-    CloseWatcherHandles();
-}
-
-void CCorvDoc::CloseWatcherHandles()
-{
-    for (HANDLE* handle : {&m_watcher.stop, &m_watcher.watch, &m_watcher.instance}) {
-        if (*handle != nullptr)
-            CloseHandle(*handle);
-        *handle = nullptr;
-    }
-}
-
-BOOL CCorvDoc::IsWatchingSupervisor()
-{
-    std::lock_guard lock(m_watchLock);
-    return m_watcher.stop != nullptr;
-}
-
-void CCorvDoc::WaitForWatcher()
-{
-    if (m_watcherThread.joinable())
-        m_watcherThread.join();
 }
 
 void CCorvDoc::LeaveHardwareForDestruction()
