@@ -409,33 +409,6 @@ private:
     void LoadAudioAndServiceRequests(CArchive& archive, UINT schema);
     void UpdateAfterLoad();
 
-    // What a load that fails puts back: the model, the memory images of the objects loaded
-    // in place, and of each row table its rows, configured rows (by position) and image.
-    struct CRowTableImage {
-        std::vector<CNumberedObject*> rows;
-        std::vector<LONG> configured;
-        std::vector<BYTE> image;
-    };
-    struct CContentsImage {
-        LONG model = 0;
-        // A script's image fills the buffer it is loaded into: its length goes back first.
-        LONG scriptLength = 0;
-        std::vector<std::vector<BYTE>> objects;
-        std::vector<CRowTableImage> rowTables;
-        std::vector<BYTE> gridSizes;
-    };
-    struct CRowTable {
-        CCorvaneCollectionTable* object;
-        std::function<void(LONG)> setSize;
-        std::function<std::vector<CNumberedObject*>&()> configured;
-    };
-    CContentsImage TakeContentsImage();
-    void RestoreContents(CContentsImage& image);
-    // A row table that a load replaced gets new rows, which take its image.
-    static void RestoreRowTable(const CRowTable& table, CRowTableImage& image);
-    // The row tables, each with its SetSize; the objects loaded in place, the capacity first.
-    std::vector<CRowTable> RowTables();
-    std::vector<CNoRawDataCorvaneObject*> ObjectsLoadedInPlace();
     CCommunicationPort& PortOf(CommunicationPortRole port);
 
     // ---- Views and windows (CorvDocViews.cpp) ----
