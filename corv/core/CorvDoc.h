@@ -13,6 +13,7 @@
 
 #include "corv/core/AlarmGuideClient.h"
 #include "corv/core/ClientDocument.h"
+#include "corv/core/DocumentBinding.h"
 #include "corv/core/DocumentObject.h"
 #include "corv/core/DocumentStatusApplication.h"
 #include "corv/core/DocumentSupervisor.h"
@@ -21,7 +22,6 @@
 #include "corv/core/ViruvadClient.h"
 #include "corv/core/model/AdviseList.h"
 #include "corv/core/model/ConfigurationDocument.h"
-#include "corv/core/model/HardwareBindingTable.h"
 #include "corv/core/proxies/HardwareDocumentProxy.h"
 #include "corv/gridkit/GridSize.h"
 #include "corv/tables/Alarms.h"
@@ -325,21 +325,15 @@ public:
     void SetMonitorBroadcastMessageMember(LPDISPATCH sink, LONG id, LPCTSTR message);
     BOOL IsGoingOnLine() const { return m_bGoingOnLine; }
 
-    // Binds the document's hardware handle to the centralized dispatcher of the hardware
-    // document behind driver, keeps its cookie, which it returns, advises the event handler on
-    // it and points the back-up controller at the hardware document's back-up controller. The
-    // driver keeps its own reference. Throws the driver's and the proxy's exceptions.
-    LONG AttachHardwareDocument(COleDispatchDriver& driver);
-    // Makes the binding table and points every object's twin proxy at its twin in the
-    // hardware document with cookie. The proxy's errors go to the caller.
-    void BindHardwareObjects(LONG cookie);
-    // Points table at its twin, which has no row twins, and enters it at index, which then
-    // advances.
-    void BindTable(CCorvaneTable& table, LONG twinCookie, UINT& index);
-    // Frees the binding table and forgets every twin, so that no object calls one any more.
-    void UnbindHardwareObjects();
-    // The binding table while bound; null otherwise.
-    CHardwareBindingTable* GetBindingTable() { return m_pBindingTable.get(); }
+    // The binding to the hardware document (CDocumentBinding).
+    LONG AttachHardwareDocument(COleDispatchDriver& driver) { return m_binding.AttachHardwareDocument(driver); }
+    void BindHardwareObjects(LONG cookie) { m_binding.BindHardwareObjects(cookie); }
+    void BindTable(CCorvaneTable& table, LONG twinCookie, UINT& index)
+    {
+        m_binding.BindTable(table, twinCookie, index);
+    }
+    void UnbindHardwareObjects() { m_binding.UnbindHardwareObjects(); }
+    CHardwareBindingTable* GetBindingTable() { return m_binding.GetBindingTable(); }
     // Takes the switcher's larger table sizes, smaller overlay positions, limits, options and
     // script length (hardware: the switcher's capacity); TRUE when the working capacity
     // changed. The proxy's errors go to the caller.
@@ -445,13 +439,11 @@ private:
     // The Communication Setup fields of controller, and the setters they go through.
     static CControllerSetupFields SetupFieldsOf(const CSystemControllerInterface& controller);
     static void ApplySetupFields(const CControllerSetupFields& fields, CSystemControllerInterface& controller);
-    // Forgets the twins of every row of table and of the table itself.
-    static void UnbindRows(CCorvaneCollectionTable& table);
 
     BOOL m_bGoingOnLine = FALSE;
     // The sink of the last GoOnLine, held until its answer.
     CComPtr<IDispatch> m_pGoOnLineSink;
-    std::unique_ptr<CHardwareBindingTable> m_pBindingTable;
+    CDocumentBinding m_binding{*this};
     std::deque<CDeferredAdvise> m_deferredAdvises;
     CDocumentSupervisor m_supervisor{*this};
     COwnedTarget<CEventHandler> m_pEventHandler;
