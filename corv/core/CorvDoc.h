@@ -17,6 +17,7 @@
 #include "corv/core/DocumentObject.h"
 #include "corv/core/DocumentStatusApplication.h"
 #include "corv/core/DocumentSupervisor.h"
+#include "corv/core/DocumentViews.h"
 #include "corv/core/Status.h"
 #include "corv/core/TrackerClient.h"
 #include "corv/core/ViruvadClient.h"
@@ -136,27 +137,16 @@ public:
     BOOL ParseTime(LPCTSTR text, CTime& time) const;
 
     // ---- Views, windows and the file commands (CorvDocViews.cpp) ----
-    // The first view; null, after message 63865, when the document has none.
-    CView* GetFirstView();
+    // The views and their frames (CDocumentViews).
+    CView* GetFirstView() { return m_views.GetFirstView(); }
     // TRUE, and one more transfer counted on it, when the first view is a CCorvView.
     BOOL BeginViewBusy() override;
     // TRUE when the on-line set-up's Host is empty or names this computer (case ignored);
     // FALSE when the computer's name cannot be had.
     BOOL IsControllerHostLocal() const;
-    // TRUE when a view of the document is visible.
-    BOOL GetVisible() const;
-    // Hiding destroys the view frames (HideViews), and the application hides itself when no
-    // document is visible any more. Showing makes a frame and view when there is none, shows
-    // the main window (the operator then controls the process) and every view, restored and
-    // active; while its views are visible the document holds itself (the visible lock). A
-    // document without a template (made by its class factory) first joins the application's
-    // template as an embedded document.
-    void ShowDocument(BOOL show);
-    // Destroys every frame of the document's views without closing the document with its last
-    // view. Views that were shown give up the visible lock, and with the main window hidden
-    // the process goes back to COM; a document that nothing else holds then ends as the call
-    // returns.
-    void HideViews();
+    BOOL GetVisible() const { return m_views.GetVisible(); }
+    void ShowDocument(BOOL show) { m_views.ShowDocument(show); }
+    void HideViews() { m_views.HideViews(); }
     // Brings the document before the operator: with the main window shown, it comes to the
     // front with the focus and the document is shown when no view of it is; with the main
     // window hidden, the document is shown at its first table page. The main window is
@@ -408,19 +398,10 @@ private:
     // ---- Views and windows (CorvDocViews.cpp) ----
     // Keeps the document while HideViews destroys its last view.
     void OnChangedViewList() override;
-    // A frame with a view of the document, from the template; the view, or null when there is
-    // no template or the frame cannot be made.
-    CView* MakeView();
-    // Shows view in its MDI child, active and restored; TRUE when it was hidden before.
-    BOOL ShowView(CView* view);
-    // The visible lock: the document holds itself while its views are visible.
-    void NoteViewsVisible();
-    void NoteViewsHidden();
     // An embedded document that automation clients still reference: a reference besides the
     // visible lock.
-    BOOL IsReferencedEmbedded() const { return m_bEmbedded && m_dwRef > (m_bViewsVisible ? 1 : 0); }
-    BOOL m_bViewsVisible = FALSE;
-    BOOL m_bHidingViews = FALSE;
+    BOOL IsReferencedEmbedded() const { return m_bEmbedded && m_dwRef > (m_views.AreViewsVisible() ? 1 : 0); }
+    CDocumentViews m_views{*this};
     BOOL m_bClosing = FALSE;
 
     // ---- Going on line and off line (CorvDocOnLine.cpp) ----
