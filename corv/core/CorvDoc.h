@@ -13,6 +13,7 @@
 
 #include "corv/core/AlarmGuideClient.h"
 #include "corv/core/ClientDocument.h"
+#include "corv/core/DocumentAdviseQueue.h"
 #include "corv/core/DocumentBinding.h"
 #include "corv/core/DocumentObject.h"
 #include "corv/core/DocumentStatusApplication.h"
@@ -48,7 +49,6 @@
 #include "platform/ole/Unknown.h"
 #include "platform/ui/OleDocument.h"
 
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -240,7 +240,10 @@ public:
     LPDISPATCH GetApplicationDispatch() override;
     CHardwareDispatch& GetHardwareHandle() override { return m_hardwareDocument.GetHandle(); }
     BOOL IsBatchingAdvises() const override { return m_bBatching; }
-    void QueueAdviseRequest(CNoRawDataCorvaneObject* object, LPDISPATCH sink, LONG id, BOOL advise) override;
+    void QueueAdviseRequest(CNoRawDataCorvaneObject* object, LPDISPATCH sink, LONG id, BOOL advise) override
+    {
+        m_adviseQueue.QueueAdviseRequest(object, sink, id, advise);
+    }
     // With a path: table alone is written into the file (message 63863 on failure); without
     // one: File Save As (message 63864 on failure). 0 on success, else the failure's code.
     LONG SaveTable(CCorvaneTable* table) override;
@@ -339,9 +342,8 @@ public:
     BOOL IsWatchingSupervisor() { return m_supervisor.IsWatchingSupervisor(); }
     void WaitForWatcher() { m_supervisor.WaitForWatcher(); }
 
-    // The advises and unadvises queued while the document binds, carried out in arrival order
-    // on the objects and, on line, on their twins.
-    void ProcessDeferredAdvises();
+    // The advises and unadvises queued while the document binds (CDocumentAdviseQueue).
+    void ProcessDeferredAdvises() { m_adviseQueue.ProcessDeferredAdvises(); }
     // The event handler the hardware document reports to; no reference added.
     CEventHandler& GetEventHandler();
     CHardwareDocumentProxy& GetHardwareDocument() { return m_hardwareDocument; }
@@ -406,13 +408,6 @@ private:
 
     // ---- Going on line and off line (CorvDocOnLine.cpp) ----
     friend class CEventHandler;
-    // An advise or unadvise that waits while the document binds; it holds a reference on sink.
-    struct CDeferredAdvise {
-        CNoRawDataCorvaneObject* object;
-        LPDISPATCH sink;
-        LONG id;
-        BOOL advise;
-    };
     // The destructor's part: the event handler withdrawn, off line, supervisor and watcher gone.
     void LeaveHardwareForDestruction();
     // Makes a fresh hardware document; the operator is told when that fails.
@@ -425,7 +420,7 @@ private:
     // The sink of the last GoOnLine, held until its answer.
     CComPtr<IDispatch> m_pGoOnLineSink;
     CDocumentBinding m_binding{*this};
-    std::deque<CDeferredAdvise> m_deferredAdvises;
+    CDocumentAdviseQueue m_adviseQueue{*this};
     CDocumentSupervisor m_supervisor{*this};
     COwnedTarget<CEventHandler> m_pEventHandler;
 

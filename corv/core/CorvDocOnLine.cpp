@@ -1,5 +1,6 @@
 // The configuration document's road on line and off line: the go-on-line request, the
-// capacity take-over, and the queue of advises that arrive while the document binds.
+// capacity take-over, the Communication Setup dialog, and letting go of the hardware when the
+// document ends.
 #include "corv/core/CorvDoc.h"
 
 #include "corv/core/CorvExceptions.h"
@@ -271,38 +272,6 @@ BOOL CCorvDoc::ApplyHardwareCameraAndKeyboardLimits(CHardwareCapacityProxy& hard
     return TRUE;
 }
 
-void CCorvDoc::QueueAdviseRequest(CNoRawDataCorvaneObject* object, LPDISPATCH sink, LONG id, BOOL advise)
-{
-    // The request keeps the sink until it is carried out.
-    if (sink != nullptr)
-        sink->AddRef();
-    m_deferredAdvises.push_back({object, sink, id, advise});
-}
-
-void CCorvDoc::ProcessDeferredAdvises()
-{
-    while (!m_deferredAdvises.empty()) {
-        const CDeferredAdvise request = m_deferredAdvises.front();
-        m_deferredAdvises.pop_front();
-        const std::unique_ptr<IDispatch, void (*)(IDispatch*)> sink(request.sink, [](IDispatch* held) {
-            if (held != nullptr)
-                held->Release();
-        });
-        if (request.advise)
-            request.object->GetAdviseList().Add(request.sink, request.id);
-        else
-            request.object->GetAdviseList().Remove(request.sink, request.id);
-        CHardwareObjectProxy* twin = request.object->GetTwinProxy();
-        if (twin == nullptr || !m_bOnLine)
-            continue;
-        CExternalHold hold(*this);
-        if (request.advise)
-            twin->Advise(request.sink, request.id);
-        else
-            twin->Unadvise(request.sink, request.id);
-    }
-}
-
 CEventHandler& CCorvDoc::GetEventHandler()
 {
     if (!m_pEventHandler)
@@ -322,10 +291,6 @@ void CCorvDoc::LeaveHardwareForDestruction()
     m_binding.ReleaseBindingTable();
     ReleaseSupervisor();
     WaitForWatcher();
-    for (const CDeferredAdvise& request : m_deferredAdvises) {
-        if (request.sink != nullptr)
-            request.sink->Release();
-    }
-    m_deferredAdvises.clear();
+    m_adviseQueue.Clear();
     m_pGoOnLineSink = nullptr;
 }
