@@ -15,6 +15,7 @@
 #include "corv/core/ClientDocument.h"
 #include "corv/core/DocumentAdviseQueue.h"
 #include "corv/core/DocumentBinding.h"
+#include "corv/core/DocumentModifiedFlags.h"
 #include "corv/core/DocumentObject.h"
 #include "corv/core/DocumentStatusApplication.h"
 #include "corv/core/DocumentSupervisor.h"
@@ -176,8 +177,8 @@ public:
     // The modified flags of the document and of every table: all cleared (after a save or a
     // failed open), or all set (before Save As and after a failed save, so that the next save
     // writes everything).
-    void ClearAllModified();
-    void MarkAllModified();
+    void ClearAllModified() { m_modifiedFlags.SetAllModified(FALSE); }
+    void MarkAllModified() { m_modifiedFlags.SetAllModified(TRUE); }
 
     // Saves under pathName; a null or empty one is asked for in the configuration-file dialog
     // (the document's path, or its title cut to a file name, proposed), and refused with a
@@ -376,10 +377,6 @@ private:
     CString ProposedFileName() const;
     // A temporary root storage for a document that has none (made by its class factory).
     BOOL EnsureRootStorage();
-    // The tables in the order the modified flags are walked.
-    std::vector<CCorvaneObject*> ModifiableTables() const;
-    BOOL AnyTableModified() const;
-    void SetAllModified(BOOL modified);
     // A new working capacity of the current model, the old one detached; with its twin.
     void ReplaceCapacity();
     // Memory ran out while the model changed: the document is left without a system.
@@ -404,6 +401,7 @@ private:
     // visible lock.
     BOOL IsReferencedEmbedded() const { return m_bEmbedded && m_dwRef > (m_views.AreViewsVisible() ? 1 : 0); }
     CDocumentViews m_views{*this};
+    CDocumentModifiedFlags m_modifiedFlags{*this};
     BOOL m_bClosing = FALSE;
 
     // ---- Going on line and off line (CorvDocOnLine.cpp) ----
