@@ -9,6 +9,11 @@
 // and ends when it is closed or its last reference goes. It owns its tables, capacities and
 // sinks; every reference a client holds on one of them also holds the document. UI thread
 // only.
+//
+// Its parts, each in a file pair of its own, do what their names say; the document passes its
+// members on to them: CDocumentBinding, CDocumentAdviseQueue, CDocumentSupervisor,
+// CDocumentStatusApplication, CDocumentViews, CDocumentModifiedFlags, and CDocumentContentsImage
+// for a load that fails.
 #pragma once
 
 #include "corv/core/AlarmGuideClient.h"
