@@ -400,58 +400,11 @@ BOOL CCorvDoc::IsMonitorUsedByKeyboard(LONG monitor)
     return FALSE;
 }
 
-std::vector<CCorvaneObject*> CCorvDoc::ModifiableTables() const
-{
-    return {m_communicationPortSetup.get(),
-            m_miscellaneousSetup.get(),
-            m_script.get(),
-            m_cameras.get(),
-            m_monitors.get(),
-            m_sequences.get(),
-            m_keyboards.get(),
-            m_users.get(),
-            m_monitorGroups.get(),
-            m_alarms.get(),
-            m_timeEvents.get(),
-            m_audioGroups.get(),
-            m_serviceRequests.get()};
-}
-
-BOOL CCorvDoc::AnyTableModified() const
-{
-    return m_communicationPortSetup->IsModified() || m_miscellaneousSetup->IsModified() || m_script->IsModified() ||
-           m_cameras->IsModified() || m_monitors->IsModified() || m_sequences->IsModified() ||
-           m_keyboards->IsModified() || m_users->IsModified() || m_monitorGroups->IsModified() ||
-           m_alarms->IsModified() || m_timeEvents->IsModified() || m_audioGroups->IsModified() ||
-           m_serviceRequests->IsModified();
-}
-
-void CCorvDoc::SetAllModified(BOOL modified)
-{
-    for (CCorvaneObject* table : ModifiableTables())
-        table->SetModified(modified);
-    // The status options mark the document whatever they are set to: the document's own
-    // flag goes last.
-    if (m_pStatus)
-        m_pStatus->SetModified(modified);
-    SetModifiedFlag(modified);
-}
-
-void CCorvDoc::ClearAllModified()
-{
-    SetAllModified(FALSE);
-}
-
-void CCorvDoc::MarkAllModified()
-{
-    SetAllModified(TRUE);
-}
-
 void CCorvDoc::UpdateModifiedFlag()
 {
     SetModifiedFlag(FALSE);
     COleDocument::UpdateModifiedFlag();
-    if (!IsModified() && (AnyTableModified() || (m_pStatus && m_pStatus->GetModified())))
+    if (!IsModified() && (m_modifiedFlags.AnyTableModified() || (m_pStatus && m_pStatus->GetModified())))
         SetModifiedFlag(TRUE);
 }
 

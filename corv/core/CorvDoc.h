@@ -9,18 +9,27 @@
 // and ends when it is closed or its last reference goes. It owns its tables, capacities and
 // sinks; every reference a client holds on one of them also holds the document. UI thread
 // only.
+//
+// Its parts, each in a file pair of its own, do what their names say; the document passes its
+// members on to them: CDocumentBinding, CDocumentAdviseQueue, CDocumentSupervisor,
+// CDocumentStatusApplication, CDocumentViews, CDocumentModifiedFlags, and CDocumentContentsImage
+// for a load that fails.
 #pragma once
 
 #include "corv/core/AlarmGuideClient.h"
 #include "corv/core/ClientDocument.h"
+#include "corv/core/DocumentAdviseQueue.h"
+#include "corv/core/DocumentBinding.h"
+#include "corv/core/DocumentModifiedFlags.h"
 #include "corv/core/DocumentObject.h"
+#include "corv/core/DocumentStatusApplication.h"
+#include "corv/core/DocumentSupervisor.h"
+#include "corv/core/DocumentViews.h"
 #include "corv/core/Status.h"
-#include "corv/core/SupervisorDriver.h"
 #include "corv/core/TrackerClient.h"
 #include "corv/core/ViruvadClient.h"
 #include "corv/core/model/AdviseList.h"
 #include "corv/core/model/ConfigurationDocument.h"
-#include "corv/core/model/HardwareBindingTable.h"
 #include "corv/core/proxies/HardwareDocumentProxy.h"
 #include "corv/gridkit/GridSize.h"
 #include "corv/tables/Alarms.h"
@@ -46,12 +55,9 @@
 #include "platform/ole/Unknown.h"
 #include "platform/ui/OleDocument.h"
 
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 namespace corvane::corv {
@@ -139,27 +145,16 @@ public:
     BOOL ParseTime(LPCTSTR text, CTime& time) const;
 
     // ---- Views, windows and the file commands (CorvDocViews.cpp) ----
-    // The first view; null, after message 63865, when the document has none.
-    CView* GetFirstView();
+    // The views and their frames (CDocumentViews).
+    CView* GetFirstView() { return m_views.GetFirstView(); }
     // TRUE, and one more transfer counted on it, when the first view is a CCorvView.
     BOOL BeginViewBusy() override;
     // TRUE when the on-line set-up's Host is empty or names this computer (case ignored);
     // FALSE when the computer's name cannot be had.
     BOOL IsControllerHostLocal() const;
-    // TRUE when a view of the document is visible.
-    BOOL GetVisible() const;
-    // Hiding destroys the view frames (HideViews), and the application hides itself when no
-    // document is visible any more. Showing makes a frame and view when there is none, shows
-    // the main window (the operator then controls the process) and every view, restored and
-    // active; while its views are visible the document holds itself (the visible lock). A
-    // document without a template (made by its class factory) first joins the application's
-    // template as an embedded document.
-    void ShowDocument(BOOL show);
-    // Destroys every frame of the document's views without closing the document with its last
-    // view. Views that were shown give up the visible lock, and with the main window hidden
-    // the process goes back to COM; a document that nothing else holds then ends as the call
-    // returns.
-    void HideViews();
+    BOOL GetVisible() const { return m_views.GetVisible(); }
+    void ShowDocument(BOOL show) { m_views.ShowDocument(show); }
+    void HideViews() { m_views.HideViews(); }
     // Brings the document before the operator: with the main window shown, it comes to the
     // front with the focus and the document is shown when no view of it is; with the main
     // window hidden, the document is shown at its first table page. The main window is
@@ -189,8 +184,8 @@ public:
     // The modified flags of the document and of every table: all cleared (after a save or a
     // failed open), or all set (before Save As and after a failed save, so that the next save
     // writes everything).
-    void ClearAllModified();
-    void MarkAllModified();
+    void ClearAllModified() { m_modifiedFlags.SetAllModified(FALSE); }
+    void MarkAllModified() { m_modifiedFlags.SetAllModified(TRUE); }
 
     // Saves under pathName; a null or empty one is asked for in the configuration-file dialog
     // (the document's path, or its title cut to a file name, proposed), and refused with a
@@ -228,23 +223,12 @@ public:
     // The status client; null only while the document is built.
     CStatus* GetStatus() { return m_pStatus.get(); }
 
-    // ---- The status application's switches and its pause (CorvDocStatus.cpp) ----
-    // The view's Display and Log to File: on line, the status display (logging to file) goes
-    // off when it is active and on when it is not, the wish recorded in the status client.
-    // Off line nothing.
-    void ToggleStatusDisplay();
-    void ToggleLogging();
-    // The view's Shutdown Status Application and File Logging: on line, logging to file stops
-    // when active, then the status display when active.
-    void ShutdownStatusApplication();
-    // Before a transfer or an automatic set-up. With a supervisor client and the status
-    // server running, the operator is asked (message 8200, Yes/No) to let the status display
-    // and logging to file pause: Yes remembers what ran, switches both off and has the main
-    // frame show it. FALSE when the operator said No, TRUE otherwise.
-    BOOL SuspendStatusApplication();
-    // Switches back on what the last pause switched off: logging to file when it ran, else
-    // the status display when the server ran; each remembered flag is cleared as it is used.
-    void ResumeStatusApplication();
+    // ---- The status application's switches and its pause (CDocumentStatusApplication) ----
+    void ToggleStatusDisplay() { m_statusApplication.ToggleStatusDisplay(); }
+    void ToggleLogging() { m_statusApplication.ToggleLogging(); }
+    void ShutdownStatusApplication() { m_statusApplication.ShutdownStatusApplication(); }
+    BOOL SuspendStatusApplication() { return m_statusApplication.SuspendStatusApplication(); }
+    void ResumeStatusApplication() { m_statusApplication.ResumeStatusApplication(); }
 
     // Lets go of the alarm set-up wizard, the tracker and the hand-off component, then the
     // base.
@@ -264,7 +248,10 @@ public:
     LPDISPATCH GetApplicationDispatch() override;
     CHardwareDispatch& GetHardwareHandle() override { return m_hardwareDocument.GetHandle(); }
     BOOL IsBatchingAdvises() const override { return m_bBatching; }
-    void QueueAdviseRequest(CNoRawDataCorvaneObject* object, LPDISPATCH sink, LONG id, BOOL advise) override;
+    void QueueAdviseRequest(CNoRawDataCorvaneObject* object, LPDISPATCH sink, LONG id, BOOL advise) override
+    {
+        m_adviseQueue.QueueAdviseRequest(object, sink, id, advise);
+    }
     // With a path: table alone is written into the file (message 63863 on failure); without
     // one: File Save As (message 63864 on failure). 0 on success, else the failure's code.
     LONG SaveTable(CCorvaneTable* table) override;
@@ -297,7 +284,7 @@ public:
     // The views show no editor pages of their own yet: no icon cell to redraw.
     void InvalidateIconCell(int pageCode, LONG row) override;
     // ResumeStatusApplication, once the video-loss configuration ended.
-    void ResumeStatusApplicationAfter() override;
+    void ResumeStatusApplicationAfter() override { ResumeStatusApplication(); }
     BOOL AskKeepChangedSettings(const CString& text) override;
     // Every view updates; the window layer repaints the main window by itself.
     void UpdateAllViews() override;
@@ -339,21 +326,15 @@ public:
     void SetMonitorBroadcastMessageMember(LPDISPATCH sink, LONG id, LPCTSTR message);
     BOOL IsGoingOnLine() const { return m_bGoingOnLine; }
 
-    // Binds the document's hardware handle to the centralized dispatcher of the hardware
-    // document behind driver, keeps its cookie, which it returns, advises the event handler on
-    // it and points the back-up controller at the hardware document's back-up controller. The
-    // driver keeps its own reference. Throws the driver's and the proxy's exceptions.
-    LONG AttachHardwareDocument(COleDispatchDriver& driver);
-    // Makes the binding table and points every object's twin proxy at its twin in the
-    // hardware document with cookie. The proxy's errors go to the caller.
-    void BindHardwareObjects(LONG cookie);
-    // Points table at its twin, which has no row twins, and enters it at index, which then
-    // advances.
-    void BindTable(CCorvaneTable& table, LONG twinCookie, UINT& index);
-    // Frees the binding table and forgets every twin, so that no object calls one any more.
-    void UnbindHardwareObjects();
-    // The binding table while bound; null otherwise.
-    CHardwareBindingTable* GetBindingTable() { return m_pBindingTable.get(); }
+    // The binding to the hardware document (CDocumentBinding).
+    LONG AttachHardwareDocument(COleDispatchDriver& driver) { return m_binding.AttachHardwareDocument(driver); }
+    void BindHardwareObjects(LONG cookie) { m_binding.BindHardwareObjects(cookie); }
+    void BindTable(CCorvaneTable& table, LONG twinCookie, UINT& index)
+    {
+        m_binding.BindTable(table, twinCookie, index);
+    }
+    void UnbindHardwareObjects() { m_binding.UnbindHardwareObjects(); }
+    CHardwareBindingTable* GetBindingTable() { return m_binding.GetBindingTable(); }
     // Takes the switcher's larger table sizes, smaller overlay positions, limits, options and
     // script length (hardware: the switcher's capacity); TRUE when the working capacity
     // changed. The proxy's errors go to the caller.
@@ -362,22 +343,15 @@ public:
     // that depends on them. TRUE.
     BOOL ApplyHardwareCameraAndKeyboardLimits(CHardwareCapacityProxy& hardware);
 
-    // The supervisor client while one exists; null otherwise.
-    CSupervisorDriver* GetSupervisor() { return m_pSupervisor.get(); }
-    // Lets go of the supervisor client and stops the watcher.
-    void ReleaseSupervisor();
-    // Starts the watcher of the running supervisor, unless one runs, the supervisor is not
-    // running, or another document of any process watches it already.
-    void WatchSupervisor();
-    // TRUE while the watcher waits for the supervisor's end (any thread).
-    BOOL IsWatchingSupervisor();
-    // Joins the watcher thread once it has ended (after the supervisor ended or
-    // ReleaseSupervisor stopped it).
-    void WaitForWatcher();
+    // The supervisor client and its watcher (CDocumentSupervisor).
+    CSupervisorDriver* GetSupervisor() { return m_supervisor.GetSupervisor(); }
+    void ReleaseSupervisor() { m_supervisor.ReleaseSupervisor(); }
+    void WatchSupervisor() { m_supervisor.WatchSupervisor(); }
+    BOOL IsWatchingSupervisor() { return m_supervisor.IsWatchingSupervisor(); }
+    void WaitForWatcher() { m_supervisor.WaitForWatcher(); }
 
-    // The advises and unadvises queued while the document binds, carried out in arrival order
-    // on the objects and, on line, on their twins.
-    void ProcessDeferredAdvises();
+    // The advises and unadvises queued while the document binds (CDocumentAdviseQueue).
+    void ProcessDeferredAdvises() { m_adviseQueue.ProcessDeferredAdvises(); }
     // The event handler the hardware document reports to; no reference added.
     CEventHandler& GetEventHandler();
     CHardwareDocumentProxy& GetHardwareDocument() { return m_hardwareDocument; }
@@ -410,10 +384,6 @@ private:
     CString ProposedFileName() const;
     // A temporary root storage for a document that has none (made by its class factory).
     BOOL EnsureRootStorage();
-    // The tables in the order the modified flags are walked.
-    std::vector<CCorvaneObject*> ModifiableTables() const;
-    BOOL AnyTableModified() const;
-    void SetAllModified(BOOL modified);
     // A new working capacity of the current model, the old one detached; with its twin.
     void ReplaceCapacity();
     // Memory ran out while the model changed: the document is left without a system.
@@ -429,97 +399,34 @@ private:
     void LoadAudioAndServiceRequests(CArchive& archive, UINT schema);
     void UpdateAfterLoad();
 
-    // What a load that fails puts back: the model, the memory images of the objects loaded
-    // in place, and of each row table its rows, configured rows (by position) and image.
-    struct CRowTableImage {
-        std::vector<CNumberedObject*> rows;
-        std::vector<LONG> configured;
-        std::vector<BYTE> image;
-    };
-    struct CContentsImage {
-        LONG model = 0;
-        // A script's image fills the buffer it is loaded into: its length goes back first.
-        LONG scriptLength = 0;
-        std::vector<std::vector<BYTE>> objects;
-        std::vector<CRowTableImage> rowTables;
-        std::vector<BYTE> gridSizes;
-    };
-    struct CRowTable {
-        CCorvaneCollectionTable* object;
-        std::function<void(LONG)> setSize;
-        std::function<std::vector<CNumberedObject*>&()> configured;
-    };
-    CContentsImage TakeContentsImage();
-    void RestoreContents(CContentsImage& image);
-    // A row table that a load replaced gets new rows, which take its image.
-    static void RestoreRowTable(const CRowTable& table, CRowTableImage& image);
-    // The row tables, each with its SetSize; the objects loaded in place, the capacity first.
-    std::vector<CRowTable> RowTables();
-    std::vector<CNoRawDataCorvaneObject*> ObjectsLoadedInPlace();
     CCommunicationPort& PortOf(CommunicationPortRole port);
 
     // ---- Views and windows (CorvDocViews.cpp) ----
     // Keeps the document while HideViews destroys its last view.
     void OnChangedViewList() override;
-    // A frame with a view of the document, from the template; the view, or null when there is
-    // no template or the frame cannot be made.
-    CView* MakeView();
-    // Shows view in its MDI child, active and restored; TRUE when it was hidden before.
-    BOOL ShowView(CView* view);
-    // The visible lock: the document holds itself while its views are visible.
-    void NoteViewsVisible();
-    void NoteViewsHidden();
     // An embedded document that automation clients still reference: a reference besides the
     // visible lock.
-    BOOL IsReferencedEmbedded() const { return m_bEmbedded && m_dwRef > (m_bViewsVisible ? 1 : 0); }
-    BOOL m_bViewsVisible = FALSE;
-    BOOL m_bHidingViews = FALSE;
+    BOOL IsReferencedEmbedded() const { return m_bEmbedded && m_dwRef > (m_views.AreViewsVisible() ? 1 : 0); }
+    CDocumentViews m_views{*this};
+    CDocumentModifiedFlags m_modifiedFlags{*this};
     BOOL m_bClosing = FALSE;
 
     // ---- Going on line and off line (CorvDocOnLine.cpp) ----
     friend class CEventHandler;
-    // An advise or unadvise that waits while the document binds; it holds a reference on sink.
-    struct CDeferredAdvise {
-        CNoRawDataCorvaneObject* object;
-        LPDISPATCH sink;
-        LONG id;
-        BOOL advise;
-    };
-    // The handles of the supervisor watcher: the running supervisor's instance semaphore, the
-    // semaphore that marks a watcher, and the stop event; null while no watcher waits. Guarded
-    // by m_watchLock on both threads.
-    struct CWatcherHandles {
-        HANDLE instance = nullptr;
-        HANDLE watch = nullptr;
-        HANDLE stop = nullptr;
-    };
     // The destructor's part: the event handler withdrawn, off line, supervisor and watcher gone.
     void LeaveHardwareForDestruction();
-    // The supervisor client is made when a model-5 document goes on line from this computer
-    // with two distinct controller ports.
-    void StartSupervisorIfWanted();
-    BOOL WantsSupervisor() const;
-    // The watcher thread's body.
-    void WatchUntilEnded(HANDLE instance, HANDLE stop);
-    // Closes the watcher's handles and clears them; inside m_watchLock.
-    void CloseWatcherHandles();
     // Makes a fresh hardware document; the operator is told when that fails.
     void RecreateHardwareDocument();
     // The Communication Setup fields of controller, and the setters they go through.
     static CControllerSetupFields SetupFieldsOf(const CSystemControllerInterface& controller);
     static void ApplySetupFields(const CControllerSetupFields& fields, CSystemControllerInterface& controller);
-    // Forgets the twins of every row of table and of the table itself.
-    static void UnbindRows(CCorvaneCollectionTable& table);
 
     BOOL m_bGoingOnLine = FALSE;
     // The sink of the last GoOnLine, held until its answer.
     CComPtr<IDispatch> m_pGoOnLineSink;
-    std::unique_ptr<CHardwareBindingTable> m_pBindingTable;
-    std::deque<CDeferredAdvise> m_deferredAdvises;
-    std::unique_ptr<CSupervisorDriver> m_pSupervisor;
-    std::mutex m_watchLock;
-    CWatcherHandles m_watcher;
-    std::thread m_watcherThread;
+    CDocumentBinding m_binding{*this};
+    CDocumentAdviseQueue m_adviseQueue{*this};
+    CDocumentSupervisor m_supervisor{*this};
     COwnedTarget<CEventHandler> m_pEventHandler;
 
     CAppLock m_appLock;
@@ -552,13 +459,7 @@ private:
     BOOL m_bSizingServiceRequests = FALSE;
     BOOL m_bRefreshAlarmGroupPage = FALSE;
     BOOL m_bRefreshAlarmMonitorPage = FALSE;
-    // Switches the status display (logging to file) on or off, the wish recorded in the
-    // status client; nothing off line.
-    void SwitchStatusDisplay(BOOL on);
-    void SwitchLogging(BOOL on);
-    // What the last status pause switched off.
-    BOOL m_bStatusWasLogging = FALSE;
-    BOOL m_bStatusWasRunning = FALSE;
+    CDocumentStatusApplication m_statusApplication{*this};
     std::vector<LONG> m_monitorFlags;
     std::map<CCorvaneTable*, COwnedTarget<CTableEventHandler>> m_transferSinks;
     COwnedTarget<CConfigureVideoLossResponseSink> m_pVideoLossResponseSink;

@@ -1,6 +1,6 @@
 // The configuration document's road on line and off line: the go-on-line request, the
-// binding of every object to its twin, the capacity take-over, the supervisor and its
-// watcher, and the queue of advises that arrive while the document binds.
+// capacity take-over, the Communication Setup dialog, and letting go of the hardware when the
+// document ends.
 #include "corv/core/CorvDoc.h"
 
 #include "corv/core/CorvExceptions.h"
@@ -10,16 +10,11 @@
 #include "corv/core/model/ExternalHold.h"
 #include "corv/editors/CommunicationSetupDlg.h"
 #include "corv/res/resource.h"
-#include "shared/HardwareDocumentDispids.h"
 #include "shared/SwallowedException.h"
 
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/win32/Errors.h"
-#include "platform/win32/Kernel.h"
-
-#include <system_error>
 
 namespace corvane::corv {
 
@@ -27,10 +22,6 @@ namespace {
 
 // The model with a primary and a back-up controller, and a supervisor.
 constexpr LONG kDualControllerModel = 5;
-// The binding entries before the tables: the document and the four objects of one record.
-constexpr UINT kFixedBindings = 5;
-// The tables bound after the fixed entries: five with row twins, five without.
-constexpr UINT kTableBindings = 10;
 
 // What the Communication Setup dialog takes: these rates, data bits, stop bits and parities
 // (by their codes 0 to 2), each by its text; the host text that stands for this computer.
@@ -83,13 +74,6 @@ void ShowStatusText(UINT stringId, bool onlyWhenVisible)
     frame->SetMessageText(text);
 }
 
-void PointAt(CHardwareDispatch& handle, const CHardwareDispatch& document, LONG cookie)
-{
-    handle = document;
-    handle.DetachDispatch();
-    handle.SetCookie(cookie);
-}
-
 }  // namespace
 
 void CCorvDoc::GoOnLine(LPDISPATCH sink, LONG id)
@@ -112,7 +96,7 @@ void CCorvDoc::GoOnLine(LPDISPATCH sink, LONG id)
     m_pGoOnLineSink = sink;
     CExternalHold hold(*this);
     try {
-        StartSupervisorIfWanted();
+        m_supervisor.StartSupervisorIfWanted();
         m_onLineSetup->SendSettingsToHardware(m_hardwareDocument);
         m_backUpController->SendSettingsToHardware();
         LPDISPATCH capacity = ReadsSwitcherCapacity(m_nSystemModel) ? nullptr : m_modelCapacity->GetIDispatch(FALSE);
@@ -124,23 +108,6 @@ void CCorvDoc::GoOnLine(LPDISPATCH sink, LONG id)
         m_pGoOnLineSink = nullptr;
         throw;
     }
-}
-
-void CCorvDoc::StartSupervisorIfWanted()
-{
-    if (!WantsSupervisor())
-        return;
-    m_pSupervisor = CSupervisorDriver::Create();
-    if (!m_pSupervisor)
-        ReleaseSupervisor();
-}
-
-BOOL CCorvDoc::WantsSupervisor() const
-{
-    const SHORT primary = m_onLineSetup->GetComPort();
-    const SHORT backUp = m_backUpController->GetComPort();
-    return m_nSystemModel == kDualControllerModel && IsControllerHostLocal() && primary != 0 && backUp != 0 &&
-           primary != backUp && !m_pSupervisor;
 }
 
 void CCorvDoc::GoOffLine(BOOL recreate)
@@ -155,10 +122,9 @@ void CCorvDoc::GoOffLine(BOOL recreate)
     // The destructor calls without the re-create flag: the count it holds is not raised.
     if (recreate)
         InternalAddRef();
-    if (m_pBindingTable) {
+    if (CHardwareBindingTable* binding = m_binding.GetBindingTable()) {
         const CHardwareDispatch handle = m_hardwareDocument.GetHandle();
-        AdviseHardwareSinks(m_pBindingTable->GetAdviseLists(), m_pBindingTable->GetCount(), handle,
-                            m_pBindingTable->GetCookies(), FALSE);
+        AdviseHardwareSinks(binding->GetAdviseLists(), binding->GetCount(), handle, binding->GetCookies(), FALSE);
     }
     UnbindHardwareObjects();
     m_hardwareDocument.GetHandle().Release();
@@ -232,85 +198,6 @@ void CCorvDoc::ApplySetupFields(const CControllerSetupFields& fields, CSystemCon
 void CCorvDoc::OnGoOffLine()
 {
     GoOffLine(TRUE);
-}
-
-LONG CCorvDoc::AttachHardwareDocument(COleDispatchDriver& driver)
-{
-    CExternalHold hold(*this);
-    LPDISPATCH dispatcher = nullptr;
-    driver.GetProperty(HardwareDocumentDispid::CentralizedDispatcher, VT_DISPATCH, &dispatcher);
-    LONG cookie = 0;
-    try {
-        driver.GetProperty(HardwareDocumentDispid::Cookie, VT_I4, &cookie);
-    } catch (CException*) {
-        if (dispatcher != nullptr)
-            dispatcher->Release();
-        throw;
-    }
-    CHardwareDispatch& handle = m_hardwareDocument.GetHandle();
-    handle.Attach(dispatcher, TRUE);
-    handle.SetCookie(cookie);
-    m_hardwareDocument.Advise(GetEventHandler().GetIDispatch(FALSE), 0);
-    if (const LONG backUp = m_hardwareDocument.GetBackUpController(); backUp != 0)
-        PointAt(m_backUpController->GetTwinProxy()->GetHandle(), handle, backUp);
-    return cookie;
-}
-
-void CCorvDoc::BindHardwareObjects(LONG cookie)
-{
-    const LONG rows = m_cameras->GetCount() + m_monitors->GetCount() + m_alarms->GetCount() + m_keyboards->GetCount() +
-                      m_timeEvents->GetCount();
-    m_pBindingTable = std::make_unique<CHardwareBindingTable>(static_cast<UINT>(rows) + kFixedBindings +
-                                                              kTableBindings);
-    CHardwareBindingTable& binding = *m_pBindingTable;
-    binding.SetAt(0, &m_adviseList, cookie);
-    CExternalHold hold(*this);
-    m_communicationPortSetup->BindHardware(binding, m_hardwareDocument.GetCommunicationPortSetup());
-    m_miscellaneousSetup->BindHardware(binding, m_hardwareDocument.GetMiscellaneousSetup());
-    m_script->BindHardware(binding, m_hardwareDocument.GetQSLScript());
-    UINT index = kFixedBindings;
-    m_cameras->BindHardware(binding, m_hardwareDocument.GetCameras(), index);
-    m_monitors->BindHardware(binding, m_hardwareDocument.GetMonitors(), index);
-    m_alarms->BindHardware(binding, m_hardwareDocument.GetAlarms(), index);
-    m_keyboards->BindHardware(binding, m_hardwareDocument.GetKeyboards(), index);
-    m_timeEvents->BindHardware(binding, m_hardwareDocument.GetTimeEvents(), index);
-    BindTable(*m_monitorGroups, m_hardwareDocument.GetMonitorGroups(), index);
-    BindTable(*m_users, m_hardwareDocument.GetUsers(), index);
-    BindTable(*m_sequences, m_hardwareDocument.GetSequences(), index);
-    BindTable(*m_audioGroups, m_hardwareDocument.GetAudioGroups(), index);
-    BindTable(*m_serviceRequests, m_hardwareDocument.GetServiceRequests(), index);
-    m_backUpController->BindHardware(binding, m_hardwareDocument.GetBackUpController());
-}
-
-void CCorvDoc::BindTable(CCorvaneTable& table, LONG twinCookie, UINT& index)
-{
-    PointAt(table.GetTwinProxy()->GetHandle(), m_hardwareDocument.GetHandle(), twinCookie);
-    m_pBindingTable->SetAt(index++, &table.GetAdviseList(), twinCookie);
-}
-
-void CCorvDoc::UnbindRows(CCorvaneCollectionTable& table)
-{
-    for (LONG index = 1; index <= table.GetCount(); ++index) {
-        if (CHardwareObjectProxy* proxy = table.GetAt(index)->GetTwinProxy())
-            proxy->GetHandle().DetachDispatch();
-    }
-    table.GetTwinProxy()->GetHandle().DetachDispatch();
-}
-
-void CCorvDoc::UnbindHardwareObjects()
-{
-    m_pBindingTable.reset();
-    m_capacity->GetTwinProxy()->GetHandle().DetachDispatch();
-    UnbindRows(*m_cameras);
-    UnbindRows(*m_monitors);
-    UnbindRows(*m_alarms);
-    UnbindRows(*m_keyboards);
-    UnbindRows(*m_timeEvents);
-    for (CCorvaneTable* table : std::initializer_list<CCorvaneTable*>{
-             m_monitorGroups.get(), m_users.get(), m_sequences.get(), m_audioGroups.get(), m_serviceRequests.get(),
-             m_communicationPortSetup.get(), m_miscellaneousSetup.get(), m_script.get()})
-        table->GetTwinProxy()->GetHandle().DetachDispatch();
-    m_backUpController->GetTwinProxy()->GetHandle().DetachDispatch();
 }
 
 BOOL CCorvDoc::AdoptHardwareCapacity(CHardwareCapacityProxy& hardware)
@@ -387,111 +274,11 @@ BOOL CCorvDoc::ApplyHardwareCameraAndKeyboardLimits(CHardwareCapacityProxy& hard
     return TRUE;
 }
 
-void CCorvDoc::QueueAdviseRequest(CNoRawDataCorvaneObject* object, LPDISPATCH sink, LONG id, BOOL advise)
-{
-    // The request keeps the sink until it is carried out.
-    if (sink != nullptr)
-        sink->AddRef();
-    m_deferredAdvises.push_back({object, sink, id, advise});
-}
-
-void CCorvDoc::ProcessDeferredAdvises()
-{
-    while (!m_deferredAdvises.empty()) {
-        const CDeferredAdvise request = m_deferredAdvises.front();
-        m_deferredAdvises.pop_front();
-        const std::unique_ptr<IDispatch, void (*)(IDispatch*)> sink(request.sink, [](IDispatch* held) {
-            if (held != nullptr)
-                held->Release();
-        });
-        if (request.advise)
-            request.object->GetAdviseList().Add(request.sink, request.id);
-        else
-            request.object->GetAdviseList().Remove(request.sink, request.id);
-        CHardwareObjectProxy* twin = request.object->GetTwinProxy();
-        if (twin == nullptr || !m_bOnLine)
-            continue;
-        CExternalHold hold(*this);
-        if (request.advise)
-            twin->Advise(request.sink, request.id);
-        else
-            twin->Unadvise(request.sink, request.id);
-    }
-}
-
 CEventHandler& CCorvDoc::GetEventHandler()
 {
     if (!m_pEventHandler)
         m_pEventHandler.reset(new CEventHandler(this));
     return *m_pEventHandler;
-}
-
-void CCorvDoc::ReleaseSupervisor()
-{
-    m_pSupervisor.reset();
-    std::lock_guard lock(m_watchLock);
-    if (m_watcher.stop != nullptr)
-        SetEvent(m_watcher.stop);
-}
-
-void CCorvDoc::WatchSupervisor()
-{
-    std::lock_guard lock(m_watchLock);
-    if (m_watcher.stop != nullptr)
-        return;
-    // A watcher that saw its supervisor end has cleared its handles and is finishing.
-    if (m_watcherThread.joinable())
-        m_watcherThread.join();
-    HANDLE instance = OpenSemaphore(SYNCHRONIZE, FALSE, kSupervisorInstanceSemaphore);
-    if (instance == nullptr)
-        return;
-    HANDLE watch = CreateSemaphore(nullptr, 0, 1, kSupervisorWatchSemaphore);
-    if (watch == nullptr || GetLastError() == ERROR_ALREADY_EXISTS) {
-        if (watch != nullptr)
-            CloseHandle(watch);
-        CloseHandle(instance);
-        return;
-    }
-    HANDLE stop = CreateEvent(nullptr, TRUE, FALSE, nullptr);
-    m_watcher = {instance, watch, stop};
-    if (stop == nullptr) {
-        CloseWatcherHandles();
-        return;
-    }
-    try {
-        m_watcherThread = std::thread(&CCorvDoc::WatchUntilEnded, this, instance, stop);
-    } catch (const std::system_error&) {
-        CloseWatcherHandles();
-    }
-}
-
-void CCorvDoc::WatchUntilEnded(HANDLE instance, HANDLE stop)
-{
-    const HANDLE handles[] = {instance, stop};
-    WaitForMultipleObjects(2, handles, FALSE, INFINITE);
-    std::lock_guard lock(m_watchLock);
-    CloseWatcherHandles();
-}
-
-void CCorvDoc::CloseWatcherHandles()
-{
-    for (HANDLE* handle : {&m_watcher.stop, &m_watcher.watch, &m_watcher.instance}) {
-        if (*handle != nullptr)
-            CloseHandle(*handle);
-        *handle = nullptr;
-    }
-}
-
-BOOL CCorvDoc::IsWatchingSupervisor()
-{
-    std::lock_guard lock(m_watchLock);
-    return m_watcher.stop != nullptr;
-}
-
-void CCorvDoc::WaitForWatcher()
-{
-    if (m_watcherThread.joinable())
-        m_watcherThread.join();
 }
 
 void CCorvDoc::LeaveHardwareForDestruction()
@@ -503,14 +290,10 @@ void CCorvDoc::LeaveHardwareForDestruction()
     GetEventHandler().Forget();
     CallSwallowingExceptions(LogCategory::Automation, "going off line at the document's end",
                              [this] { GoOffLine(FALSE); });
-    m_pBindingTable.reset();
+    m_binding.ReleaseBindingTable();
     ReleaseSupervisor();
     WaitForWatcher();
-    for (const CDeferredAdvise& request : m_deferredAdvises) {
-        if (request.sink != nullptr)
-            request.sink->Release();
-    }
-    m_deferredAdvises.clear();
+    m_adviseQueue.Clear();
     m_pGoOnLineSink = nullptr;
 }
 

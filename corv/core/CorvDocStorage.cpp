@@ -4,12 +4,12 @@
 
 #include "corv/core/CorvClassIds.h"
 #include "corv/core/CorvExceptions.h"
+#include "corv/core/DocumentContentsImage.h"
 #include "corv/core/model/TableStorage.h"
 #include "corv/res/resource.h"
 #include "shared/SwallowedException.h"
 
 #include "platform/mfc/Exceptions.h"
-#include "platform/mfc/MemFile.h"
 #include "platform/mfc/OleStreamFile.h"
 #include "platform/ole/StorageText.h"
 #include "platform/ui/MessageBox.h"
@@ -62,58 +62,6 @@ LONG FailureCode(CException* e)
     AfxThrowOleDispatchException(static_cast<WORD>(text), text);
 }
 
-// Store with the memory schema, load as the current file does.
-std::vector<BYTE> ImageOf(CObject& object, void (*serialize)(CObject&, CArchive&, UINT))
-{
-    CMemFile file;
-    {
-        CArchive archive(&file, CArchive::store);
-        serialize(object, archive, kMemorySchema);
-        archive.Close();
-    }
-    std::vector<BYTE> image(static_cast<size_t>(file.GetLength()));
-    file.SeekToBegin();
-    file.Read(image.data(), static_cast<UINT>(image.size()));
-    return image;
-}
-
-void LoadImage(CObject& object, std::vector<BYTE>& image, void (*serialize)(CObject&, CArchive&, UINT))
-{
-    CMemFile file(image.data(), static_cast<UINT>(image.size()));
-    CArchive archive(&file, CArchive::load);
-    serialize(object, archive, kDocumentSchema);
-    archive.Close();
-}
-
-void SerializeObjectData(CObject& object, CArchive& archive, UINT schema)
-{
-    static_cast<CNoRawDataCorvaneObject&>(object).SerializeData(archive, schema);
-}
-
-void SerializeGridSize(CObject& object, CArchive& archive, UINT)
-{
-    object.Serialize(archive);
-}
-
-template <class Table>
-auto ConfiguredRowsOf(Table& table)
-{
-    return [&table]() -> std::vector<CNumberedObject*>& { return table.GetConfiguredRows().GetRows(); };
-}
-
-// The positions (0-based) of the configured rows of table.
-std::vector<LONG> PositionsOf(CCorvaneCollectionTable& table, const std::vector<CNumberedObject*>& configured)
-{
-    std::vector<LONG> positions;
-    for (const CNumberedObject* row : configured) {
-        for (LONG index = 1; index <= table.GetCount(); ++index) {
-            if (table.GetAt(index) == row)
-                positions.push_back(index - 1);
-        }
-    }
-    return positions;
-}
-
 }  // namespace
 
 IStorage* CCorvDoc::CreateChildStorage(IStorage* parent, LPCTSTR name, DWORD mode)
@@ -147,7 +95,7 @@ void CCorvDoc::LoadFromStorage()
     CArchive archive(&file, CArchive::load | CArchive::bNoFlushOnDelete, kContentsBufferSize);
     archive.m_pDocument = this;
     archive.m_bForceFlat = FALSE;
-    CContentsImage before = TakeContentsImage();
+    CDocumentContentsImage before(*this);
     try {
         Serialize(archive);
         archive.Close();
@@ -156,7 +104,8 @@ void CCorvDoc::LoadFromStorage()
         file.Abort();
         DeleteContents();
         archive.Abort();
-        RestoreContents(before);
+        m_nSystemModel = before.GetModel();
+        before.Restore();
         try {
             throw;
         } catch (CQuendalFileException&) {
@@ -315,87 +264,6 @@ void CCorvDoc::UpdateAfterLoad()
     m_bRefreshAlarmMonitorPage = TRUE;
     UpdateMonitorFlags();
     RecomputeMonitorFlags();
-}
-
-CCorvDoc::CContentsImage CCorvDoc::TakeContentsImage()
-{
-    CContentsImage image;
-    image.model = m_nSystemModel;
-    image.scriptLength = static_cast<LONG>(m_script->GetBuffer().size());
-    for (CNoRawDataCorvaneObject* object : ObjectsLoadedInPlace())
-        image.objects.push_back(ImageOf(*object, SerializeObjectData));
-    for (const CRowTable& table : RowTables()) {
-        CRowTableImage rows;
-        for (LONG index = 1; index <= table.object->GetCount(); ++index)
-            rows.rows.push_back(table.object->GetAt(index));
-        rows.configured = PositionsOf(*table.object, table.configured());
-        rows.image = ImageOf(*table.object, SerializeObjectData);
-        image.rowTables.push_back(std::move(rows));
-    }
-    image.gridSizes = ImageOf(m_gridSize, SerializeGridSize);
-    return image;
-}
-
-void CCorvDoc::RestoreContents(CContentsImage& image)
-{
-    m_nSystemModel = image.model;
-    m_script->ResizeScript(0, image.scriptLength);
-    const std::vector<CNoRawDataCorvaneObject*> objects = ObjectsLoadedInPlace();
-    for (size_t i = 0; i < objects.size(); ++i)
-        LoadImage(*objects[i], image.objects[i], SerializeObjectData);
-    const std::vector<CRowTable> tables = RowTables();
-    for (size_t i = 0; i < tables.size(); ++i)
-        RestoreRowTable(tables[i], image.rowTables[i]);
-    for (int kind = 0; kind < kGridKindCount; ++kind) {
-        m_gridSize.ColWidths(kind).RemoveAll();
-        m_gridSize.RowHeights(kind).RemoveAll();
-    }
-    LoadImage(m_gridSize, image.gridSizes, SerializeGridSize);
-}
-
-void CCorvDoc::RestoreRowTable(const CRowTable& table, CRowTableImage& image)
-{
-    std::vector<CNumberedObject*> rows;
-    for (LONG index = 1; index <= table.object->GetCount(); ++index)
-        rows.push_back(table.object->GetAt(index));
-    if (rows == image.rows)
-        return;
-    // New rows have the sizes of the restored capacity, which the image's rows were made with.
-    table.setSize(static_cast<LONG>(image.rows.size()));
-    LoadImage(*table.object, image.image, SerializeObjectData);
-    // A memory image places every numbered row; the configured rows go back as they were.
-    std::vector<CNumberedObject*>& configured = table.configured();
-    configured.clear();
-    for (const LONG position : image.configured)
-        configured.push_back(table.object->GetAt(position + 1));
-}
-
-std::vector<CCorvDoc::CRowTable> CCorvDoc::RowTables()
-{
-    return {
-        {m_users.get(), [this](LONG rows) { m_users->SetSize(rows); }, ConfiguredRowsOf(*m_users)},
-        {m_keyboards.get(), [this](LONG rows) { m_keyboards->SetSize(rows); }, ConfiguredRowsOf(*m_keyboards)},
-        {m_cameras.get(), [this](LONG rows) { m_cameras->SetSize(rows); }, ConfiguredRowsOf(*m_cameras)},
-        {m_monitors.get(), [this](LONG rows) { m_monitors->SetSize(rows); }, ConfiguredRowsOf(*m_monitors)},
-        {m_monitorGroups.get(), [this](LONG rows) { m_monitorGroups->SetSize(rows); },
-         ConfiguredRowsOf(*m_monitorGroups)},
-        {m_alarms.get(), [this](LONG rows) { m_alarms->SetSize(rows); }, ConfiguredRowsOf(*m_alarms)},
-        {m_sequences.get(), [this](LONG rows) { m_sequences->SetSize(rows); }, ConfiguredRowsOf(*m_sequences)},
-        {m_timeEvents.get(), [this](LONG rows) { m_timeEvents->SetSize(rows); }, ConfiguredRowsOf(*m_timeEvents)},
-        {m_audioGroups.get(), [this](LONG rows) { m_audioGroups->SetSize(rows); }, ConfiguredRowsOf(*m_audioGroups)},
-        {m_serviceRequests.get(), [this](LONG rows) { m_serviceRequests->SetSize(rows); },
-         ConfiguredRowsOf(*m_serviceRequests)},
-    };
-}
-
-std::vector<CNoRawDataCorvaneObject*> CCorvDoc::ObjectsLoadedInPlace()
-{
-    return {m_capacity.get(),
-            m_onLineSetup.get(),
-            m_backUpController.get(),
-            m_script.get(),
-            m_communicationPortSetup.get(),
-            m_miscellaneousSetup.get()};
 }
 
 LONG CCorvDoc::SaveTable(CCorvaneTable* table)

@@ -118,7 +118,7 @@ void CEventHandler::LinkUp(LPDISPATCH hardwareDocument)
 
     document.BindHardwareObjects(cookie);
     document.m_bBatching = TRUE;
-    CHardwareBindingTable& binding = *document.m_pBindingTable;
+    CHardwareBindingTable& binding = *document.GetBindingTable();
     AdviseHardwareSinks(binding.GetAdviseLists(), binding.GetCount(), CHardwareDispatch(proxy.GetHandle()),
                         binding.GetCookies(), TRUE);
     const BOOL dual = document.GetSystemModel() == kDualControllerModel;
