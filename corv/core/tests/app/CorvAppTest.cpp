@@ -166,7 +166,6 @@ protected:
     }
 
     static inline std::unique_ptr<ScopedCorvaneRoot>& s_root = CAppEnvironment::s_root;
-    static inline BOOL& s_started = CAppEnvironment::s_started;
 
 private:
     static CWnd* FindWindowOf(QWidget* widget)
@@ -325,13 +324,13 @@ TEST_F(CorvAppTest, StartUpMadeTheHeapLibraryReportToTheApplication)
 }
 
 // The faults are raised in assembly, so that the sanitizers see no undefined behaviour and the
-// processor itself traps; noipa keeps the callers from being proven not to throw.
-__attribute__((noipa)) void WriteToNowhere()
+// processor itself traps.
+CORVANE_MAY_FAULT void WriteToNowhere()
 {
     asm volatile("movl $1, (%0)" : : "r"(std::uintptr_t{0}) : "memory");
 }
 
-__attribute__((noipa)) void DivideByZero()
+CORVANE_MAY_FAULT void DivideByZero()
 {
     int quotient = 1;
     int divisor = 0;
