@@ -93,6 +93,8 @@ inline void ExpectEachReachesTheTwin(CCmdTarget& row, RecordingDispatch& twin, L
             EXPECT_NE(answer, 0) << member.name;
         }
     }
+    // The calls hold the caller's sink, which may end before the twin does.
+    twin.calls.clear();
 }
 
 }  // namespace live_test
