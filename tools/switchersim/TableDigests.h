@@ -3,7 +3,9 @@
 // reply token) over every table kept, and a table's digest (0x19, reply token, table
 // byte; the table byte's high nibble names the table) and one sequence's digest (0x1A,
 // reply token, sequence number). The answers are status records of the request's code:
-// the request's fields, then the 32-bit digest. Single-threaded.
+// the request's fields, then the 32-bit digest. A copy run of the sequences to the back-up
+// (0x1B, reply token) is answered the same way with the set of the sequences to copy,
+// those this controller keeps, one bit each, in place of a digest. Single-threaded.
 
 #include "tools/switchersim/RecordTable.h"
 #include "tools/switchersim/SequenceTable.h"
@@ -20,6 +22,7 @@ public:
     static constexpr std::uint8_t kConfigurationDigest = 0x18;
     static constexpr std::uint8_t kTableDigest = 0x19;
     static constexpr std::uint8_t kSequenceDigest = 0x1A;
+    static constexpr std::uint8_t kSequenceCopyRun = 0x1B;
 
     // The tables must outlive the digests.
     TableDigests(std::vector<const StoredTable*> tables, const SequenceTable& sequences);
@@ -32,6 +35,7 @@ public:
     std::optional<std::uint32_t> OfTable(std::uint8_t tableByte) const;
 
 private:
+    std::vector<std::uint8_t> AnswerCopyRun(std::span<const std::uint8_t> message) const;
     // The digest the request's fields after the token ask for; none when they ask for none.
     std::optional<std::uint32_t> Requested(std::uint8_t code, std::span<const std::uint8_t> fields) const;
 

@@ -113,6 +113,16 @@ TEST_F(SequenceTableTest, DigestsAreAnsweredWithTheRequestsFields)
     }
 }
 
+TEST_F(SequenceTableTest, CopyRunNamesTheSequencesKept)
+{
+    const Bytes copyRun = {0x1B, 1, 2, 3, 4};
+    EXPECT_EQ(Send(copyRun), Joined({{0x07, 0x1B, 1, 2, 3, 4}, Bytes(8, 0x00)})) << "none kept";
+    Load();
+    EXPECT_EQ(Send(copyRun), Joined({{0x07, 0x1B, 1, 2, 3, 4, 0x10}, Bytes(7, 0x00)})) << "sequence 5 kept";
+    EXPECT_EQ(Send({0x1B, 1, 2, 3}), kFailed) << "token cut short";
+    EXPECT_EQ(Send({0x1B, 1, 2, 3, 4, 5}), kFailed) << "a byte too many";
+}
+
 // Sequence 5 as the back-up keeps it while the primary keeps kHeader and kSteps.
 struct SequenceDifferenceCase {
     const char* name;
