@@ -28,7 +28,7 @@ bool SwitcherTables::Handles(std::uint8_t messageCode) const
            transfers_.Handles(messageCode) || commands_.Handles(messageCode) || cameraQueries_.Handles(messageCode) ||
            keyboardCommands_.Handles(messageCode) || alarmCommands_.Handles(messageCode) ||
            timeEventCommands_.Handles(messageCode) || digests_.Handles(messageCode) ||
-           messageCode == StarScriptName::kCode;
+           messageCode == StarScriptName::kCode || messageCode == TableDigests::kSequenceCopyRun;
 }
 
 SwitcherTables::TableAnswer SwitcherTables::Answer(std::span<const std::uint8_t> message)
@@ -41,6 +41,14 @@ SwitcherTables::TableAnswer SwitcherTables::Answer(std::span<const std::uint8_t>
     }
     if (digests_.Handles(message[0])) {
         return {digests_.Answer(message), {}, {}};
+    }
+    if (message[0] == TableDigests::kSequenceCopyRun) {
+        // The set goes first, so that the host has it when its request ends.
+        std::optional<std::vector<std::uint8_t>> sequences = digests_.CopyRun(message);
+        if (!sequences) {
+            return {ResultReply(-1), {}, {}};
+        }
+        return {ResultReply(0), {std::move(*sequences)}, {}};
     }
     if (cameraQueries_.Handles(message[0])) {
         CameraQueries::Outcome outcome = cameraQueries_.Answer(message);

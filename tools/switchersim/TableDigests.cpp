@@ -18,8 +18,7 @@ TableDigests::TableDigests(std::vector<const StoredTable*> tables, const Sequenc
 
 bool TableDigests::Handles(std::uint8_t messageCode) const
 {
-    return messageCode == kConfigurationDigest || messageCode == kTableDigest || messageCode == kSequenceDigest ||
-           messageCode == kSequenceCopyRun;
+    return messageCode == kConfigurationDigest || messageCode == kTableDigest || messageCode == kSequenceDigest;
 }
 
 std::uint32_t TableDigests::Configuration() const
@@ -63,10 +62,10 @@ std::optional<std::uint32_t> TableDigests::Requested(std::uint8_t code, std::spa
     }
 }
 
-std::vector<std::uint8_t> TableDigests::AnswerCopyRun(std::span<const std::uint8_t> message) const
+std::optional<std::vector<std::uint8_t>> TableDigests::CopyRun(std::span<const std::uint8_t> message) const
 {
     if (message.size() != 1 + kTokenLength) {
-        return ResultReply(-1);
+        return std::nullopt;
     }
     std::vector<std::uint8_t> reply = {kStatusRecord};
     reply.insert(reply.end(), message.begin(), message.end());
@@ -77,9 +76,6 @@ std::vector<std::uint8_t> TableDigests::AnswerCopyRun(std::span<const std::uint8
 
 std::vector<std::uint8_t> TableDigests::Answer(std::span<const std::uint8_t> message) const
 {
-    if (message[0] == kSequenceCopyRun) {
-        return AnswerCopyRun(message);
-    }
     const std::optional<std::uint32_t> digest = message.size() > kTokenLength
                                                     ? Requested(message[0], message.subspan(1 + kTokenLength))
                                                     : std::nullopt;
