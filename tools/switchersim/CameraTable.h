@@ -63,6 +63,8 @@ struct CameraState {
     std::uint32_t tilt = 0;
     std::uint32_t lens = 0;
     std::optional<RemoteFunctionCall> lastRemoteFunction;
+    bool videoPresent = true;
+    bool videoLossResponseActive = false;  // set from the record when the host asks (0x30)
 
     bool operator==(const CameraState&) const = default;
 };

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 namespace switchersim {
@@ -16,6 +18,12 @@ inline constexpr std::uint16_t kCapacityHeaderLength = 10;
 
 // In block order.
 using CapacityValues = std::array<std::int32_t, kCapacityValueCount>;
+
+// Where the value of that name (as the block's members are called, "CameraLimit") lies in
+// the block; none for a name it does not hold.
+std::optional<std::size_t> CapacityIndexOf(std::string_view name);
+// The largest value the block's field at `index` carries: its width's, within 32 signed bits.
+std::int32_t CapacityMaximum(std::size_t index);
 
 // The defaults of system model 1..8; all zero for any other model.
 CapacityValues ModelCapacity(int modelCode);

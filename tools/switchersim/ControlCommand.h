@@ -1,11 +1,15 @@
 #pragma once
 // The simulator program's control lines: what another user does at the switcher (a keyboard
-// at the switcher, another PC), unasked by the host on the line. A line becomes the device
-// command that user's switcher would act on, in the tables' number formats, for
-// SwitcherTables::CommandFromOtherUser.
+// at the switcher, another PC) or what the switcher itself sees, unasked by the host on the
+// line. A line becomes the command that user's switcher would act on, or the event the
+// switcher saw, in the tables' number formats, for SwitcherTables::CommandFromOtherUser.
 //
-//   switch MONITOR CAMERA [USER]   camera CAMERA onto monitor MONITOR (0 clears it)
-//   lock MONITOR HOLDER [USER]     monitor MONITOR locked for user HOLDER (0 unlocks it)
+//   switch MONITOR CAMERA [USER]      camera CAMERA onto monitor MONITOR (0 clears it)
+//   lock MONITOR HOLDER [USER]        monitor MONITOR locked for user HOLDER (0 unlocks it)
+//   sequence MONITOR SEQUENCE [USER]  sequence SEQUENCE run on monitor MONITOR (0 stops it)
+//   keyboard KEYBOARD MONITOR         keyboard KEYBOARD takes monitor MONITOR (0 lets go)
+//   alarm ALARM on|off                alarm ALARM raised or cleared
+//   video CAMERA lost|back            camera CAMERA's video lost or back
 //
 // USER gives the command; user 1 unless named. Numbers are decimal.
 

@@ -68,7 +68,13 @@ SimActions DataLink::Receive(std::span<const std::uint8_t> bytes)
         if (!answering_) {
             continue;
         }
-        if (result.status != FrameReader::Status::Frame) {
+        if (result.status == FrameReader::Status::BadPayloadCrc) {
+            // The header was sound, so the reader dropped exactly that frame: what follows
+            // it is the host's next frame, perhaps its resend.
+            Reject(actions);
+            continue;
+        }
+        if (result.status == FrameReader::Status::BadHeaderCrc) {
             Resynchronise(actions);
             break;
         }
@@ -90,7 +96,7 @@ bool DataLink::Discarding()
         return false;
     }
     const auto now = clock_.Now();
-    if (now - *lastDiscarded_ >= kResyncQuiet) {
+    if (now - *lastDiscarded_ >= kResyncQuiet || now - discardBegan_ >= kResyncLongest) {
         lastDiscarded_.reset();
         return false;
     }
@@ -100,10 +106,11 @@ bool DataLink::Discarding()
 
 void DataLink::Resynchronise(SimActions& actions)
 {
-    // Nothing of a damaged frame can be trusted, not even where it ends: whatever was read
-    // behind its start goes, and so does the rest of it still arriving.
+    // Nothing of a frame with a damaged header can be trusted, not even where it ends:
+    // whatever was read behind its start goes, and so does the rest of it still arriving.
     reader_.Reset();
     lastDiscarded_ = clock_.Now();
+    discardBegan_ = *lastDiscarded_;
     Reject(actions);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The switcher's side of the framed data link: it acknowledges the host's data frames
 // in order (the reply rides in the acknowledgement), answers enquiries from what it
-// has acknowledged, rejects what it cannot use (after a CRC error it drops the input
-// until the line is clear again), and sends messages of its own in a window of four.
+// has acknowledged, rejects what it cannot use (after a damaged header it drops the input
+// until the line is clear again, or for a bounded time), and sends messages of its own
+// in a window of four.
 // A pure state machine over an injected clock. Single-threaded.
 
 #include "tools/switchersim/FaultPlan.h"
@@ -52,9 +53,13 @@ public:
     static constexpr std::chrono::milliseconds kHeartbeatInterval{1000};
     // A break answers the host's reject; the host waits for one while it resynchronises.
     static constexpr std::uint32_t kBreakCharacters = 3;
-    // After a CRC error input is dropped until a break, or until the line has been quiet
-    // this long: the rest of the damaged frame has then arrived.
+    // After a damaged header input is dropped until a break, or until the line has been
+    // quiet this long: the rest of the damaged frame has then arrived.
     static constexpr std::chrono::milliseconds kResyncQuiet{50};
+    // However busy the line, the drop ends this long after it began: a host that sends
+    // more often than the quiet time is heard again. Longer than the largest frame takes
+    // at the slowest rate the host uses.
+    static constexpr std::chrono::milliseconds kResyncLongest{500};
 
     // All three must outlive the link.
     DataLink(const SimClock& clock, FaultPlan& faults, MessageAnswerer& answerer);
@@ -87,9 +92,10 @@ private:
         std::vector<std::uint8_t> bytes;
     };
 
-    // Whether bytes arriving now are dropped after a CRC error; a quiet line ends that.
+    // Whether bytes arriving now are dropped after a damaged header; a quiet line, or the
+    // longest drop, ends that.
     bool Discarding();
-    // A CRC error: drops the input and rejects the frame expected next.
+    // A damaged header: drops the input and rejects the frame expected next.
     void Resynchronise(SimActions& actions);
     void OnFrame(const WireFrame& frame, SimActions& actions);
     void OnData(const WireFrame& frame, SimActions& actions);
@@ -119,8 +125,10 @@ private:
     bool answering_ = true;
     bool silent_ = false;
     bool rejectSent_ = false;
-    // When input was last dropped after a CRC error; none while reading.
+    // When input was last dropped after a damaged header, and when the drop began; none
+    // while reading.
     std::optional<std::chrono::milliseconds> lastDiscarded_;
+    std::chrono::milliseconds discardBegan_{0};
 
     std::uint8_t expected_ = 1;  // next data frame expected from the host
     // Replies of the host's frames acknowledged lately, to repeat when asked.

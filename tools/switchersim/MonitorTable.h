@@ -1,7 +1,7 @@
 #pragma once
 // The switcher's monitor table: each monitor's configuration record, moved whole (0x4D) or
 // in three parts (0x41 lockouts, 0x44 alarm response, 0x48 the rest), and what each monitor
-// shows and who locked it. Single-threaded.
+// shows, who locked it, the sequences on it and the messages it shows. Single-threaded.
 
 #include "tools/switchersim/RecordTable.h"
 
@@ -33,6 +33,19 @@ struct MonitorRecord {
 struct MonitorState {
     std::uint32_t camera = 0;    // the camera it shows; 0 for none
     std::uint32_t lockUser = 0;  // who locked it; 0 for nobody
+    std::uint32_t sequence = 0;  // the sequence it runs; 0 for none
+    std::uint32_t sequenceFirstMonitor = 0;
+    std::uint32_t sequenceUser = 0;      // who started it
+    std::uint32_t sequenceKeyboard = 0;  // where; 0 for a host
+    std::uint32_t sequenceForward = 0;   // 1 forward, 0 backward
+    std::uint32_t sequenceRun = 0;       // 1 running, 0 held
+    std::uint32_t sequenceAdvances = 0;  // steps taken by hand
+    std::uint32_t alarmSequenceForward = 0;
+    std::uint32_t alarmSequenceRun = 0;
+    std::uint32_t alarmSequenceAdvances = 0;
+    std::uint32_t alarmAcknowledgements = 0;
+    bool broadcasting = false;               // a broadcast message is on it
+    std::vector<std::uint8_t> extraMessage;  // one byte a character, without the closing 0
 
     bool operator==(const MonitorState&) const = default;
 };

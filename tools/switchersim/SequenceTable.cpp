@@ -72,6 +72,15 @@ const SequenceTable::Sequence* SequenceTable::Find(std::uint32_t n) const
     return hit == sequences_.end() ? nullptr : &hit->second;
 }
 
+std::vector<std::uint8_t> SequenceTable::KeptSet() const
+{
+    std::vector<std::uint8_t> set((limits_.sequenceLimit + 7) / 8);
+    for (const auto& [n, sequence] : sequences_) {
+        set[(n - 1) / 8] |= static_cast<std::uint8_t>(1u << ((n - 1) % 8));
+    }
+    return set;
+}
+
 std::vector<std::uint8_t> SequenceTable::Delete(std::span<const std::uint8_t> message)
 {
     if (message[0] == kDeleteAll) {

@@ -58,6 +58,9 @@ public:
     std::uint32_t Digest() const;
     // The digest of sequence n; none when n is out of range.
     std::optional<std::uint32_t> Digest(std::uint32_t n) const;
+    // One bit a sequence 1 to the limit, set for those kept: sequence n at bit (n - 1) % 8
+    // of byte (n - 1) / 8.
+    std::vector<std::uint8_t> KeptSet() const;
 
 private:
     std::vector<std::uint8_t> Delete(std::span<const std::uint8_t> message);

@@ -1,6 +1,8 @@
 #include "tools/switchersim/SimOptions.h"
 
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace switchersim {
 namespace {
@@ -20,13 +22,20 @@ constexpr char kUsage[] = "usage: switchersim (--line PATH | --pty PATH) [option
                           "  --paced                  bytes take the time the line rate gives them, both ways\n"
                           "  --control PATH           read control lines from a named pipe at PATH, made when\n"
                           "                           missing; each line is what another user (a keyboard at\n"
-                          "                           the switcher, another PC) does; every host on line hears\n"
-                          "                           its status:\n"
+                          "                           the switcher, another PC) does, or what the switcher\n"
+                          "                           itself sees; every host on line hears its status, unasked:\n"
                           "                             switch MONITOR CAMERA [USER]  camera onto monitor (0 clears)\n"
                           "                             lock MONITOR HOLDER [USER]    lock for HOLDER (0 unlocks)\n"
-                          "                           USER gives the command (default 1); a line not understood\n"
-                          "                           or a command refused changes nothing and is told on\n"
-                          "                           standard error\n"
+                          "                             sequence MONITOR SEQUENCE [USER]\n"
+                          "                                                           run it (0 stops it)\n"
+                          "                             keyboard KEYBOARD MONITOR     keyboard takes monitor\n"
+                          "                                                           (0 lets go)\n"
+                          "                             alarm ALARM on|off            raised or cleared\n"
+                          "                             video CAMERA lost|back        its video lost or back\n"
+                          "                           USER gives the command (default 1). A command goes\n"
+                          "                           through the switcher's rules as the host's do; a line not\n"
+                          "                           understood, a command refused or an event that changes\n"
+                          "                           nothing is told on standard error\n"
                           "  --model-digit D          model digit of the prompt \"ZV6D00 > \" (default 6); the\n"
                           "                           capacity block holds that model's defaults\n"
                           "  --revision X.YY          software revision, hexadecimal (default 6.80)\n"
@@ -36,6 +45,13 @@ constexpr char kUsage[] = "usage: switchersim (--line PATH | --pty PATH) [option
                           "                           a console user, a system manager unless marked operator;\n"
                           "                           repeatable (default: user 1 without a password)\n"
                           "  --rate BAUD              line rate (default 9600); bytes at another rate are noise\n"
+                          "  --capacity NAME=VALUE    the capacity block's value NAME (as the block names it:\n"
+                          "                           CameraLimit, MonitorLimit, UserNameLength, ...) in place\n"
+                          "                           of the model's default, wherever the option stands; the\n"
+                          "                           tables take their sizes from it; repeatable. VALUE is\n"
+                          "                           decimal (or 0x hexadecimal), from 0 to what the value's\n"
+                          "                           field carries: 255 in one byte, 65535 in two, 2147483647\n"
+                          "                           in four\n"
                           "\n"
                           "Faults:\n"
                           "  --refuse-login           answer a correct login without the model prompt\n"
@@ -179,6 +195,35 @@ StatusTiming Timing(const std::string& option, const std::string& text)
     Invalid(option, text);
 }
 
+using CapacitySetting = std::pair<std::size_t, std::int32_t>;
+
+CapacitySetting Capacity(const std::string& option, const std::string& text)
+{
+    const std::size_t equals = text.find('=');
+    if (equals == std::string::npos) {
+        Invalid(option, text);
+    }
+    const std::string name = text.substr(0, equals);
+    const std::optional<std::size_t> index = CapacityIndexOf(name);
+    if (!index) {
+        throw std::invalid_argument("switchersim: " + option + ": the capacity block has no value '" + name + "'");
+    }
+    const std::string value = text.substr(equals + 1);
+    const std::int32_t largest = CapacityMaximum(*index);
+    std::size_t used = 0;
+    long long number = -1;
+    try {
+        number = std::stoll(value, &used, 0);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (value.empty() || used != value.size() || number < 0 || number > largest) {
+        throw std::invalid_argument("switchersim: " + option + ": " + name + " takes a value from 0 to " +
+                                    std::to_string(largest) + ", not '" + value + "'");
+    }
+    return {*index, static_cast<std::int32_t>(number)};
+}
+
 struct FaultOption {
     const char* name;
     FrameFaultKind kind;
@@ -192,7 +237,14 @@ constexpr FaultOption kFaultOptions[] = {
 };
 
 // Options with a value; false when `option` is none of them.
-bool TakeValue(SimOptions& options, std::vector<SimUser>& users, const std::string& option, const std::string& value)
+// Collected on the way, applied at the end: users replace the default, capacity values
+// override the model's.
+struct Collected {
+    std::vector<SimUser> users;
+    std::vector<CapacitySetting> capacity;
+};
+
+bool TakeValue(SimOptions& options, Collected& collected, const std::string& option, const std::string& value)
 {
     SimulatorConfig& config = options.config;
     if (option == "--line") {
@@ -214,7 +266,9 @@ bool TakeValue(SimOptions& options, std::vector<SimUser>& users, const std::stri
     } else if (option == "--capacity-revision") {
         config.capacityRevision = static_cast<std::uint16_t>(Number(option, value, 0, 0, 0xFFFF));
     } else if (option == "--user") {
-        users.push_back(User(option, value));
+        collected.users.push_back(User(option, value));
+    } else if (option == "--capacity") {
+        collected.capacity.push_back(Capacity(option, value));
     } else if (option == "--rate") {
         config.lineRate = static_cast<std::uint32_t>(Number(option, value, 10, 1, 4000000));
     } else if (option == "--unanswered") {
@@ -260,7 +314,7 @@ bool TakeFlag(SimOptions& options, const std::string& option)
 SimOptions ParseOptions(std::span<const std::string> args)
 {
     SimOptions options;
-    std::vector<SimUser> users;
+    Collected collected;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (TakeFlag(options, args[i])) {
             continue;
@@ -268,13 +322,16 @@ SimOptions ParseOptions(std::span<const std::string> args)
         if (i + 1 >= args.size()) {
             throw std::invalid_argument("switchersim: unknown option or missing value: " + args[i]);
         }
-        if (!TakeValue(options, users, args[i], args[i + 1])) {
+        if (!TakeValue(options, collected, args[i], args[i + 1])) {
             throw std::invalid_argument("switchersim: unknown option: " + args[i]);
         }
         ++i;
     }
-    if (!users.empty()) {
-        options.config.users = users;
+    if (!collected.users.empty()) {
+        options.config.users = collected.users;
+    }
+    for (const auto& [index, value] : collected.capacity) {
+        options.config.capacity[index] = value;
     }
     if (!options.help && options.linePath.empty() == options.ptyPath.empty()) {
         throw std::invalid_argument("switchersim: one of --line PATH and --pty PATH is required");

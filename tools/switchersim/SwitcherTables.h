@@ -21,6 +21,7 @@
 #include "tools/switchersim/SequenceTable.h"
 #include "tools/switchersim/ServiceRequestTable.h"
 #include "tools/switchersim/SimulatorConfig.h"
+#include "tools/switchersim/StarScriptName.h"
 #include "tools/switchersim/StoredScript.h"
 #include "tools/switchersim/TableDigests.h"
 #include "tools/switchersim/TableFaults.h"
@@ -56,9 +57,12 @@ public:
     // The own messages due by `now`: delayed answers to camera queries and the cameras'
     // position updates.
     std::vector<std::vector<std::uint8_t>> Tick(std::chrono::milliseconds now);
-    // A device command that another user gave, at a keyboard: applied as the host's are.
-    // The status message every host then hears, to send as an own message; empty when the
-    // command is refused, is no device command, or changes nothing a status reports.
+    // A device, keyboard or alarm command that another user gave, at a keyboard or another
+    // PC: applied as the host's are. Or what the switcher itself saw: a camera's video lost
+    // or back, as the camera's video-present record (0x37, camera, 0 or 1) without the
+    // status route code. The status message every host then hears, to send as an own
+    // message; empty when the command is refused, is none of those, or changes nothing a
+    // status reports.
     std::vector<std::uint8_t> CommandFromOtherUser(std::span<const std::uint8_t> command);
 
     MonitorTable& Monitors() { return monitors_; }
@@ -71,6 +75,7 @@ public:
     const MonitorGroupTable& MonitorGroups() const { return monitorGroups_; }
     const UserTable& Users() const { return users_; }
     const StoredScript& Script() const { return script_; }
+    const StarScriptName& StarScript() const { return starScriptName_; }
     KeyboardTable& Keyboards() { return keyboards_; }
     const KeyboardTable& Keyboards() const { return keyboards_; }
     AlarmTable& Alarms() { return alarms_; }
@@ -86,6 +91,8 @@ private:
     TableAnswer AnswerCommand(std::span<const std::uint8_t> message);
     // A command's result, with its status where the faults say.
     TableAnswer Place(std::int32_t result, std::vector<std::uint8_t> status) const;
+    // The status of a camera's video lost or back; empty when it was so already.
+    std::vector<std::uint8_t> VideoChanged(std::span<const std::uint8_t> record);
 
     TableFaults faults_;
     MonitorTable monitors_;
@@ -107,6 +114,7 @@ private:
     KeyboardCommands keyboardCommands_;
     AlarmCommands alarmCommands_;
     TimeEventCommands timeEventCommands_;
+    StarScriptName starScriptName_;
     TableDigests digests_;
 };
 

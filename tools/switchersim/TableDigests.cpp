@@ -62,6 +62,18 @@ std::optional<std::uint32_t> TableDigests::Requested(std::uint8_t code, std::spa
     }
 }
 
+std::optional<std::vector<std::uint8_t>> TableDigests::CopyRun(std::span<const std::uint8_t> message) const
+{
+    if (message.size() != 1 + kTokenLength) {
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> reply = {kStatusRecord};
+    reply.insert(reply.end(), message.begin(), message.end());
+    const std::vector<std::uint8_t> kept = sequences_.KeptSet();
+    reply.insert(reply.end(), kept.begin(), kept.end());
+    return reply;
+}
+
 std::vector<std::uint8_t> TableDigests::Answer(std::span<const std::uint8_t> message) const
 {
     const std::optional<std::uint32_t> digest = message.size() > kTokenLength

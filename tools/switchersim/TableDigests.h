@@ -3,7 +3,10 @@
 // reply token) over every table kept, and a table's digest (0x19, reply token, table
 // byte; the table byte's high nibble names the table) and one sequence's digest (0x1A,
 // reply token, sequence number). The answers are status records of the request's code:
-// the request's fields, then the 32-bit digest. Single-threaded.
+// the request's fields, then the 32-bit digest. Told of a copy run of its sequences to the
+// back-up (0x1B, reply token), the switcher names the sequences to copy, those it keeps,
+// in a status record of the same form with their set, one bit each, in place of a digest;
+// the request itself is answered with plain success. Single-threaded.
 
 #include "tools/switchersim/RecordTable.h"
 #include "tools/switchersim/SequenceTable.h"
@@ -20,6 +23,7 @@ public:
     static constexpr std::uint8_t kConfigurationDigest = 0x18;
     static constexpr std::uint8_t kTableDigest = 0x19;
     static constexpr std::uint8_t kSequenceDigest = 0x1A;
+    static constexpr std::uint8_t kSequenceCopyRun = 0x1B;
 
     // The tables must outlive the digests.
     TableDigests(std::vector<const StoredTable*> tables, const SequenceTable& sequences);
@@ -30,6 +34,10 @@ public:
     std::uint32_t Configuration() const;
     // The digest of the table the byte's high nibble names; none for a table not kept.
     std::optional<std::uint32_t> OfTable(std::uint8_t tableByte) const;
+
+    // The status record of the sequences to copy for a copy run message; none for a
+    // message of another form.
+    std::optional<std::vector<std::uint8_t>> CopyRun(std::span<const std::uint8_t> message) const;
 
 private:
     // The digest the request's fields after the token ask for; none when they ask for none.

@@ -36,7 +36,8 @@ public:
     }
 };
 
-// Another user's command from a control line: applied, and its status sent to the host.
+// Another user's command, or what the switcher saw, from a control line: applied, and its
+// status sent to the host.
 void ActOnControlLine(const std::string& line, switchersim::Simulator& simulator, switchersim::LineDriver& driver)
 {
     std::vector<std::uint8_t> status;
@@ -48,7 +49,7 @@ void ActOnControlLine(const std::string& line, switchersim::Simulator& simulator
         return;
     }
     if (status.empty()) {
-        std::fprintf(stderr, "switchersim: control line '%s': refused\n", line.c_str());
+        std::fprintf(stderr, "switchersim: control line '%s': refused, or nothing changed\n", line.c_str());
         return;
     }
     driver.Perform(simulator.SendUnsolicited(std::move(status)));

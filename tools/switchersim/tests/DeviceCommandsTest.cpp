@@ -58,7 +58,7 @@ std::function<void(const SwitcherTables&)> CameraUnmoved()
 {
     return [](const SwitcherTables& t) {
         const CameraState& s = t.Cameras().State(5);
-        EXPECT_EQ((CameraState{s.remoteLockUser, 0, 0, 0, {}}), s);
+        EXPECT_EQ((CameraState{s.remoteLockUser, 0, 0, 0, {}, true, false}), s);
     };
 }
 
@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {0x38, 0x00, 0x04, 0x02, 0, 0, 0x01, 0x00, 0xFF, 0xFF, 0xFF, 0xFE, 0x00, 0x00, 0x00, 0x07},
                     kSuccess,
                     [](const SwitcherTables& t) {
-                        EXPECT_EQ(t.Cameras().State(5), (CameraState{0, 0x100, 0xFFFFFFFE, 7, {}}));
+                        EXPECT_EQ(t.Cameras().State(5), (CameraState{0, 0x100, 0xFFFFFFFE, 7, {}, true, false}));
                     }},
         CommandCase{"remote_function_on_a_camera_held_by_another",
                     CameraLockedBy5,

@@ -107,7 +107,7 @@ TEST_F(HostSideLinkTest, EveryEnquiryForTheFrameExpectedNextIsRejected)
     }
 }
 
-TEST_F(HostSideLinkTest, CrcErrorDropsTheInputUntilTheLineIsClear)
+TEST_F(HostSideLinkTest, DamagedHeaderDropsTheInputUntilTheLineIsClear)
 {
     using std::chrono::milliseconds;
     const Bytes good = Frame(kData | 1, {kStatusRequest});
@@ -120,7 +120,6 @@ TEST_F(HostSideLinkTest, CrcErrorDropsTheInputUntilTheLineIsClear)
         // Longer on the line than the quiet time: the discard lasts while bytes come.
         {"header, byte by byte at the line's pace", HeaderDamaged(80), milliseconds(1)},
         {"header, a sound frame right behind", Joined(HeaderDamaged(0), good), milliseconds(0)},
-        {"payload, a sound frame right behind", Joined(PayloadDamaged(), good), milliseconds(0)},
     };
     const struct {
         const char* name;
@@ -139,6 +138,54 @@ TEST_F(HostSideLinkTest, CrcErrorDropsTheInputUntilTheLineIsClear)
             }
             EXPECT_EQ(Sent(good), Frame(kAcknowledgement | 1, kStatus)) << d.name << ", " << c.name;
         }
+    }
+}
+
+TEST_F(HostSideLinkTest, DamagedPayloadDropsOnlyItsFrameAndTheNextIsAnsweredAtOnce)
+{
+    using std::chrono::milliseconds;
+    const Bytes good = Frame(kData | 1, {kStatusRequest});
+    const Bytes answered = Joined(Frame(kReject | 1), Frame(kAcknowledgement | 1, kStatus));
+    const struct {
+        const char* name;
+        milliseconds pace;  // zero: the resend in the same write
+    } resends[] = {
+        {"right behind, in the same write", milliseconds(0)},
+        // Faster than the quiet time: every byte would have put the quiet off.
+        {"at once, byte by byte at the line's pace", milliseconds(1)},
+    };
+    for (const auto& r : resends) {
+        Fresh();
+        if (r.pace.count() == 0) {
+            EXPECT_EQ(Sent(Joined(PayloadDamaged(), good)), answered) << r.name;
+            continue;
+        }
+        const Bytes reject = Sent(PayloadDamaged());
+        EXPECT_EQ(Joined(reject, SentByteByByte(good, r.pace)), answered) << r.name;
+    }
+}
+
+TEST_F(HostSideLinkTest, DropAfterADamagedHeaderEndsThoughTheLineNeverFallsQuiet)
+{
+    using std::chrono::milliseconds;
+    const milliseconds pace(10);  // well under the quiet time
+    const Bytes good = Frame(kData | 1, {kStatusRequest});
+    const struct {
+        const char* name;
+        Bytes meanwhile;  // what the host sends every `pace` during the drop
+    } hosts[] = {
+        {"junk", {0x20}},
+        {"its resend, again and again", good},
+    };
+    for (const auto& h : hosts) {
+        Fresh();
+        EXPECT_EQ(Sent(HeaderDamaged(0)), Frame(kReject | 1)) << h.name;
+        for (milliseconds waited(0); waited + pace < DataLink::kResyncLongest; waited += pace) {
+            clock_.Advance(pace);
+            EXPECT_EQ(Sent(h.meanwhile), Bytes{}) << h.name << " at " << waited.count() << " ms";
+        }
+        clock_.Advance(pace);
+        EXPECT_EQ(Sent(good), Frame(kAcknowledgement | 1, kStatus)) << h.name;
     }
 }
 

@@ -113,6 +113,26 @@ TEST_F(SequenceTableTest, DigestsAreAnsweredWithTheRequestsFields)
     }
 }
 
+// The set comes as a status message of its own before the request's plain success.
+TEST_F(SequenceTableTest, CopyRunNamesTheSequencesKept)
+{
+    const Bytes copyRun = {0x1B, 1, 2, 3, 4};
+    using Messages = std::vector<Bytes>;
+    SwitcherTables::TableAnswer answer = tables.Answer(copyRun);
+    EXPECT_EQ(answer.reply, kOk);
+    EXPECT_EQ(answer.before, Messages{Joined({{0x07, 0x1B, 1, 2, 3, 4}, Bytes(8, 0x00)})}) << "none kept";
+    Load();
+    answer = tables.Answer(copyRun);
+    EXPECT_EQ(answer.reply, kOk);
+    EXPECT_EQ(answer.before, Messages{Joined({{0x07, 0x1B, 1, 2, 3, 4, 0x10}, Bytes(7, 0x00)})}) << "sequence 5 kept";
+    EXPECT_TRUE(answer.after.empty());
+    for (const Bytes& refused : {Bytes{0x1B, 1, 2, 3}, Bytes{0x1B, 1, 2, 3, 4, 5}}) {
+        answer = tables.Answer(refused);
+        EXPECT_EQ(answer.reply, kFailed);
+        EXPECT_TRUE(answer.before.empty());
+    }
+}
+
 // Sequence 5 as the back-up keeps it while the primary keeps kHeader and kSteps.
 struct SequenceDifferenceCase {
     const char* name;

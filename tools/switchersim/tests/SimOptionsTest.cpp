@@ -78,6 +78,46 @@ TEST(SimOptions, PtyInPlaceOfTheLine)
     EXPECT_THROW(Parse({"--pty", "/tmp/tty"}), std::invalid_argument) << "a line and a pty";
 }
 
+TEST(SimOptions, CapacityValuesByNameOverrideTheModelsWhereverTheyStand)
+{
+    const SimOptions o = Parse({"--capacity", "CameraLimit=9000", "--model-digit", "8", "--capacity",
+                                "UserNameLength=0xFFFF", "--capacity", "BroadcastMessageLength=200", "--capacity",
+                                "CharacterSetSize=2147483647", "--capacity", "ControllerTemperatureSupported=255"});
+    CapacityValues expected = ModelCapacity(4);
+    expected[*CapacityIndexOf("CameraLimit")] = 9000;
+    expected[*CapacityIndexOf("UserNameLength")] = 0xFFFF;
+    expected[*CapacityIndexOf("BroadcastMessageLength")] = 200;
+    expected[*CapacityIndexOf("CharacterSetSize")] = 0x7FFFFFFF;
+    expected[*CapacityIndexOf("ControllerTemperatureSupported")] = 255;
+    EXPECT_EQ(o.config.capacity, expected);
+}
+
+TEST(SimOptions, RefusesACapacityValueTheBlockCannotCarry)
+{
+    const struct {
+        const char* setting;
+        const char* told;  // part of the complaint
+    } bad[] = {
+        {"NoSuchLimit=5", "no value 'NoSuchLimit'"},
+        {"cameralimit=5", "no value 'cameralimit'"},
+        {"CameraLimit", "CameraLimit"},
+        {"CameraLimit=", "0 to 2147483647"},
+        {"CameraLimit=2147483648", "0 to 2147483647"},
+        {"CameraLimit=-1", "0 to 2147483647"},
+        {"CameraLimit=12x", "0 to 2147483647"},
+        {"UserNameLength=65536", "0 to 65535"},
+        {"SatelliteMaster=256", "0 to 255"},
+    };
+    for (const auto& b : bad) {
+        try {
+            Parse({"--capacity", b.setting});
+            ADD_FAILURE() << b.setting << " was taken";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find(b.told), std::string::npos) << b.setting << ": " << e.what();
+        }
+    }
+}
+
 TEST(SimOptions, HelpNeedsNoLine)
 {
     EXPECT_TRUE(ParseOptions(std::vector<std::string>{"--help"}).help);

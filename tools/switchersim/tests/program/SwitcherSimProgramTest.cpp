@@ -165,6 +165,30 @@ TEST_F(ProgramTest, SwitchesToTheBinaryInterface)
     EXPECT_EQ(ReadUntil([](const Received& r) { return r.breaksEnded == 1; }).breaksEnded, 1);
 }
 
+// A switcher larger than the model's defaults, and a keyboard there taking its monitor 300:
+// the host hears it unasked, in the formats that size gives (a two-byte monitor number).
+TEST_F(ProgramTest, ControlLineReachesTheHostInTheCapacityGiven)
+{
+    const std::string control = dir_ + "/control";
+    Start({"--capacity", "MonitorLimit=300", "--control", control});
+    Rate(9600);
+    Say("\r1\r\r");
+    ReadUntil("ZV6600 > ");
+    Say("_BINARY_CONTROL_INTERFACE_ 0x47554900 0x280 0x280 0x0\r");
+    EXPECT_EQ(ReadUntil("\x06"), "\x06");
+    const int pipe = open(control.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(pipe, 0);
+    const std::string lines = "keyboard 2 nowhere\nkeyboard 2 300\n";  // the first is not understood
+    ASSERT_EQ(write(pipe, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+    close(pipe);
+    const std::string status = {'\x07', '\x62', '\x01', '\x01', '\x2B'};
+    const std::size_t frameSize = status.size() + 4;
+    const std::string frame = ReadUntil([&](const Received& r) { return r.data.size() >= frameSize; }).data;
+    ASSERT_EQ(frame.size(), frameSize);
+    EXPECT_EQ(frame.substr(0, 2), (std::string{'\x01', char(status.size())}));
+    EXPECT_EQ(frame.substr(3, status.size()), status);
+}
+
 TEST_F(ProgramTest, PlaysOnAPseudoTerminal)
 {
     const std::string tty = dir_ + "/tty";
