@@ -12,8 +12,8 @@
 //
 // Its parts, each in a file pair of its own, do what their names say; the document passes its
 // members on to them: CDocumentBinding, CDocumentAdviseQueue, CDocumentSupervisor,
-// CDocumentStatusApplication, CDocumentViews, CDocumentModifiedFlags, and CDocumentContentsImage
-// for a load that fails.
+// CDocumentStatusApplication, CDocumentViews, CDocumentModifiedFlags, CDocumentSizing, and
+// CDocumentContentsImage for a load that fails.
 #pragma once
 
 #include "corv/core/AlarmGuideClient.h"
@@ -22,6 +22,7 @@
 #include "corv/core/DocumentBinding.h"
 #include "corv/core/DocumentModifiedFlags.h"
 #include "corv/core/DocumentObject.h"
+#include "corv/core/DocumentSizing.h"
 #include "corv/core/DocumentStatusApplication.h"
 #include "corv/core/DocumentSupervisor.h"
 #include "corv/core/DocumentViews.h"
@@ -99,17 +100,17 @@ public:
     void GoOffLineAndResetSystem();
 
     // The system model code: 0 none, 1 to 8 the switcher models.
-    SHORT GetSystemModel() const override { return static_cast<SHORT>(m_nSystemModel); }
+    SHORT GetSystemModel() const override { return static_cast<SHORT>(m_sizing.GetModel()); }
     // Ignored while on line, for the current model and outside 0 to 8. Otherwise the working
     // capacity is replaced by the new model's and the tables are resized to it (rows below
     // the new counts kept, those beyond dropped, missing ones created); the sinks hear the
     // new SystemCapacity and the views are updated. When memory runs out the model becomes 0,
     // the sinks hear a null SystemCapacity and COleDispatchException* 4097 is thrown.
-    void SetSystemModel(SHORT model);
+    void SetSystemModel(SHORT model) { m_sizing.SetSystemModel(model); }
     // Sizes every table by the working capacity (SetSize: every row new), gives the alarm
     // table its automatic set-up, sizes the script, and for model 5 turns on the printer
     // port's handshaking. Throws CQuendalMemoryException when a table cannot be sized.
-    void ResizeTablesToCapacity();
+    void ResizeTablesToCapacity() { m_sizing.ResizeTablesToCapacity(); }
     // Builds the array of monitor configured flags, one per monitor of the capacity, each 1,
     // when there is none yet.
     void UpdateMonitorFlags();
@@ -338,10 +339,13 @@ public:
     // Takes the switcher's larger table sizes, smaller overlay positions, limits, options and
     // script length (hardware: the switcher's capacity); TRUE when the working capacity
     // changed. The proxy's errors go to the caller.
-    BOOL AdoptHardwareCapacity(CHardwareCapacityProxy& hardware);
+    BOOL AdoptHardwareCapacity(CHardwareCapacityProxy& hardware) { return m_sizing.AdoptHardwareCapacity(hardware); }
     // Cuts the working capacity's camera and keyboard limits to the switcher's and every table
     // that depends on them. TRUE.
-    BOOL ApplyHardwareCameraAndKeyboardLimits(CHardwareCapacityProxy& hardware);
+    BOOL ApplyHardwareCameraAndKeyboardLimits(CHardwareCapacityProxy& hardware)
+    {
+        return m_sizing.ApplyHardwareCameraAndKeyboardLimits(hardware);
+    }
 
     // The supervisor client and its watcher (CDocumentSupervisor).
     CSupervisorDriver* GetSupervisor() { return m_supervisor.GetSupervisor(); }
@@ -379,21 +383,10 @@ private:
     template <class T>
     using COwnedTarget = std::unique_ptr<T, CReleaseTarget>;
 
-    void SetDefaultBaudRates();
     // The name Save As proposes for a document that has no path yet.
     CString ProposedFileName() const;
     // A temporary root storage for a document that has none (made by its class factory).
     BOOL EnsureRootStorage();
-    // A new working capacity of the current model, the old one detached; with its twin.
-    void ReplaceCapacity();
-    // Memory ran out while the model changed: the document is left without a system.
-    [[noreturn]] void FailSystemModelForMemory();
-    // Resizes the tables to the working capacity, keeping the rows that fit, and refits the
-    // kept rows' sets, made for the sizes before, to the new tables and capacity.
-    void ResizeTablesKeepingRows(LONG oldScriptLength, const CSetSizes& before);
-    // Refits every row's capacity-derived sets, made for the sizes before, to the tables and
-    // capacity of now.
-    void FitRowSetsToCapacity(const CSetSizes& before);
     void StoreContents(CArchive& archive);
     void LoadContents(CArchive& archive, UINT schema);
     void LoadAudioAndServiceRequests(CArchive& archive, UINT schema);
@@ -433,7 +426,7 @@ private:
     CAdviseList m_adviseList;
     std::unique_ptr<CStatus> m_pStatus;
     CHardwareDocumentProxy m_hardwareDocument;
-    LONG m_nSystemModel = 0;
+    CDocumentSizing m_sizing;
     CDocumentObject<CCapacity> m_modelCapacity;
     CDocumentObject<CCapacity> m_capacity;
     CDocumentObject<COnLineSetup> m_onLineSetup;
