@@ -2,10 +2,8 @@
 
 #include "corv/core/CorvApp.h"
 #include "corv/core/CorvExceptions.h"
-#include "corv/core/CorvView.h"
 #include "corv/core/DocumentDateTime.h"
 #include "corv/core/EventHandler.h"
-#include "corv/core/TableEventHandler.h"
 #include "corv/editors/SettingsChangedDlg.h"
 #include "corv/res/resource.h"
 #include "shared/HardwareDocumentDispids.h"
@@ -52,11 +50,6 @@ CCorvDoc::CAppLock::CAppLock()
 CCorvDoc::CAppLock::~CAppLock()
 {
     AfxOleUnlockApp();
-}
-
-void CCorvDoc::CReleaseTarget::operator()(CCmdTarget* target) const
-{
-    target->InternalRelease();
 }
 
 CCorvDoc::CCorvDoc()
@@ -305,23 +298,6 @@ LPDISPATCH CCorvDoc::GetSystemCapacityDispatch()
 LPDISPATCH CCorvDoc::GetApplicationDispatch()
 {
     return GetApplicationMember();
-}
-
-void CCorvDoc::EndViewBusy()
-{
-    POSITION position = GetFirstViewPosition();
-    if (position == nullptr)
-        return;
-    if (auto* view = dynamic_cast<CCorvView*>(GetNextView(position)))
-        view->EndBusy();
-}
-
-LPDISPATCH CCorvDoc::GetTransferSink(CCorvaneTable* table)
-{
-    COwnedTarget<CTableEventHandler>& sink = m_transferSinks[table];
-    if (!sink)
-        sink.reset(new CTableEventHandler(this, table));
-    return sink->GetIDispatch(FALSE);
 }
 
 void CCorvDoc::CutKeyboardTitles(SHORT length)

@@ -12,8 +12,8 @@
 //
 // Its parts, each in a file pair of its own, do what their names say; the document passes its
 // members on to them: CDocumentBinding, CDocumentAdviseQueue, CDocumentSupervisor,
-// CDocumentStatusApplication, CDocumentViews, CDocumentModifiedFlags, CDocumentSizing, and
-// CDocumentContentsImage for a load that fails.
+// CDocumentStatusApplication, CDocumentViews, CDocumentModifiedFlags, CDocumentSizing,
+// CDocumentTransfers, and CDocumentContentsImage for a load that fails.
 #pragma once
 
 #include "corv/core/AlarmGuideClient.h"
@@ -25,7 +25,9 @@
 #include "corv/core/DocumentSizing.h"
 #include "corv/core/DocumentStatusApplication.h"
 #include "corv/core/DocumentSupervisor.h"
+#include "corv/core/DocumentTransfers.h"
 #include "corv/core/DocumentViews.h"
+#include "corv/core/OwnedTarget.h"
 #include "corv/core/Status.h"
 #include "corv/core/TrackerClient.h"
 #include "corv/core/ViruvadClient.h"
@@ -57,14 +59,12 @@
 #include "platform/ui/OleDocument.h"
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <vector>
 
 namespace corvane::corv {
 
 class CEventHandler;
-class CTableEventHandler;
 struct CControllerSetupFields;
 
 inline constexpr char kHardwareDocumentProgId[] = "CorvaneHardware.Document.1";
@@ -148,8 +148,9 @@ public:
     // ---- Views, windows and the file commands (CorvDocViews.cpp) ----
     // The views and their frames (CDocumentViews).
     CView* GetFirstView() { return m_views.GetFirstView(); }
-    // TRUE, and one more transfer counted on it, when the first view is a CCorvView.
-    BOOL BeginViewBusy() override;
+    // TRUE, and one more transfer counted on it, when the first view is a CCorvView
+    // (CDocumentTransfers).
+    BOOL BeginViewBusy() override { return m_transfers.BeginViewBusy(); }
     // TRUE when the on-line set-up's Host is empty or names this computer (case ignored);
     // FALSE when the computer's name cannot be had.
     BOOL IsControllerHostLocal() const;
@@ -256,9 +257,9 @@ public:
     // With a path: table alone is written into the file (message 63863 on failure); without
     // one: File Save As (message 63864 on failure). 0 on success, else the failure's code.
     LONG SaveTable(CCorvaneTable* table) override;
-    void EndViewBusy() override;
+    void EndViewBusy() override { m_transfers.EndViewBusy(); }
     // Each table's own transfer handler, made on first use.
-    LPDISPATCH GetTransferSink(CCorvaneTable* table) override;
+    LPDISPATCH GetTransferSink(CCorvaneTable* table) override { return m_transfers.GetTransferSink(table); }
     // While the document is loaded or saved as a whole, except while the service requests of
     // an older file are sized: those then create their default actions.
     BOOL IsLoadingDocument() const override { return m_bLoading && !m_bSizingServiceRequests; }
@@ -376,13 +377,6 @@ private:
         CAppLock& operator=(const CAppLock&) = delete;
         ~CAppLock();
     };
-    // Releases a command target made with new.
-    struct CReleaseTarget {
-        void operator()(CCmdTarget* target) const;
-    };
-    template <class T>
-    using COwnedTarget = std::unique_ptr<T, CReleaseTarget>;
-
     // The name Save As proposes for a document that has no path yet.
     CString ProposedFileName() const;
     // A temporary root storage for a document that has none (made by its class factory).
@@ -454,7 +448,7 @@ private:
     BOOL m_bRefreshAlarmMonitorPage = FALSE;
     CDocumentStatusApplication m_statusApplication{*this};
     std::vector<LONG> m_monitorFlags;
-    std::map<CCorvaneTable*, COwnedTarget<CTableEventHandler>> m_transferSinks;
+    CDocumentTransfers m_transfers{*this};
     COwnedTarget<CConfigureVideoLossResponseSink> m_pVideoLossResponseSink;
 
     // ---- The automation interface ICorvaneArchiveDocument (CorvDocAutomation.cpp) ----
