@@ -13,7 +13,7 @@
 // Its parts, each in a file pair of its own, do what their names say; the document passes its
 // members on to them: CDocumentBinding, CDocumentAdviseQueue, CDocumentSupervisor,
 // CDocumentStatusApplication, CDocumentViews, CDocumentModifiedFlags, CDocumentSizing,
-// CDocumentTransfers, and CDocumentContentsImage for a load that fails.
+// CDocumentTransfers, CDocumentOnLineState, and CDocumentContentsImage for a load that fails.
 #pragma once
 
 #include "corv/core/AlarmGuideClient.h"
@@ -22,6 +22,7 @@
 #include "corv/core/DocumentBinding.h"
 #include "corv/core/DocumentModifiedFlags.h"
 #include "corv/core/DocumentObject.h"
+#include "corv/core/DocumentOnLineState.h"
 #include "corv/core/DocumentSizing.h"
 #include "corv/core/DocumentStatusApplication.h"
 #include "corv/core/DocumentSupervisor.h"
@@ -243,13 +244,13 @@ public:
 
     // CConfigurationDocument and CClientDocument.
     CCmdTarget& GetDocumentTarget() override { return *this; }
-    BOOL IsOnLine() const override { return m_bOnLine; }
+    BOOL IsOnLine() const override { return m_onLineState.IsOnLine(); }
     BOOL IsEmbeddedDocument() const override { return m_bEmbedded; }
     void SetDocumentModified(BOOL modified) override { SetModifiedFlag(modified); }
     LPDISPATCH GetSystemCapacityDispatch() override;
     LPDISPATCH GetApplicationDispatch() override;
     CHardwareDispatch& GetHardwareHandle() override { return m_hardwareDocument.GetHandle(); }
-    BOOL IsBatchingAdvises() const override { return m_bBatching; }
+    BOOL IsBatchingAdvises() const override { return m_onLineState.IsBatching(); }
     void QueueAdviseRequest(CNoRawDataCorvaneObject* object, LPDISPATCH sink, LONG id, BOOL advise) override
     {
         m_adviseQueue.QueueAdviseRequest(object, sink, id, advise);
@@ -326,7 +327,9 @@ public:
     // the hardware document, on line or not, which answers on sink (none: no answer).
     void SetSystemTimeMember(LPDISPATCH sink, LONG id, DATE systemTime);
     void SetMonitorBroadcastMessageMember(LPDISPATCH sink, LONG id, LPCTSTR message);
-    BOOL IsGoingOnLine() const { return m_bGoingOnLine; }
+    BOOL IsGoingOnLine() const { return m_onLineState.IsGoingOnLine(); }
+    // The on-line flags and the pending GoOnLine's sink (CDocumentOnLineState).
+    CDocumentOnLineState& GetOnLineState() { return m_onLineState; }
 
     // The binding to the hardware document (CDocumentBinding).
     LONG AttachHardwareDocument(COleDispatchDriver& driver) { return m_binding.AttachHardwareDocument(driver); }
@@ -399,7 +402,6 @@ private:
     BOOL m_bClosing = FALSE;
 
     // ---- Going on line and off line (CorvDocOnLine.cpp) ----
-    friend class CEventHandler;
     // The destructor's part: the event handler withdrawn, off line, supervisor and watcher gone.
     void LeaveHardwareForDestruction();
     // Makes a fresh hardware document; the operator is told when that fails.
@@ -408,9 +410,7 @@ private:
     static CControllerSetupFields SetupFieldsOf(const CSystemControllerInterface& controller);
     static void ApplySetupFields(const CControllerSetupFields& fields, CSystemControllerInterface& controller);
 
-    BOOL m_bGoingOnLine = FALSE;
-    // The sink of the last GoOnLine, held until its answer.
-    CComPtr<IDispatch> m_pGoOnLineSink;
+    CDocumentOnLineState m_onLineState;
     CDocumentBinding m_binding{*this};
     CDocumentAdviseQueue m_adviseQueue{*this};
     CDocumentSupervisor m_supervisor{*this};
@@ -441,8 +441,6 @@ private:
     CGridSize m_gridSize;
 
     BOOL m_bLoading = FALSE;
-    BOOL m_bOnLine = FALSE;
-    BOOL m_bBatching = FALSE;
     BOOL m_bSizingServiceRequests = FALSE;
     BOOL m_bRefreshAlarmGroupPage = FALSE;
     BOOL m_bRefreshAlarmMonitorPage = FALSE;

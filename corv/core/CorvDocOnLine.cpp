@@ -78,22 +78,22 @@ void ShowStatusText(UINT stringId, bool onlyWhenVisible)
 
 void CCorvDoc::GoOnLine(LPDISPATCH sink, LONG id)
 {
-    if (GetSystemModel() == 0 || m_bOnLine || m_bGoingOnLine)
+    if (GetSystemModel() == 0 || IsOnLine() || IsGoingOnLine())
         return;
     // After a failed re-creation there is no hardware document to ask.
     if (GetHardwareDocumentCookie() == 0)
         AfxThrowOleException(CO_E_OBJNOTCONNECTED);
-    m_bGoingOnLine = TRUE;
+    m_onLineState.SetGoingOnLine(TRUE);
     ShowStatusText(IDS_ATTEMPTING_ONLINE, true);
     CUser* user = m_users->FirstLevelOneUser();
     if (user == nullptr) {
-        m_bGoingOnLine = FALSE;
+        m_onLineState.SetGoingOnLine(FALSE);
         ShowStatusText(IDS_CORVANE_IS_OFFLINE, false);
         AfxMessageBox(IDS_NO_LEVEL_ONE_USER);
         return;
     }
     const CString password = user->GetPasswordText().Left(m_capacity->GetUserPasswordLength());
-    m_pGoOnLineSink = sink;
+    m_onLineState.HoldGoOnLineSink(sink);
     CExternalHold hold(*this);
     try {
         m_supervisor.StartSupervisorIfWanted();
@@ -104,21 +104,21 @@ void CCorvDoc::GoOnLine(LPDISPATCH sink, LONG id)
                                     GetEventHandler().GetIDispatch(FALSE), id);
     } catch (CException*) {
         // No answer will come: the next request must not be taken for a repeat.
-        m_bGoingOnLine = FALSE;
-        m_pGoOnLineSink = nullptr;
+        m_onLineState.SetGoingOnLine(FALSE);
+        m_onLineState.ReleaseGoOnLineSink();
         throw;
     }
 }
 
 void CCorvDoc::GoOffLine(BOOL recreate)
 {
-    if (!m_bOnLine) {
+    if (!IsOnLine()) {
         m_hardwareDocument.GetHandle().Release();
         if (recreate)
             RecreateHardwareDocument();
         return;
     }
-    m_bOnLine = FALSE;
+    m_onLineState.SetOnLine(FALSE);
     // The destructor calls without the re-create flag: the count it holds is not raised.
     if (recreate)
         InternalAddRef();
@@ -220,7 +220,7 @@ void CCorvDoc::LeaveHardwareForDestruction()
     ReleaseSupervisor();
     WaitForWatcher();
     m_adviseQueue.Clear();
-    m_pGoOnLineSink = nullptr;
+    m_onLineState.ReleaseGoOnLineSink();
 }
 
 }  // namespace corvane::corv
