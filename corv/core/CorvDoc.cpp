@@ -2,14 +2,10 @@
 
 #include "corv/core/CorvApp.h"
 #include "corv/core/CorvExceptions.h"
-#include "corv/core/CorvView.h"
 #include "corv/core/DocumentDateTime.h"
 #include "corv/core/EventHandler.h"
-#include "corv/core/TableEventHandler.h"
-#include "corv/core/model/EventFiring.h"
 #include "corv/editors/SettingsChangedDlg.h"
 #include "corv/res/resource.h"
-#include "corv/tables/RowHelpers.h"
 #include "shared/HardwareDocumentDispids.h"
 #include "shared/SwallowedException.h"
 
@@ -24,8 +20,6 @@
 #include "platform/ui/View.h"
 #include "platform/ui/WaitCursor.h"
 
-#include <new>
-
 namespace corvane::corv {
 
 namespace {
@@ -37,23 +31,6 @@ constexpr LPCTSTR kUnfitNameCharacters = " #%;/\\";
 constexpr int kConfigFileKind = 0;
 constexpr DWORD kTemporaryRootMode = STGM_DELETEONRELEASE | STGM_TRANSACTED | STGM_CREATE | STGM_SHARE_EXCLUSIVE |
                                      STGM_READWRITE;
-
-// The model whose printer port talks with handshaking.
-constexpr LONG kHandshakingPrinterModel = 5;
-constexpr LONG kHighestModel = 8;
-
-// The serial speeds a new document of a model starts with; models not listed (0) keep the
-// settings' own defaults.
-struct ModelBaudRates {
-    LONG model;
-    LONG onLine;
-    LONG backUp;  // 0: the back-up controller keeps its own
-};
-
-constexpr ModelBaudRates kModelBaudRates[] = {
-    {1, 19200, 0},       {2, 115200, 0}, {3, 19200, 0}, {4, 115200, 0},
-    {5, 115200, 115200}, {6, 19200, 0},  {7, 19200, 0}, {8, 19200, 0},
-};
 
 }  // namespace
 
@@ -75,15 +52,11 @@ CCorvDoc::CAppLock::~CAppLock()
     AfxOleUnlockApp();
 }
 
-void CCorvDoc::CReleaseTarget::operator()(CCmdTarget* target) const
-{
-    target->InternalRelease();
-}
-
 CCorvDoc::CCorvDoc()
     : m_adviseList(this),
       // The model comes first: the set-ups take their defaults from it.
-      m_nSystemModel(CCorvApp::GetApp() != nullptr ? CCorvApp::GetApp()->m_nNewDocumentModel : 0), m_gridSize(this)
+      m_sizing(*this, m_capacity, CCorvApp::GetApp() != nullptr ? CCorvApp::GetApp()->m_nNewDocumentModel : 0),
+      m_gridSize(this)
 {
     // Made one after the other, each seeing the ones before it in place and the later ones
     // still null.
@@ -105,13 +78,13 @@ CCorvDoc::CCorvDoc()
     EnableAutomation();
     EnableCompoundFile();
     GetDeviceControlClipboardFormat();
-    ReplaceCapacity();
+    m_sizing.ReplaceCapacity();
     m_modelCapacity.Reset(new CCapacity(this));
     m_modelCapacity->ApplyModelLimits(GetSystemModel());
     ResizeTablesToCapacity();
     CreateHardwareDocument();
     m_pStatus = std::make_unique<CStatus>(this);
-    SetDefaultBaudRates();
+    m_sizing.SetDefaultBaudRates();
     UpdateMonitorFlags();
     m_pVideoLossResponseSink.reset(new CConfigureVideoLossResponseSink(this));
     // Building the tables set their flags; a new document has no changes yet.
@@ -143,18 +116,6 @@ CCorvDoc::~CCorvDoc()
     m_backUpController.Forget();
     m_onLineSetup.Forget();
     m_pStatus.reset();
-}
-
-void CCorvDoc::SetDefaultBaudRates()
-{
-    for (const ModelBaudRates& rates : kModelBaudRates) {
-        if (rates.model != m_nSystemModel)
-            continue;
-        m_onLineSetup->SetBaud(rates.onLine);
-        if (rates.backUp != 0)
-            m_backUpController->SetBaud(rates.backUp);
-        return;
-    }
 }
 
 void CCorvDoc::CreateHardwareDocument()
@@ -289,85 +250,6 @@ BOOL CCorvDoc::DoSave(LPCTSTR pathName, BOOL replace)
     return TRUE;
 }
 
-void CCorvDoc::ReplaceCapacity()
-{
-    m_capacity.Reset(new CCapacity(this));
-}
-
-void CCorvDoc::ResizeTablesToCapacity()
-{
-    const CCapacity& capacity = *m_capacity;
-    m_users->SetSize(capacity.GetUserLimit());
-    m_keyboards->SetSize(capacity.GetKeyboardLimit());
-    m_cameras->SetSize(capacity.GetCameraLimit());
-    m_monitors->SetSize(capacity.GetMonitorLimit());
-    m_monitorGroups->SetSize(capacity.GetMonitorGroupLimit());
-    m_alarms->SetSize(capacity.GetAlarmLimit());
-    m_alarms->ApplyAutoSetConfiguration(0);
-    m_sequences->SetSize(capacity.GetSequenceLimit());
-    m_timeEvents->SetSize(capacity.GetTimeEventLimit());
-    m_audioGroups->SetSize(capacity.GetAudioGroupLimit());
-    m_serviceRequests->SetSize(capacity.GetServiceRequestLimit());
-    m_script->ResetScript();
-    if (m_nSystemModel == kHandshakingPrinterModel)
-        m_communicationPortSetup->GetPrinterPort().SetHandshaking(TRUE);
-}
-
-void CCorvDoc::ResizeTablesKeepingRows(LONG oldScriptLength, const CSetSizes& before)
-{
-    const CCapacity& capacity = *m_capacity;
-    m_users->Resize(capacity.GetUserLimit());
-    m_keyboards->Resize(capacity.GetKeyboardLimit());
-    m_cameras->SetCameraCount(static_cast<SHORT>(capacity.GetCameraLimit()));
-    m_monitors->Resize(capacity.GetMonitorLimit());
-    m_monitorGroups->Resize(capacity.GetMonitorGroupLimit());
-    m_alarms->Resize(capacity.GetAlarmLimit());
-    m_sequences->Resize(capacity.GetSequenceLimit());
-    m_timeEvents->Resize(capacity.GetTimeEventLimit());
-    m_audioGroups->Resize(capacity.GetAudioGroupLimit());
-    m_serviceRequests->Resize(capacity.GetServiceRequestLimit());
-    m_script->ResizeScript(oldScriptLength, capacity.GetQSLScriptDataLengthLimit());
-    FitRowSetsToCapacity(before);
-}
-
-void CCorvDoc::FitRowSetsToCapacity(const CSetSizes& before)
-{
-    m_keyboards->FitRowSets(before);
-    m_cameras->FitRowSets(before);
-    m_monitors->FitRowSets(before);
-    m_monitorGroups->FitRowSets(before);
-    m_alarms->FitRowSets(before);
-    m_audioGroups->FitRowSets(before);
-}
-
-void CCorvDoc::SetSystemModel(SHORT model)
-{
-    if (m_bOnLine || model == m_nSystemModel || model < 0 || model > kHighestModel)
-        return;
-    const LONG oldScriptLength = m_capacity->GetQSLScriptDataLengthLimit();
-    const CSetSizes before = SetSizesOf(this);
-    m_nSystemModel = model;
-    try {
-        ReplaceCapacity();
-        ResizeTablesKeepingRows(oldScriptLength, before);
-    } catch (CMemoryException* e) {
-        e->Delete();
-        FailSystemModelForMemory();
-    } catch (const std::bad_alloc&) {
-        FailSystemModelForMemory();
-    }
-    FireSystemCapacityChange(m_adviseList, model == 0 ? nullptr : m_capacity->GetIDispatch(FALSE));
-    UpdateAllViews();
-}
-
-void CCorvDoc::FailSystemModelForMemory()
-{
-    m_nSystemModel = 0;
-    FireSystemCapacityChange(m_adviseList, nullptr);
-    // The automation error's code is the number of its text.
-    AfxThrowOleDispatchException(IDS_MEMORY_ALLOCATION_ERROR, IDS_MEMORY_ALLOCATION_ERROR);
-}
-
 void CCorvDoc::UpdateMonitorFlags()
 {
     const LONG monitors = m_capacity->GetMonitorLimit();
@@ -416,23 +298,6 @@ LPDISPATCH CCorvDoc::GetSystemCapacityDispatch()
 LPDISPATCH CCorvDoc::GetApplicationDispatch()
 {
     return GetApplicationMember();
-}
-
-void CCorvDoc::EndViewBusy()
-{
-    POSITION position = GetFirstViewPosition();
-    if (position == nullptr)
-        return;
-    if (auto* view = dynamic_cast<CCorvView*>(GetNextView(position)))
-        view->EndBusy();
-}
-
-LPDISPATCH CCorvDoc::GetTransferSink(CCorvaneTable* table)
-{
-    COwnedTarget<CTableEventHandler>& sink = m_transferSinks[table];
-    if (!sink)
-        sink.reset(new CTableEventHandler(this, table));
-    return sink->GetIDispatch(FALSE);
 }
 
 void CCorvDoc::CutKeyboardTitles(SHORT length)

@@ -12,8 +12,8 @@
 //
 // Its parts, each in a file pair of its own, do what their names say; the document passes its
 // members on to them: CDocumentBinding, CDocumentAdviseQueue, CDocumentSupervisor,
-// CDocumentStatusApplication, CDocumentViews, CDocumentModifiedFlags, and CDocumentContentsImage
-// for a load that fails.
+// CDocumentStatusApplication, CDocumentViews, CDocumentModifiedFlags, CDocumentSizing,
+// CDocumentTransfers, CDocumentOnLineState, and CDocumentContentsImage for a load that fails.
 #pragma once
 
 #include "corv/core/AlarmGuideClient.h"
@@ -22,9 +22,13 @@
 #include "corv/core/DocumentBinding.h"
 #include "corv/core/DocumentModifiedFlags.h"
 #include "corv/core/DocumentObject.h"
+#include "corv/core/DocumentOnLineState.h"
+#include "corv/core/DocumentSizing.h"
 #include "corv/core/DocumentStatusApplication.h"
 #include "corv/core/DocumentSupervisor.h"
+#include "corv/core/DocumentTransfers.h"
 #include "corv/core/DocumentViews.h"
+#include "corv/core/OwnedTarget.h"
 #include "corv/core/Status.h"
 #include "corv/core/TrackerClient.h"
 #include "corv/core/ViruvadClient.h"
@@ -56,14 +60,12 @@
 #include "platform/ui/OleDocument.h"
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <vector>
 
 namespace corvane::corv {
 
 class CEventHandler;
-class CTableEventHandler;
 struct CControllerSetupFields;
 
 inline constexpr char kHardwareDocumentProgId[] = "CorvaneHardware.Document.1";
@@ -99,17 +101,17 @@ public:
     void GoOffLineAndResetSystem();
 
     // The system model code: 0 none, 1 to 8 the switcher models.
-    SHORT GetSystemModel() const override { return static_cast<SHORT>(m_nSystemModel); }
+    SHORT GetSystemModel() const override { return static_cast<SHORT>(m_sizing.GetModel()); }
     // Ignored while on line, for the current model and outside 0 to 8. Otherwise the working
     // capacity is replaced by the new model's and the tables are resized to it (rows below
     // the new counts kept, those beyond dropped, missing ones created); the sinks hear the
     // new SystemCapacity and the views are updated. When memory runs out the model becomes 0,
     // the sinks hear a null SystemCapacity and COleDispatchException* 4097 is thrown.
-    void SetSystemModel(SHORT model);
+    void SetSystemModel(SHORT model) { m_sizing.SetSystemModel(model); }
     // Sizes every table by the working capacity (SetSize: every row new), gives the alarm
     // table its automatic set-up, sizes the script, and for model 5 turns on the printer
     // port's handshaking. Throws CQuendalMemoryException when a table cannot be sized.
-    void ResizeTablesToCapacity();
+    void ResizeTablesToCapacity() { m_sizing.ResizeTablesToCapacity(); }
     // Builds the array of monitor configured flags, one per monitor of the capacity, each 1,
     // when there is none yet.
     void UpdateMonitorFlags();
@@ -147,8 +149,9 @@ public:
     // ---- Views, windows and the file commands (CorvDocViews.cpp) ----
     // The views and their frames (CDocumentViews).
     CView* GetFirstView() { return m_views.GetFirstView(); }
-    // TRUE, and one more transfer counted on it, when the first view is a CCorvView.
-    BOOL BeginViewBusy() override;
+    // TRUE, and one more transfer counted on it, when the first view is a CCorvView
+    // (CDocumentTransfers).
+    BOOL BeginViewBusy() override { return m_transfers.BeginViewBusy(); }
     // TRUE when the on-line set-up's Host is empty or names this computer (case ignored);
     // FALSE when the computer's name cannot be had.
     BOOL IsControllerHostLocal() const;
@@ -241,13 +244,13 @@ public:
 
     // CConfigurationDocument and CClientDocument.
     CCmdTarget& GetDocumentTarget() override { return *this; }
-    BOOL IsOnLine() const override { return m_bOnLine; }
+    BOOL IsOnLine() const override { return m_onLineState.IsOnLine(); }
     BOOL IsEmbeddedDocument() const override { return m_bEmbedded; }
     void SetDocumentModified(BOOL modified) override { SetModifiedFlag(modified); }
     LPDISPATCH GetSystemCapacityDispatch() override;
     LPDISPATCH GetApplicationDispatch() override;
     CHardwareDispatch& GetHardwareHandle() override { return m_hardwareDocument.GetHandle(); }
-    BOOL IsBatchingAdvises() const override { return m_bBatching; }
+    BOOL IsBatchingAdvises() const override { return m_onLineState.IsBatching(); }
     void QueueAdviseRequest(CNoRawDataCorvaneObject* object, LPDISPATCH sink, LONG id, BOOL advise) override
     {
         m_adviseQueue.QueueAdviseRequest(object, sink, id, advise);
@@ -255,9 +258,9 @@ public:
     // With a path: table alone is written into the file (message 63863 on failure); without
     // one: File Save As (message 63864 on failure). 0 on success, else the failure's code.
     LONG SaveTable(CCorvaneTable* table) override;
-    void EndViewBusy() override;
+    void EndViewBusy() override { m_transfers.EndViewBusy(); }
     // Each table's own transfer handler, made on first use.
-    LPDISPATCH GetTransferSink(CCorvaneTable* table) override;
+    LPDISPATCH GetTransferSink(CCorvaneTable* table) override { return m_transfers.GetTransferSink(table); }
     // While the document is loaded or saved as a whole, except while the service requests of
     // an older file are sized: those then create their default actions.
     BOOL IsLoadingDocument() const override { return m_bLoading && !m_bSizingServiceRequests; }
@@ -324,7 +327,9 @@ public:
     // the hardware document, on line or not, which answers on sink (none: no answer).
     void SetSystemTimeMember(LPDISPATCH sink, LONG id, DATE systemTime);
     void SetMonitorBroadcastMessageMember(LPDISPATCH sink, LONG id, LPCTSTR message);
-    BOOL IsGoingOnLine() const { return m_bGoingOnLine; }
+    BOOL IsGoingOnLine() const { return m_onLineState.IsGoingOnLine(); }
+    // The on-line flags and the pending GoOnLine's sink (CDocumentOnLineState).
+    CDocumentOnLineState& GetOnLineState() { return m_onLineState; }
 
     // The binding to the hardware document (CDocumentBinding).
     LONG AttachHardwareDocument(COleDispatchDriver& driver) { return m_binding.AttachHardwareDocument(driver); }
@@ -338,10 +343,13 @@ public:
     // Takes the switcher's larger table sizes, smaller overlay positions, limits, options and
     // script length (hardware: the switcher's capacity); TRUE when the working capacity
     // changed. The proxy's errors go to the caller.
-    BOOL AdoptHardwareCapacity(CHardwareCapacityProxy& hardware);
+    BOOL AdoptHardwareCapacity(CHardwareCapacityProxy& hardware) { return m_sizing.AdoptHardwareCapacity(hardware); }
     // Cuts the working capacity's camera and keyboard limits to the switcher's and every table
     // that depends on them. TRUE.
-    BOOL ApplyHardwareCameraAndKeyboardLimits(CHardwareCapacityProxy& hardware);
+    BOOL ApplyHardwareCameraAndKeyboardLimits(CHardwareCapacityProxy& hardware)
+    {
+        return m_sizing.ApplyHardwareCameraAndKeyboardLimits(hardware);
+    }
 
     // The supervisor client and its watcher (CDocumentSupervisor).
     CSupervisorDriver* GetSupervisor() { return m_supervisor.GetSupervisor(); }
@@ -372,28 +380,10 @@ private:
         CAppLock& operator=(const CAppLock&) = delete;
         ~CAppLock();
     };
-    // Releases a command target made with new.
-    struct CReleaseTarget {
-        void operator()(CCmdTarget* target) const;
-    };
-    template <class T>
-    using COwnedTarget = std::unique_ptr<T, CReleaseTarget>;
-
-    void SetDefaultBaudRates();
     // The name Save As proposes for a document that has no path yet.
     CString ProposedFileName() const;
     // A temporary root storage for a document that has none (made by its class factory).
     BOOL EnsureRootStorage();
-    // A new working capacity of the current model, the old one detached; with its twin.
-    void ReplaceCapacity();
-    // Memory ran out while the model changed: the document is left without a system.
-    [[noreturn]] void FailSystemModelForMemory();
-    // Resizes the tables to the working capacity, keeping the rows that fit, and refits the
-    // kept rows' sets, made for the sizes before, to the new tables and capacity.
-    void ResizeTablesKeepingRows(LONG oldScriptLength, const CSetSizes& before);
-    // Refits every row's capacity-derived sets, made for the sizes before, to the tables and
-    // capacity of now.
-    void FitRowSetsToCapacity(const CSetSizes& before);
     void StoreContents(CArchive& archive);
     void LoadContents(CArchive& archive, UINT schema);
     void LoadAudioAndServiceRequests(CArchive& archive, UINT schema);
@@ -412,7 +402,6 @@ private:
     BOOL m_bClosing = FALSE;
 
     // ---- Going on line and off line (CorvDocOnLine.cpp) ----
-    friend class CEventHandler;
     // The destructor's part: the event handler withdrawn, off line, supervisor and watcher gone.
     void LeaveHardwareForDestruction();
     // Makes a fresh hardware document; the operator is told when that fails.
@@ -421,9 +410,7 @@ private:
     static CControllerSetupFields SetupFieldsOf(const CSystemControllerInterface& controller);
     static void ApplySetupFields(const CControllerSetupFields& fields, CSystemControllerInterface& controller);
 
-    BOOL m_bGoingOnLine = FALSE;
-    // The sink of the last GoOnLine, held until its answer.
-    CComPtr<IDispatch> m_pGoOnLineSink;
+    CDocumentOnLineState m_onLineState;
     CDocumentBinding m_binding{*this};
     CDocumentAdviseQueue m_adviseQueue{*this};
     CDocumentSupervisor m_supervisor{*this};
@@ -433,7 +420,7 @@ private:
     CAdviseList m_adviseList;
     std::unique_ptr<CStatus> m_pStatus;
     CHardwareDocumentProxy m_hardwareDocument;
-    LONG m_nSystemModel = 0;
+    CDocumentSizing m_sizing;
     CDocumentObject<CCapacity> m_modelCapacity;
     CDocumentObject<CCapacity> m_capacity;
     CDocumentObject<COnLineSetup> m_onLineSetup;
@@ -454,14 +441,12 @@ private:
     CGridSize m_gridSize;
 
     BOOL m_bLoading = FALSE;
-    BOOL m_bOnLine = FALSE;
-    BOOL m_bBatching = FALSE;
     BOOL m_bSizingServiceRequests = FALSE;
     BOOL m_bRefreshAlarmGroupPage = FALSE;
     BOOL m_bRefreshAlarmMonitorPage = FALSE;
     CDocumentStatusApplication m_statusApplication{*this};
     std::vector<LONG> m_monitorFlags;
-    std::map<CCorvaneTable*, COwnedTarget<CTableEventHandler>> m_transferSinks;
+    CDocumentTransfers m_transfers{*this};
     COwnedTarget<CConfigureVideoLossResponseSink> m_pVideoLossResponseSink;
 
     // ---- The automation interface ICorvaneArchiveDocument (CorvDocAutomation.cpp) ----

@@ -171,7 +171,7 @@ LPDISPATCH CCorvDoc::GetSystemCapacityMember()
 
 LPDISPATCH CCorvDoc::GetHardwareMember()
 {
-    if (!m_bOnLine)
+    if (!IsOnLine())
         return nullptr;
     CExternalHold hold(*this);
     return m_hardwareDocument.GetHandle().GetObjectDispatch();
@@ -212,7 +212,7 @@ LPDISPATCH CCorvDoc::GetApplicationMember()
 
 DATE CCorvDoc::GetSystemTimeMember(LPDISPATCH sink, LONG id)
 {
-    if (!m_bOnLine)
+    if (!IsOnLine())
         return 0.0;
     CExternalHold hold(*this);
     return m_hardwareDocument.GetSystemTime(sink, id);
@@ -226,7 +226,7 @@ void CCorvDoc::SetSystemTimeMember(LPDISPATCH sink, LONG id, DATE systemTime)
 
 BSTR CCorvDoc::GetMonitorBroadcastMessageMember(LPDISPATCH sink, LONG id)
 {
-    if (!m_bOnLine)
+    if (!IsOnLine())
         return nullptr;
     CExternalHold hold(*this);
     return BstrFromUtf8(m_hardwareDocument.GetMonitorBroadcastMessage(sink, id).GetString());
@@ -240,7 +240,7 @@ void CCorvDoc::SetMonitorBroadcastMessageMember(LPDISPATCH sink, LONG id, LPCTST
 
 SHORT CCorvDoc::GetControllerInUseMember(LPDISPATCH sink, LONG id)
 {
-    if (!m_bOnLine)
+    if (!IsOnLine())
         return 0;
     CExternalHold hold(*this);
     return m_hardwareDocument.GetControllerInUse(sink, id);
@@ -254,7 +254,7 @@ void CCorvDoc::SetControllerInUseMember(LPDISPATCH sink, LONG id, SHORT controll
 
 BOOL CCorvDoc::GetControllerMirroringEnabledMember(LPDISPATCH sink, LONG id)
 {
-    if (!m_bOnLine)
+    if (!IsOnLine())
         return FALSE;
     CExternalHold hold(*this);
     return m_hardwareDocument.GetControllerMirroringEnabled(sink, id);
@@ -268,7 +268,7 @@ void CCorvDoc::SetControllerMirroringEnabledMember(LPDISPATCH sink, LONG id, BOO
 
 VARIANT CCorvDoc::GetWideMonitorBroadcastMessageMember(LPDISPATCH sink, LONG id)
 {
-    if (!m_bOnLine) {
+    if (!IsOnLine()) {
         VARIANT empty;
         VariantInit(&empty);
         return empty;
@@ -285,7 +285,7 @@ void CCorvDoc::SetWideMonitorBroadcastMessageMember(LPDISPATCH sink, LONG id, co
 
 BOOL CCorvDoc::GetOnLineMember()
 {
-    return m_bOnLine;
+    return IsOnLine();
 }
 
 LONG CCorvDoc::GetBaud()
@@ -398,7 +398,7 @@ void CCorvDoc::Upload(LPDISPATCH, LONG) {}
 void CCorvDoc::AdviseMember(LPDISPATCH sink, LONG id)
 {
     m_adviseList.Add(sink, id);
-    if (!m_bOnLine)
+    if (!IsOnLine())
         return;
     CExternalHold hold(*this);
     m_hardwareDocument.Advise(sink, id);
@@ -407,7 +407,7 @@ void CCorvDoc::AdviseMember(LPDISPATCH sink, LONG id)
 void CCorvDoc::UnadviseMember(LPDISPATCH sink, LONG id)
 {
     m_adviseList.Remove(sink, id);
-    if (!m_bOnLine)
+    if (!IsOnLine())
         return;
     CExternalHold hold(*this);
     m_hardwareDocument.Unadvise(sink, id);
@@ -421,7 +421,7 @@ void CCorvDoc::PerformQSL(LPCTSTR command, LPDISPATCH sink, LONG id)
 
 void CCorvDoc::SendAllHardwarePropertyChangeNotifications(LPDISPATCH sink, LONG id)
 {
-    if (!m_bOnLine)
+    if (!IsOnLine())
         return;
     CExternalHold hold(*this);
     m_hardwareDocument.SendAllHardwarePropertyChangeNotifications(sink, id);
@@ -436,7 +436,7 @@ void CCorvDoc::SetVisibleMember(BOOL, const VARIANT& accessLevel)
         Activate();
         return;
     }
-    if (!m_bOnLine) {
+    if (!IsOnLine()) {
         CDialog(IDD_CORVANE_OFFLINE).DoModal();
         return;
     }

@@ -78,47 +78,47 @@ void ShowStatusText(UINT stringId, bool onlyWhenVisible)
 
 void CCorvDoc::GoOnLine(LPDISPATCH sink, LONG id)
 {
-    if (m_nSystemModel == 0 || m_bOnLine || m_bGoingOnLine)
+    if (GetSystemModel() == 0 || IsOnLine() || IsGoingOnLine())
         return;
     // After a failed re-creation there is no hardware document to ask.
     if (GetHardwareDocumentCookie() == 0)
         AfxThrowOleException(CO_E_OBJNOTCONNECTED);
-    m_bGoingOnLine = TRUE;
+    m_onLineState.SetGoingOnLine(TRUE);
     ShowStatusText(IDS_ATTEMPTING_ONLINE, true);
     CUser* user = m_users->FirstLevelOneUser();
     if (user == nullptr) {
-        m_bGoingOnLine = FALSE;
+        m_onLineState.SetGoingOnLine(FALSE);
         ShowStatusText(IDS_CORVANE_IS_OFFLINE, false);
         AfxMessageBox(IDS_NO_LEVEL_ONE_USER);
         return;
     }
     const CString password = user->GetPasswordText().Left(m_capacity->GetUserPasswordLength());
-    m_pGoOnLineSink = sink;
+    m_onLineState.HoldGoOnLineSink(sink);
     CExternalHold hold(*this);
     try {
         m_supervisor.StartSupervisorIfWanted();
         m_onLineSetup->SendSettingsToHardware(m_hardwareDocument);
         m_backUpController->SendSettingsToHardware();
-        LPDISPATCH capacity = ReadsSwitcherCapacity(m_nSystemModel) ? nullptr : m_modelCapacity->GetIDispatch(FALSE);
+        LPDISPATCH capacity = ReadsSwitcherCapacity(GetSystemModel()) ? nullptr : m_modelCapacity->GetIDispatch(FALSE);
         m_hardwareDocument.GoOnLine(user->GetLogicalNumber(), password, GetSystemModel(), capacity,
                                     GetEventHandler().GetIDispatch(FALSE), id);
     } catch (CException*) {
         // No answer will come: the next request must not be taken for a repeat.
-        m_bGoingOnLine = FALSE;
-        m_pGoOnLineSink = nullptr;
+        m_onLineState.SetGoingOnLine(FALSE);
+        m_onLineState.ReleaseGoOnLineSink();
         throw;
     }
 }
 
 void CCorvDoc::GoOffLine(BOOL recreate)
 {
-    if (!m_bOnLine) {
+    if (!IsOnLine()) {
         m_hardwareDocument.GetHandle().Release();
         if (recreate)
             RecreateHardwareDocument();
         return;
     }
-    m_bOnLine = FALSE;
+    m_onLineState.SetOnLine(FALSE);
     // The destructor calls without the re-create flag: the count it holds is not raised.
     if (recreate)
         InternalAddRef();
@@ -149,7 +149,7 @@ void CCorvDoc::SetupCommPort(HWND window)
     CWnd* parent = CWnd::FromHandle(window);
     if (parent == nullptr)
         return;
-    const BOOL dual = m_nSystemModel == kDualControllerModel;
+    const BOOL dual = GetSystemModel() == kDualControllerModel;
     CCommunicationSetupDlg dialog(dual, parent);
     dialog.m_primary = SetupFieldsOf(*m_onLineSetup);
     dialog.m_backUp = SetupFieldsOf(*m_backUpController);
@@ -200,80 +200,6 @@ void CCorvDoc::OnGoOffLine()
     GoOffLine(TRUE);
 }
 
-BOOL CCorvDoc::AdoptHardwareCapacity(CHardwareCapacityProxy& hardware)
-{
-    CCapacity& capacity = *m_capacity;
-    // Each table grows to the switcher's size when that is larger; the capacity takes the
-    // size the table has then.
-    const struct {
-        int index;
-        std::function<LONG(LONG)> grow;
-        LONG (CHardwareCapacityProxy::*limit)();
-    } tables[] = {
-        {CapacityIndex::CameraLimit, [this](LONG n) { return m_cameras->Grow(n); },
-         &CHardwareCapacityProxy::GetCameraLimit},
-        {CapacityIndex::MonitorLimit, [this](LONG n) { return m_monitors->Grow(n); },
-         &CHardwareCapacityProxy::GetMonitorLimit},
-        {CapacityIndex::SequenceLimit, [this](LONG n) { return m_sequences->Grow(n); },
-         &CHardwareCapacityProxy::GetSequenceLimit},
-        {CapacityIndex::KeyboardLimit, [this](LONG n) { return m_keyboards->Grow(n); },
-         &CHardwareCapacityProxy::GetKeyboardLimit},
-        {CapacityIndex::UserLimit, [this](LONG n) { return m_users->Grow(n); }, &CHardwareCapacityProxy::GetUserLimit},
-        {CapacityIndex::MonitorGroupLimit, [this](LONG n) { return m_monitorGroups->Grow(n); },
-         &CHardwareCapacityProxy::GetMonitorGroupLimit},
-        {CapacityIndex::AlarmLimit, [this](LONG n) { return m_alarms->Grow(n); },
-         &CHardwareCapacityProxy::GetAlarmLimit},
-        {CapacityIndex::TimeEventLimit, [this](LONG n) { return m_timeEvents->Grow(n); },
-         &CHardwareCapacityProxy::GetTimeEventLimit},
-        {CapacityIndex::AudioGroupLimit, [this](LONG n) { return m_audioGroups->Grow(n); },
-         &CHardwareCapacityProxy::GetAudioGroupLimit},
-        {CapacityIndex::ServiceRequestLimit, [this](LONG n) { return m_serviceRequests->Grow(n); },
-         &CHardwareCapacityProxy::GetServiceRequestLimit},
-    };
-    BOOL changed = FALSE;
-    BOOL keyboardsGrew = FALSE;
-    const LONG keyboardsBefore = capacity.GetKeyboardLimit();
-    for (const auto& table : tables) {
-        const LONG count = table.grow((hardware.*table.limit)());
-        if (count == capacity.GetValue(table.index))
-            continue;
-        capacity.SetValue(table.index, count);
-        changed = TRUE;
-        keyboardsGrew = keyboardsGrew || (table.index == CapacityIndex::KeyboardLimit && count > keyboardsBefore);
-    }
-    const SHORT yLimit = hardware.GetMonitorOverlayYPositionLimit();
-    if (yLimit < capacity.GetMonitorOverlayYPositionLimit()) {
-        const SHORT xLimit = hardware.GetMonitorOverlayXPositionLimit();
-        capacity.SetValue(CapacityIndex::MonitorOverlayXPositionLimit, xLimit);
-        capacity.SetValue(CapacityIndex::MonitorOverlayYPositionLimit, yLimit);
-        m_monitors->CheckOverlayPositions(xLimit, yLimit);
-    }
-    changed = capacity.UpdateFromHardware() || changed;
-    changed = m_script->GrowToHardwareLimit() || changed;
-    if (keyboardsGrew) {
-        m_cameras->ResizeKeyboardSets();
-        m_monitors->ResizeKeyboardSets();
-        m_monitorGroups->ResizeKeyboardSets();
-    }
-    return changed;
-}
-
-BOOL CCorvDoc::ApplyHardwareCameraAndKeyboardLimits(CHardwareCapacityProxy& hardware)
-{
-    const LONG cameras = hardware.GetCameraLimit();
-    const LONG keyboards = hardware.GetKeyboardLimit();
-    m_capacity->SetValue(CapacityIndex::CameraLimit, cameras);
-    m_capacity->SetValue(CapacityIndex::KeyboardLimit, keyboards);
-    m_cameras->SetCameraCount(static_cast<SHORT>(cameras));
-    m_keyboards->Resize(keyboards);
-    m_monitors->LimitToCapacity();
-    m_monitorGroups->LimitToCapacity();
-    m_alarms->LimitAlarmCameras();
-    m_users->ClampDefaultLogonCameras();
-    m_sequences->RemoveStepsAboveCameraLimit();
-    return TRUE;
-}
-
 CEventHandler& CCorvDoc::GetEventHandler()
 {
     if (!m_pEventHandler)
@@ -294,7 +220,7 @@ void CCorvDoc::LeaveHardwareForDestruction()
     ReleaseSupervisor();
     WaitForWatcher();
     m_adviseQueue.Clear();
-    m_pGoOnLineSink = nullptr;
+    m_onLineState.ReleaseGoOnLineSink();
 }
 
 }  // namespace corvane::corv

@@ -104,7 +104,7 @@ void CCorvDoc::LoadFromStorage()
         file.Abort();
         DeleteContents();
         archive.Abort();
-        m_nSystemModel = before.GetModel();
+        m_sizing.SetModel(before.GetModel());
         before.Restore();
         try {
             throw;
@@ -179,7 +179,7 @@ void CCorvDoc::Serialize(CArchive& archive)
 
 void CCorvDoc::StoreContents(CArchive& archive)
 {
-    archive << m_nSystemModel;
+    archive << m_sizing.GetModel();
     m_onLineSetup->SerializeData(archive, kMemorySchema);
     m_capacity->SerializeData(archive, kMemorySchema);
     m_cameras->SerializeData(archive, kMemorySchema);
@@ -208,7 +208,7 @@ void CCorvDoc::LoadContents(CArchive& archive, UINT schema)
     // The model picks a row of every model table: anything else is not a file of ours.
     if (model < 0 || model > kHighestModel)
         AfxThrowArchiveException(CArchiveException::badIndex);
-    m_nSystemModel = model;
+    m_sizing.SetModel(model);
     m_onLineSetup->SerializeData(archive, schema);
     m_capacity->SerializeData(archive, schema);
     // The script's stored bytes fill a buffer of the file's own length.
@@ -258,7 +258,7 @@ void CCorvDoc::LoadAudioAndServiceRequests(CArchive& archive, UINT schema)
 void CCorvDoc::UpdateAfterLoad()
 {
     UpdateAllViews();
-    if (m_nSystemModel != kAlarmRefreshModel)
+    if (GetSystemModel() != kAlarmRefreshModel)
         return;
     m_bRefreshAlarmGroupPage = TRUE;
     m_bRefreshAlarmMonitorPage = TRUE;

@@ -1,12 +1,12 @@
 #include "corv/core/CorvApp.h"
 #include "corv/core/CorvDoc.h"
-#include "corv/core/CorvView.h"
 #include "corv/core/model/EventFiring.h"
 #include "corv/res/resource.h"
 #include "shared/SinkDispids.h"
 
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/Wnd.h"
 #include "platform/win32/Kernel.h"
 
 #include <cstring>
@@ -31,17 +31,6 @@ UINT CCorvDoc::GetDeviceControlClipboardFormat()
 {
     static const UINT format = RegisterClipboardFormat(kDeviceControlClipboardFormat);
     return format;
-}
-
-BOOL CCorvDoc::BeginViewBusy()
-{
-    // A document that automation made has no view: its transfers run without one, silently.
-    POSITION position = GetFirstViewPosition();
-    auto* view = position != nullptr ? dynamic_cast<CCorvView*>(GetNextView(position)) : nullptr;
-    if (view == nullptr)
-        return FALSE;
-    view->BeginBusy();
-    return TRUE;
 }
 
 BOOL CCorvDoc::IsControllerHostLocal() const

@@ -83,9 +83,9 @@ void CEventHandler::Hardware(LONG, SCODE, LPDISPATCH hardwareDocument)
     {
         CExternalHold hold(*this);
         CWaitCursor wait;
-        document.m_bGoingOnLine = FALSE;
-        if (document.m_bOnLine) {
-            document.m_bOnLine = FALSE;
+        document.GetOnLineState().SetGoingOnLine(FALSE);
+        if (document.IsOnLine()) {
+            document.GetOnLineState().SetOnLine(FALSE);
             document.UnbindHardwareObjects();
         }
         if (hardwareDocument != nullptr)
@@ -93,21 +93,21 @@ void CEventHandler::Hardware(LONG, SCODE, LPDISPATCH hardwareDocument)
         else
             LinkLost();
     }
-    if (document.m_bOnLine && !m_bRefused)
+    if (document.IsOnLine() && !m_bRefused)
         document.GetStatus()->ComeOnLine();
 }
 
 void CEventHandler::LinkUp(LPDISPATCH hardwareDocument)
 {
     CCorvDoc& document = *m_pDocument;
-    CHardwareDocumentProxy& proxy = document.m_hardwareDocument;
+    CHardwareDocumentProxy& proxy = document.GetHardwareDocument();
     proxy.Unadvise(GetIDispatch(FALSE), 0);
     proxy.GetHandle().DetachDispatch();
     COleDispatchDriver driver(hardwareDocument, FALSE);
     const LONG cookie = document.AttachHardwareDocument(driver);
 
     const LONG capacityCookie = proxy.GetSystemCapacity();
-    CHardwareCapacityProxy& capacity = document.m_capacity->GetHardwareCapacity();
+    CHardwareCapacityProxy& capacity = document.GetCapacity()->GetHardwareCapacity();
     CHardwareDispatch& capacityHandle = capacity.GetHandle();
     capacityHandle = proxy.GetHandle();
     capacityHandle.DetachDispatch();
@@ -117,26 +117,26 @@ void CEventHandler::LinkUp(LPDISPATCH hardwareDocument)
         capacityChanged = CheckCapacity(capacity);
 
     document.BindHardwareObjects(cookie);
-    document.m_bBatching = TRUE;
+    document.GetOnLineState().SetBatching(TRUE);
     CHardwareBindingTable& binding = *document.GetBindingTable();
     AdviseHardwareSinks(binding.GetAdviseLists(), binding.GetCount(), CHardwareDispatch(proxy.GetHandle()),
                         binding.GetCookies(), TRUE);
     const BOOL dual = document.GetSystemModel() == kDualControllerModel;
     if (!m_bRefused) {
-        document.m_onLineSetup->ReportSettingsChange(proxy, dual);
+        document.GetOnLineSetup().ReportSettingsChange(proxy, dual);
         if (dual)
-            document.m_backUpController->ReportSettingsChange();
+            document.GetBackUpController().ReportSettingsChange();
     }
     if (capacityCookie == 0) {
         document.ProcessDeferredAdvises();
-        document.m_bBatching = FALSE;
-        FireHardwareChange(document.m_adviseList, hardwareDocument);
+        document.GetOnLineState().SetBatching(FALSE);
+        FireHardwareChange(document.GetAdviseList(), hardwareDocument);
         ShowStatusText(Loaded(IDS_CORVANE_IS_OFFLINE));
         return;
     }
-    document.m_bOnLine = TRUE;
+    document.GetOnLineState().SetOnLine(TRUE);
     document.ProcessDeferredAdvises();
-    document.m_bBatching = FALSE;
+    document.GetOnLineState().SetBatching(FALSE);
     if (!m_bRefused)
         Announce(hardwareDocument, capacityChanged);
 }
@@ -154,7 +154,7 @@ BOOL CEventHandler::CheckCapacity(CHardwareCapacityProxy& hardware)
     }
     if (document.GetSystemModel() != kDualControllerModel)
         return FALSE;
-    const CCapacity& capacity = *document.m_capacity;
+    const CCapacity& capacity = *document.GetCapacity();
     if (capacity.GetCameraLimit() <= hardware.GetCameraLimit() &&
         capacity.GetKeyboardLimit() <= hardware.GetKeyboardLimit())
         return FALSE;
@@ -166,7 +166,7 @@ BOOL CEventHandler::CheckCapacity(CHardwareCapacityProxy& hardware)
 
 BOOL CEventHandler::AskToCutTables(CHardwareCapacityProxy& hardware)
 {
-    const CCapacity& capacity = *m_pDocument->m_capacity;
+    const CCapacity& capacity = *m_pDocument->GetCapacity();
     CString text = Loaded(IDS_EARLIER_HARDWARE);
     text += RowsToDelete(hardware.GetCameraLimit() + 1, capacity.GetCameraLimit(), IDS_CAMERA);
     text += RowsToDelete(hardware.GetKeyboardLimit() + 1, capacity.GetKeyboardLimit(), IDS_KEYBOARD);
@@ -177,10 +177,10 @@ BOOL CEventHandler::AskToCutTables(CHardwareCapacityProxy& hardware)
 void CEventHandler::Announce(LPDISPATCH hardwareDocument, BOOL capacityChanged)
 {
     CCorvDoc& document = *m_pDocument;
-    capacityChanged = document.AdoptHardwareCapacity(document.m_capacity->GetHardwareCapacity()) || capacityChanged;
-    FireHardwareChange(document.m_adviseList, hardwareDocument);
+    capacityChanged = document.AdoptHardwareCapacity(document.GetCapacity()->GetHardwareCapacity()) || capacityChanged;
+    FireHardwareChange(document.GetAdviseList(), hardwareDocument);
     if (capacityChanged) {
-        FireSystemCapacityChange(document.m_adviseList, document.m_capacity->GetIDispatch(FALSE));
+        FireSystemCapacityChange(document.GetAdviseList(), document.GetCapacity()->GetIDispatch(FALSE));
         m_bCapacityChanged = TRUE;
     }
     ShowStatusText(Loaded(IDS_CORVANE_IS_ONLINE));
@@ -213,10 +213,10 @@ void CEventHandler::LinkLost()
 {
     CCorvDoc& document = *m_pDocument;
     document.ReleaseSupervisor();
-    document.m_hardwareDocument.GetHandle().DetachDispatch();
+    document.GetHardwareDocument().GetHandle().DetachDispatch();
     ShowStatusText(Loaded(IDS_CORVANE_IS_OFFLINE));
     if (document.m_bEmbedded)
-        FireSameToAll(document.m_adviseList, ConfigurationDocumentEventDispid::WriteStatusLine,
+        FireSameToAll(document.GetAdviseList(), ConfigurationDocumentEventDispid::WriteStatusLine,
                       reinterpret_cast<const BYTE*>(VTS_BSTR), static_cast<LPCTSTR>("Corvane is offline"));
     // Last: when no hardware document can be made, the failure ends the call as an automation
     // error (an exception of another kind must not leave the dispatch map) and the document
@@ -239,11 +239,11 @@ void CEventHandler::GoOnLine(LONG id, SCODE status)
     if (status != S_OK && !refused && ShouldBeep())
         MessageBeep(kSimpleBeep);
     ShowStatusText(text);
-    document.m_bGoingOnLine = FALSE;
-    const CComPtr<IDispatch> caller = std::move(document.m_pGoOnLineSink);
-    FirePropertyChangeTo(document.m_adviseList, caller, id, HardwareDocumentDispid::GoOnLine, VT_EMPTY, status);
+    document.GetOnLineState().SetGoingOnLine(FALSE);
+    const CComPtr<IDispatch> caller = document.GetOnLineState().TakeGoOnLineSink();
+    FirePropertyChangeTo(document.GetAdviseList(), caller, id, HardwareDocumentDispid::GoOnLine, VT_EMPTY, status);
     if (document.m_bEmbedded)
-        FireSameToAll(document.m_adviseList, ConfigurationDocumentEventDispid::WriteStatusLine,
+        FireSameToAll(document.GetAdviseList(), ConfigurationDocumentEventDispid::WriteStatusLine,
                       reinterpret_cast<const BYTE*>(VTS_BSTR), text.GetString());
     if (!refused)
         return;
