@@ -3,6 +3,7 @@
 #include "platform/ole/Bstr.h"
 
 #include <sstream>
+#include <utility>
 
 namespace testkit {
 
@@ -37,6 +38,30 @@ std::string Describe(const VARIANT& arg)
     }
 }
 
+CVariantCopy::CVariantCopy()
+{
+    VariantInit(&value);
+}
+
+CVariantCopy::CVariantCopy(const VARIANT& v)
+{
+    VariantInit(&value);
+    VariantCopy(&value, &v);
+}
+
+CVariantCopy::CVariantCopy(const CVariantCopy& other) : CVariantCopy(other.value) {}
+
+CVariantCopy& CVariantCopy::operator=(const CVariantCopy& other)
+{
+    VariantCopy(&value, &other.value);
+    return *this;
+}
+
+CVariantCopy::~CVariantCopy()
+{
+    VariantClear(&value);
+}
+
 CRecordingSink::~CRecordingSink()
 {
     ReleaseObjects();
@@ -44,7 +69,7 @@ CRecordingSink::~CRecordingSink()
 
 HRESULT CRecordingSink::QueryInterface(REFIID riid, void** ppv)
 {
-    if (riid != IID_IUnknown && riid != IID_IDispatch) {
+    if ((riid != IID_IUnknown && riid != IID_IDispatch) || (riid == IID_IUnknown && refuseIdentity)) {
         *ppv = nullptr;
         return E_NOINTERFACE;
     }
@@ -55,18 +80,18 @@ HRESULT CRecordingSink::QueryInterface(REFIID riid, void** ppv)
 
 ULONG CRecordingSink::AddRef()
 {
-    return static_cast<ULONG>(++m_references);
+    return static_cast<ULONG>(++references);
 }
 
 ULONG CRecordingSink::Release()
 {
-    return static_cast<ULONG>(--m_references);
+    return static_cast<ULONG>(--references);
 }
 
 HRESULT CRecordingSink::GetTypeInfoCount(UINT* count)
 {
     *count = 0;
-    return E_NOTIMPL;
+    return S_OK;
 }
 
 HRESULT CRecordingSink::GetTypeInfo(UINT, LCID, ITypeInfo**)
@@ -79,10 +104,20 @@ HRESULT CRecordingSink::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*)
     return DISP_E_UNKNOWNNAME;
 }
 
-HRESULT CRecordingSink::Invoke(DISPID dispid, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*)
+HRESULT CRecordingSink::Invoke(DISPID dispid, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
+                               EXCEPINFO* info, UINT*)
 {
     SCall call;
     call.dispid = dispid;
+    call.flags = flags;
+    call.resultWanted = result != nullptr;
+    call.text = Hex(static_cast<std::uint32_t>(dispid)) + "(";
+    for (UINT i = params->cArgs; i-- > 0;) {
+        call.args.emplace_back(params->rgvarg[i]);
+        call.text += Describe(params->rgvarg[i]) + (i == 0 ? "" : ", ");
+    }
+    call.text += ")";
+    call.named.assign(params->rgdispidNamedArgs, params->rgdispidNamedArgs + params->cNamedArgs);
     const UINT count = params->cArgs;
     if (count > 0)
         call.id = params->rgvarg[count - 1].lVal;
@@ -93,13 +128,27 @@ HRESULT CRecordingSink::Invoke(DISPID dispid, REFIID, LCID, WORD, DISPPARAMS* pa
         call.value = Describe(value);
         if (value.vt == VT_DATE)
             call.date = value.date;
-        if (value.vt == VT_DISPATCH && value.pdispVal) {
+        if (value.vt == VT_DISPATCH)
             call.object = value.pdispVal;
-            call.object->AddRef();
-        }
     }
-    calls.push_back(call);
-    return S_OK;
+    calls.push_back(std::move(call));
+    if (onInvoke)
+        onInvoke(*params);
+    if (lacking.contains(dispid))
+        return DISP_E_MEMBERNOTFOUND;
+    if (result != nullptr)
+        VariantCopy(result, &answer.value);
+    if (answerException != nullptr)
+        *info = *answerException;
+    return answerHresult;
+}
+
+std::vector<std::string> CRecordingSink::Texts() const
+{
+    std::vector<std::string> texts;
+    for (const SCall& call : calls)
+        texts.push_back(call.text);
+    return texts;
 }
 
 const SCall* CRecordingSink::Find(DISPID dispid) const
@@ -120,9 +169,8 @@ const SCall* CRecordingSink::WaitFor(DISPID dispid, std::chrono::milliseconds pa
 void CRecordingSink::ReleaseObjects()
 {
     for (SCall& call : calls) {
-        if (call.object)
-            call.object->Release();
         call.object = nullptr;
+        call.args.clear();
     }
 }
 

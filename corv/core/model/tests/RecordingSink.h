@@ -1,19 +1,15 @@
-// A fake event sink that records every call (DISPID and arguments in call order, as text) and
-// answers as a test tells it: lacking some members, failing, throwing, or doing something
-// (unadvising itself, say) while it is being called. It can also be reached through a second
-// interface pointer of the same object, as a client's event interface would be, and can
-// refuse to answer for its IUnknown.
+// The kit's recording sink as these tests read it: every call as its DISPID and its arguments in
+// call order, as text; answering done, failed or by throwing.
 #pragma once
 
 #include "platform/mfc/Exceptions.h"
 #include "platform/ole/Dispatch.h"
-#include "platform/ole/UnknownImpl.h"
+#include "tests/kit/RecordingSink.h"
 
 #include <fmt/format.h>
 
 #include <functional>
 #include <ostream>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -80,80 +76,55 @@ inline void PrintTo(const Call& call, std::ostream* out)
     *out << ToText(call);
 }
 
-class CRecordingSink final : public CUnknownImpl<IDispatch, IID_IDispatch> {
+// The kit's recording sink, its calls as Call, counted as a heap object (the last Release
+// deletes it).
+class CRecordingSink final : public testkit::CRecordingSink {
 public:
     enum class Answer { Done, Failure, Throw };
 
-    HRESULT QueryInterface(REFIID riid, void** ppv) override
+    CRecordingSink()
     {
-        if (riid == IID_IUnknown && refuseIdentity) {
-            *ppv = nullptr;
-            return E_NOINTERFACE;
-        }
-        return CUnknownImpl::QueryInterface(riid, ppv);
-    }
-    HRESULT GetTypeInfoCount(UINT* count) override
-    {
-        *count = 0;
-        return S_OK;
-    }
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return DISP_E_UNKNOWNNAME; }
-    HRESULT Invoke(DISPID dispid, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) override
-    {
-        Call call{dispid, {}};
-        for (UINT i = params->cArgs; i > 0; --i)
-            call.args.push_back(Describe(params->rgvarg[i - 1]));
-        calls.push_back(call);
-        if (whileCalled)
-            whileCalled();
-        if (lacking.contains(dispid))
-            return DISP_E_MEMBERNOTFOUND;
-        if (answer == Answer::Throw)
-            AfxThrowOleException(E_UNEXPECTED);
-        return answer == Answer::Failure ? E_FAIL : S_OK;
+        onInvoke = [this](DISPPARAMS&) {
+            Call call{testkit::CRecordingSink::calls.back().dispid, {}};
+            for (const testkit::CVariantCopy& arg : testkit::CRecordingSink::calls.back().args)
+                call.args.push_back(Describe(arg.value));
+            calls.push_back(call);
+            if (whileCalled)
+                whileCalled();
+            answerHresult = answer == Answer::Failure ? E_FAIL : S_OK;
+        };
     }
 
-    // A second IDispatch pointer of this object; its IUnknown is the object's.
-    IDispatch* OtherFace() { return &m_otherFace; }
+    ULONG Release() override
+    {
+        const ULONG left = testkit::CRecordingSink::Release();
+        if (left == 0)
+            delete this;
+        return left;
+    }
+    HRESULT Invoke(DISPID dispid, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
+                   EXCEPINFO* info, UINT* argErr) override
+    {
+        const HRESULT hr = testkit::CRecordingSink::Invoke(dispid, riid, lcid, flags, params, result, info, argErr);
+        if (hr == S_OK && answer == Answer::Throw)
+            AfxThrowOleException(E_UNEXPECTED);
+        return hr;
+    }
+
+    ULONG ReferenceCount() const { return static_cast<ULONG>(references); }
     // The calls received since the last Take, which forgets them.
-    std::vector<Call> Take() { return std::exchange(calls, {}); }
+    std::vector<Call> Take()
+    {
+        testkit::CRecordingSink::calls.clear();
+        return std::exchange(calls, {});
+    }
 
     std::vector<Call> calls;
-    std::set<DISPID> lacking;
     Answer answer = Answer::Done;
-    bool refuseIdentity = false;
     std::function<void()> whileCalled;
 
 private:
-    class XOtherFace final : public IDispatch {
-    public:
-        explicit XOtherFace(CRecordingSink& owner) : m_owner(owner) {}
-        HRESULT QueryInterface(REFIID riid, void** ppv) override { return m_owner.QueryInterface(riid, ppv); }
-        ULONG AddRef() override { return m_owner.AddRef(); }
-        ULONG Release() override { return m_owner.Release(); }
-        HRESULT GetTypeInfoCount(UINT* count) override { return m_owner.GetTypeInfoCount(count); }
-        HRESULT GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) override
-        {
-            return m_owner.GetTypeInfo(index, lcid, info);
-        }
-        HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) override
-        {
-            return m_owner.GetIDsOfNames(riid, names, count, lcid, ids);
-        }
-        HRESULT Invoke(DISPID dispid, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
-                       EXCEPINFO* info, UINT* argErr) override
-        {
-            return m_owner.Invoke(dispid, riid, lcid, flags, params, result, info, argErr);
-        }
-
-    private:
-        CRecordingSink& m_owner;
-    };
-
     ~CRecordingSink() override = default;
-
-    XOtherFace m_otherFace{*this};
 };
 
 // A new sink, held by the caller.
