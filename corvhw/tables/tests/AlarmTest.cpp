@@ -62,7 +62,7 @@ protected:
     CSwitcherDocument document{SmallSwitcher()};
 };
 
-TEST_F(AlarmTest, EachCommandAnswersOnceAndOnlyAChangeReachesTheOthers)
+TEST_F(AlarmTest, EachCommandAnswersOnceAndWhatTheSwitcherReportsReachesTheOthers)
 {
     for (const StatusTiming timing : {StatusTiming::InReply, StatusTiming::AfterReply}) {
         document.tables.Faults().commandStatus = timing;
@@ -104,6 +104,37 @@ TEST_F(AlarmTest, StatusRecordsAndTheReplay)
     Alarm().SendAllHardwarePropertyChangeNotifications(&requester, kId);
     EXPECT_EQ(requester.calls, (Calls{"0x1998221(I4 5, ERROR 0x0, BOOL -1)", "0x1998232(I4 5, ERROR 0x0, BOOL -1)"}));
     EXPECT_TRUE(other.calls.empty());
+}
+
+struct RecordCase {
+    const char* name;
+    Bytes records;  // status records of alarm 2, unsolicited
+    Calls heard;    // by the advised sink
+};
+
+class AlarmRecordTest : public AlarmTest, public ::testing::WithParamInterface<RecordCase> {};
+
+TEST_P(AlarmRecordTest, EveryRecordReachesTheSinks)
+{
+    document.Route(GetParam().records, nullptr, 0);
+    EXPECT_EQ(other.calls, GetParam().heard);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, AlarmRecordTest,
+    ::testing::Values(RecordCase{"active_twice",
+                                 {0x91, 0x01, 0x01, 0x91, 0x01, 0x01},
+                                 {"0x1998221(I4 8, ERROR 0x20000000, BOOL -1)",
+                                  "0x1998221(I4 8, ERROR 0x20000000, BOOL -1)"}},
+                      // The state the alarm starts with.
+                      RecordCase{"inactive", {0x91, 0x01, 0x00}, {"0x1998221(I4 8, ERROR 0x20000000, BOOL 0)"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AlarmTest, ARecordThatAnswersARequestWithTheStateThatHoldsReachesTheOthersToo)
+{
+    document.Route(Bytes{0x91, 0x01, 0x00}, &requester, kId);
+    EXPECT_EQ(requester.calls, Calls{"0x1998221(I4 5, ERROR 0x0, BOOL 0)"});
+    EXPECT_EQ(other.calls, Calls{"0x1998221(I4 8, ERROR 0x20000000, BOOL 0)"});
 }
 
 TEST_F(AlarmTest, LiveStateIsTwoBitRanges)
