@@ -46,15 +46,11 @@ std::size_t CAlarm::OnEntryMessage(BYTE type, std::span<const std::uint8_t> data
     const LONG value = data.empty() ? kMissingByte : data[0];
     const std::size_t used = data.empty() ? 0 : 1;
     switch (type) {
-    case kActiveRecord: {
-        const bool changed = value != m_nActive;
+    case kActiveRecord:
         m_nActive = value;
         m_replyWatch.Note(sink, A::Active);
-        // An unchanged state answers its requester alone.
-        NotifyPropertyChange(GetSinkList(), sink, id, A::Active, VT_BOOL, changed ? S_OK : kPropertyResent,
-                             static_cast<BOOL>(value));
+        NotifyPropertyChange(GetSinkList(), sink, id, A::Active, VT_BOOL, S_OK, static_cast<BOOL>(value));
         return used;
-    }
     case kDisplayingVideoRecord:
         m_nDisplayingVideo = value;
         FirePropertyChange(GetSinkList(), A::DisplayingVideo, VT_BOOL, static_cast<BOOL>(value));

@@ -2,7 +2,8 @@
 // DisplayingVideo, as the switcher reports them, and carries two commands: set the alarm
 // active or inactive (put Active) and reset it (ResetAlarm). A command answers its caller
 // once, later, on its sink: the put with (id, status, the cached Active), the reset with
-// (id, status); only a reported change of Active reaches the other sinks.
+// (id, status); every report of Active or DisplayingVideo reaches the other sinks, changed
+// or not.
 //
 // The alarm table creates the alarms and owns them (CAlarms). Main thread only.
 #pragma once

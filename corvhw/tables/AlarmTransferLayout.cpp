@@ -5,6 +5,7 @@
 #include "corvhw/tables/Alarms.h"
 
 #include "shared/ObjectTypes.h"
+#include "shared/StatusCodes.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -129,6 +130,11 @@ std::size_t CAlarmTransferLayout::GetTitleWireLength() const
 
 std::size_t CAlarmTransferLayout::GetLargestRecordSize()
 {
+    return GetRecordSize();
+}
+
+std::size_t CAlarmTransferLayout::GetRecordSize() const
+{
     const std::size_t cameras = (m_table.GetCameraNumberFormat().GetWidth() + kCommandSize) *
                                 m_table.GetAlarmCameraLimit();
     const std::size_t normal = cameras + GetTitleWireLength() + m_table.GetArmSetSize();
@@ -196,6 +202,21 @@ void CAlarmTransferLayout::DecodeRecord(CArchiveRecord& record, LONG, CRecordRea
 {
     CTransferFieldReader fields(in);
     Describe(fields, static_cast<CAlarmRecord&>(record));
+}
+
+HRESULT CAlarmTransferLayout::CheckRecords(CRecordArchive& records) const
+{
+    std::vector<std::uint8_t> scratch(GetRecordSize());
+    for (LONG index = 0; index < records.GetRecordCount(); ++index) {
+        CRecordWriter out(scratch);
+        CTransferFieldWriter fields(out);
+        try {
+            Describe(fields, static_cast<const CAlarmRecord&>(records.GetRecord(static_cast<std::size_t>(index))));
+        } catch (const std::invalid_argument&) {
+            return kIllegalData;
+        }
+    }
+    return S_OK;
 }
 
 }  // namespace corvane::corvhw

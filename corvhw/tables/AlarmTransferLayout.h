@@ -9,7 +9,8 @@
 //
 // Action texts that the field cannot carry as they are (together longer than L, or holding
 // a 0x00 or 0x1E byte, which the switcher reads as their ends) are refused: the download
-// fails instead of sending other texts. Main thread only.
+// fails before its first step (CheckRecords) instead of sending other texts. Main thread
+// only.
 #pragma once
 
 #include "corvhw/core/transfers/TableTransferLayout.h"
@@ -45,9 +46,12 @@ public:
     // Throws std::invalid_argument for action texts the field cannot carry.
     void EncodeRecord(CArchiveRecord& record, LONG entry, CRecordWriter& out) override;
     void DecodeRecord(CArchiveRecord& record, LONG entry, CRecordReader& in) override;
+    // S_OK when every record of records can be sent, else kIllegalData.
+    HRESULT CheckRecords(CRecordArchive& records) const;
 
 private:
     std::size_t GetTitleWireLength() const;
+    std::size_t GetRecordSize() const;
     // The record's fields in order, for either direction: all of them, the first count
     // alarm cameras, and an arm set that the type carries or clears.
     template <class Fields, class Record>

@@ -3,6 +3,7 @@
 #include "corvhw/core/objects/PropertyFanOut.h"
 #include "corvhw/core/records/LiveStateWriter.h"
 #include "corvhw/core/transfers/MirroredDownloadOperation.h"
+#include "corvhw/core/transfers/WireRecordLayout.h"
 #include "corvhw/tables/Alarm.h"
 
 #include "shared/AlarmDispids.h"
@@ -64,8 +65,10 @@ void CAlarms::AppendLiveState(CString& block)
 
 LONG CAlarms::CreateDownloadOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)
 {
-    return SubmitDownload<CTableDownloadOperation, CMirroredDownloadOperation>(*GetDocument(), m_transfers,
-                                                                               configurationTable, sink, id);
+    using Layout = CAlarmTransferLayout;
+    return SubmitDownload<CCheckedWireDownload<CTableDownloadOperation, Layout>,
+                          CCheckedWireDownload<CMirroredDownloadOperation, Layout>>(*GetDocument(), m_transfers,
+                                                                                    configurationTable, sink, id);
 }
 
 LONG CAlarms::CreateUploadOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id)

@@ -31,6 +31,8 @@ public:
     // message form.
     void AppendLiveState(CString& block);
 
+    // A download of action texts the switcher cannot take is refused before anything is
+    // sent: the sink hears kIllegalData.
     LONG CreateDownloadOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id) override;
     LONG CreateUploadOperation(LPDISPATCH configurationTable, LPDISPATCH sink, LONG id) override;
     // While the document mirrors: the records from the controller in use to the other one,

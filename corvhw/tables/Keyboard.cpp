@@ -103,11 +103,9 @@ std::size_t CKeyboard::OnEntryMessage(BYTE type, std::span<const std::uint8_t> d
 
 void CKeyboard::ReportNumber(LONG& field, LONG value, DISPID dispid, IDispatch* sink, LONG id)
 {
-    const bool changed = field != value;
     field = value;
     m_replyWatch.Note(sink, dispid);
-    // An unchanged value answers its requester alone.
-    NotifyPropertyChange(GetSinkList(), sink, id, dispid, VT_I4, changed ? S_OK : kPropertyResent, value);
+    NotifyPropertyChange(GetSinkList(), sink, id, dispid, VT_I4, S_OK, value);
 }
 
 void CKeyboard::ReportCompletion(LPDISPATCH sink, LONG id, DISPID dispid, HRESULT status)

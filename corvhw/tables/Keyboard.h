@@ -5,8 +5,9 @@
 //
 // Commands answer later on the caller's sink, once each: a put with (id, status, the cached
 // value), a method with (id, status). The cache changes only through the switcher's status
-// records, so a put's answer carries the value the switcher last reported, and only a
-// reported change reaches the other sinks.
+// records, so a put's answer carries the value the switcher last reported. Every report of
+// User, Monitor and PerformingRemoteFunction reaches the other sinks, changed or not; the
+// beeping flag reaches them only when it changes.
 //
 // The keyboard table creates the keyboards and owns them (CKeyboards). Main thread only.
 #pragma once
@@ -66,7 +67,7 @@ private:
     // its end is told under dispid. Without a link, or detached, the caller hears E_FAIL now.
     void SendCommand(BYTE code, DISPID dispid, LPDISPATCH sink, LONG id, const CNumberFormat* argumentFormat,
                      LONG argument);
-    // A reported number: stored; the requester hears it, the other sinks only of a change.
+    // A reported number: stored; the requester and every other sink hear it, changed or not.
     void ReportNumber(LONG& field, LONG value, DISPID dispid, IDispatch* sink, LONG id);
 
     CKeyboards& m_table;

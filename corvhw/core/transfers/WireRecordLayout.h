@@ -4,7 +4,8 @@
 // the codec, which outlive the operations that use the layout.
 //
 // CCheckedWireDownload: a download, plain or mirrored, that refuses before its first step a
-// record set holding a record the codec refuses, so that the switcher is sent nothing of it.
+// record set holding a record the layout refuses (its CheckRecords; the alarm layout has one
+// too), so that the switcher is sent nothing of it.
 //
 // Main thread only.
 #pragma once

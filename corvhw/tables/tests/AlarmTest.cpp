@@ -1,7 +1,8 @@
 // An alarm's commands and the table's reset against the simulated switcher, its status
 // records and replay; the alarm record by type against bytes written out by hand, with the
-// action texts the switcher cannot take refused; the table downloaded and uploaded back;
-// the live state written for the partner server.
+// action texts the switcher cannot take refused; the table downloaded and uploaded back, and
+// a download of such texts refused before anything is sent; the live state written for the
+// partner server.
 #include "corvhw/tables/Alarm.h"
 #include "corvhw/tables/tests/SimulatedDocumentFixture.h"
 
@@ -61,7 +62,7 @@ protected:
     CSwitcherDocument document{SmallSwitcher()};
 };
 
-TEST_F(AlarmTest, EachCommandAnswersOnceAndOnlyAChangeReachesTheOthers)
+TEST_F(AlarmTest, EachCommandAnswersOnceAndWhatTheSwitcherReportsReachesTheOthers)
 {
     for (const StatusTiming timing : {StatusTiming::InReply, StatusTiming::AfterReply}) {
         document.tables.Faults().commandStatus = timing;
@@ -103,6 +104,37 @@ TEST_F(AlarmTest, StatusRecordsAndTheReplay)
     Alarm().SendAllHardwarePropertyChangeNotifications(&requester, kId);
     EXPECT_EQ(requester.calls, (Calls{"0x1998221(I4 5, ERROR 0x0, BOOL -1)", "0x1998232(I4 5, ERROR 0x0, BOOL -1)"}));
     EXPECT_TRUE(other.calls.empty());
+}
+
+struct RecordCase {
+    const char* name;
+    Bytes records;  // status records of alarm 2, unsolicited
+    Calls heard;    // by the advised sink
+};
+
+class AlarmRecordTest : public AlarmTest, public ::testing::WithParamInterface<RecordCase> {};
+
+TEST_P(AlarmRecordTest, EveryRecordReachesTheSinks)
+{
+    document.Route(GetParam().records, nullptr, 0);
+    EXPECT_EQ(other.calls, GetParam().heard);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, AlarmRecordTest,
+    ::testing::Values(RecordCase{"active_twice",
+                                 {0x91, 0x01, 0x01, 0x91, 0x01, 0x01},
+                                 {"0x1998221(I4 8, ERROR 0x20000000, BOOL -1)",
+                                  "0x1998221(I4 8, ERROR 0x20000000, BOOL -1)"}},
+                      // The state the alarm starts with.
+                      RecordCase{"inactive", {0x91, 0x01, 0x00}, {"0x1998221(I4 8, ERROR 0x20000000, BOOL 0)"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AlarmTest, ARecordThatAnswersARequestWithTheStateThatHoldsReachesTheOthersToo)
+{
+    document.Route(Bytes{0x91, 0x01, 0x00}, &requester, kId);
+    EXPECT_EQ(requester.calls, Calls{"0x1998221(I4 5, ERROR 0x0, BOOL 0)"});
+    EXPECT_EQ(other.calls, Calls{"0x1998221(I4 8, ERROR 0x20000000, BOOL 0)"});
 }
 
 TEST_F(AlarmTest, LiveStateIsTwoBitRanges)
@@ -307,17 +339,36 @@ void KeepWhatTravels(CAlarmRecord& r)
     }
 }
 
-TEST(AlarmTransfer, ATableDownloadedUploadsBackEqualAndRefusedTextsFailTheDownload)
+// One alarm of each type, as an upload gives them back.
+std::vector<CAlarmRecord> OneOfEachType()
 {
-    RecordingSink sink;
-    CSwitcherDocument document(SmallSwitcher());
-    // One alarm of each type.
-    std::vector<CAlarmRecord> configured(4);
+    std::vector<CAlarmRecord> records(4);
     for (LONG n = 0; n < 4; ++n) {
-        CAlarmRecord& r = configured[static_cast<std::size_t>(n)];
+        CAlarmRecord& r = records[static_cast<std::size_t>(n)];
         Fill(r, n, 1);
         KeepWhatTravels(r);
     }
+    return records;
+}
+
+class AlarmTransferTest : public ::testing::Test {
+protected:
+    void Transfer(DISPID dispid, IDispatch* table)
+    {
+        VARIANT result;
+        ASSERT_EQ(Call(*document.alarms, dispid, DISPATCH_METHOD, {Dispatch(table), Dispatch(&sink), Long(7)}, result),
+                  S_OK);
+        document.Run();
+    }
+    std::string LastReport() const { return sink.calls.empty() ? "" : sink.calls.back(); }
+
+    RecordingSink sink;
+    CSwitcherDocument document{SmallSwitcher()};
+};
+
+TEST_F(AlarmTransferTest, ATableDownloadedUploadsBackEqual)
+{
+    std::vector<CAlarmRecord> configured = OneOfEachType();
     transfer_test::CFakeConfigurationTable source(RecordSet(configured), ObjectTypeCode::Alarms);
     std::vector<CAlarmRecord> blank(4);
     for (CAlarmRecord& r : blank) {
@@ -325,26 +376,37 @@ TEST(AlarmTransfer, ATableDownloadedUploadsBackEqualAndRefusedTextsFailTheDownlo
         r.armSwitch = {0};
     }
     transfer_test::CFakeConfigurationTable target(RecordSet(blank), ObjectTypeCode::Alarms);
-    VARIANT result;
-    auto call = [&](DISPID dispid, IDispatch* table) {
-        ASSERT_EQ(Call(*document.alarms, dispid, DISPATCH_METHOD, {Dispatch(table), Dispatch(&sink), Long(7)}, result),
-                  S_OK);
-        document.Run();
-    };
-    call(TableDispid::Download, &source);
-    call(TableDispid::Upload, &target);
-    ASSERT_GE(sink.calls.size(), 2u);
-    EXPECT_EQ(sink.calls.back(), "0x1000242(I4 7, ERROR 0x0)");
+    Transfer(TableDispid::Download, &source);
+    Transfer(TableDispid::Upload, &target);
+    EXPECT_EQ(LastReport(), "0x1000242(I4 7, ERROR 0x0)");
     const Bytes sent = RecordSet(configured);
     EXPECT_EQ(target.GetRecordSet(sent.size()), sent);
+}
 
-    configured[2].deactivationAction = "TOO LONG";
-    source.SetRecordSet(RecordSet(configured));
-    sink.calls.clear();
-    call(TableDispid::Download, &source);
-    ASSERT_FALSE(sink.calls.empty());
-    EXPECT_EQ(sink.calls.back(), "0x1000241(I4 7, ERROR 0x80004005)");
-    EXPECT_EQ(document.tables.Alarms().At(3).actions, (Bytes{'O', 'N', 0x1E, 'X', 0x00, 0x00}));
+// Each alarm travels in a block of its own: a refused text in a later alarm would
+// otherwise follow the bracket and the earlier alarms to the switcher.
+TEST_F(AlarmTransferTest, ActionTextsTheSwitcherCannotTakeFailTheDownloadBeforeAnythingIsSent)
+{
+    const struct {
+        const char* name;
+        std::size_t alarm;
+        const char* deactivation;
+    } cases[] = {
+        {"TooLongInTheThirdAlarm", 2, "TOO LONG"},
+        {"TooLongInTheLastAlarm", 3, "TOO LONG"},
+        {"SeparatorInTheLastAlarm", 3, "\x1E"},
+    };
+    for (const auto& c : cases) {
+        std::vector<CAlarmRecord> configured = OneOfEachType();
+        configured[c.alarm].alarmType = L::kCustom;
+        configured[c.alarm].deactivationAction = c.deactivation;
+        transfer_test::CFakeConfigurationTable source(RecordSet(configured), ObjectTypeCode::Alarms);
+        sink.calls.clear();
+        document.sent.clear();
+        Transfer(TableDispid::Download, &source);
+        EXPECT_EQ(LastReport(), "0x1000241(I4 7, ERROR 0xa1801205)") << c.name;
+        EXPECT_TRUE(document.sent.empty()) << c.name;
+    }
 }
 
 }  // namespace

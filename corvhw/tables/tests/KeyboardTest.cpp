@@ -86,16 +86,16 @@ INSTANTIATE_TEST_SUITE_P(
                       TimingCase{"after_reply", StatusTiming::AfterReply, {"0x1968221(I4 5, ERROR 0x0, I4 0)"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(KeyboardTest, APutOfTheValueThatHoldsTellsNobodyElse)
+TEST_F(KeyboardTest, APutOfTheValueThatHoldsTellsTheOthersAgain)
 {
     for (const StatusTiming timing : {StatusTiming::InReply, StatusTiming::AfterReply}) {
         document.tables.Faults().commandStatus = timing;
         ASSERT_EQ(Put(K::Monitor, 10), S_OK);
         document.Run();
     }
-    other.calls.erase(other.calls.begin());
     EXPECT_EQ(requester.calls, (Calls{"0x1968222(I4 5, ERROR 0x0, I4 10)", "0x1968222(I4 5, ERROR 0x0, I4 10)"}));
-    EXPECT_TRUE(other.calls.empty());
+    EXPECT_EQ(other.calls,
+              (Calls{"0x1968222(I4 8, ERROR 0x20000000, I4 10)", "0x1968222(I4 8, ERROR 0x20000000, I4 10)"}));
 }
 
 TEST_F(KeyboardTest, AReplyThatReportsOnlyAUserErrorStillEndsThePut)
@@ -168,9 +168,12 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"beeping_only_when_changed",
                    {0x64, 0x02, 0x01, 0x64, 0x02, 0x01, 0x64, 0x02, 0x00},
                    {"0x1968234(I4 8, ERROR 0x20000000, BOOL -1)", "0x1968234(I4 8, ERROR 0x20000000, BOOL 0)"}},
-        RecordCase{"user_only_when_changed",
+        RecordCase{"user_every_time",
                    {0x61, 0x02, 0x03, 0x61, 0x02, 0x03},
-                   {"0x1968221(I4 8, ERROR 0x20000000, I4 4)"}},
+                   {"0x1968221(I4 8, ERROR 0x20000000, I4 4)", "0x1968221(I4 8, ERROR 0x20000000, I4 4)"}},
+        RecordCase{"monitor_every_time",
+                   {0x62, 0x02, 0x04, 0x62, 0x02, 0x04},
+                   {"0x1968222(I4 8, ERROR 0x20000000, I4 5)", "0x1968222(I4 8, ERROR 0x20000000, I4 5)"}},
         RecordCase{"reported_value",
                    {0x67, 0x02, 0x00, 0x00, 0x01, 0x02, 0x62, 0x02, 0x00},
                    {"0x1968281(I4 8, I4 258)", "0x1968222(I4 8, ERROR 0x20000000, I4 1)"}},
