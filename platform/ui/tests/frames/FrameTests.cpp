@@ -507,7 +507,12 @@ TEST_P(FileMenuAfterAFailureTest, TheMenuShowsAgainWithTheListAsItIsNow)
     const std::vector<ShownMessageBox> shown = TakeShownMessageBoxes();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_STREQ(shown[0].caption, m_app->m_pszAppName);
-    EXPECT_EQ(std::string(shown[0].text).find("0x"), std::string::npos) << shown[0].text;
+    // No raw code in the message; the test folder's random name may hold "0x" itself.
+    std::string text(shown[0].text);
+    const std::string folder = m_root.Path().filename().string();
+    for (std::size_t at = text.find(folder); at != std::string::npos; at = text.find(folder))
+        text.erase(at, folder.size());
+    EXPECT_EQ(text.find("0x"), std::string::npos) << shown[0].text;
     ShowFileMenuAndChoose(0);
     ShowFileMenuAndChoose(0);
 
