@@ -43,12 +43,14 @@ void CDocumentSupervisor::ReleaseSupervisor()
 
 void CDocumentSupervisor::WatchSupervisor()
 {
-    std::lock_guard lock(m_watchLock);
+    std::unique_lock lock(m_watchLock);
     if (m_watcher.stop != nullptr)
         return;
-    // A watcher that saw its supervisor end has cleared its handles and is finishing.
-    if (m_watcherThread.joinable())
-        m_watcherThread.join();
+    // A watcher that saw its supervisor end has cleared its handles and is finishing; it is
+    // joined without the lock, which it took last to clear them.
+    lock.unlock();
+    WaitForWatcher();
+    lock.lock();
     HANDLE instance = OpenSemaphore(SYNCHRONIZE, FALSE, kSupervisorInstanceSemaphore);
     if (instance == nullptr)
         return;
