@@ -35,7 +35,6 @@ constexpr UINT kServiceRequestFixUpSchema = 9;
 constexpr UINT kKeyboardFixUpBelowSchema = 9;
 
 constexpr LONG kAlarmRefreshModel = 5;
-constexpr LONG kHighestModel = 8;
 
 bool CarriesFrom(UINT schema, UINT first)
 {
@@ -206,7 +205,7 @@ void CCorvDoc::LoadContents(CArchive& archive, UINT schema)
     LONG model = 0;
     archive >> model;
     // The model picks a row of every model table: anything else is not a file of ours.
-    if (model < 0 || model > kHighestModel)
+    if (model < 0 || model > CDocumentSizing::kHighestModel)
         AfxThrowArchiveException(CArchiveException::badIndex);
     m_sizing.SetModel(model);
     m_onLineSetup->SerializeData(archive, schema);

@@ -16,7 +16,6 @@ namespace {
 
 // The model whose printer port talks with handshaking.
 constexpr LONG kHandshakingPrinterModel = 5;
-constexpr LONG kHighestModel = 8;
 
 // The serial speeds a new document of a model starts with; models not listed (0) keep the
 // settings' own defaults.

@@ -17,6 +17,9 @@ struct CSetSizes;
 
 class CDocumentSizing {
 public:
+    // The highest system model a document takes.
+    static constexpr LONG kHighestModel = 8;
+
     // capacity is the document's hold on its working capacity, which the part replaces.
     CDocumentSizing(CCorvDoc& document, CDocumentObject<CCapacity>& capacity, LONG model)
         : m_document(document), m_capacity(capacity), m_nSystemModel(model)

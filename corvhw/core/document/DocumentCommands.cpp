@@ -1,5 +1,6 @@
 #include "corvhw/core/document/DocumentCommands.h"
 
+#include "corvhw/core/document/DocumentValues.h"
 #include "corvhw/core/document/HardwareDocument.h"
 #include "corvhw/core/document/SystemTimeSink.h"
 #include "corvhw/link/wire/WireConstants.h"
@@ -31,21 +32,6 @@ constexpr char16_t kBlank = u' ';
 constexpr char16_t kLargestByte = 0xFF;
 // A script travels after four zero bytes and ends with a zero byte.
 constexpr std::size_t kScriptLeadLength = 4;
-
-BSTR NewBstr(LPCTSTR text)
-{
-    BSTR result = BstrFromUtf8(text);
-    if (result == nullptr)
-        AfxThrowMemoryException();
-    return result;
-}
-
-VARIANT NoValue()
-{
-    VARIANT value;
-    VariantInit(&value);
-    return value;
-}
 
 // An empty text (a null BSTR) as the answer of a request that answers a text.
 VARIANT EmptyText()

@@ -1,4 +1,5 @@
 #include "corvhw/core/document/HardwareDocument.h"
+#include "corvhw/core/document/DocumentValues.h"
 
 #include "corvhw/core/mirroring/MirroringEnabledSink.h"
 #include "corvhw/core/objects/PropertyFanOut.h"
@@ -63,14 +64,6 @@ constexpr char kCopyright[] = "Corvane hardware server (CorvHW)\r\n"
 // The computer name as the host field compares it: at most 15 characters.
 constexpr DWORD kComputerNameBuffer = 16;
 
-BSTR NewBstr(LPCTSTR text)
-{
-    BSTR result = BstrFromUtf8(text);
-    if (result == nullptr)
-        AfxThrowMemoryException();
-    return result;
-}
-
 BOOL IsThisComputer(const CString& host)
 {
     char name[kComputerNameBuffer] = {};
@@ -107,13 +100,6 @@ constexpr BYTE kBroadcastTextRecord = 0x12;
 constexpr BYTE kBroadcastClearedRecord = 0x0F;
 // Where a partner's reply token would be: an unsolicited block.
 constexpr std::size_t kStateBlockLead = 4;
-
-VARIANT NoValue()
-{
-    VARIANT value;
-    VariantInit(&value);
-    return value;
-}
 
 }  // namespace
 
