@@ -9,8 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <vector>
 
 namespace bench {
 
@@ -95,6 +97,24 @@ inline void Echo(int fd)
     while (ReadAll(fd, buffer, sizeof buffer))
         if (!WriteAll(fd, buffer, sizeof buffer))
             return;
+}
+
+// The ns per round trip of count raw round trips with the echo peer on fd; 0 when the peer failed.
+inline double RawBlock(int fd, int count)
+{
+    char buffer[kPingBytes] = {};
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < count; ++i) {
+        if (!WriteAll(fd, buffer, sizeof buffer) || !ReadAll(fd, buffer, sizeof buffer))
+            return 0;
+    }
+    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / count;
+}
+
+inline double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 inline void BM_RawSocketPingPong(benchmark::State& state)

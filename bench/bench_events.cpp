@@ -1,8 +1,10 @@
 // The configuration server's events and advising across processes, against the raw 64-byte Unix-socket round
-// trip of this machine, which runs first:
-// - one change of a row (FirePropertyChangeLong) told to 100 sinks of 4 client processes, 25 in each:
-//   raw_round_trips_per_sink is the time per sink in raw round trips;
-// - one sink of a client advised on 100 rows, with 100 single Advise calls through the rows' cookies, and with
+// trip of this machine:
+// - one change of a row (FirePropertyChangeLong) told to 100 sinks of 4 client processes, 25 in each, in blocks
+//   of events with a block of raw round trips before and after each: raw_round_trips_per_sink is the median
+//   over the blocks of the time per sink over the raw round trip beside it, so that load, which slows the raw
+//   round trip too, hits both sides of the ratio alike;
+// - one sink of a client advised on 100 rows, against the raw round trip timed first, with 100 single Advise calls through the rows' cookies, and with
 //   one vector Advise whose first argument is an enumeration of the cookies: raw_round_trips of each, and
 //   vector_to_single, the time of the vector call over that of the single calls (which run first).
 // The clients are processes forked from this one; a socket pair per client carries the commands, and the client
@@ -240,8 +242,14 @@ private:
     std::optional<ole::Apartment> m_apartment;
 };
 
+// Events fired in a block, and raw round trips in each raw block beside it.
+constexpr int kEventsPerBlock = 10;
+constexpr int kRawPerBlock = 500;
+
 void BM_EventToSinksOfFourProcesses(benchmark::State& state)
 {
+    // Forked before the clients, which would otherwise keep its socket open.
+    Peer echo(Echo);
     CServedRows served(kClients);
     if (!served.AskAll(Command::Connect) || !served.AskAll(Command::AdviseSinks)) {
         state.SkipWithError("a client could not advise its sinks");
@@ -249,7 +257,23 @@ void BM_EventToSinksOfFourProcesses(benchmark::State& state)
     }
     CAdviseList& list = served.Row(1).GetAdviseList();
     LONG value = 0;
-    const double perEvent = Measure(state, [&] { FirePropertyChangeLong(list, RowDispid::LogicalNumber, ++value); });
+    double total = 0;
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        const double before = RawBlock(echo.Descriptor(), kRawPerBlock);
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kEventsPerBlock; ++i)
+            FirePropertyChangeLong(list, RowDispid::LogicalNumber, ++value);
+        const std::chrono::duration<double, std::nano> events = std::chrono::steady_clock::now() - start;
+        const double after = RawBlock(echo.Descriptor(), kRawPerBlock);
+        if (before <= 0 || after <= 0) {
+            state.SkipWithError("echo peer failed");
+            return;
+        }
+        state.SetIterationTime(events.count() / 1e9);
+        total += events.count();
+        ratios.push_back(events.count() / (kEventsPerBlock * kClients * kSinksPerClient) / ((before + after) / 2));
+    }
     std::int64_t calls = 0;
     for (int i = 0; i < kClients; ++i)
         calls += served.Ask(i, Command::CountCalls);
@@ -257,7 +281,8 @@ void BM_EventToSinksOfFourProcesses(benchmark::State& state)
         state.SkipWithError("a sink missed an event");
         return;
     }
-    CountRawRoundTrips(state, "raw_round_trips_per_sink", perEvent / (kClients * kSinksPerClient));
+    state.counters["ns_per_event"] = total / static_cast<double>(value);
+    state.counters["raw_round_trips_per_sink"] = Median(ratios);
 }
 
 // The time of the single advises on every row, for the vector case's ratio.
@@ -301,7 +326,7 @@ void BM_VectorAdviseOnRows(benchmark::State& state)
 }
 
 BENCHMARK(BM_RawSocketPingPong)->UseRealTime();
-BENCHMARK(BM_EventToSinksOfFourProcesses)->UseRealTime()->MinTime(0.3);
+BENCHMARK(BM_EventToSinksOfFourProcesses)->UseManualTime()->MinTime(0.3);
 BENCHMARK(BM_SingleAdvisesOnRows)->UseManualTime()->MinTime(0.3);
 BENCHMARK(BM_VectorAdviseOnRows)->UseManualTime()->MinTime(0.1);
 
