@@ -143,16 +143,38 @@ HRESULT Apartment::GetRootObject(const EndpointId& peer, REFIID riid, void** ppv
 HRESULT Apartment::Request(const EndpointId& peer, MessageKind kind, std::span<const std::uint8_t> payload,
                            Reply& reply)
 {
+    std::uint32_t id = 0;
+    if (const HRESULT started = StartRequest(peer, kind, payload, id); FAILED(started))
+        return started;
+    AwaitAny({&id, 1});
+    return FinishRequest(id, reply);
+}
+
+HRESULT Apartment::StartRequest(const EndpointId& peer, MessageKind kind, std::span<const std::uint8_t> payload,
+                                std::uint32_t& id)
+{
     if (!OnMainThread())
         return RPC_E_WRONG_THREAD;
     if (m_requestDepth == 0)
         ApplyReleases();
     RemoveOrphans();
     SendReleases();
-    ++m_requestDepth;
-    const HRESULT answer = m_endpoint.Request(peer, kind, payload, {}, reply);
+    const HRESULT started = m_endpoint.Start(peer, kind, payload, {}, id);
+    if (SUCCEEDED(started))
+        ++m_requestDepth;
+    return started;
+}
+
+HRESULT Apartment::FinishRequest(std::uint32_t id, Reply& reply)
+{
     --m_requestDepth;
-    return answer;
+    return m_endpoint.Finish(id, reply);
+}
+
+void Apartment::AbandonRequest(std::uint32_t id)
+{
+    --m_requestDepth;
+    m_endpoint.Abandon(id);
 }
 
 bool Apartment::Reference(IUnknown* object, InterfaceKind face, const EndpointId& peer, ObjectRef& ref)

@@ -81,6 +81,14 @@ public:
     // the peer is known to be gone, RPC_E_WRONG_THREAD off the main thread, else as
     // Endpoint::Request.
     HRESULT Request(const EndpointId& peer, MessageKind kind, std::span<const std::uint8_t> payload, Reply& reply);
+    // The same in the halves of Endpoint::Start, Answered, AwaitAny, Finish and Abandon; a started request
+    // counts as an outgoing call until it is finished or abandoned.
+    HRESULT StartRequest(const EndpointId& peer, MessageKind kind, std::span<const std::uint8_t> payload,
+                         std::uint32_t& id);
+    bool Answered(std::uint32_t id) const { return m_endpoint.Answered(id); }
+    void AwaitAny(std::span<const std::uint32_t> ids) { m_endpoint.AwaitAny(ids); }
+    HRESULT FinishRequest(std::uint32_t id, Reply& reply);
+    void AbandonRequest(std::uint32_t id);
     // A proxy's last local reference went. On the main thread: removes it (true: the proxy
     // deletes itself); its references go back with the next Dispatch or Request. On another
     // thread: false, and the main thread removes it at its next Dispatch or Request, unless it

@@ -112,6 +112,16 @@ void Endpoint::Dispatch()
 HRESULT Endpoint::Request(const EndpointId& peer, MessageKind kind, std::span<const std::uint8_t> payload,
                           std::span<const int> descriptors, Reply& reply)
 {
+    std::uint32_t id = 0;
+    if (const HRESULT started = Start(peer, kind, payload, descriptors, id); FAILED(started))
+        return started;
+    AwaitAny({&id, 1});
+    return Finish(id, reply);
+}
+
+HRESULT Endpoint::Start(const EndpointId& peer, MessageKind kind, std::span<const std::uint8_t> payload,
+                        std::span<const int> descriptors, std::uint32_t& id)
+{
     if (!OnServingThread())
         return RPC_E_WRONG_THREAD;
     if (!IsRequestKind(kind) || payload.size() > kMaxPayload || descriptors.size() > kMaxDescriptors)
@@ -122,20 +132,44 @@ HRESULT Endpoint::Request(const EndpointId& peer, MessageKind kind, std::span<co
         return failure;
     if (++m_nextId == 0)
         ++m_nextId;
-    const std::uint32_t id = m_nextId;
-    m_pending.emplace(id, Pending{connection->Serial(), false, RPC_E_DISCONNECTED, {}});
+    id = m_nextId;
+    m_pending.emplace(id, Pending{connection->Serial(), false, false, RPC_E_DISCONNECTED, {}});
     if (!connection->Send(kind, id, payload, descriptors)) {
         m_pending.erase(id);
         CloseConnection(connection, "send failed");
         return RPC_E_DISCONNECTED;
     }
-    while (!m_pending.at(id).done)
+    return S_OK;
+}
+
+bool Endpoint::Answered(std::uint32_t id) const
+{
+    return m_pending.at(id).done;
+}
+
+void Endpoint::AwaitAny(std::span<const std::uint32_t> ids)
+{
+    while (std::none_of(ids.begin(), ids.end(), [this](std::uint32_t id) { return Answered(id); }))
         ServeOnce(-1);
-    Pending answered = std::move(m_pending.at(id));
-    m_pending.erase(id);
+}
+
+HRESULT Endpoint::Finish(std::uint32_t id, Reply& reply)
+{
+    const auto pending = m_pending.find(id);
+    Pending answered = std::move(pending->second);
+    m_pending.erase(pending);
     reply = std::move(answered.reply);
     WakeForBacklog();
     return answered.result;
+}
+
+void Endpoint::Abandon(std::uint32_t id)
+{
+    const auto pending = m_pending.find(id);
+    if (pending->second.done)
+        m_pending.erase(pending);
+    else
+        pending->second.abandoned = true;
 }
 
 HRESULT Endpoint::Notify(const EndpointId& peer, MessageKind kind, std::span<const std::uint8_t> payload)
@@ -359,6 +393,10 @@ void Endpoint::HandleReply(const std::shared_ptr<Connection>& connection, Messag
         return;
     }
     Pending& call = pending->second;
+    if (call.abandoned) {
+        m_pending.erase(pending);
+        return;
+    }
     call.done = true;
     call.result = static_cast<HRESULT>(ReadU32(message.payload, 0));
     call.reply.status = call.result;
@@ -406,6 +444,9 @@ void Endpoint::CloseConnection(const std::shared_ptr<Connection>& connection, co
     epoll_ctl(m_poll.get(), EPOLL_CTL_DEL, connection->Descriptor(), nullptr);
     connection->Close();
     m_connections.erase(connection->Serial());
+    std::erase_if(m_pending, [&](const auto& entry) {
+        return entry.second.connection == connection->Serial() && entry.second.abandoned;
+    });
     for (auto& [id, pending] : m_pending) {
         if (pending.connection == connection->Serial() && !pending.done) {
             pending.done = true;

@@ -84,6 +84,20 @@ public:
     // ended before the reply came).
     HRESULT Request(const EndpointId& peer, MessageKind kind, std::span<const std::uint8_t> payload,
                     std::span<const int> descriptors, Reply& reply);
+    // A request in two halves, so that requests to several peers can be under way at once. Start sends it
+    // as Request does without waiting: S_OK, and id names it until Finish or Abandon, one of which must
+    // follow; else as Request, and nothing follows.
+    HRESULT Start(const EndpointId& peer, MessageKind kind, std::span<const std::uint8_t> payload,
+                  std::span<const int> descriptors, std::uint32_t& id);
+    // True once the reply of started request id came, or its connection ended.
+    bool Answered(std::uint32_t id) const;
+    // Serves incoming messages, as a Request waiting for its reply does, until one of the started requests
+    // ids is Answered.
+    void AwaitAny(std::span<const std::uint32_t> ids);
+    // The answer of started request id once it is Answered, as Request answers it.
+    HRESULT Finish(std::uint32_t id, Reply& reply);
+    // Gives up started request id: its reply, when it comes, is dropped.
+    void Abandon(std::uint32_t id);
     // Queues a Release: it goes out with the next message sent to peer, or, whichever comes
     // first, before this thread waits in a Request, at the end of Dispatch or at Flush. S_OK once
     // queued; else as Request (a failure of the later send ends the connection).
@@ -104,6 +118,7 @@ private:
     struct Pending {
         std::uint64_t connection;
         bool done = false;
+        bool abandoned = false;
         HRESULT result = RPC_E_DISCONNECTED;
         Reply reply;
     };

@@ -202,6 +202,18 @@ HRESULT Proxy::GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID
     return answer;
 }
 
+MarshalWriter Proxy::BeginInvoke(ObjectRefMapper& mapper, DISPID dispid, LCID lcid, WORD flags,
+                                 const DISPPARAMS& params, std::uint8_t wants) const
+{
+    MarshalWriter writer = Begin(mapper, static_cast<std::uint8_t>(CallOp::Invoke));
+    writer.U32(static_cast<std::uint32_t>(dispid));
+    writer.U32(lcid);
+    writer.U16(flags);
+    writer.U8(wants);
+    WriteArguments(writer, params);
+    return writer;
+}
+
 HRESULT Proxy::Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS* pDispParams,
                       VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr)
 {
@@ -212,17 +224,41 @@ HRESULT Proxy::Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags, 
     DISPPARAMS none{};
     const DISPPARAMS& params = pDispParams ? *pDispParams : none;
     PeerMapper mapper(*m_apartment, m_owner);
-    MarshalWriter writer = Begin(mapper, static_cast<std::uint8_t>(CallOp::Invoke));
-    writer.U32(static_cast<std::uint32_t>(dispIdMember));
-    writer.U32(lcid);
-    writer.U16(wFlags);
-    writer.U8(static_cast<std::uint8_t>((pVarResult ? kWantResult : 0) | (pExcepInfo ? kWantExcepInfo : 0)));
-    WriteArguments(writer, params);
+    MarshalWriter writer = BeginInvoke(
+        mapper, dispIdMember, lcid, wFlags, params,
+        static_cast<std::uint8_t>((pVarResult ? kWantResult : 0) | (pExcepInfo ? kWantExcepInfo : 0)));
     Reply reply;
     const HRESULT answer = Send(writer, reply);
+    return ReadInvokeAnswer(mapper, answer, reply, params, pVarResult, pExcepInfo, puArgErr);
+}
+
+HRESULT Proxy::WriteMethodCall(DISPID dispid, const DISPPARAMS& params, std::vector<std::uint8_t>& payload)
+{
+    if (const HRESULT ready = Ready(); FAILED(ready))
+        return ready;
+    PeerMapper mapper(*m_apartment, m_owner);
+    MarshalWriter writer = BeginInvoke(mapper, dispid, 0, DISPATCH_METHOD, params, 0);
+    if (writer.Failed())
+        return writer.Failure();
+    // Passing on a third process's object asked its owner and served calls meanwhile.
+    if (const HRESULT ready = Ready(); FAILED(ready))
+        return ready;
+    payload = std::move(writer.Bytes());
+    return S_OK;
+}
+
+HRESULT Proxy::ReadMethodAnswer(Apartment& apartment, HRESULT answer, const Reply& reply)
+{
+    PeerMapper mapper(apartment, m_owner);
+    const DISPPARAMS none{};
+    return ReadInvokeAnswer(mapper, answer, reply, none, nullptr, nullptr, nullptr);
+}
+
+HRESULT Proxy::ReadInvokeAnswer(ObjectRefMapper& mapper, HRESULT answer, const Reply& reply, const DISPPARAMS& params,
+                                VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr)
+{
     if (reply.payload.empty())
         return answer;
-
     MarshalReader reader(reply.payload, mapper);
     VARIANT result;
     std::uint8_t hasExcepInfo = 0;

@@ -48,6 +48,15 @@ public:
     // being handed to), and waits for that. S_OK once counted; else as Invoke before the
     // call (CO_E_OBJNOTCONNECTED, RPC_E_WRONG_THREAD) or the owner's answer.
     HRESULT ShareWith(const EndpointId& holder);
+    // The apartment the proxy's calls go through; null once disconnected.
+    Apartment* GetApartment() const { return m_apartment; }
+
+    // A call of dispid as a method with params (none by reference), wanting no result and no exception
+    // information, in the halves that OverlappedCalls sends and answers apart: the request's bytes, and the
+    // meaning of the answer that apartment gave it with reply. The first answers as Invoke does before anything
+    // is sent: S_OK once payload holds the request.
+    HRESULT WriteMethodCall(DISPID dispid, const DISPPARAMS& params, std::vector<std::uint8_t>& payload);
+    HRESULT ReadMethodAnswer(Apartment& apartment, HRESULT answer, const Reply& reply);
 
     // IUnknown
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
@@ -72,6 +81,12 @@ private:
     // Apartment::Request, or the writer's failure before anything was sent.
     HRESULT Send(MarshalWriter& writer, Reply& reply);
     MarshalWriter Begin(ObjectRefMapper& mapper, std::uint8_t op) const;
+    MarshalWriter BeginInvoke(ObjectRefMapper& mapper, DISPID dispid, LCID lcid, WORD flags, const DISPPARAMS& params,
+                              std::uint8_t wants) const;
+    // The answer of an Invoke with params and its reply, its values stored where the caller wants them (null: not
+    // wanted).
+    HRESULT ReadInvokeAnswer(ObjectRefMapper& mapper, HRESULT answer, const Reply& reply, const DISPPARAMS& params,
+                             VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr);
     // Ends the connection with the owner (logged): nothing more it sends can be trusted.
     HRESULT Damaged(const MarshalReader& reader);
     // Asks the real object for riid: its answer, or as Apartment::Request.
