@@ -108,9 +108,16 @@ public:
     template <class Visit>
     void Walk(Visit&& visit) const
     {
+        Walk(visit, [] {});
+    }
+    // The same, then finish() while the entries visited and the owner are still held.
+    template <class Visit, class Finish>
+    void Walk(Visit&& visit, Finish&& finish) const
+    {
         COwnerHold hold(*this);
         CSnapshot snapshot(m_pList);
         snapshot.VisitAll(visit);
+        finish();
     }
     // The same over the entries as they are now, which leave the list before the first
     // visit.

@@ -6,6 +6,7 @@
 
 #include "platform/mfc/DispatchMap.h"
 #include "platform/ole/OleErrors.h"
+#include "platform/ole/OverlappedCalls.h"
 #include "platform/ole/RpcErrors.h"
 
 #include <optional>
@@ -40,24 +41,44 @@ void SetStatus(CDispatchArgs& block, HRESULT status)
     block.ArgumentInCallOrder(kStatusArgument).scode = status;
 }
 
-// Calls entry's sink unless it is known to lack dispid; remembers when it answers that it
-// does. The call's result; S_OK when skipped.
-HRESULT CallRemembering(CAdviseEntry& entry, CDispatchArgs& block, DISPID dispid)
+// Calls, in the walk's order, the sink of every entry that prepare(entry) admits (setting the
+// block's arguments for it) and that is not known to lack dispid; remembers when a sink answers
+// that it does and hands every result to answered(entry, result). Calls to sinks of other
+// processes overlap, each process's own one after another.
+template <class Prepare, class Answered>
+void CallEach(const CAdvisedSinks& list, CDispatchArgs& block, DISPID dispid, Prepare prepare, Answered answered)
 {
-    if (entry.IsMissing(dispid))
-        return S_OK;
-    const HRESULT result = InvokeCatchingExceptions(block, entry.GetSink(), dispid);
-    if (result == DISP_E_MEMBERNOTFOUND)
-        entry.RememberMissing(dispid);
-    return result;
+    ole::OverlappedCalls calls;
+    list.Walk(
+        [&](CAdviseEntry& entry) {
+            if (!prepare(entry) || entry.IsMissing(dispid))
+                return;
+            auto done = [&entry, &answered, dispid](HRESULT result) {
+                if (result == DISP_E_MEMBERNOTFOUND)
+                    entry.RememberMissing(dispid);
+                answered(entry, result);
+            };
+            if (!calls.Invoke(entry.GetSink(), dispid, block, done))
+                done(InvokeCatchingExceptions(block, entry.GetSink(), dispid));
+        },
+        [&] { calls.Finish(); });
 }
 
-// The same with the entry's id as the first argument.
-HRESULT CallWithId(CAdviseEntry& entry, CDispatchArgs& block, DISPID dispid)
+// A CallEach preparation: the entry's id as the first argument.
+auto WithId(CDispatchArgs& block)
 {
-    block.ArgumentInCallOrder(kIdArgument).lVal = entry.GetId();
-    return CallRemembering(entry, block, dispid);
+    return [&block](const CAdviseEntry& entry) {
+        block.ArgumentInCallOrder(kIdArgument).lVal = entry.GetId();
+        return true;
+    };
 }
+
+bool Everyone(const CAdviseEntry&)
+{
+    return true;
+}
+
+void Unheard(const CAdviseEntry&, HRESULT) {}
 
 BOOL IsGone(HRESULT result)
 {
@@ -97,13 +118,14 @@ public:
             m_block.emplace(m_valueTypes.Get(), args, Vts(kIdAndStatusTypes), id, changed);
         SetStatus(*m_block, changed);
         bool skipped = false;
-        m_list.Walk([&](CAdviseEntry& entry) {
+        const auto others = [&, withId = WithId(*m_block)](const CAdviseEntry& entry) {
             if (!skipped && entry.IsOf(m_pRequesterIdentity, m_nRequesterId)) {
                 skipped = true;
-                return;
+                return false;
             }
-            CallWithId(entry, *m_block, m_dispid);
-        });
+            return withId(entry);
+        };
+        CallEach(m_list, *m_block, m_dispid, others, Unheard);
     }
 
 private:
@@ -126,7 +148,7 @@ void SendWithIds(CAdvisedSinks& list, DISPID dispid, const BYTE* types, va_list 
         return;
     const LONG id = 0;
     CDispatchArgs block(types, args, Vts(kIdType), id);
-    list.Walk([&](CAdviseEntry& entry) { CallWithId(entry, block, dispid); });
+    CallEach(list, block, dispid, WithId(block), Unheard);
 }
 
 void SendWithIdsDroppingGone(CAdvisedSinks& list, DISPID dispid, const BYTE* types, va_list args)
@@ -135,8 +157,8 @@ void SendWithIdsDroppingGone(CAdvisedSinks& list, DISPID dispid, const BYTE* typ
         return;
     const LONG id = 0;
     CDispatchArgs block(types, args, Vts(kIdType), id);
-    list.Walk([&](CAdviseEntry& entry) {
-        if (IsGone(CallWithId(entry, block, dispid)))
+    CallEach(list, block, dispid, WithId(block), [&list](const CAdviseEntry& entry, HRESULT result) {
+        if (IsGone(result))
             list.RemoveEntry(entry);
     });
 }
@@ -148,7 +170,7 @@ void SendChange(CAdvisedSinks& list, DISPID dispid, VARTYPE valueType, va_list a
     const LONG id = 0;
     const HRESULT status = kPropertyChanged;
     CDispatchArgs block(CValueTypes(valueType).Get(), args, Vts(kIdAndStatusTypes), id, status);
-    list.Walk([&](CAdviseEntry& entry) { CallWithId(entry, block, dispid); });
+    CallEach(list, block, dispid, WithId(block), Unheard);
 }
 
 void SendSame(CAdvisedSinks& list, DISPID dispid, const BYTE* types, va_list args)
@@ -156,7 +178,7 @@ void SendSame(CAdvisedSinks& list, DISPID dispid, const BYTE* types, va_list arg
     if (list.IsEmpty() || list.IsHeld())
         return;
     CDispatchArgs block(types, args, nullptr);
-    list.Walk([&](CAdviseEntry& entry) { CallRemembering(entry, block, dispid); });
+    CallEach(list, block, dispid, Everyone, Unheard);
 }
 
 void SendToSink(CAdvisedSinks& list, LPDISPATCH sink, LONG id, DISPID dispid, const BYTE* types, va_list args)

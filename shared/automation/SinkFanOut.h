@@ -10,8 +10,11 @@
 // called), builds its arguments once and sets only the id per entry, skips an entry that is
 // known to lack the DISPID and remembers the DISPID for the entry when its sink answers
 // DISP_E_MEMBERNOTFOUND. Any other failure of a sink (it threw, its process is gone) only ends
-// that one call, and the walk goes on. A broadcast sends nothing while the list is empty or
-// held. The list's owner is kept alive throughout.
+// that one call, and the walk goes on. Calls to sinks of other processes overlap
+// (ole::OverlappedCalls): each process hears the broadcast at its sinks one after another in
+// the list's order, while the other processes hear it at theirs; a broadcast returns once
+// every sink answered. A broadcast sends nothing while the list is empty or held. The list's
+// owner is kept alive throughout.
 //
 // Values: valueType is a VARIANT type (VT_EMPTY: no value); the one value is read from args
 // as CDispatchArgs reads it (a text, VT_BSTR, as a UTF-8 LPCTSTR; VT_I2, VT_BOOL as an int;

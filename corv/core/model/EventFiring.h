@@ -6,7 +6,8 @@
 // request; any other status (progress, an error) goes through unchanged.
 //
 // A broadcast walks a snapshot of the list (sinks may advise or unadvise while they are called),
-// calls each sink with InvokeCatchingExceptions, skips a record that is known to lack the
+// calls each sink (those of other processes overlapping, as SinkFanOut.h says; the others with
+// InvokeCatchingExceptions), skips a record that is known to lack the
 // DISPID and remembers the DISPID for the record when its sink answers DISP_E_MEMBERNOTFOUND.
 // Any other failure of a sink (it threw, its process is gone) is neither reported nor retried:
 // the walk goes on with the next record. Broadcasts send nothing when the list is empty. The

@@ -10,7 +10,8 @@
 // A broadcast walks a snapshot of the list (sinks may advise or unadvise while they are
 // called), skips an entry that is known to lack the DISPID and remembers the DISPID for the
 // entry when its sink answers DISP_E_MEMBERNOTFOUND; any other failure of a sink (it threw,
-// its process is gone) only ends that one call. The list's owner is kept alive throughout.
+// its process is gone) only ends that one call. Calls to sinks of other processes overlap,
+// each process hearing its own in the list's order. The list's owner is kept alive throughout.
 //
 // Values: valueType is a VARIANT type (VT_EMPTY: no value); the one value follows as a
 // variadic argument as CDispatchArgs reads it (a text, VT_BSTR, as a UTF-8 LPCTSTR; an

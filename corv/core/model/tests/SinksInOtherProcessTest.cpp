@@ -70,14 +70,20 @@ protected:
     {
         m_apartment.PublishRoot(m_source->GetIDispatch(FALSE));
         m_source->m_list.Add(m_local, 9);
-        m_client.emplace(std::string(CORVANE_BINARY_DIR) + "/corv/core/model/corv_model_sink_client_helper",
-                         std::vector<std::string>{std::to_string(getpid())});
+        StartClient(m_client);
     }
     ~SinksInOtherProcess() override
     {
         m_client.reset();
         m_apartment.PublishRoot(nullptr);
         m_source->ExternalRelease();
+    }
+
+    // A client process that advises its sinks 1 and 2 on the source.
+    static void StartClient(std::optional<testkit::CLineDialogue>& client)
+    {
+        client.emplace(std::string(CORVANE_BINARY_DIR) + "/corv/core/model/corv_model_sink_client_helper",
+                       std::vector<std::string>{std::to_string(getpid())});
     }
 
     // Puts LogicalNumber as a client of this process would; the time the pass took.
@@ -137,6 +143,25 @@ TEST_F(SinksInOtherProcess, HearEventsAndOnceKilledDoNotHoldUpTheOthers)
                                                         nullptr, nullptr, nullptr);
         EXPECT_TRUE(answer == CO_E_OBJNOTCONNECTED || answer == RPC_E_DISCONNECTED) << std::hex << answer;
     });
+}
+
+TEST_F(SinksInOtherProcess, SinksOfTwoProcessesEachHearEveryEventInOrder)
+{
+    std::optional<testkit::CLineDialogue> second;
+    StartClient(second);
+    ASSERT_EQ(m_client->NextLine(m_apartment), "advised");
+    ASSERT_EQ(second->NextLine(m_apartment), "advised");
+    ASSERT_EQ(AdvisedIds().size(), 5u);
+
+    std::vector<std::string> heard;
+    for (LONG number : {40, 41, 42}) {
+        Put(number);
+        heard.push_back(Heard(1, number));
+        heard.push_back(Heard(2, number));
+    }
+    EXPECT_EQ(m_client->LinesSoFar(), heard);
+    EXPECT_EQ(second->LinesSoFar(), heard);
+    EXPECT_EQ(m_local->Take().size(), 3u);
 }
 
 }  // namespace
