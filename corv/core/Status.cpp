@@ -2,6 +2,7 @@
 
 #include "corv/core/ClientDocument.h"
 #include "corv/core/ClientDocumentScope.h"
+#include "corv/core/CorvClassIds.h"
 #include "corv/res/resource.h"
 #include "shared/StatusCodes.h"
 #include "shared/StatusServerDispids.h"
@@ -10,6 +11,7 @@
 #include "platform/log/Log.h"
 #include "platform/mfc/Archive.h"
 #include "platform/mfc/Exceptions.h"
+#include "platform/mfc/ObjectFactory.h"
 #include "platform/ole/StorageText.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WaitCursor.h"
@@ -17,6 +19,8 @@
 namespace corvane::corv {
 
 namespace {
+
+COleObjectFactory g_statusFactory(kCorvStatusClass, RUNTIME_CLASS(CStatus), FALSE, nullptr);
 
 constexpr char kStorageName[] = "Status App Storage";
 constexpr char kStreamName[] = "Status App Stream";
@@ -64,7 +68,12 @@ void ShowFormatted(LPCTSTR format, SCODE code)
 
 }  // namespace
 
-IMPLEMENT_DYNAMIC(CStatus, CCmdTarget)
+IMPLEMENT_DYNCREATE(CStatus, CCmdTarget)
+
+CStatus::CStatus() : m_pDocument(nullptr)
+{
+    EnableAutomation();
+}
 
 CStatus::CStatus(CClientDocument* document) : m_pDocument(document)
 {
@@ -113,7 +122,7 @@ void CStatus::Shutdown()
 
 BOOL CStatus::IsRunning()
 {
-    return m_pDocument->IsOnLine() && HasServer() && m_driver.GetInitialized() == StatusServerState::Running;
+    return HasServer() && m_pDocument->IsOnLine() && m_driver.GetInitialized() == StatusServerState::Running;
 }
 
 BOOL CStatus::IsVisible()
@@ -235,7 +244,8 @@ void CStatus::ComeOnLine()
 void CStatus::SetModified(BOOL modified)
 {
     m_bModified = modified;
-    m_pDocument->MarkDocumentModified();
+    if (m_pDocument != nullptr)
+        m_pDocument->MarkDocumentModified();
 }
 
 void CStatus::TakeSavedWishes()
@@ -271,7 +281,16 @@ void CStatus::LoadServerOptions()
                                  &storage)) ||
         FAILED(storage->OpenStream(StorageWideFromUtf8(kStreamName).c_str(), nullptr, kOpenStreamMode, 0, &stream)))
         AfxThrowOleException(kStatusOptionsUnavailable);
-    m_pPersist->Load(stream);
+    // A file saved without a server holds an empty stream: nothing of the server's to load.
+    STATSTG stat{};
+    const HRESULT described = stream->Stat(&stat, STATFLAG_NONAME);
+    if (FAILED(described))
+        AfxThrowOleException(described);
+    if (stat.cbSize.QuadPart == 0)
+        return;
+    const HRESULT loaded = m_pPersist->Load(stream);
+    if (FAILED(loaded))
+        AfxThrowOleException(loaded);
 }
 
 void CStatus::StoreServerOptions()

@@ -8,7 +8,8 @@
 // document works on: questions answer FALSE and operations succeed, except Start and
 // EditOptions, which say why they cannot.
 //
-// Owned by its document, which it keeps a pointer to; UI thread only.
+// Owned by its document, which it keeps a pointer to; UI thread only. Automation clients may
+// also create one by its class id (kCorvStatusClass): that one has no document and no server.
 #pragma once
 
 #include "corv/core/StatDocDriver.h"
@@ -27,9 +28,11 @@ class CClientDocument;
 inline constexpr int kStatusServerAttempts = 5;
 
 class CStatus : public CCmdTarget {
-    DECLARE_DYNAMIC(CStatus)
+    DECLARE_DYNCREATE(CStatus)
 
 public:
+    // A client without document and without server (the class factory's).
+    CStatus();
     // Creates the status server; when that fails, or the server cannot save its settings,
     // shows why (once; a client's document logs it, see CClientDocumentScope) and works on
     // without it.

@@ -219,7 +219,7 @@ VARIANT CAlarm::GetIconTypeDescription()
     VARIANT result;
     VariantInit(&result);
     result.vt = VT_BSTR;
-    result.bstrVal = NewBstr(m_strIconTypeDescription);
+    result.bstrVal = NewTextBstr(m_strIconTypeDescription);
     return result;
 }
 
@@ -227,7 +227,7 @@ void CAlarm::SetIconTypeDescription(const VARIANT& description)
 {
     if (m_pDocument == nullptr || description.vt != VT_BSTR || description.bstrVal == nullptr)
         return;
-    const CString text = Utf8FromBstr(description.bstrVal).c_str();
+    const CString text = TextFromBstr(description.bstrVal);
     if (text == m_strIconTypeDescription)
         return;
     m_strIconTypeDescription = text;
@@ -272,12 +272,12 @@ void CAlarm::SetEnableAction(BOOL enable)
 
 BSTR CAlarm::GetActivationAction()
 {
-    return NewBstr(m_pDocument == nullptr ? "" : static_cast<LPCTSTR>(m_strActivationAction));
+    return NewTextBstr(m_pDocument == nullptr ? CString() : m_strActivationAction);
 }
 
 BSTR CAlarm::GetDeactivationAction()
 {
-    return NewBstr(m_pDocument == nullptr ? "" : static_cast<LPCTSTR>(m_strDeactivationAction));
+    return NewTextBstr(m_pDocument == nullptr ? CString() : m_strDeactivationAction);
 }
 
 BOOL CAlarm::ActionsFit(const CString& activation, const CString& deactivation)
@@ -462,9 +462,9 @@ BEGIN_DISPATCH_MAP(CAlarm, CNamedObject)
     DISP_PROPERTY_EX_ID(CAlarm, "EnableTitle", AlarmDispid::EnableTitle, GetEnableTitle, SetEnableTitle, VT_BOOL)
     DISP_PROPERTY_EX_ID(CAlarm, "EnableAction", AlarmDispid::EnableAction, GetEnableAction, SetEnableAction, VT_BOOL)
     DISP_PROPERTY_EX_ID(CAlarm, "ActivationAction", AlarmDispid::ActivationAction, GetActivationAction,
-                        SetActivationAction, VT_BSTR)
+                        PutActivationAction, VT_BSTR)
     DISP_PROPERTY_EX_ID(CAlarm, "DeactivationAction", AlarmDispid::DeactivationAction, GetDeactivationAction,
-                        SetDeactivationAction, VT_BSTR)
+                        PutDeactivationAction, VT_BSTR)
     DISP_PROPERTY_EX_ID(CAlarm, "ArmAlarm", AlarmDispid::ArmAlarm, GetArmAlarm, SetArmAlarm, VT_VARIANT)
     DISP_PROPERTY_EX_ID(CAlarm, "ArmSwitch", AlarmDispid::ArmSwitch, GetArmSwitch, SetArmSwitch, VT_VARIANT)
     DISP_PROPERTY_PARAM_ID(CAlarm, "Active", AlarmDispid::Active, GetActive, SetActive, VT_BOOL, VTS_DISPATCH VTS_I4)

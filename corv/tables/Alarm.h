@@ -15,6 +15,7 @@
 
 #include "corv/core/model/NamedObject.h"
 #include "corv/core/model/TableCollection.h"
+#include "corv/core/model/TextBstr.h"
 #include "corv/core/proxies/HardwareAlarmProxies.h"
 
 #include "platform/mfc/Object.h"
@@ -101,8 +102,12 @@ public:
     void SetEnableAction(BOOL enable);
     BSTR GetActivationAction();
     void SetActivationAction(LPCTSTR text);
+    // SetActivationAction from automation.
+    void PutActivationAction(BSTR text) { SetActivationAction(TextFromBstr(text)); }
     BSTR GetDeactivationAction();
     void SetDeactivationAction(LPCTSTR text);
+    // SetDeactivationAction from automation.
+    void PutDeactivationAction(BSTR text) { SetDeactivationAction(TextFromBstr(text)); }
     VARIANT GetArmAlarm();
     void SetArmAlarm(const VARIANT& value);
     VARIANT GetArmSwitch();

@@ -7,6 +7,7 @@
 #include "corv/tables/Users.h"
 
 #include "corv/core/model/EventFiring.h"
+#include "corv/core/model/TextBstr.h"
 #include "corv/res/resource.h"
 
 #include "shared/CameraDispids.h"
@@ -161,10 +162,7 @@ VARIANT CCamera::GetIconTypeDescription()
 {
     if (m_pDocument == nullptr)
         return BstrVariant(nullptr);
-    BSTR text = BstrFromUtf8(static_cast<LPCTSTR>(m_strIconTypeDescription));
-    if (text == nullptr)
-        AfxThrowMemoryException();
-    return BstrVariant(text);
+    return BstrVariant(NewTextBstr(m_strIconTypeDescription));
 }
 
 void CCamera::SetIconTypeDescription(const VARIANT& value)
@@ -172,7 +170,7 @@ void CCamera::SetIconTypeDescription(const VARIANT& value)
     if (m_pDocument == nullptr || IsNull(value))
         return;
     VARIANT text = AsBstr(value);
-    const CString description(Utf8FromBstr(text.bstrVal).c_str());
+    const CString description = TextFromBstr(text.bstrVal);
     VariantClear(&text);
     if (description == m_strIconTypeDescription)
         return;

@@ -8,6 +8,7 @@
 #include "corv/tables/Users.h"
 
 #include "corv/core/model/EventFiring.h"
+#include "corv/core/model/TextBstr.h"
 #include "corv/res/resource.h"
 
 #include "shared/MonitorDispids.h"
@@ -212,17 +213,14 @@ void CMonitor::PutSet(CBitSet& set, const VARIANT& value)
 
 VARIANT CMonitor::GetIconTypeDescription()
 {
-    BSTR text = BstrFromUtf8(IsAttached() ? static_cast<LPCTSTR>(m_strIconTypeDescription) : "");
-    if (text == nullptr)
-        AfxThrowMemoryException();
-    return BstrVariant(text);
+    return BstrVariant(NewTextBstr(IsAttached() ? m_strIconTypeDescription : CString()));
 }
 
 void CMonitor::SetIconTypeDescription(const VARIANT& description)
 {
     if (!IsAttached() || description.vt != VT_BSTR || description.bstrVal == nullptr)
         return;
-    const CString text = Utf8FromBstr(description.bstrVal).c_str();
+    const CString text = TextFromBstr(description.bstrVal);
     if (text == m_strIconTypeDescription)
         return;
     m_strIconTypeDescription = text;

@@ -5,6 +5,7 @@
 #include "corv/tables/TableCopy.h"
 
 #include "corv/core/model/ConfigurationDocument.h"
+#include "corv/core/model/TextBstr.h"
 #include "corv/res/resource.h"
 
 #include "shared/ObjectTypes.h"
@@ -14,8 +15,6 @@
 #include "platform/mfc/Exceptions.h"
 
 #include <algorithm>
-#include <cstring>
-#include <string_view>
 
 namespace corvane::corv {
 
@@ -50,15 +49,18 @@ CScript::CScript(CConfigurationDocument* document) : CCorvaneTable(document, Loa
 
 BSTR CScript::GetScriptData()
 {
-    BSTR text = BstrFromUtf8(std::string_view(reinterpret_cast<const char*>(m_buffer.data()), m_buffer.size()));
-    if (text == nullptr)
-        AfxThrowMemoryException();
-    return text;
+    return NewTextBstr(CString(reinterpret_cast<const char*>(m_buffer.data()), static_cast<int>(m_buffer.size())));
 }
 
-void CScript::SetScriptData(LPCTSTR text)
+void CScript::PutScriptData(BSTR text)
 {
-    std::vector<BYTE> buffer = Refilled({reinterpret_cast<const BYTE*>(text), std::strlen(text)}, m_buffer.size());
+    SetScriptData(TextFromBstr(text));
+}
+
+void CScript::SetScriptData(const CString& text)
+{
+    std::vector<BYTE> buffer = Refilled(
+        {reinterpret_cast<const BYTE*>(text.GetString()), static_cast<size_t>(text.GetLength())}, m_buffer.size());
     if (buffer == m_buffer)
         return;
     m_buffer = std::move(buffer);
@@ -197,7 +199,7 @@ BEGIN_INTERFACE_MAP(CScript, CCorvaneTable)
 END_INTERFACE_MAP()
 
 BEGIN_DISPATCH_MAP(CScript, CCorvaneTable)
-    DISP_PROPERTY_EX_ID(CScript, "ScriptData", ScriptDispid::ScriptData, GetScriptData, SetScriptData, VT_BSTR)
+    DISP_PROPERTY_EX_ID(CScript, "ScriptData", ScriptDispid::ScriptData, GetScriptData, PutScriptData, VT_BSTR)
 END_DISPATCH_MAP()
 
 }  // namespace corvane::corv

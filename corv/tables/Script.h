@@ -18,6 +18,8 @@
 #include "corv/core/proxies/HardwareSetupProxies.h"
 
 #include "platform/mfc/Object.h"
+#include "platform/mfc/String.h"
+#include "platform/ole/Bstr.h"
 
 #include <span>
 #include <vector>
@@ -38,12 +40,13 @@ public:
     std::span<BYTE> GetBuffer() { return m_buffer; }
     BOOL IsModified() const { return m_bModified; }
 
-    // The whole buffer as text, zero bytes included (its bytes read as UTF-8, as every 8-bit
-    // text of the configuration: one character per byte of ASCII text).
+    // The whole buffer as text, zero bytes included, one character per byte (TextBstr.h).
     BSTR GetScriptData();
     // The first bytes of text, as many as the buffer holds, then zero bytes to its end. A put
     // that changes the buffer marks the table and the document modified.
-    void SetScriptData(LPCTSTR text);
+    void SetScriptData(const CString& text);
+    // SetScriptData from automation: every character of text, zero characters included.
+    void PutScriptData(BSTR text);
 
     // With a capacity whose QSLScriptDataLengthLimit is above 0: a buffer of that many zero
     // bytes. Otherwise nothing changes.

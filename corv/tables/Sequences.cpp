@@ -74,10 +74,7 @@ void CSequence::FirePropertyChange(DISPID dispid, LPCTSTR text)
 
 BSTR CSequence::GetTitle()
 {
-    BSTR title = BstrFromUtf8(static_cast<LPCTSTR>(GetText()));
-    if (title == nullptr)
-        AfxThrowMemoryException();
-    return title;
+    return NewTextBstr(GetText());
 }
 
 void CSequence::SetTitle(LPCTSTR text)
@@ -145,8 +142,8 @@ BEGIN_DISPATCH_MAP(CSequence, CNumberedObject)
     DISP_PROPERTY_EX_ID(CSequence, "Relative", SequenceDispid::Relative, GetRelative, SetRelative, VT_BOOL)
     DISP_PROPERTY_EX_ID(CSequence, "SequenceSteps", SequenceDispid::SequenceSteps, GetSequenceSteps, SetNotSupported,
                         VT_DISPATCH)
-    DISP_PROPERTY_EX_ID(CSequence, "Text", RowDispid::Text, GetTitle, SetTitle, VT_BSTR)
-    DISP_PROPERTY_EX_ID(CSequence, "Title", RowDispid::Text, GetTitle, SetTitle, VT_BSTR)
+    DISP_PROPERTY_EX_ID(CSequence, "Text", RowDispid::Text, GetTitle, PutTitle, VT_BSTR)
+    DISP_PROPERTY_EX_ID(CSequence, "Title", RowDispid::Text, GetTitle, PutTitle, VT_BSTR)
 END_DISPATCH_MAP()
 
 BEGIN_INTERFACE_MAP(CSequence, CNumberedObject)

@@ -13,6 +13,7 @@
 #include "corv/core/model/HardwareObjectProxy.h"
 #include "corv/core/model/NumberedObject.h"
 #include "corv/core/model/TableCollection.h"
+#include "corv/core/model/TextBstr.h"
 #include "corv/core/proxies/HardwareSequencesProxy.h"
 
 namespace corvane::corv {
@@ -45,6 +46,8 @@ public:
 
     BSTR GetTitle();
     void SetTitle(LPCTSTR text);
+    // SetTitle from automation.
+    void PutTitle(BSTR text) { SetText(TextFromBstr(text)); }
     // FALSE without a document.
     BOOL GetRelative();
     // A change marks the table modified and reaches the sinks.

@@ -37,14 +37,6 @@ bool ReadsStreamWithoutActions(CArchive& archive, UINT schema)
            !(IsGivenSchema(schema) && schema >= kActionsSchema);
 }
 
-BSTR NewBstr(const CString& text)
-{
-    BSTR result = BstrFromUtf8(static_cast<LPCTSTR>(text));
-    if (result == nullptr)
-        AfxThrowMemoryException();
-    return result;
-}
-
 }  // namespace
 
 CServiceRequestAction::CServiceRequestAction(CConfigurationDocument* document,
@@ -71,12 +63,12 @@ void CServiceRequestAction::SetModified(BOOL modified)
 
 BSTR CServiceRequestAction::GetActivationAction()
 {
-    return NewBstr(m_pDocument == nullptr ? CString() : m_strActivationAction);
+    return NewTextBstr(m_pDocument == nullptr ? CString() : m_strActivationAction);
 }
 
 BSTR CServiceRequestAction::GetDeactivationAction()
 {
-    return NewBstr(m_pDocument == nullptr ? CString() : m_strDeactivationAction);
+    return NewTextBstr(m_pDocument == nullptr ? CString() : m_strDeactivationAction);
 }
 
 void CServiceRequestAction::SetEnableAction(BOOL enable)
@@ -123,9 +115,9 @@ BEGIN_DISPATCH_MAP(CServiceRequestAction, CEnumeratedObject)
     DISP_PROPERTY_EX_ID(CServiceRequestAction, "EnableAction", ServiceRequestActionDispid::EnableAction,
                         GetEnableAction, SetEnableAction, VT_BOOL)
     DISP_PROPERTY_EX_ID(CServiceRequestAction, "ActivationAction", ServiceRequestActionDispid::ActivationAction,
-                        GetActivationAction, SetActivationAction, VT_BSTR)
+                        GetActivationAction, PutActivationAction, VT_BSTR)
     DISP_PROPERTY_EX_ID(CServiceRequestAction, "DeactivationAction", ServiceRequestActionDispid::DeactivationAction,
-                        GetDeactivationAction, SetDeactivationAction, VT_BSTR)
+                        GetDeactivationAction, PutDeactivationAction, VT_BSTR)
 END_DISPATCH_MAP()
 
 BEGIN_INTERFACE_MAP(CServiceRequestAction, CEnumeratedObject)

@@ -16,6 +16,7 @@
 #include "corv/core/model/HardwareObjectProxy.h"
 #include "corv/core/model/NumberedObject.h"
 #include "corv/core/model/TableCollection.h"
+#include "corv/core/model/TextBstr.h"
 #include "corv/core/proxies/HardwarePlainTableProxies.h"
 
 #include "platform/ole/Guid.h"
@@ -59,7 +60,11 @@ public:
     // Only with a document, and only a text that fits the room the request's other texts leave;
     // marks the action modified.
     void SetActivationAction(LPCTSTR text);
+    // SetActivationAction from automation.
+    void PutActivationAction(BSTR text) { SetActivationAction(TextFromBstr(text)); }
     void SetDeactivationAction(LPCTSTR text);
+    // SetDeactivationAction from automation.
+    void PutDeactivationAction(BSTR text) { SetDeactivationAction(TextFromBstr(text)); }
 
     // The length of both texts.
     int GetTextsLength() const { return m_strActivationAction.GetLength() + m_strDeactivationAction.GetLength(); }

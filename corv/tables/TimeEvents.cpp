@@ -202,10 +202,7 @@ void CTimeEvent::Execute(LPDISPATCH sink, LONG id)
 
 BSTR CTimeEvent::GetTitle()
 {
-    BSTR title = BstrFromUtf8(static_cast<LPCTSTR>(GetText()));
-    if (title == nullptr)
-        AfxThrowMemoryException();
-    return title;
+    return NewTextBstr(GetText());
 }
 
 void CTimeEvent::SetTitle(LPCTSTR text)
@@ -364,8 +361,8 @@ BEGIN_DISPATCH_MAP(CTimeEvent, CNumberedObject)
     DISP_PROPERTY_EX_ID(CTimeEvent, "DaysOfWeek", TimeEventDispid::DaysOfWeek, GetDaysOfWeek, SetDaysOfWeek, VT_I2)
     DISP_PROPERTY_EX_ID(CTimeEvent, "Status", TimeEventDispid::Status, GetStatus, SetStatus, VT_I2)
     DISP_FUNCTION_ID(CTimeEvent, "Execute", TimeEventDispid::Execute, Execute, VT_EMPTY, VTS_DISPATCH VTS_I4)
-    DISP_PROPERTY_EX_ID(CTimeEvent, "Text", RowDispid::Text, GetTitle, SetTitle, VT_BSTR)
-    DISP_PROPERTY_EX_ID(CTimeEvent, "Title", RowDispid::Text, GetTitle, SetTitle, VT_BSTR)
+    DISP_PROPERTY_EX_ID(CTimeEvent, "Text", RowDispid::Text, GetTitle, PutTitle, VT_BSTR)
+    DISP_PROPERTY_EX_ID(CTimeEvent, "Title", RowDispid::Text, GetTitle, PutTitle, VT_BSTR)
     DISP_PROPERTY_EX_ID(CTimeEvent, "WideText", RowDispid::WideText, GetWideTitle, SetWideTitle, VT_VARIANT)
     DISP_PROPERTY_EX_ID(CTimeEvent, "WideTitle", RowDispid::WideText, GetWideTitle, SetWideTitle, VT_VARIANT)
 END_DISPATCH_MAP()

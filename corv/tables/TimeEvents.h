@@ -20,6 +20,7 @@
 #include "corv/core/model/FixedLengthText.h"
 #include "corv/core/model/NumberedObject.h"
 #include "corv/core/model/TableCollection.h"
+#include "corv/core/model/TextBstr.h"
 #include "corv/core/proxies/HardwareTimeEventProxies.h"
 
 #include "platform/mfc/Time.h"
@@ -87,6 +88,8 @@ public:
     // The padded message; its put is the message's SetText.
     BSTR GetTitle();
     void SetTitle(LPCTSTR text);
+    // SetTitle from automation.
+    void PutTitle(BSTR text) { SetText(TextFromBstr(text)); }
     // The message as 16-bit characters (CWideFixedLengthText).
     VARIANT GetWideTitle() const { return CWideFixedLengthText::GetWideTitle(); }
     void SetWideTitle(const VARIANT& title) { CWideFixedLengthText::SetWideTitle(title); }

@@ -64,14 +64,6 @@ SHORT DefaultPriority(LONG number, SHORT limit)
     return limit;
 }
 
-BSTR NewBstr(const CString& text)
-{
-    BSTR result = BstrFromUtf8(static_cast<LPCTSTR>(text));
-    if (result == nullptr)
-        AfxThrowMemoryException();
-    return result;
-}
-
 }  // namespace
 
 CUser::CUser() : CUser(nullptr, nullptr) {}
@@ -157,7 +149,7 @@ void CUser::FirePropertyChange(DISPID dispid, LPCTSTR text)
 
 BSTR CUser::GetPassword()
 {
-    return NewBstr(m_strPassword);
+    return NewTextBstr(m_strPassword);
 }
 
 void CUser::SetPassword(LPCTSTR password)
@@ -230,7 +222,7 @@ void CUser::SetPrimaryRemotePriority(SHORT priority)
 
 BSTR CUser::GetName()
 {
-    return NewBstr(GetText());
+    return NewTextBstr(GetText());
 }
 
 void CUser::SetName(LPCTSTR name)
@@ -259,7 +251,7 @@ void CUser::ClampDefaultLogonCamera(LONG limit)
 }
 
 BEGIN_DISPATCH_MAP(CUser, CNumberedObject)
-    DISP_PROPERTY_EX_ID(CUser, "Password", UserDispid::Password, GetPassword, SetPassword, VT_BSTR)
+    DISP_PROPERTY_EX_ID(CUser, "Password", UserDispid::Password, GetPassword, PutPassword, VT_BSTR)
     DISP_PROPERTY_EX_ID(CUser, "Priority", UserDispid::Priority, GetPriority, SetPriority, VT_I2)
     DISP_PROPERTY_EX_ID(CUser, "DefaultLogonCamera", UserDispid::DefaultLogonCamera, GetDefaultLogonCamera,
                         SetDefaultLogonCamera, VT_I4)
@@ -271,8 +263,8 @@ BEGIN_DISPATCH_MAP(CUser, CNumberedObject)
                         SetPrimaryCameraGroup, VT_I4)
     DISP_PROPERTY_EX_ID(CUser, "PrimaryRemotePriority", UserDispid::PrimaryRemotePriority, GetPrimaryRemotePriority,
                         SetPrimaryRemotePriority, VT_I2)
-    DISP_PROPERTY_EX_ID(CUser, "Text", RowDispid::Text, GetName, SetName, VT_BSTR)
-    DISP_PROPERTY_EX_ID(CUser, "Title", RowDispid::Text, GetName, SetName, VT_BSTR)
+    DISP_PROPERTY_EX_ID(CUser, "Text", RowDispid::Text, GetName, PutName, VT_BSTR)
+    DISP_PROPERTY_EX_ID(CUser, "Title", RowDispid::Text, GetName, PutName, VT_BSTR)
 END_DISPATCH_MAP()
 
 CUsers::CUsers() : CUsers(nullptr, 0) {}
@@ -305,14 +297,14 @@ LONG CUsers::SearchedRows()
     return capacity == nullptr ? 0 : std::min(capacity->GetUserLimit(), GetCount());
 }
 
-LONG CUsers::FindUser(LPCTSTR name, LPCTSTR password, const VARIANT& /*userGroup*/)
+LONG CUsers::FindUser(BSTR name, BSTR password, const VARIANT& /*userGroup*/)
 {
     CCapacity* capacity = m_pDocument == nullptr ? nullptr : m_pDocument->GetCapacity();
-    CString padded(name);
+    CString padded = TextFromBstr(name);
     const int length = capacity == nullptr ? 0 : capacity->GetUserNameLength();
     if (padded.GetLength() < length)
         padded += CString(' ', length - padded.GetLength());
-    const CString given = WithoutTrailingBlanks(password);
+    const CString given = WithoutTrailingBlanks(TextFromBstr(password));
     const LONG rows = SearchedRows();
     for (LONG n = 1; n <= rows; ++n) {
         CUser& user = *GetAt(n);

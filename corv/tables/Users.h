@@ -16,6 +16,7 @@
 #include "corv/core/model/HardwareObjectProxy.h"
 #include "corv/core/model/NumberedObject.h"
 #include "corv/core/model/TableCollection.h"
+#include "corv/core/model/TextBstr.h"
 #include "corv/core/proxies/HardwarePlainTableProxies.h"
 
 namespace corvane::corv {
@@ -69,6 +70,8 @@ public:
     // Refused when longer than UserPasswordLength without trailing blanks; stored as given;
     // the sinks hear the change.
     void SetPassword(LPCTSTR password);
+    // SetPassword from automation.
+    void PutPassword(BSTR password) { SetPassword(TextFromBstr(password)); }
     SHORT GetPriority() const { return m_nPriority; }
     // 1 to UserPriorityLimit; the sinks hear the change.
     void SetPriority(SHORT priority);
@@ -89,6 +92,8 @@ public:
     // The padded name; a put pads or cuts it to the name length.
     BSTR GetName();
     void SetName(LPCTSTR name);
+    // SetName from automation.
+    void PutName(BSTR name) { SetName(TextFromBstr(name)); }
 
     const CString& GetPasswordText() const { return m_strPassword; }
     // The numbered part and every field but the name.
@@ -136,7 +141,7 @@ public:
     // with blanks when shorter) and whose password equals password, trailing blanks aside;
     // 0 when none is. The user group is accepted for the clients' sake and not used: a failed
     // match answers no user whatever the group.
-    LONG FindUser(LPCTSTR name, LPCTSTR password, const VARIANT& userGroup);
+    LONG FindUser(BSTR name, BSTR password, const VARIANT& userGroup);
     // The Number of FirstLevelOneUser while the table belongs to a document; 0 when none.
     LONG FindLevelOneUser();
     // The first of the first UserLimit rows with priority 1; null when none has it.

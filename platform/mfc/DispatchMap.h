@@ -12,12 +12,12 @@
 // was declared with, so callers can inspect an entry; the call itself goes through a thunk made from the member
 // pointer, and the compiler rejects a member whose C++ signature does not fit the declared types:
 //     VTS_I2 short, VTS_I4 / VTS_SCODE / VTS_BOOL long (BOOL), VTS_UI1 BYTE, VTS_R4 float, VTS_R8 / VTS_DATE
-//     double, VTS_BSTR LPCTSTR (UTF-8), VTS_DISPATCH LPDISPATCH, VTS_UNKNOWN LPUNKNOWN, VTS_VARIANT
+//     double, VTS_BSTR LPCTSTR (UTF-8) or BSTR (the caller's string itself, valid for the call), VTS_DISPATCH LPDISPATCH, VTS_UNKNOWN LPUNKNOWN, VTS_VARIANT
 //     const VARIANT&, VTS_PVARIANT VARIANT*, VTS_PI2 short*, VTS_PI4 long*, VTS_PBSTR BSTR*.
 //     Results: VT_I2 short, VT_I4 / VT_ERROR / VT_BOOL long, VT_UI1 BYTE, VT_R4 float, VT_R8 / VT_DATE double,
 //     VT_BSTR BSTR, VT_DISPATCH LPDISPATCH, VT_UNKNOWN LPUNKNOWN, VT_VARIANT VARIANT, VT_EMPTY void.
 //     A returned BSTR, interface pointer or VARIANT belongs to the caller (the member hands over a reference).
-// A property's setter takes the property's type (VT_BSTR: LPCTSTR, VT_VARIANT: const VARIANT&) after its
+// A property's setter takes the property's type (VT_BSTR: LPCTSTR or BSTR, VT_VARIANT: const VARIANT&) after its
 // parameters; SetNotSupported in the setter's place makes the property read-only.
 // Trailing VTS_VARIANT parameters of a method or property get are optional: a call that leaves
 // them out passes each as omitted, VT_ERROR holding DISP_E_PARAMNOTFOUND.
@@ -112,7 +112,7 @@ consteval bool AcceptsParam(VARTYPE c)
         return c == VT_R4;
     else if constexpr (std::is_same_v<T, DOUBLE>)
         return c == VT_R8 || c == VT_DATE;
-    else if constexpr (std::is_same_v<T, LPCTSTR>)
+    else if constexpr (std::is_same_v<T, LPCTSTR> || std::is_same_v<T, BSTR>)
         return c == VT_BSTRA;
     else if constexpr (std::is_same_v<T, LPDISPATCH>)
         return c == VT_DISPATCH;
@@ -197,6 +197,8 @@ struct Arg {
             value = v.pdispVal;
         else if constexpr (std::is_same_v<T, LPUNKNOWN>)
             value = v.punkVal;
+        else if constexpr (std::is_same_v<T, BSTR>)
+            value = v.bstrVal;
         else
             value = static_cast<T>(v.byref);
     }

@@ -1,5 +1,7 @@
 #include "corv/core/model/EventFiring.h"
 
+#include "corv/core/model/TextBstr.h"
+
 #include "shared/SinkDispids.h"
 #include "shared/automation/SinkFanOut.h"
 
@@ -66,7 +68,15 @@ void FirePropertyChangeBool(CAdviseList& list, DISPID dispid, BOOL value)
 
 void FirePropertyChangeString(CAdviseList& list, DISPID dispid, LPCTSTR text)
 {
-    FirePropertyChange(list, dispid, VT_BSTR, text);
+    VARIANT value;
+    VariantInit(&value);
+    value.vt = VT_BSTR;
+    value.bstrVal = NewTextBstr(text);
+    struct Clear {
+        VARIANT& value;
+        ~Clear() { VariantClear(&value); }
+    } clear{value};
+    FirePropertyChange(list, dispid, VT_VARIANT, &value);
 }
 
 void FireHardwareChange(CAdviseList& list, LPDISPATCH hardware)

@@ -52,7 +52,7 @@ void FireSameToAll(CAdviseList& list, DISPID dispid, const BYTE* types, ...);
 void FirePropertyChangeLong(CAdviseList& list, DISPID dispid, LONG value);
 void FirePropertyChangeShort(CAdviseList& list, DISPID dispid, SHORT value);
 void FirePropertyChangeBool(CAdviseList& list, DISPID dispid, BOOL value);
-// text (UTF-8) travels as a BSTR.
+// text (8-bit, one character per byte: TextBstr.h) travels as a BSTR.
 void FirePropertyChangeString(CAdviseList& list, DISPID dispid, LPCTSTR text);
 // Under Hardware: the object's twin (null when it has none now).
 void FireHardwareChange(CAdviseList& list, LPDISPATCH hardware);

@@ -10,10 +10,7 @@ namespace corvane::corv {
 
 BSTR CNamedObject::GetTitle()
 {
-    BSTR title = BstrFromUtf8(m_pDocument == nullptr ? "" : static_cast<LPCTSTR>(GetText()));
-    if (title == nullptr)
-        AfxThrowMemoryException();
-    return title;
+    return NewTextBstr(m_pDocument == nullptr ? CString() : GetText());
 }
 
 void CNamedObject::SetTitle(LPCTSTR text)
@@ -33,8 +30,8 @@ void CNamedObject::SerializeData(CArchive& archive, UINT schema)
 }
 
 BEGIN_DISPATCH_MAP(CNamedObject, CNumberedObject)
-    DISP_PROPERTY_EX_ID(CNamedObject, "Text", RowDispid::Text, GetTitle, SetTitle, VT_BSTR)
-    DISP_PROPERTY_EX_ID(CNamedObject, "Title", RowDispid::Text, GetTitle, SetTitle, VT_BSTR)
+    DISP_PROPERTY_EX_ID(CNamedObject, "Text", RowDispid::Text, GetTitle, PutTitle, VT_BSTR)
+    DISP_PROPERTY_EX_ID(CNamedObject, "Title", RowDispid::Text, GetTitle, PutTitle, VT_BSTR)
     DISP_PROPERTY_EX_ID(CNamedObject, "WideText", RowDispid::WideText, GetWideTitle, SetWideTitle, VT_VARIANT)
     DISP_PROPERTY_EX_ID(CNamedObject, "WideTitle", RowDispid::WideText, GetWideTitle, SetWideTitle, VT_VARIANT)
 END_DISPATCH_MAP()

@@ -7,6 +7,7 @@
 
 #include "corv/core/model/FixedLengthText.h"
 #include "corv/core/model/NumberedObject.h"
+#include "corv/core/model/TextBstr.h"
 
 namespace corvane::corv {
 
@@ -17,6 +18,8 @@ public:
     // The 8-bit title while the row belongs to a document; an empty BSTR otherwise.
     BSTR GetTitle();
     void SetTitle(LPCTSTR text);
+    // SetTitle from automation.
+    void PutTitle(BSTR text) { SetText(TextFromBstr(text)); }
     // The title as 16-bit characters (CWideFixedLengthText), as automation members.
     VARIANT GetWideTitle() const { return CWideFixedLengthText::GetWideTitle(); }
     void SetWideTitle(const VARIANT& title) { CWideFixedLengthText::SetWideTitle(title); }

@@ -1,13 +1,12 @@
 #include "corv/core/model/NumberedObject.h"
 
 #include "corv/core/model/EventFiring.h"
+#include "corv/core/model/TextBstr.h"
 
 #include "shared/RowDispids.h"
 
 #include "platform/mfc/Archive.h"
 #include "platform/mfc/Exceptions.h"
-
-#include <string>
 
 namespace corvane::corv {
 
@@ -41,12 +40,10 @@ VARIANT CNumberedObject::GetClientStorage()
     const LONG count = m_clientStorage.GetCount();
     if (count == 0)
         return result;
-    // One character per byte: the bytes come back as they were stored, embedded zeros too.
+    // One character per byte of the 8-bit text: the bytes come back as they were stored, embedded
+    // zeros too.
     const auto bytes = m_clientStorage.GetBytes();
-    std::u16string characters(bytes.begin(), bytes.end());
-    result.bstrVal = SysAllocStringLen(characters.data(), static_cast<UINT>(characters.size()));
-    if (result.bstrVal == nullptr)
-        AfxThrowMemoryException();
+    result.bstrVal = NewTextBstr(CString(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size())));
     return result;
 }
 

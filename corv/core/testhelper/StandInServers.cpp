@@ -141,7 +141,7 @@ BEGIN_DISPATCH_MAP(CStatusServer, CCmdTarget)
 END_DISPATCH_MAP()
 
 // The status server with its persistence interface: it saves the text the answers give as
-// "Stat.Options" and records what it loads.
+// "Stat.Options", records what it loads and answers its loads with "Stat.Load".
 class CPersistentStatusServer : public CStatusServer {
 public:
     class XPersistStreamInit final : public IPersistStreamInit {
@@ -163,7 +163,7 @@ public:
             while (SUCCEEDED(stream->Read(buffer, sizeof buffer, &read)) && read > 0)
                 text.append(buffer, read);
             Called("Stat.Load", text.empty() ? "<empty>" : text);
-            return text.empty() ? E_FAIL : S_OK;
+            return Answer("Stat.Load");
         }
         HRESULT Save(IStream* stream, BOOL clearDirty) override
         {

@@ -137,7 +137,13 @@ const EventCase kEvents[] = {
      [](LONG id) {
          return std::vector<std::string>{Id(id), Status(kPropertyChanged), "BOOL -1"};
      }},
-    {"String", [](CAdviseList& l) { FirePropertyChangeString(l, RowDispid::Text, "Kamera Süd"); }, RowDispid::Text,
+    {"String",
+     [](CAdviseList& l) {
+         FirePropertyChangeString(l, RowDispid::Text,
+                                  "Kamera S\xFC"
+                                  "d");
+     },
+     RowDispid::Text,
      [](LONG id) {
          return std::vector<std::string>{Id(id), Status(kPropertyChanged), "BSTR Kamera Süd"};
      }},

@@ -199,6 +199,7 @@ const StorageCase kStorages[] = {
     {"TwoWideCharacters", {0x41, 0x00, 0x42, 0x00}, std::u16string(u"A\0B\0", 4), false},
     {"OddLength", {0x41, 0x42, 0x43}, u"ABC", false},
     {"HighByte", {0xE9}, u"\u00E9", false},
+    {"CodePageByte", {0x80, 0x9F}, u"\u20AC\u0178", false},
     {"Empty", {}, u"", true},
 };
 

@@ -12,16 +12,14 @@
 #include "corv/core/proxies/HardwareSetupProxies.h"
 #include "corv/core/proxies/HardwareTimeEventProxies.h"
 #include "corv/core/proxies/tests/ProxyCalls.h"
-
-#include "shared/ObjectDispids.h"
-#include "shared/TableDispids.h"
+#include "corv/core/proxies/tests/PublishedDispids.h"
 
 namespace corvane::corv {
 
 namespace {
 
 using namespace proxy_test;
-namespace O = ObjectDispid;
+namespace O = published::Object;
 
 template <class Proxy>
 std::vector<Case<Proxy>> TwinCases()
@@ -191,7 +189,7 @@ TYPED_TEST(CollectionProxy, EnumeratesTheTwinsRows)
     EXPECT_EQ(rows, static_cast<LPUNKNOWN>(&enumeration));
     EXPECT_EQ(enumeration.references, 3);
     ASSERT_EQ(dispatcher.calls.size(), 1u);
-    EXPECT_EQ(dispatcher.calls[0].dispid, TableDispid::NewEnum);
+    EXPECT_EQ(dispatcher.calls[0].dispid, published::Table::NewEnum);
     EXPECT_EQ(dispatcher.calls[0].flags, DISPATCH_METHOD);
     ASSERT_EQ(dispatcher.calls[0].args.size(), 1u);
     EXPECT_EQ(dispatcher.calls[0].args[0].value.lVal, kCookie);
@@ -206,13 +204,13 @@ TYPED_TEST(CollectionProxy, CountsAndFindsTheTwinsRows)
     ExpectCalls(std::vector<Case<TypeParam>>{
         {"GetCount",
          [](TypeParam& p) { return Returned(p.GetCount()); },
-         TableDispid::Count,
+         published::Table::Count,
          DISPATCH_PROPERTYGET,
          {},
          I4(16)},
         {"Item",
          [](TypeParam& p) { return Returned(p.Item(3)); },
-         TableDispid::Item,
+         published::Table::Item,
          DISPATCH_METHOD,
          {I4(3)},
          I4(0x17010)},

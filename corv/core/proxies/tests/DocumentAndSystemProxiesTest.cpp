@@ -3,10 +3,7 @@
 #include "corv/core/proxies/HardwareDiagnosticInformationProxy.h"
 #include "corv/core/proxies/HardwareDocumentProxy.h"
 #include "corv/core/proxies/tests/ProxyCalls.h"
-
-#include "shared/ControllerDispids.h"
-#include "shared/HardwareDocumentDispids.h"
-#include "shared/SystemCapacityDispids.h"
+#include "corv/core/proxies/tests/PublishedDispids.h"
 
 namespace corvane::corv {
 
@@ -21,7 +18,7 @@ constexpr WORD kMethod = DISPATCH_METHOD;
 template <class Proxy>
 std::vector<Case<Proxy>> ControllerInterfaceCases()
 {
-    namespace C = SystemControllerDispid;
+    namespace C = published::SystemController;
     return {
         {"GetDiagnosticInformation",
          [](Proxy& p) { return Returned(p.GetDiagnosticInformation()); },
@@ -48,8 +45,8 @@ std::vector<Case<Proxy>> ControllerInterfaceCases()
 template <class Proxy>
 std::vector<Case<Proxy>> SerialSettingsCases()
 {
-    namespace P = CommunicationProtocolDispid;
-    namespace C = SystemControllerDispid;
+    namespace P = published::CommunicationProtocol;
+    namespace C = published::SystemController;
     auto put = [](auto set) {
         return [set](Proxy& p) {
             set(p);
@@ -86,7 +83,7 @@ TEST(ControllerProxies, CallTheirTwinsControllerMembers)
 TEST(DocumentProxy, CallsTheHardwareDocumentsMembers)
 {
     using P = CHardwareDocumentProxy;
-    namespace H = HardwareDocumentDispid;
+    namespace H = published::HardwareDocument;
     auto table = [](DISPID dispid, LONG (P::*get)(), const char* member) {
         return Case<P>{
             member, [get](P& p) { return Returned((p.*get)()); }, dispid, kGet, {}, I4(0x10000 + (dispid & 0xFFF))};
@@ -255,7 +252,7 @@ TEST(DocumentProxy, CallsTheHardwareDocumentsMembers)
 TEST(DiagnosticInformationProxy, CallsTheControllersDiagnosticMembers)
 {
     using P = CHardwareDiagnosticInformationProxy;
-    namespace D = DiagnosticInformationDispid;
+    namespace D = published::DiagnosticInformation;
     ExpectCalls(std::vector<Case<P>>{
         {"GetControllerOperational",
          [](P& p) { return Returned(p.GetControllerOperational()); },
@@ -287,7 +284,7 @@ TEST(DiagnosticInformationProxy, CallsTheControllersDiagnosticMembers)
 TEST(CapacityProxy, ReadsEveryCapacityValueInItsType)
 {
     using P = CHardwareCapacityProxy;
-    namespace Y = SystemCapacityDispid;
+    namespace Y = published::SystemCapacity;
     struct Getter {
         const char* member;
         std::function<Value(P&)> call;

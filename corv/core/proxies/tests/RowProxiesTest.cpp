@@ -6,13 +6,7 @@
 #include "corv/core/proxies/HardwareMonitorProxies.h"
 #include "corv/core/proxies/HardwareTimeEventProxies.h"
 #include "corv/core/proxies/tests/ProxyCalls.h"
-
-#include "shared/AlarmDispids.h"
-#include "shared/CameraDispids.h"
-#include "shared/KeyboardDispids.h"
-#include "shared/MonitorDispids.h"
-#include "shared/RowDispids.h"
-#include "shared/TimeEventDispids.h"
+#include "corv/core/proxies/tests/PublishedDispids.h"
 
 namespace corvane::corv {
 
@@ -116,7 +110,7 @@ TYPED_TEST_SUITE(RowProxy, RowProxies);
 TYPED_TEST(RowProxy, ReadsItsTwinsNumber)
 {
     using P = TypeParam;
-    ExpectCalls(std::vector<Case<P>>{GetCase<P>("GetNumber", &P::GetNumber, RowDispid::Number, I4(12))});
+    ExpectCalls(std::vector<Case<P>>{GetCase<P>("GetNumber", &P::GetNumber, published::Row::Number, I4(12))});
 }
 
 using UserErrorProxies = testing::Types<CHardwareMonitorProxy, CHardwareKeyboardProxy>;
@@ -130,17 +124,17 @@ TYPED_TEST(UserErrorProxy, ReadsTheErrorItsDeviceShows)
 {
     using P = TypeParam;
     ExpectCalls(std::vector<Case<P>>{
-        GetCase<P>("GetDisplayingError", &P::GetDisplayingError, RowDispid::DisplayingError, I2(3)),
-        GetCase<P>("GetErrorDisplay", &P::GetErrorDisplay, RowDispid::ErrorDisplay, I2(-1)),
-        GetCase<P>("GetErrorCode", &P::GetErrorCode, RowDispid::ErrorCode, I2(96)),
-        GetCase<P>("GetLockingUser", &P::GetLockingUser, RowDispid::LockingUser, I4(998)),
+        GetCase<P>("GetDisplayingError", &P::GetDisplayingError, published::Row::DisplayingError, I2(3)),
+        GetCase<P>("GetErrorDisplay", &P::GetErrorDisplay, published::Row::ErrorDisplay, I2(-1)),
+        GetCase<P>("GetErrorCode", &P::GetErrorCode, published::Row::ErrorCode, I2(96)),
+        GetCase<P>("GetLockingUser", &P::GetLockingUser, published::Row::LockingUser, I4(998)),
     });
 }
 
 TEST(CameraProxy, CallsTheCamerasMembers)
 {
     using P = CHardwareCameraProxy;
-    namespace C = CameraDispid;
+    namespace C = published::Camera;
     ExpectCalls(Concatenated<P>({
         {
             GetCase<P>("GetVideoPresent", &P::GetVideoPresent, C::VideoPresent, Bool(TRUE)),
@@ -201,7 +195,7 @@ TEST(CameraProxy, CallsTheCamerasMembers)
 TEST(MonitorProxy, CallsTheMonitorsMembers)
 {
     using P = CHardwareMonitorProxy;
-    namespace M = MonitorDispid;
+    namespace M = published::Monitor;
     auto userMethod = [](const char* member, void (P::*call)(LONG, LPDISPATCH, LONG), DISPID dispid) {
         return Case<P>{member,
                        [call](P& p) {
@@ -251,7 +245,7 @@ TEST(MonitorProxy, CallsTheMonitorsMembers)
 TEST(KeyboardProxy, CallsTheKeyboardsMembers)
 {
     using P = CHardwareKeyboardProxy;
-    namespace K = KeyboardDispid;
+    namespace K = published::Keyboard;
     ExpectCalls(Concatenated<P>({
         SinkPropertyCases<P, LONG, LONG>("User", &P::GetUser, &P::SetUser, K::User, I4(31), 32, I4(32)),
         SinkPropertyCases<P, LONG, LONG>("Monitor", &P::GetMonitor, &P::SetMonitor, K::Monitor, I4(4), 5, I4(5)),
@@ -269,16 +263,16 @@ TEST(AlarmAndTimeEventProxies, CallTheirTwinsMembers)
 {
     using A = CHardwareAlarmProxy;
     ExpectCalls(Concatenated<A>({
-        SinkPropertyCases<A, BOOL, BOOL>("Active", &A::GetActive, &A::SetActive, AlarmDispid::Active, Bool(TRUE), FALSE,
-                                         Bool(FALSE)),
+        SinkPropertyCases<A, BOOL, BOOL>("Active", &A::GetActive, &A::SetActive, published::Alarm::Active, Bool(TRUE),
+                                         FALSE, Bool(FALSE)),
         {
-            GetCase<A>("GetDisplayingVideo", &A::GetDisplayingVideo, AlarmDispid::DisplayingVideo, Bool(TRUE)),
-            SinkCase<A>("ResetAlarm", &A::ResetAlarm, AlarmDispid::ResetAlarm, 95),
+            GetCase<A>("GetDisplayingVideo", &A::GetDisplayingVideo, published::Alarm::DisplayingVideo, Bool(TRUE)),
+            SinkCase<A>("ResetAlarm", &A::ResetAlarm, published::Alarm::ResetAlarm, 95),
         },
     }));
 
     using T = CHardwareTimeEventProxy;
-    ExpectCalls(std::vector<Case<T>>{SinkCase<T>("Execute", &T::Execute, TimeEventDispid::Execute, 96)});
+    ExpectCalls(std::vector<Case<T>>{SinkCase<T>("Execute", &T::Execute, published::TimeEvent::Execute, 96)});
 }
 
 }  // namespace

@@ -10,12 +10,7 @@
 #include "corv/core/proxies/HardwareSetupProxies.h"
 #include "corv/core/proxies/HardwareTimeEventProxies.h"
 #include "corv/core/proxies/tests/ProxyCalls.h"
-
-#include "shared/AlarmDispids.h"
-#include "shared/CameraDispids.h"
-#include "shared/MonitorDispids.h"
-#include "shared/SequenceDispids.h"
-#include "shared/TableDispids.h"
+#include "corv/core/proxies/tests/PublishedDispids.h"
 
 namespace corvane::corv {
 
@@ -69,8 +64,8 @@ TYPED_TEST(TransferringProxy, DownloadsAndUploadsItsTable)
 {
     using P = TypeParam;
     ExpectCalls(std::vector<Case<P>>{
-        TransferCase<P>("Download", &P::Download, TableDispid::Download, 51),
-        TransferCase<P>("Upload", &P::Upload, TableDispid::Upload, 52),
+        TransferCase<P>("Download", &P::Download, published::Table::Download, 51),
+        TransferCase<P>("Upload", &P::Upload, published::Table::Upload, 52),
     });
 }
 
@@ -85,10 +80,10 @@ TYPED_TEST(DeviceTableProxy, TransfersTheOtherDataAndTheLockouts)
 {
     using P = TypeParam;
     ExpectCalls(std::vector<Case<P>>{
-        TransferCase<P>("DownloadOther", &P::DownloadOther, TableDispid::DownloadOther, 53),
-        TransferCase<P>("UploadOther", &P::UploadOther, TableDispid::UploadOther, 54),
-        TransferCase<P>("DownloadLockout", &P::DownloadLockout, TableDispid::DownloadLockout, 55),
-        TransferCase<P>("UploadLockout", &P::UploadLockout, TableDispid::UploadLockout, 56),
+        TransferCase<P>("DownloadOther", &P::DownloadOther, published::Table::DownloadOther, 53),
+        TransferCase<P>("UploadOther", &P::UploadOther, published::Table::UploadOther, 54),
+        TransferCase<P>("DownloadLockout", &P::DownloadLockout, published::Table::DownloadLockout, 55),
+        TransferCase<P>("UploadLockout", &P::UploadLockout, published::Table::UploadLockout, 56),
     });
 }
 
@@ -97,21 +92,21 @@ TEST(TableProxies, CallTheirTablesOwnMembers)
     using Cameras = CHardwareCamerasProxy;
     ExpectCalls(std::vector<Case<Cameras>>{
         SinkCase<Cameras>("ConfigureVideoLossResponse", &Cameras::ConfigureVideoLossResponse,
-                          CamerasDispid::ConfigureVideoLossResponse, 61),
+                          published::Cameras::ConfigureVideoLossResponse, 61),
         TransferCase<Cameras>("DownloadVideoLossResponse", &Cameras::DownloadVideoLossResponse,
-                              CamerasDispid::DownloadVideoLossResponse, 62),
+                              published::Cameras::DownloadVideoLossResponse, 62),
         TransferCase<Cameras>("UploadVideoLossResponse", &Cameras::UploadVideoLossResponse,
-                              CamerasDispid::UploadVideoLossResponse, 63),
+                              published::Cameras::UploadVideoLossResponse, 63),
         TransferCase<Cameras>("DownloadRemoteLockout", &Cameras::DownloadRemoteLockout,
-                              CamerasDispid::DownloadRemoteLockout, 64),
-        TransferCase<Cameras>("UploadRemoteLockout", &Cameras::UploadRemoteLockout, CamerasDispid::UploadRemoteLockout,
-                              65),
+                              published::Cameras::DownloadRemoteLockout, 64),
+        TransferCase<Cameras>("UploadRemoteLockout", &Cameras::UploadRemoteLockout,
+                              published::Cameras::UploadRemoteLockout, 65),
     });
 
     using Monitors = CHardwareMonitorsProxy;
     ExpectCalls(std::vector<Case<Monitors>>{
-        TransferCase<Monitors>("DownloadAlarm", &Monitors::DownloadAlarm, MonitorsDispid::DownloadAlarm, 66),
-        TransferCase<Monitors>("UploadAlarm", &Monitors::UploadAlarm, MonitorsDispid::UploadAlarm, 67),
+        TransferCase<Monitors>("DownloadAlarm", &Monitors::DownloadAlarm, published::Monitors::DownloadAlarm, 66),
+        TransferCase<Monitors>("UploadAlarm", &Monitors::UploadAlarm, published::Monitors::UploadAlarm, 67),
     });
 
     using Sequences = CHardwareSequencesProxy;
@@ -121,30 +116,31 @@ TEST(TableProxies, CallTheirTablesOwnMembers)
              p.DeleteSequence(9, Sink(), 68);
              return None();
          },
-         SequencesDispid::DeleteSequence,
+         published::Sequences::DeleteSequence,
          DISPATCH_METHOD,
          {I4(9), Object(Sink()), I4(68)},
          None()},
-        SinkCase<Sequences>("DeleteAllSequences", &Sequences::DeleteAllSequences, SequencesDispid::DeleteAllSequences,
-                            69),
+        SinkCase<Sequences>("DeleteAllSequences", &Sequences::DeleteAllSequences,
+                            published::Sequences::DeleteAllSequences, 69),
         TransferCase<Sequences>("DownloadProgrammedSequences", &Sequences::DownloadProgrammedSequences,
-                                SequencesDispid::DownloadProgrammedSequences, 70),
+                                published::Sequences::DownloadProgrammedSequences, 70),
         TransferCase<Sequences>("UploadProgrammedSequences", &Sequences::UploadProgrammedSequences,
-                                SequencesDispid::UploadProgrammedSequences, 71),
-        TransferCase<Sequences>("DownloadSequence", &Sequences::DownloadSequence, SequencesDispid::DownloadSequence,
-                                72),
-        TransferCase<Sequences>("UploadSequence", &Sequences::UploadSequence, SequencesDispid::UploadSequence, 73),
+                                published::Sequences::UploadProgrammedSequences, 71),
+        TransferCase<Sequences>("DownloadSequence", &Sequences::DownloadSequence,
+                                published::Sequences::DownloadSequence, 72),
+        TransferCase<Sequences>("UploadSequence", &Sequences::UploadSequence, published::Sequences::UploadSequence, 73),
     });
 
     using Alarms = CHardwareAlarmsProxy;
     ExpectCalls(std::vector<Case<Alarms>>{
-        SinkCase<Alarms>("ResetAllAlarms", &Alarms::ResetAllAlarms, AlarmsDispid::ResetAllAlarms, 74),
+        SinkCase<Alarms>("ResetAllAlarms", &Alarms::ResetAllAlarms, published::Alarms::ResetAllAlarms, 74),
     });
 
     using Miscellaneous = CHardwareMiscellaneousSetupProxy;
     ExpectCalls(std::vector<Case<Miscellaneous>>{
-        TransferCase<Miscellaneous>("DownloadOther", &Miscellaneous::DownloadOther, TableDispid::DownloadOther, 75),
-        TransferCase<Miscellaneous>("UploadOther", &Miscellaneous::UploadOther, TableDispid::UploadOther, 76),
+        TransferCase<Miscellaneous>("DownloadOther", &Miscellaneous::DownloadOther, published::Table::DownloadOther,
+                                    75),
+        TransferCase<Miscellaneous>("UploadOther", &Miscellaneous::UploadOther, published::Table::UploadOther, 76),
     });
 }
 

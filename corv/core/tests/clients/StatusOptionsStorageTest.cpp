@@ -134,10 +134,30 @@ TEST_F(StatusOptionsStorageTest, WithoutAServerTheFileIsSavedAndLoadedAllTheSame
     EXPECT_TRUE(loading->GetLoggingWish());
 
     // A server met later finds nothing of its own in the stream, and the load goes on.
+    Answer("Stat.Load", "0x80004005");
     auto later = MakeStatus(true);
     Load(*later, bytes, kFileSchema);
-    EXPECT_THAT(Calls(), Contains("Stat.Load <empty>"));
+    EXPECT_THAT(Calls(), Not(Contains(::testing::StartsWith("Stat.Load"))));
     EXPECT_TRUE(later->GetSavedLoggingWish());
+}
+
+TEST_F(StatusOptionsStorageTest, AServerThatCannotLoadItsSettingsFailsTheLoad)
+{
+    auto saving = MakeStatus(true);
+    const std::vector<BYTE> bytes = Save(*saving);
+
+    Answer("Stat.Load", "0x8003001E");
+    auto loading = MakeStatus(true);
+    HRESULT thrown = S_OK;
+    try {
+        Load(*loading, bytes, kFileSchema);
+    } catch (COleException* e) {
+        thrown = e->m_sc;
+        e->Delete();
+    }
+    m_document.m_pRoot.Release();
+    EXPECT_THAT(Calls(), Contains("Stat.Load stand-in options"));
+    EXPECT_EQ(thrown, STG_E_READFAULT);
 }
 
 class StatusOptionsOldSchemaTest : public StatusOptionsStorageTest, public ::testing::WithParamInterface<UINT> {};

@@ -3,6 +3,7 @@
 // Open of a saved configuration), a document filled through its tables' objects, saved and
 // opened again with and without a status server, and Quit while the client still holds a
 // document.
+#include "corv/core/CorvClassIds.h"
 #include "corv/core/CorvDoc.h"
 #include "corv/core/tests/support/ClientCalls.h"
 #include "corv/core/tests/support/DialogTestSupport.h"
@@ -118,6 +119,16 @@ TEST_F(AutomationClientTest, TheApplicationAnswersItsMembersAndEachDocumentsRead
     EXPECT_NE(Identity(first), Identity(second));
     EXPECT_EQ(Number(Call(first, ObjectDispid::ObjectType, DISPATCH_PROPERTYGET)), ObjectTypeCode::Documents);
     EXPECT_EQ(Number(Call(second, DocumentsDispid::Count, DISPATCH_PROPERTYGET)), 0);
+}
+
+// A document's status client is a class of its own that a client may create by its class id.
+TEST_F(AutomationClientTest, AStatusClientIsCreatedByItsClassId)
+{
+    CComPtr<IDispatch> status;
+    EXPECT_EQ(CoCreateInstance(kCorvStatusClass, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch,
+                               reinterpret_cast<void**>(&status)),
+              S_OK);
+    EXPECT_NE(status, nullptr);
 }
 
 TEST_F(AutomationClientTest, AddedDocumentsAreCountedFoundAndEnumeratedInOrder)

@@ -33,6 +33,7 @@ namespace {
 
 constexpr char kDocumentClass[] = "{27CB0FAB-0DAA-11CE-B766-08000960C570}";
 constexpr char kApplicationClass[] = "{A6B61503-CE3F-101B-9FA9-04021C009402}";
+constexpr char kStatusClass[] = "{D34F2A01-6DEA-11CF-93A2-080009C7118A}";
 constexpr char kTypeLibrary[] = "TypeLib\\{B1E789D0-02E0-11CE-B766-08000960C570}\\0.0";
 
 std::string Default(const std::string& key)
@@ -62,6 +63,7 @@ TEST_P(RegisterSwitchTest, RegistersTheServerAndTheTypeLibraryAndEnds)
     EXPECT_EQ(Default(std::string("CLSID\\") + kDocumentClass + "\\LocalServer32"), kCorvProgram);
     EXPECT_EQ(Default("Corvane.Application.1\\CLSID"), kApplicationClass);
     EXPECT_EQ(Default(std::string("CLSID\\") + kApplicationClass + "\\LocalServer32"), kCorvProgram);
+    EXPECT_EQ(Default(std::string("CLSID\\") + kStatusClass + "\\LocalServer32"), kCorvProgram);
     EXPECT_EQ(Default(std::string(kTypeLibrary) + "\\0\\win32"), kCorvProgram);
     EXPECT_TRUE(testkit::ProcessesOf(kLoginServer, m_root.Path()).empty());
     EXPECT_EQ(Default(lastLogin), "operator");

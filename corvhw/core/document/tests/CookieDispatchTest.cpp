@@ -6,7 +6,6 @@
 
 #include "corvhw/core/server/CorvHWApp.h"
 
-#include "shared/HardwareDocumentDispids.h"
 #include "shared/ObjectTypes.h"
 #include "shared/automation/CookieTable.h"
 #include "shared/automation/VariantArrayEnum.h"
@@ -27,6 +26,19 @@ namespace {
 
 using namespace object_test;
 using ole_test::Long;
+
+// The members' DISPIDs as the interfaces publish them, written out so that a wrong value in the
+// shared headers, which the document and the dispatcher both use, fails here.
+namespace published {
+constexpr DISPID ObjectType = 0x1000010;
+constexpr DISPID Document = 0x1000011;
+constexpr DISPID Cookie = 0x100001F;
+constexpr DISPID Hardware = 0x1000031;
+constexpr DISPID Advise = 0x1000042;
+constexpr DISPID Unadvise = 0x1000043;
+constexpr DISPID DirectAccessInterface = 0x180044D;
+constexpr DISPID ObjectByCookie = 0x1F00010;
+}  // namespace published
 
 // Names a slot far beyond any this process has filled.
 constexpr LONG kForgedCookie = 0x7FFFFFF0;
@@ -83,29 +95,29 @@ TEST_F(CookieDispatchTest, CallsReachTheObjectNamedByTheCookie)
         std::vector<VARIANT> args;
         std::string answer;
     } cases[] = {
-        {ObjectDispid::ObjectType,
+        {published::ObjectType,
          DISPATCH_PROPERTYGET,
          {Long(m_nCookie)},
          "I4 " + std::to_string(ObjectTypeCode::HardwareDocument)},
-        {ObjectDispid::Document, DISPATCH_PROPERTYGET, {Long(m_nCookie)}, cookie},
-        {ObjectDispid::Cookie, DISPATCH_PROPERTYGET, {Long(m_nCookie)}, cookie},
-        {ObjectDispid::Hardware, DISPATCH_PROPERTYGET, {Long(m_nCookie)}, "I4 0"},
-        {CentralizedDispatcherDispid::ObjectByCookie, DISPATCH_PROPERTYGET, {Long(m_nCookie)}, "DISPATCH document"},
-        {CentralizedDispatcherDispid::ObjectByCookie,
+        {published::Document, DISPATCH_PROPERTYGET, {Long(m_nCookie)}, cookie},
+        {published::Cookie, DISPATCH_PROPERTYGET, {Long(m_nCookie)}, cookie},
+        {published::Hardware, DISPATCH_PROPERTYGET, {Long(m_nCookie)}, "I4 0"},
+        {published::ObjectByCookie, DISPATCH_PROPERTYGET, {Long(m_nCookie)}, "DISPATCH document"},
+        {published::ObjectByCookie,
          DISPATCH_PROPERTYPUT,
          {Long(m_nCookie)},
          "failed " + Hex(static_cast<std::uint32_t>(DISP_E_MEMBERNOTFOUND))},
-        {HardwareDocumentDispid::DirectAccessInterface,
+        {published::DirectAccessInterface,
          DISPATCH_METHOD,
          {Long(m_nCookie)},
          "failed " + Hex(static_cast<std::uint32_t>(DISP_E_MEMBERNOTFOUND))},
-        {ObjectDispid::ObjectType,
+        {published::ObjectType,
          DISPATCH_PROPERTYGET,
          {},
          "failed " + Hex(static_cast<std::uint32_t>(DISP_E_BADPARAMCOUNT))},
-        {ObjectDispid::ObjectType, DISPATCH_PROPERTYGET, {Long(0)}, "exception " + Hex(E_FAIL)},
-        {ObjectDispid::ObjectType, DISPATCH_PROPERTYGET, {Long(kForgedCookie)}, "exception " + Hex(E_FAIL)},
-        {ObjectDispid::ObjectType, DISPATCH_PROPERTYGET, {Long(-m_nCookie)}, "exception " + Hex(E_FAIL)},
+        {published::ObjectType, DISPATCH_PROPERTYGET, {Long(0)}, "exception " + Hex(E_FAIL)},
+        {published::ObjectType, DISPATCH_PROPERTYGET, {Long(kForgedCookie)}, "exception " + Hex(E_FAIL)},
+        {published::ObjectType, DISPATCH_PROPERTYGET, {Long(-m_nCookie)}, "exception " + Hex(E_FAIL)},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Invoke(c.dispid, c.flags, c.args), c.answer) << Hex(c.dispid) << " flags " << c.flags;
@@ -119,7 +131,7 @@ TEST_F(CookieDispatchTest, TheCookieOfAnEndedDocumentAnswersAFailure)
     ASSERT_NE(stale, 0);
     other->GetIDispatch(FALSE)->Release();
     ASSERT_TRUE(ServeUntil([&] { return CCorvHWApp::GetLockCount() == locks; }));
-    EXPECT_EQ(Invoke(ObjectDispid::ObjectType, DISPATCH_PROPERTYGET, {Long(stale)}), "exception " + Hex(E_FAIL));
+    EXPECT_EQ(Invoke(published::ObjectType, DISPATCH_PROPERTYGET, {Long(stale)}), "exception " + Hex(E_FAIL));
 }
 
 TEST_F(CookieDispatchTest, MembersAreReachedOnlyByDispid)
@@ -226,15 +238,15 @@ TEST_F(VectorCallTest, ABatchOfAdvisesAndUnadvisesReachesEveryObjectAndAGetFollo
 {
     RecordingSink sink;
     const std::vector<LONG> both = {m_nCookie, m_nOtherCookie};
-    ASSERT_EQ(InvokeVector(ObjectDispid::Advise, DISPATCH_METHOD, both, {Sink(sink), Long(7)}), "[EMPTY, EMPTY]");
+    ASSERT_EQ(InvokeVector(published::Advise, DISPATCH_METHOD, both, {Sink(sink), Long(7)}), "[EMPTY, EMPTY]");
     EXPECT_EQ(m_pDocument->GetSinkList().GetInvokeCount(), 1);
     EXPECT_EQ(m_pOther->GetSinkList().GetInvokeCount(), 1);
 
-    EXPECT_EQ(InvokeVector(ObjectDispid::Document, DISPATCH_PROPERTYGET, both, {}),
+    EXPECT_EQ(InvokeVector(published::Document, DISPATCH_PROPERTYGET, both, {}),
               "[" + Cookie(m_nCookie) + ", " + Cookie(m_nOtherCookie) + "]");
-    EXPECT_EQ(InvokeVector(ObjectDispid::Hardware, DISPATCH_PROPERTYGET, both, {}), "[I4 0, I4 0]");
+    EXPECT_EQ(InvokeVector(published::Hardware, DISPATCH_PROPERTYGET, both, {}), "[I4 0, I4 0]");
 
-    ASSERT_EQ(InvokeVector(ObjectDispid::Unadvise, DISPATCH_METHOD, both, {Sink(sink), Long(7)}), "[EMPTY, EMPTY]");
+    ASSERT_EQ(InvokeVector(published::Unadvise, DISPATCH_METHOD, both, {Sink(sink), Long(7)}), "[EMPTY, EMPTY]");
     EXPECT_TRUE(m_pDocument->GetSinkList().IsEmpty());
     EXPECT_TRUE(m_pOther->GetSinkList().IsEmpty());
 }
@@ -242,14 +254,13 @@ TEST_F(VectorCallTest, ABatchOfAdvisesAndUnadvisesReachesEveryObjectAndAGetFollo
 TEST_F(VectorCallTest, ABadSetEndsTheCallAtItsFirstFailure)
 {
     RecordingSink sink;
-    EXPECT_EQ(
-        InvokeVector(ObjectDispid::Advise, DISPATCH_METHOD, {m_nCookie, 0, m_nOtherCookie}, {Sink(sink), Long(7)}),
-        "exception " + Hex(E_FAIL));
+    EXPECT_EQ(InvokeVector(published::Advise, DISPATCH_METHOD, {m_nCookie, 0, m_nOtherCookie}, {Sink(sink), Long(7)}),
+              "exception " + Hex(E_FAIL));
     EXPECT_EQ(m_pDocument->GetSinkList().GetInvokeCount(), 1) << "advised before the bad cookie";
     EXPECT_TRUE(m_pOther->GetSinkList().IsEmpty()) << "not reached after it";
     m_pDocument->GetSinkList().RemoveAll();
 
-    EXPECT_EQ(InvokeVector(ObjectDispid::Document, DISPATCH_PROPERTYGET, {m_nCookie}, {}, false),
+    EXPECT_EQ(InvokeVector(published::Document, DISPATCH_PROPERTYGET, {m_nCookie}, {}, false),
               "failed " + Hex(static_cast<std::uint32_t>(DISP_E_MEMBERNOTFOUND)) + " at 99");
     EXPECT_TRUE(m_pDocument->GetSinkList().IsEmpty());
 }
@@ -264,7 +275,7 @@ TEST_F(VectorCallTest, AFirstArgumentThatIsNoEnumerationIsATypeMismatch)
     VARIANT result;
     VariantInit(&result);
     UINT argErr = 99;
-    EXPECT_EQ(m_dispatcher.m_lpDispatch->Invoke(ObjectDispid::Document, IID_NULL, 0, DISPATCH_PROPERTYGET, &params,
+    EXPECT_EQ(m_dispatcher.m_lpDispatch->Invoke(published::Document, IID_NULL, 0, DISPATCH_PROPERTYGET, &params,
                                                 &result, nullptr, &argErr),
               DISP_E_TYPEMISMATCH);
     EXPECT_EQ(argErr, 0U);
