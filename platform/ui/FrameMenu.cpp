@@ -10,6 +10,7 @@
 #include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/MDIFrameWnd.h"
 #include "platform/ui/Resources.h"
+#include "platform/ui/UiApplication.h"
 #include "platform/ui/VirtualKeys.h"
 
 #include <QAction>
@@ -314,13 +315,15 @@ void CFrameMenu::Send(UINT id)
     if (!m_pRouter)
         return;
     // Delivered once the menu has closed, as the command may end the frame and this menu
-    // with it; a frame gone by then gets nothing.
+    // with it; a frame gone by then gets nothing. What the menu covered is painted first.
     const HWND router = m_pRouter->m_hWnd;
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [router, id] {
-            if (auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandle(router)))
+            if (auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandle(router))) {
+                RepaintWindows();
                 frame->SendMessage(WM_COMMAND, id, 0);
+            }
         },
         Qt::QueuedConnection);
 }

@@ -73,17 +73,13 @@ MessageBoxHook& Hook()
     return hook;
 }
 
-// The windows under a box that has closed are painted again at once: the program may go on
-// without returning to its loop (a long call, a dialog of another process), and the box would
-// stay drawn on them until it does.
+// The windows under a box that has closed are painted again at once (RepaintWindows), once
+// the box is gone from the screen.
 void RepaintAfter(QMessageBox& box)
 {
     box.hide();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window != &box && window->isVisible())
-            window->repaint();
-    }
+    RepaintWindows();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 

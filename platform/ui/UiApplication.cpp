@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QString>
 #include <QThreadPool>
+#include <QWidget>
 
 #include <cerrno>
 #include <cmath>
@@ -69,6 +70,14 @@ void EndUiApplication()
         return;
     CWnd::DestroyRemainingWindows();
     Application().reset();
+}
+
+void RepaintWindows()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible())
+            window->repaint();
+    }
 }
 
 QFont DialogFont(LPCTSTR name, WORD points, WORD weight, BOOL italic)

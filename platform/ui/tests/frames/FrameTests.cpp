@@ -361,6 +361,32 @@ TEST_F(FrameTest, AMenuItemUnderTheMouseShowsItsPromptInTheStatusBar)
     EXPECT_EQ(window->statusBar()->currentMessage(), "Run the view's command");
 }
 
+TEST_F(FrameTest, WhatAMenuCoveredIsPaintedBeforeItsCommandRuns)
+{
+    NewDocument();
+    QWidget* window = m_pFrame->GetWidget();
+    window->show();
+    QCoreApplication::processEvents();
+    // Notes the first paint among the commands handled.
+    struct PaintNote final : QObject {
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint && !noted) {
+                noted = true;
+                HandledCommands().push_back("paint");
+            }
+            return false;
+        }
+        bool noted = false;
+    } note;
+    window->installEventFilter(&note);
+    HandledCommands().clear();
+    m_pFrame->MDIGetActive()->FindMenuItem(ID_DOC_COMMAND)->trigger();
+    QCoreApplication::processEvents();
+    window->removeEventFilter(&note);
+    EXPECT_EQ(HandledCommands(), (std::vector<std::string>{"paint", "doc:" + std::to_string(ID_DOC_COMMAND)}));
+}
+
 TEST_F(FrameTest, TheWindowMenuListsTheChildFramesAndBringsTheChosenOneForward)
 {
     NewDocument();
