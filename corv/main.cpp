@@ -2,6 +2,7 @@
 // COM, or runs the operator's configuration window.
 #include "corv/core/CorvApp.h"
 
+#include "platform/log/Log.h"
 #include "platform/ui/WinMain.h"
 
 namespace {
@@ -12,5 +13,6 @@ corvane::corv::CCorvApp theApp;
 
 int main(int argc, char** argv)
 {
+    LogOpen();
     return AfxWinMain(argc, argv);
 }

@@ -129,6 +129,8 @@ void CCorvDoc::GoOffLine(BOOL recreate)
     UnbindHardwareObjects();
     m_hardwareDocument.GetHandle().Release();
     FireHardwareChange(m_adviseList, nullptr);
+    // The status bar may still show the answer of going on line.
+    ShowStatusText(IDS_CORVANE_IS_OFFLINE, false);
     if (!recreate)
         return;
     RecreateHardwareDocument();

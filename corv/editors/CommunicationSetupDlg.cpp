@@ -1,6 +1,11 @@
 #include "corv/editors/CommunicationSetupDlg.h"
 
 #include "corv/editors/res/resource.h"
+#include "platform/ui/LayerStrings.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/win32/SerialPortName.h"
+
+#include <string>
 
 namespace corvane::corv {
 
@@ -39,12 +44,29 @@ BOOL CCommunicationSetupDlg::OnInitDialog()
 
 void CCommunicationSetupDlg::OnOK()
 {
+    if (!HasPortNumber(IDC_PRIMARY_COM_PORT) || (m_bDual && !HasPortNumber(IDC_BACK_UP_COM_PORT)))
+        return;
     ReadController(m_primary, IDC_PRIMARY_BAUD);
     if (m_bDual)
         ReadController(m_backUp, IDC_BACK_UP_BAUD);
     GetDlgItemText(IDC_HOST, m_strHost);
     m_bGoOnLine = IsDlgButtonChecked(IDC_GO_ON_LINE) == BST_CHECKED;
     CDialog::OnOK();
+}
+
+BOOL CCommunicationSetupDlg::HasPortNumber(int id)
+{
+    BOOL translated = FALSE;
+    const int port = static_cast<int>(GetDlgItemInt(id, &translated));
+    if (translated && port >= 1 && port <= static_cast<int>(win32::kHighestComPort))
+        return TRUE;
+    CString message = AfxLayerString(AFX_IDP_PARSE_INT_RANGE);
+    message.Replace("%1", "1");
+    message.Replace("%2", std::to_string(win32::kHighestComPort).c_str());
+    AfxMessageBox(message, MB_ICONEXCLAMATION);
+    if (CWnd* edit = GetDlgItem(id))
+        edit->SetFocus();
+    return FALSE;
 }
 
 void CCommunicationSetupDlg::ShowController(const CControllerSetupFields& fields, int first)

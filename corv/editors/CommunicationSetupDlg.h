@@ -36,10 +36,13 @@ public:
 protected:
     // Shows the fields.
     BOOL OnInitDialog() override;
-    // Reads the fields, then ends with IDOK.
+    // Reads the fields, then ends with IDOK; a COM port that is no port's number is refused
+    // with the range of numbers, and the dialog stays.
     void OnOK() override;
 
 private:
+    // Whether edit id holds a COM port number; when not, says so and gives the edit the focus.
+    BOOL HasPortNumber(int id);
     // The controller's fields at the ids from first on (the primary's, or the back-up's).
     void ShowController(const CControllerSetupFields& fields, int first);
     void ReadController(CControllerSetupFields& fields, int first) const;

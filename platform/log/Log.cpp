@@ -119,6 +119,11 @@ void LogWrite(LogCategory category, LogLevel level, std::string_view message)
     TheLog().Write(category, level, message);
 }
 
+void LogOpen()
+{
+    TheLog();
+}
+
 std::string LogFilePath()
 {
     return TheLog().Path();

@@ -26,6 +26,10 @@ void Log(LogCategory category, LogLevel level, fmt::format_string<Args...> forma
         LogWrite(category, level, fmt::format(format, std::forward<Args>(args)...));
 }
 
+// Opens the log at once, so that a program's file exists from its start, whether or not it
+// has anything to say; every program's main calls it first.
+void LogOpen();
+
 // The file this process writes to, and a flush of what it has written so far.
 std::string LogFilePath();
 void LogFlush();

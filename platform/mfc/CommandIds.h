@@ -33,6 +33,9 @@
 #define ID_WINDOW_CASCADE 0xE132
 #define ID_WINDOW_TILE_HORZ 0xE133
 #define ID_WINDOW_TILE_VERT 0xE134
+// The Window menu's list of child frames: the first one's command, and at most this many.
+#define AFX_IDM_FIRST_MDICHILD 0xFF00
+#define AFX_MDI_WINDOW_LIST_COUNT 10
 
 #define ID_HELP_INDEX 0xE142
 #define ID_HELP_USING 0xE144
@@ -54,6 +57,9 @@
 // Control ids of a frame's bars.
 #define AFX_IDW_TOOLBAR 0xE800
 #define AFX_IDW_STATUS_BAR 0xE801
+// The View menu's commands that show or hide them.
+#define ID_VIEW_TOOLBAR AFX_IDW_TOOLBAR
+#define ID_VIEW_STATUS_BAR AFX_IDW_STATUS_BAR
 
 // Strings of the class library: the application's title.
 #define AFX_IDS_APP_TITLE 0xE000

@@ -7,9 +7,11 @@
 #include "platform/ui/UiApplication.h"
 #include "platform/ui/WindowStyles.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -198,6 +200,23 @@ int ToPixels(int units, int baseUnits, int unitsPerBase)
     return (units * baseUnits + unitsPerBase / 2) / unitsPerBase;
 }
 
+// A window system writes the caption in its own title font, beside the window's icon and
+// title-bar buttons, and cuts the middle out of a caption that does not fit: a dialog with a
+// title bar is made at least as wide as its caption needs there.
+void WidenForCaption(QWidget& dialog)
+{
+    if (!dialog.windowFlags().testFlag(Qt::WindowTitleHint))
+        return;
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    const QFontMetrics title(titleFont);
+    // The icon and up to three buttons, each about a line high, and the margins between them.
+    const int besideCaption = 5 * title.height();
+    const int wanted = title.horizontalAdvance(dialog.windowTitle()) + besideCaption;
+    if (dialog.width() < wanted)
+        dialog.setFixedWidth(wanted);
+}
+
 QRect PixelRect(const DialogControl& control, DialogBaseUnits base)
 {
     return {ToPixels(control.x, base.x, 4), ToPixels(control.y, base.y, 8), ToPixels(control.cx, base.x, 4),
@@ -293,6 +312,7 @@ BOOL CDialog::Build(CWnd* parent, bool modal)
     }
     m_pDialog->setWindowFlags(WindowFlagsOf(dialog->style));
     m_pDialog->setWindowTitle(QString::fromLocal8Bit(dialog->caption));
+    WidenForCaption(*m_pDialog);
     const BOOL focusFirst = OnInitDialog();
     AskColors();
     if (focusFirst) {

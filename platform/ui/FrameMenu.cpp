@@ -6,22 +6,31 @@
 #include "platform/mfc/RecentFileList.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/FrameWnd.h"
+#include "platform/ui/LayerStrings.h"
+#include "platform/ui/MDIChildWnd.h"
+#include "platform/ui/MDIFrameWnd.h"
 #include "platform/ui/Resources.h"
+#include "platform/ui/UiApplication.h"
 #include "platform/ui/VirtualKeys.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QKeySequence>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace {
 
 // Marks the items made for the recent files, which each update replaces.
 constexpr char kRecentFileProperty[] = "corvaneRecentFile";
 constexpr char kCommandProperty[] = "corvaneCommand";
+// Marks the items made for the child frames of the Window popup.
+constexpr char kWindowListProperty[] = "corvaneWindowList";
 
 struct KeyMapping {
     WORD virtualKey;
@@ -66,6 +75,13 @@ QKeySequence SequenceOf(const ACCEL& accel)
     if (accel.fVirt & FALT)
         key |= Qt::AltModifier;
     return QKeySequence(key);
+}
+
+// The prompt of a command: the first line of its string.
+void Describe(QAction& action, UINT id)
+{
+    const QString text = QString::fromLocal8Bit(static_cast<LPCTSTR>(AfxLayerString(id)));
+    action.setStatusTip(text.section('\n', 0, 0));
 }
 
 UINT CommandOf(const QAction* action)
@@ -130,6 +146,7 @@ void CFrameMenu::AddItems(QMenu* menu, const MenuItem* items, std::size_t count)
         }
         QAction* action = menu->addAction(label);
         action->setProperty(kCommandProperty, item.id);
+        Describe(*action, item.id);
         action->setEnabled(!(item.flags & (MF_GRAYED | MF_DISABLED)));
         if (item.flags & MF_CHECKED) {
             action->setCheckable(true);
@@ -184,9 +201,11 @@ void CFrameMenu::UpdateItems(QMenu* menu)
         return;
     if (QAction* placeholder = RecentFilePlaceholder(menu))
         UpdateRecentFiles(menu, placeholder);
+    UpdateWindowList(menu);
     for (QAction* action : menu->actions()) {
         const UINT id = CommandOf(action);
-        if (id == 0 || id == ID_FILE_MRU_FILE1 || action->property(kRecentFileProperty).isValid())
+        if (id == 0 || id == ID_FILE_MRU_FILE1 || action->property(kRecentFileProperty).isValid() ||
+            action->property(kWindowListProperty).isValid())
             continue;
         CMenuItemUI state(*action);
         state.m_nID = id;
@@ -214,6 +233,7 @@ std::vector<QAction*> CFrameMenu::RecentFileItems(QMenu* menu, QAction* placehol
         item->setProperty(kRecentFileProperty, true);
         const UINT id = ID_FILE_MRU_FILE1 + static_cast<UINT>(items.size());
         item->setProperty(kCommandProperty, id);
+        Describe(*item, ID_FILE_MRU_FILE1);
         QObject::connect(item, &QAction::triggered, item, [this, id] { Send(id); });
         menu->insertAction(placeholder, item);
         items.push_back(item);
@@ -246,18 +266,64 @@ void CFrameMenu::UpdateRecentFiles(QMenu* menu, QAction* placeholder)
     placeholder->setEnabled(false);
 }
 
+void CFrameMenu::UpdateWindowList(QMenu* menu)
+{
+    auto* frame = dynamic_cast<CMDIFrameWnd*>(m_pRouter);
+    const QList<QAction*> actions = menu->actions();
+    const bool windowMenu = std::any_of(actions.begin(), actions.end(),
+                                        [](const QAction* action) { return CommandOf(action) == ID_WINDOW_CASCADE; });
+    if (frame == nullptr || !windowMenu)
+        return;
+    const QList<QAction*> made = menu->findChildren<QAction*>(QString::fromLatin1(kWindowListProperty),
+                                                              Qt::FindDirectChildrenOnly);
+    std::vector<QAction*> items(made.begin(), made.end());
+    if (items.empty()) {
+        QAction* separator = menu->addSeparator();
+        separator->setObjectName(QString::fromLatin1(kWindowListProperty));
+        separator->setProperty(kWindowListProperty, true);
+        items.push_back(separator);
+    }
+    const int count = std::min(frame->ChildCount(), AFX_MDI_WINDOW_LIST_COUNT);
+    while (static_cast<int>(items.size()) < count + 1) {
+        auto* item = new QAction(menu);
+        item->setObjectName(QString::fromLatin1(kWindowListProperty));
+        item->setProperty(kWindowListProperty, true);
+        item->setCheckable(true);
+        const UINT id = AFX_IDM_FIRST_MDICHILD + static_cast<UINT>(items.size() - 1);
+        item->setProperty(kCommandProperty, id);
+        Describe(*item, AFX_IDS_MDICHILD);
+        QObject::connect(item, &QAction::triggered, item, [this, id] { Send(id); });
+        menu->addAction(item);
+        items.push_back(item);
+    }
+    const CMDIChildWnd* active = frame->MDIGetActive();
+    items.front()->setVisible(count > 0);
+    for (std::size_t i = 1; i < items.size(); ++i) {
+        const int index = static_cast<int>(i) - 1;
+        const bool used = index < count;
+        if (used) {
+            const CMDIChildWnd* child = frame->GetChild(index);
+            items[i]->setText(QString::fromLatin1("&%1 %2").arg(index + 1).arg(child->GetSubWindow()->windowTitle()));
+            items[i]->setChecked(child == active);
+        }
+        items[i]->setVisible(used);
+    }
+}
+
 void CFrameMenu::Send(UINT id)
 {
     if (!m_pRouter)
         return;
     // Delivered once the menu has closed, as the command may end the frame and this menu
-    // with it; a frame gone by then gets nothing.
+    // with it; a frame gone by then gets nothing. What the menu covered is painted first.
     const HWND router = m_pRouter->m_hWnd;
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [router, id] {
-            if (auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandle(router)))
+            if (auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandle(router))) {
+                RepaintWindows();
                 frame->SendMessage(WM_COMMAND, id, 0);
+            }
         },
         Qt::QueuedConnection);
 }

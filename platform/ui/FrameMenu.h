@@ -2,8 +2,11 @@
 // resources of its resource id. Choosing an item or pressing an accelerator sends the command
 // to the frame that routes it (SendMessage(WM_COMMAND)) as soon as the event loop runs again;
 // before a popup opens, each of its
-// items is updated through the same route, and the recent-file item ID_FILE_MRU_FILE1 is
-// replaced by the application's recent files. GUI thread only.
+// items is updated through the same route, the recent-file item ID_FILE_MRU_FILE1 is
+// replaced by the application's recent files, and the Window popup (the one with
+// ID_WINDOW_CASCADE) of an MDI frame ends with the list of its child frames. An item under
+// the mouse shows its prompt (the first line of its command's string) in the frame's status
+// bar, as a toolbar button does. GUI thread only.
 #pragma once
 
 #include "platform/win32/Types.h"
@@ -45,6 +48,8 @@ private:
     // them, made on first need and kept for the life of the menu.
     std::vector<QAction*> RecentFileItems(QMenu* menu, QAction* placeholder, int count);
     void UpdateRecentFiles(QMenu* menu, QAction* placeholder);
+    // The child frames' items at the end of menu, made on first need and relabelled since.
+    void UpdateWindowList(QMenu* menu);
     void Send(UINT id);
 
     std::unique_ptr<QMenu> m_pRoot;  // its actions are the menu bar's items

@@ -26,6 +26,10 @@ IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 
 BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_COMMAND(ID_APP_EXIT, OnAppExit)
+    ON_COMMAND_EX(ID_VIEW_TOOLBAR, OnBarCheck)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_TOOLBAR, OnUpdateControlBarMenu)
+    ON_COMMAND_EX(ID_VIEW_STATUS_BAR, OnBarCheck)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_STATUS_BAR, OnUpdateControlBarMenu)
 END_MESSAGE_MAP()
 
 namespace {
@@ -419,4 +423,23 @@ void CFrameWnd::OnAppExit()
 {
     if (auto* mainFrame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd()))
         mainFrame->OnClose();
+}
+
+BOOL CFrameWnd::OnBarCheck(UINT id)
+{
+    CWnd* bar = GetDlgItem(static_cast<int>(id));
+    if (bar == nullptr || bar->GetWidget() == nullptr)
+        return FALSE;
+    bar->ShowWindow(bar->GetWidget()->isHidden() ? SW_SHOW : SW_HIDE);
+    return TRUE;
+}
+
+void CFrameWnd::OnUpdateControlBarMenu(CCmdUI* cmdUI)
+{
+    CWnd* bar = GetDlgItem(static_cast<int>(cmdUI->m_nID));
+    if (bar == nullptr || bar->GetWidget() == nullptr) {
+        cmdUI->ContinueRouting();
+        return;
+    }
+    cmdUI->SetCheck(bar->GetWidget()->isHidden() ? 0 : 1);
 }

@@ -139,6 +139,11 @@ public:
 
     // ID_APP_EXIT: OnClose of the application's main window.
     void OnAppExit();
+    // ID_VIEW_TOOLBAR and ID_VIEW_STATUS_BAR: the frame's bar of that control id shows or
+    // hides, and its item is checked while it shows. A frame without the bar leaves the
+    // command to the next target.
+    BOOL OnBarCheck(UINT id);
+    void OnUpdateControlBarMenu(CCmdUI* cmdUI);
 
     // The number of this frame among its document's frames (0 when it is the only one).
     int m_nWindow = 0;

@@ -11,6 +11,10 @@ inline constexpr UINT AFX_IDS_UNTITLED = 0xF003;
 inline constexpr UINT AFX_IDS_SAVEFILECOPY = 0xF004;
 inline constexpr UINT AFX_IDP_FAILED_TO_CREATE_DOC = 0xF104;
 inline constexpr UINT AFX_IDP_COMMAND_FAILURE = 0xF108;
+// The prompt of the Window menu's child frames.
+inline constexpr UINT AFX_IDS_MDICHILD = 0xEF1F;
+// "%1" and "%2" stand for the lowest and the highest number accepted.
+inline constexpr UINT AFX_IDP_PARSE_INT_RANGE = 0xF112;
 
 // The program's text for id, else the layer's; empty for an id neither has.
 CString AfxLayerString(UINT id);

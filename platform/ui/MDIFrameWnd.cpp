@@ -20,6 +20,7 @@ BEGIN_MESSAGE_MAP(CMDIFrameWnd, CFrameWnd)
     ON_COMMAND_EX(ID_WINDOW_TILE_HORZ, OnMDIWindowCmd)
     ON_COMMAND_EX(ID_WINDOW_TILE_VERT, OnMDIWindowCmd)
     ON_COMMAND_EX(ID_WINDOW_ARRANGE, OnMDIWindowCmd)
+    ON_COMMAND_EX_RANGE(AFX_IDM_FIRST_MDICHILD, AFX_IDM_FIRST_MDICHILD + AFX_MDI_WINDOW_LIST_COUNT - 1, OnWindowListCmd)
 END_MESSAGE_MAP()
 
 CMDIFrameWnd::CMDIFrameWnd() = default;
@@ -179,4 +180,13 @@ BOOL CMDIFrameWnd::OnMDIWindowCmd(UINT id)
     default:
         return FALSE;
     }
+}
+
+BOOL CMDIFrameWnd::OnWindowListCmd(UINT id)
+{
+    const std::size_t index = id - AFX_IDM_FIRST_MDICHILD;
+    if (index >= m_children.size())
+        return FALSE;
+    MDIActivate(m_children[index]);
+    return TRUE;
 }

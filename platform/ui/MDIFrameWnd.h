@@ -3,7 +3,8 @@
 // (CMDIChildWnd). Commands go to the active child frame first (and so to its view and
 // document), then to the main frame and the application. Its message map answers the
 // Window menu: ID_WINDOW_NEW (another frame on the active document), ID_WINDOW_CASCADE,
-// ID_WINDOW_TILE_HORZ, ID_WINDOW_TILE_VERT and ID_WINDOW_ARRANGE. GUI thread only.
+// ID_WINDOW_TILE_HORZ, ID_WINDOW_TILE_VERT and ID_WINDOW_ARRANGE, and the commands of its list
+// of child frames (AFX_IDM_FIRST_MDICHILD on). GUI thread only.
 #pragma once
 
 #include "platform/ui/FrameMenu.h"
@@ -51,12 +52,16 @@ public:
     // Window menu commands.
     void OnWindowNew();
     BOOL OnMDIWindowCmd(UINT id);
+    // The child frame of the list's item id comes to the front.
+    BOOL OnWindowListCmd(UINT id);
 
     // For the child frames: the MDI area they live in, and their coming and going. A child
     // that goes hands the activation to the next one.
     QMdiArea* GetMdiArea() const { return m_pMdiArea; }
     void AddChild(CMDIChildWnd* child);
     int ChildCount() const { return static_cast<int>(m_children.size()); }
+    // The child frames in the order they were made (the Window menu's list).
+    CMDIChildWnd* GetChild(int index) const { return m_children[static_cast<std::size_t>(index)]; }
     void RemoveChild(CMDIChildWnd* child);
     // child (null for none) is now the active one: its menu (or the frame's own) is shown,
     // the caption follows its document.

@@ -1,5 +1,6 @@
 #include "platform/ui/MessageBox.h"
 
+#include "platform/mfc/CommandIds.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/UiApplication.h"
 #include "platform/ui/Wnd.h"
@@ -72,17 +73,13 @@ MessageBoxHook& Hook()
     return hook;
 }
 
-// The windows under a box that has closed are painted again at once: the program may go on
-// without returning to its loop (a long call, a dialog of another process), and the box would
-// stay drawn on them until it does.
+// The windows under a box that has closed are painted again at once (RepaintWindows), once
+// the box is gone from the screen.
 void RepaintAfter(QMessageBox& box)
 {
     box.hide();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window != &box && window->isVisible())
-            window->repaint();
-    }
+    RepaintWindows();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
@@ -105,16 +102,25 @@ int AskUser(CWnd* owner, const QString& text, const QString& caption, UINT type)
     return buttons.back().result;
 }
 
+// The caption of a box that names none: the application's title; without an application (a
+// server such as the login server), the title in the program's string table, else its name.
+QString DefaultCaption()
+{
+    const CWinApp* application = AfxGetApp();
+    if (application != nullptr && application->m_pszAppName != nullptr)
+        return QString::fromLocal8Bit(application->m_pszAppName);
+    CString title;
+    if (title.LoadString(AFX_IDS_APP_TITLE))
+        return QString::fromLocal8Bit(static_cast<LPCTSTR>(title));
+    return QApplication::applicationName();
+}
+
 }  // namespace
 
 int ShowMessageBox(CWnd* owner, LPCTSTR text, LPCTSTR caption, UINT type)
 {
     EnsureUiApplication();
-    const CWinApp* application = AfxGetApp();
-    const QString title = caption != nullptr ? QString::fromLocal8Bit(caption)
-                          : application != nullptr && application->m_pszAppName != nullptr
-                              ? QString::fromLocal8Bit(application->m_pszAppName)
-                              : QApplication::applicationName();
+    const QString title = caption != nullptr ? QString::fromLocal8Bit(caption) : DefaultCaption();
     MessageBoxHook& hook = Hook();
     if (!hook.answers.empty()) {
         const int answer = hook.answers.front();

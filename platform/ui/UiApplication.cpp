@@ -9,7 +9,9 @@
 #include <QFontMetrics>
 #include <QString>
 #include <QThreadPool>
+#include <QWidget>
 
+#include <cerrno>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -50,9 +52,9 @@ void EnsureUiApplication()
     if (QApplication::instance() != nullptr)
         return;
     // QApplication keeps references to argc and argv for its whole life.
+    // The program's own name names its windows and, without a title of its own, its boxes.
     static int argc = 1;
-    static char programName[] = "corvane";
-    static char* argv[] = {programName, nullptr};
+    static char* argv[] = {program_invocation_short_name, nullptr};
     Application() = std::make_unique<QApplication>(argc, argv);
     // Qt's raster engine fills large areas on the global pool. Its threads end as soon as they
     // are idle, so that none is still ending when the process exits: one ending then leaves its
@@ -68,6 +70,14 @@ void EndUiApplication()
         return;
     CWnd::DestroyRemainingWindows();
     Application().reset();
+}
+
+void RepaintWindows()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible())
+            window->repaint();
+    }
 }
 
 QFont DialogFont(LPCTSTR name, WORD points, WORD weight, BOOL italic)

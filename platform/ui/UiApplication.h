@@ -20,6 +20,11 @@ void EnsureUiApplication();
 // thread, outside any event loop.
 void EndUiApplication();
 
+// Paints every shown window at once. A command or an answered box may go on without
+// returning to the loop (a long call, a dialog of another process): what a closed menu or box
+// covered would stay drawn on the windows until it does.
+void RepaintWindows();
+
 // The font of a template: name as written, size in points at 96 dpi (pixel size
 // MulDiv(points, 96, 72), as the templates were laid out), weight 0 for normal.
 QFont DialogFont(LPCTSTR name, WORD points, WORD weight, BOOL italic);

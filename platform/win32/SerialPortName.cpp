@@ -11,8 +11,6 @@
 namespace win32 {
 namespace {
 
-constexpr unsigned kLastPort = 255;
-
 bool StartsWithNoCase(std::string_view text, std::string_view prefix)
 {
     if (text.size() < prefix.size())
@@ -67,7 +65,7 @@ std::optional<unsigned> ParseComPortName(std::string_view name)
         return std::nullopt;
     unsigned number = 0;
     const auto [end, failure] = std::from_chars(name.data(), name.data() + name.size(), number);
-    if (failure != std::errc{} || end != name.data() + name.size() || number > kLastPort)
+    if (failure != std::errc{} || end != name.data() + name.size() || number > kHighestComPort)
         return std::nullopt;
     return number;
 }

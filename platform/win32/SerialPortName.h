@@ -19,6 +19,8 @@ namespace win32 {
 
 inline constexpr const char* kSerialPortsKey = "SOFTWARE\\Corvane\\SerialPorts";
 inline constexpr std::string_view kVirtualPrefix = "virtual:";
+// The highest port number there is.
+inline constexpr unsigned kHighestComPort = 255;
 
 // The port number of a name, or nothing when the name is no port or the number is out of
 // range.

@@ -2,6 +2,7 @@
 // switch) it writes or removes its registry entries and ends; started by COM ("-Embedding") it serves until its
 // last object is gone. A login for a program with a window is asked of the operator in the login dialog.
 #include "outside/login/dialog/PromptingLoginDocument.h"
+#include "platform/log/Log.h"
 #include "platform/mfc/CommandLineInfo.h"
 #include "platform/mfc/ObjectFactory.h"
 #include "platform/mfc/OleLock.h"
@@ -29,6 +30,7 @@ COleObjectFactory g_factory(kLogDocumentClass, RUNTIME_CLASS(CServedLoginDocumen
 
 int main(int argc, char** argv)
 {
+    LogOpen();
     CCommandLineInfo info;
     AfxParseCommandLine(info, argc, argv);
     if (info.m_nShellCommand == CCommandLineInfo::AppUnregister)

@@ -1,5 +1,6 @@
 // switchersim: one simulated switcher controller on a virtual serial line or a pty.
 
+#include "platform/log/Log.h"
 #include "tools/switchersim/ControlCommand.h"
 #include "tools/switchersim/SimOptions.h"
 #include "tools/switchersim/Simulator.h"
@@ -45,11 +46,11 @@ void ActOnControlLine(const std::string& line, switchersim::Simulator& simulator
         switchersim::SwitcherTables& tables = simulator.GetTables();
         status = tables.CommandFromOtherUser(switchersim::ControlCommand(line, tables));
     } catch (const std::invalid_argument& e) {
-        std::fprintf(stderr, "switchersim: %s\n", e.what());
+        Log(LogCategory::Link, LogLevel::Warning, "switchersim: {}", e.what());
         return;
     }
     if (status.empty()) {
-        std::fprintf(stderr, "switchersim: control line '%s': refused, or nothing changed\n", line.c_str());
+        Log(LogCategory::Link, LogLevel::Warning, "switchersim: control line '{}': refused, or nothing changed", line);
         return;
     }
     driver.Perform(simulator.SendUnsolicited(std::move(status)));
@@ -100,6 +101,7 @@ int Serve(const switchersim::SimOptions& options)
 
 int main(int argc, char** argv)
 {
+    LogOpen();
     const std::vector<std::string> args(argv + 1, argv + argc);
     try {
         const switchersim::SimOptions options = switchersim::ParseOptions(args);
@@ -114,7 +116,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n%s", e.what(), switchersim::UsageText());
         return 2;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "switchersim: %s\n", e.what());
+        Log(LogCategory::Server, LogLevel::Error, "switchersim: {}", e.what());
         return 1;
     }
 }

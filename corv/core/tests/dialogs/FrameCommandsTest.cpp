@@ -340,6 +340,7 @@ TEST_F(GoOnLineTest, TheViewsCommunicationSetupStoresWhatTheOperatorChose)
     m_pDocument->GetOnLineSetup().SetBaud(19200);
     RunCommandWithDialog(*m_pFrame, ID_COMMUNICATION_SETUP, [](CDialog& dialog) {
         dialog.SetDlgItemText(IDC_PRIMARY_BAUD, "9600");
+        dialog.SetDlgItemText(IDC_PRIMARY_COM_PORT, "1");
         corv_test::Click(dialog, IDOK);
     });
     EXPECT_EQ(m_pDocument->GetOnLineSetup().GetBaud(), 9600);

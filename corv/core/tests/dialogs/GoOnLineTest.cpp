@@ -430,11 +430,13 @@ TEST_F(GoOnLineTest, BothOffLineMembersOfClientsGoOffLineWithAFreshHardwareDocum
         GoOnLineWith(S_OK);
         ASSERT_TRUE(m_pDocument->IsOnLine());
         m_pWatcher->Take();
+        TakeMessages();
         m_server.dispatcher.calls.clear();
 
         EXPECT_EQ(CallDocument(member, {}), S_OK) << std::hex << member;
 
         EXPECT_FALSE(m_pDocument->IsOnLine());
+        EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Corvane is Off-Line"}) << "not the answer of going on line";
         const std::vector<sink_test::Call> heard = m_pWatcher->Take();
         ASSERT_EQ(heard.size(), 1u);
         EXPECT_EQ(heard.front().args.back(), "DISPATCH 0x0");
@@ -657,7 +659,7 @@ std::ostream& operator<<(std::ostream& out, const SetupCase& c)
     return out << c.label;
 }
 
-class CommunicationSetupTest : public GoOnLineTest, public ::testing::WithParamInterface<SetupCase> {
+class CommunicationSetupFixture : public GoOnLineTest {
 protected:
     // Runs SetupCommPort over the main frame with action done in its dialog.
     void RunSetup(const std::function<void(CDialog&)>& action)
@@ -690,6 +692,8 @@ protected:
     }
 };
 
+class CommunicationSetupTest : public CommunicationSetupFixture, public ::testing::WithParamInterface<SetupCase> {};
+
 TEST_P(CommunicationSetupTest, KnownTextsAreStoredThroughTheSetters)
 {
     const SetupCase& c = GetParam();
@@ -708,6 +712,9 @@ TEST_P(CommunicationSetupTest, KnownTextsAreStoredThroughTheSetters)
         dialog.SetDlgItemText(IDC_PRIMARY_STOP_BITS, c.stopBits);
         dialog.SetDlgItemText(IDC_PRIMARY_PARITY, c.parity);
         dialog.SetDlgItemText(IDC_HOST, c.host);
+        dialog.SetDlgItemText(IDC_PRIMARY_COM_PORT, "1");
+        if (c.model == 5)
+            dialog.SetDlgItemText(IDC_BACK_UP_COM_PORT, "2");
         corv_test::Click(dialog, c.button);
     });
     EXPECT_EQ(shown, shownBaud);
@@ -755,6 +762,64 @@ TEST_F(CommunicationSetupTest, TheDualDialogSetsTheBackUpControllerAndGoesOnLine
     EXPECT_EQ(requests.front().args[5].value.pdispVal, m_pDocument->GetEventHandler().GetIDispatch(FALSE));
     EXPECT_EQ(requests.front().args[6].value.lVal, 0);
 }
+
+// A COM port typed into the dialog, and whether OK takes it.
+struct PortCase {
+    const char* label;
+    BOOL dual;
+    const char* primary;
+    const char* backUp;
+    bool taken;
+};
+
+std::ostream& operator<<(std::ostream& out, const PortCase& c)
+{
+    return out << c.label;
+}
+
+class PortNumberTest : public CommunicationSetupFixture, public ::testing::WithParamInterface<PortCase> {};
+
+TEST_P(PortNumberTest, OnlyTheNumberOfAPortIsTaken)
+{
+    const PortCase& c = GetParam();
+    UseModel(c.dual ? 5 : 1);
+    bool stayedOpen = false;
+    std::vector<ShownMessageBox> boxes;
+    RunSetup([&](CDialog& dialog) {
+        dialog.SetDlgItemText(IDC_PRIMARY_COM_PORT, c.primary);
+        if (c.dual)
+            dialog.SetDlgItemText(IDC_BACK_UP_COM_PORT, c.backUp);
+        dialog.CheckDlgButton(IDC_GO_ON_LINE, BST_CHECKED);
+        if (!c.taken)
+            QueueMessageBoxAnswer(IDOK);
+        corv_test::Click(dialog, IDOK);
+        boxes = TakeShownMessageBoxes();
+        stayedOpen = QApplication::activeModalWidget() != nullptr;
+        if (stayedOpen)
+            corv_test::Click(dialog, IDCANCEL);
+    });
+    if (c.taken) {
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(m_pDocument->GetOnLineSetup().GetComPort(), std::stoi(c.primary));
+        return;
+    }
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_STREQ(boxes.front().text, "Please enter an integer between 1 and 255.");
+    EXPECT_EQ(m_pDocument->GetOnLineSetup().GetComPort(), 0);
+    EXPECT_EQ(m_pDocument->GetBackUpController().GetComPort(), 0);
+    EXPECT_TRUE(m_server.CallsOf(H::GoOnLine, kDocumentCookie).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Typed, PortNumberTest,
+                         ::testing::Values(PortCase{"First", FALSE, "1", "", true},
+                                           PortCase{"Highest", FALSE, "255", "", true},
+                                           PortCase{"None", FALSE, "0", "", false},
+                                           PortCase{"Negative", FALSE, "-3", "", false},
+                                           PortCase{"PastTheHighest", FALSE, "256", "", false},
+                                           PortCase{"NoNumber", FALSE, "COM1", "", false},
+                                           PortCase{"BackUpPastTheHighest", TRUE, "2", "300", false}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(CommunicationSetupTest, NoDialogWithoutAWindow)
 {

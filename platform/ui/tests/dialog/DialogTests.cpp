@@ -12,6 +12,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -674,6 +676,16 @@ TEST_P(TitleBarTest, TheWindowHasOnlyTheButtonsItsStyleAsksFor)
     EXPECT_EQ(flags.testFlag(Qt::WindowCloseButtonHint), c.close);
     EXPECT_EQ(flags.testFlag(Qt::WindowMinimizeButtonHint), c.minimize);
     EXPECT_EQ(flags.testFlag(Qt::WindowMaximizeButtonHint), c.maximize);
+}
+
+TEST_F(DialogTest, ADialogIsWideEnoughForItsCaptionInATitleBar)
+{
+    CDialog narrow(IDD_LONG_CAPTION);
+    ASSERT_TRUE(narrow.Create(IDD_LONG_CAPTION));
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    const int caption = QFontMetrics(titleFont).horizontalAdvance("A Caption Far Longer Than Its Dialog Is Wide");
+    EXPECT_GT(narrow.GetWidget()->width(), caption);
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, TitleBarTest,

@@ -1,5 +1,6 @@
 // Documents, views and frames of an MDI program: templates, titles, closing, command routing,
 // menus and the recent-file list.
+#include "platform/mfc/CmdUI.h"
 #include "platform/mfc/CommandIds.h"
 #include "platform/mfc/OleLock.h"
 #include "platform/mfc/RecentFileList.h"
@@ -8,6 +9,7 @@
 #include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/MDIFrameWnd.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/StatusBar.h"
 #include "platform/ui/UiApplication.h"
 #include "platform/ui/tests/frames/SheetApp.h"
 #include "platform/ui/tests/frames/data/resource.h"
@@ -346,6 +348,102 @@ TEST_F(FrameTest, MenuItemsFollowTheirUpdateHandlersAndTheActiveChildsMenu)
     EXPECT_EQ(MenuBarTitles(), (QStringList{"&File", "&Sheet", "&Window"}));
     child->OnClose();
     EXPECT_EQ(MenuBarTitles(), QStringList{"&File"});
+}
+
+TEST_F(FrameTest, AMenuItemUnderTheMouseShowsItsPromptInTheStatusBar)
+{
+    NewDocument();
+    QAction* item = m_pFrame->MDIGetActive()->FindMenuItem(ID_VIEW_COMMAND);
+    ASSERT_NE(item, nullptr);
+    auto* window = static_cast<QMainWindow*>(m_pFrame->GetWidget());
+    m_pFrame->SetMessageText("Corvane Online");
+    item->showStatusText(window->menuBar());
+    EXPECT_EQ(window->statusBar()->currentMessage(), "Run the view's command");
+}
+
+TEST_F(FrameTest, WhatAMenuCoveredIsPaintedBeforeItsCommandRuns)
+{
+    NewDocument();
+    QWidget* window = m_pFrame->GetWidget();
+    window->show();
+    QCoreApplication::processEvents();
+    // Notes the first paint among the commands handled.
+    struct PaintNote final : QObject {
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint && !noted) {
+                noted = true;
+                HandledCommands().push_back("paint");
+            }
+            return false;
+        }
+        bool noted = false;
+    } note;
+    window->installEventFilter(&note);
+    HandledCommands().clear();
+    m_pFrame->MDIGetActive()->FindMenuItem(ID_DOC_COMMAND)->trigger();
+    QCoreApplication::processEvents();
+    window->removeEventFilter(&note);
+    EXPECT_EQ(HandledCommands(), (std::vector<std::string>{"paint", "doc:" + std::to_string(ID_DOC_COMMAND)}));
+}
+
+TEST_F(FrameTest, TheWindowMenuListsTheChildFramesAndBringsTheChosenOneForward)
+{
+    NewDocument();
+    CMDIChildWnd* first = m_pFrame->MDIGetActive();
+    NewDocument();
+    CMDIChildWnd* second = m_pFrame->MDIGetActive();
+    QAction* cascade = second->FindMenuItem(ID_WINDOW_CASCADE);
+    ASSERT_NE(cascade, nullptr);
+    auto* windowMenu = qobject_cast<QMenu*>(cascade->parent());
+    emit windowMenu->aboutToShow();
+    QStringList listed;
+    QAction* firstItem = nullptr;
+    for (QAction* action : windowMenu->actions()) {
+        if (action->isVisible() && action->isCheckable()) {
+            listed << action->text() + (action->isChecked() ? " (active)" : "");
+            firstItem = firstItem ? firstItem : action;
+        }
+    }
+    EXPECT_EQ(listed, (QStringList{"&1 Sheet1", "&2 Sheet2 (active)"}));
+    ASSERT_NE(firstItem, nullptr);
+    EXPECT_EQ(firstItem->statusTip(), "Activate this window");
+    firstItem->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_pFrame->MDIGetActive(), first);
+
+    first->OnClose();
+    emit qobject_cast<QMenu*>(second->FindMenuItem(ID_WINDOW_CASCADE)->parent())->aboutToShow();
+    listed.clear();
+    for (QAction* action : windowMenu->actions()) {
+        if (action->isVisible() && action->isCheckable())
+            listed << action->text();
+    }
+    EXPECT_EQ(listed, QStringList{"&1 Sheet2"});
+}
+
+TEST_F(FrameTest, TheViewMenuShowsAndHidesTheStatusBar)
+{
+    EXPECT_EQ(m_pFrame->SendMessage(WM_COMMAND, ID_VIEW_STATUS_BAR), 0) << "no bar yet: not handled";
+    CStatusBar bar;
+    ASSERT_TRUE(bar.Create(m_pFrame));
+    // The check mark the View menu's item would show.
+    const auto checked = [this] {
+        struct CheckUI final : CCmdUI {
+            int check = -1;
+            void SetCheck(int value) override { check = value; }
+        } item;
+        item.m_nID = ID_VIEW_STATUS_BAR;
+        item.DoUpdate(m_pFrame, TRUE);
+        return item.check;
+    };
+    EXPECT_EQ(checked(), 1);
+    EXPECT_EQ(m_pFrame->SendMessage(WM_COMMAND, ID_VIEW_STATUS_BAR), 1);
+    EXPECT_TRUE(bar.GetWidget()->isHidden());
+    EXPECT_EQ(checked(), 0);
+    m_pFrame->SendMessage(WM_COMMAND, ID_VIEW_STATUS_BAR);
+    EXPECT_FALSE(bar.GetWidget()->isHidden());
+    bar.DestroyWindow();
 }
 
 TEST_F(FrameTest, OpeningAFileTwiceActivatesTheOpenDocument)

@@ -160,8 +160,10 @@ TEST_P(LoginDialogCaseTest, TheOperatorsAnswerComesBackByReference)
     EXPECT_EQ(call.password, c.password);
     const std::vector<ShownMessageBox> boxes = TakeShownMessageBoxes();
     ASSERT_EQ(boxes.size(), std::size_t(c.refusals));
-    for (const ShownMessageBox& box : boxes)
+    for (const ShownMessageBox& box : boxes) {
         EXPECT_STREQ(box.text, "Unknown user name or wrong password.");
+        EXPECT_STREQ(box.caption, "Login Server") << "the server's own title";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
