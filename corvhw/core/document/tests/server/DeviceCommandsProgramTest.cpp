@@ -120,6 +120,8 @@ constexpr SObject kMonitor3 = {D::Monitors, kLockedMonitor};
 constexpr SObject kMonitor4 = {D::Monitors, 4};
 constexpr SObject kCamera1 = {D::Cameras, 1};
 
+// The cases run in this order on one on-line session, each from the state the ones before it
+// left: monitor 2 runs sequence 5 from the first case on, monitor 3 stays locked for user 5.
 const SCommandCase kCases[] = {
     {"RunSequence",
      {},
