@@ -60,9 +60,11 @@ void WriteValue(std::string& data, LONG value, VARTYPE type)
 
 // The largest of each value that sizes tables, records or buffers which the switcher's
 // formats can carry; a switcher may have more than any model known today, up to these.
-// The entries of a table: a set of them, one bit each, travels in one message (the users and
-// keyboards of a camera record, a bit range of cameras, the sequences of an object message).
-constexpr LONG kLargestEntryCount = 8 * static_cast<LONG>(kMaxPayload);
+// The entries of a table: a set of them, one bit each, travels in one message (a bit range of
+// cameras, the sequences of an object message), behind at most the status route code, the
+// range code, the record type and the range's first and last entry numbers.
+constexpr std::size_t kLongestSetLead = 3 + 2 * kMaxEntryWidth;
+constexpr LONG kLargestEntryCount = 8 * static_cast<LONG>(kMaxPayload - kLongestSetLead);
 // Texts of a record or command travel in one message, a character in at most two bytes.
 constexpr LONG kLargestTextLength = static_cast<LONG>(kMaxPayload / 2);
 // The numbers listed in one record (an alarm's cameras, a service request's actions), each in

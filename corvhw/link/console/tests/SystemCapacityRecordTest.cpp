@@ -418,9 +418,9 @@ TEST(SystemCapacityParse, TakesASwitcherLargerThanAnyModelAndRefusesASizeItsForm
         bool parsed;
     } cases[] = {
         {"CameraLimitAboveEveryModel", 41, {0x00, 0x00, 0x18, 0x01}, true},
-        // A set of 32760 cameras, one bit each, fills one message.
-        {"CameraLimitAtTheLargestSet", 41, {0x00, 0x00, 0x7F, 0xF8}, true},
-        {"CameraLimitAboveTheLargestSet", 41, {0x00, 0x00, 0x7F, 0xF9}, false},
+        // A bit range of 32672 cameras fills one message.
+        {"CameraLimitAtTheLargestSet", 41, {0x00, 0x00, 0x7F, 0xA0}, true},
+        {"CameraLimitAboveTheLargestSet", 41, {0x00, 0x00, 0x7F, 0xA1}, false},
         {"CameraLimitNegative", 41, {0xFF, 0xFF, 0xFF, 0xFF}, false},
         {"AlarmCameraLimitAboveEveryModel", 156, {0x00, 0x00, 0x00, 0x05}, true},
         {"AlarmCameraLimitBeyondOneRecord", 156, {0x00, 0x00, 0x04, 0x00}, false},
