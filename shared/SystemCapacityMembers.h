@@ -7,7 +7,7 @@
 //     is kept sign-extended), BOOL 1;
 //   - the first specification version whose block carries it;
 //   - its kind: a Value; a Size, from which tables, records and buffers are sized, so that one
-//     below 0 or above every model's default is a faulty block; or a Feature, which a block or
+//     below 0 or beyond what its formats carry is a faulty block; or a Feature, which a block or
 //     object that lacks the value offers unless the default of the model lacks it;
 //   - its defaults for system models 1 to 8 (model 0, no system, has 0 for every value).
 // Some DISPIDs equal those of other objects' members (CameraLimit is the hardware document's
@@ -164,15 +164,6 @@ using ValueType = std::conditional_t<Vt == VT_I2, SHORT, LONG>;
 // The C++ type of the value of a capacity DISPID.
 template <DISPID Dispid>
 using ValueOf = ValueType<Of(Dispid).type>;
-
-// The largest value that any switcher model has: the largest of the defaults.
-constexpr LONG LargestDefault(const Member& member)
-{
-    LONG largest = member.defaults[0];
-    for (const LONG value : member.defaults)
-        largest = value > largest ? value : largest;
-    return largest;
-}
 
 }  // namespace SystemCapacityMembers
 

@@ -475,7 +475,7 @@ HRESULT ConsoleDialogue::TakeCapacity(const std::string& reply)
         return kLinkIncompatibleCapacity;
     }
     const auto version = static_cast<std::uint16_t>(BigEndian16(block, 4));
-    // A short data part or a value no switcher can have is the same fault: the block is bad.
+    // A short data part or a value its formats cannot carry is the same fault: the block is bad.
     outcome_.capacity = CSystemCapacityRecord::Parse(bytes.subspan(header + 2, data), outcome_.model,
                                                      static_cast<std::int16_t>(version));
     if (!outcome_.capacity) {

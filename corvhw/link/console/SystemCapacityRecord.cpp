@@ -1,5 +1,7 @@
 #include "corvhw/link/console/SystemCapacityRecord.h"
 
+#include "corvhw/link/wire/WireConstants.h"
+
 #include "shared/ObjectTypes.h"
 #include "shared/SwallowedException.h"
 
@@ -56,12 +58,82 @@ void WriteValue(std::string& data, LONG value, VARTYPE type)
         data.push_back(static_cast<char>(static_cast<std::uint32_t>(value) >> (8 * byte)));
 }
 
-// A value from the wire that sizes tables, records or buffers, above what any switcher model
-// has or below 0, is a faulty block: sized from it, a table would take all memory or a record
-// overrun its buffer.
+// The largest of each value that sizes tables, records or buffers which the switcher's
+// formats can carry; a switcher may have more than any model known today, up to these.
+// The entries of a table: a set of them, one bit each, travels in one message (a bit range of
+// cameras, the sequences of an object message), behind at most the status route code, the
+// range code, the record type and the range's first and last entry numbers.
+constexpr std::size_t kLongestSetLead = 3 + 2 * kMaxEntryWidth;
+constexpr LONG kLargestEntryCount = 8 * static_cast<LONG>(kMaxPayload - kLongestSetLead);
+// Texts of a record or command travel in one message, a character in at most two bytes.
+constexpr LONG kLargestTextLength = static_cast<LONG>(kMaxPayload / 2);
+// The numbers listed in one record (an alarm's cameras, a service request's actions), each in
+// at most four bytes.
+constexpr LONG kLargestListLength = static_cast<LONG>(kMaxPayload / kMaxEntryWidth);
+// The script's offsets travel in two bytes.
+constexpr LONG kLargestScriptLength = 0x10000;
+
+struct SCarried {
+    DISPID dispid;
+    LONG largest;
+};
+
+constexpr SCarried kCarried[] = {
+    {D::BroadcastMessageLength, kLargestTextLength},
+    {D::QSLScriptDataLengthLimit, kLargestScriptLength},
+    {D::CameraLimit, kLargestEntryCount},
+    {D::LocalCameraLimit, kLargestEntryCount},
+    {D::CameraTitleLength, kLargestTextLength},
+    {D::MonitorLimit, kLargestEntryCount},
+    {D::MonitorTitleLength, kLargestTextLength},
+    {D::SequenceLimit, kLargestEntryCount},
+    {D::SequenceTitleLength, kLargestTextLength},
+    {D::SequenceStepTotalLimit, kLargestEntryCount},
+    {D::KeyboardLimit, kLargestEntryCount},
+    {D::KeyboardTitleLength, kLargestTextLength},
+    {D::UserLimit, kLargestEntryCount},
+    {D::UserNameLength, kLargestTextLength},
+    {D::UserPasswordLength, kLargestTextLength},
+    {D::MonitorGroupLimit, kLargestEntryCount},
+    {D::AlarmLimit, kLargestEntryCount},
+    {D::AlarmTitleLength, kLargestTextLength},
+    {D::AlarmCameraLimit, kLargestListLength},
+    {D::AlarmCustomCommandCombinedLengthLimit, kLargestTextLength},
+    {D::TimeEventLimit, kLargestEntryCount},
+    {D::TimeEventMessageLength, kLargestTextLength},
+    {D::AudioGroupLimit, kLargestEntryCount},
+    {D::AudioGroupTitleLength, kLargestTextLength},
+    {D::AudioGroupCameraLimit, kLargestEntryCount},
+    {D::ServiceRequestLimit, kLargestEntryCount},
+    {D::ServiceRequestActionLimit, kLargestListLength},
+    {D::ServiceRequestActionCombinedLengthLimit, kLargestTextLength},
+};
+
+constexpr const SCarried* CarriedOf(DISPID dispid)
+{
+    for (const SCarried& carried : kCarried) {
+        if (carried.dispid == dispid)
+            return &carried;
+    }
+    return nullptr;
+}
+
+constexpr bool EverySizeIsCarried()
+{
+    for (const M::Member& member : M::kAll) {
+        if ((member.kind == M::Kind::Size) != (CarriedOf(member.dispid) != nullptr))
+            return false;
+    }
+    return true;
+}
+static_assert(EverySizeIsCarried(), "each size value has the largest its formats carry");
+
+// A value from the wire that sizes tables, records or buffers, beyond what its formats carry
+// or below 0, is a faulty block: sized from it, a table would take all memory or a record
+// overrun its message.
 bool IsWithinMaximum(const M::Member& member, LONG value)
 {
-    return member.kind != M::Kind::Size || (value >= 0 && value <= M::LargestDefault(member));
+    return member.kind != M::Kind::Size || (value >= 0 && value <= CarriedOf(member.dispid)->largest);
 }
 
 LONG GetValueOf(const COleDispatchDriver& driver, DISPID dispid, VARTYPE type)

@@ -34,7 +34,7 @@ public:
     // model `model`: the values that version carries are read from `data`, the others take
     // their absent values (0, or 1 unless the model lacks the feature). Nothing when `data`
     // is shorter than GetDataLength of the version, or when a value that sizes tables,
-    // records or buffers is negative or larger than any switcher model has.
+    // records or buffers is negative or larger than the switcher's formats carry.
     static std::optional<CSystemCapacityRecord> Parse(std::span<const std::uint8_t> data, long model,
                                                       std::int16_t specificationVersion);
 

@@ -409,7 +409,7 @@ TEST(SystemCapacityComparison, EqualWhenEveryValueIsAndCoversWhenNoneIsSmaller)
     }
 }
 
-TEST(SystemCapacityParse, RefusesASizeNoSwitcherHas)
+TEST(SystemCapacityParse, TakesASwitcherLargerThanAnyModelAndRefusesASizeItsFormatsCannotCarry)
 {
     const struct {
         const char* name;
@@ -417,13 +417,17 @@ TEST(SystemCapacityParse, RefusesASizeNoSwitcherHas)
         std::vector<std::uint8_t> bytes;
         bool parsed;
     } cases[] = {
-        {"CameraLimitAtTheLargest", 41, {0x00, 0x00, 0x18, 0x00}, true},
-        {"CameraLimitAboveTheLargest", 41, {0x00, 0x00, 0x18, 0x01}, false},
+        {"CameraLimitAboveEveryModel", 41, {0x00, 0x00, 0x18, 0x01}, true},
+        // A bit range of 32672 cameras fills one message.
+        {"CameraLimitAtTheLargestSet", 41, {0x00, 0x00, 0x7F, 0xA0}, true},
+        {"CameraLimitAboveTheLargestSet", 41, {0x00, 0x00, 0x7F, 0xA1}, false},
         {"CameraLimitNegative", 41, {0xFF, 0xFF, 0xFF, 0xFF}, false},
-        {"AlarmCameraLimitAboveTheLargest", 156, {0x00, 0x00, 0x00, 0x05}, false},
+        {"AlarmCameraLimitAboveEveryModel", 156, {0x00, 0x00, 0x00, 0x05}, true},
+        {"AlarmCameraLimitBeyondOneRecord", 156, {0x00, 0x00, 0x04, 0x00}, false},
         {"TitleLengthNegative", 57, {0x80, 0x00}, false},
+        {"BroadcastLengthAboveEveryModel", 11, {0x00, 0x20}, true},
         {"BroadcastLengthHuge", 11, {0x7F, 0xFF}, false},
-        {"ServiceRequestLimitAboveTheLargest", 186, {0x00, 0x00, 0x01, 0xF1}, false},
+        {"ServiceRequestLimitAboveEveryModel", 186, {0x00, 0x00, 0x01, 0xF1}, true},
         // Only stored and compared: any value will do.
         {"LogicalCameraNumberLimitHuge", 53, {0x7F, 0xFF, 0xFF, 0xFF}, true},
     };
