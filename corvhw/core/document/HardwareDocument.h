@@ -49,6 +49,7 @@
 #include "corvhw/link/document/DocumentLinks.h"
 #include "corvhw/link/document/DocumentStatus.h"
 #include "corvhw/link/document/GoOnLineWorker.h"
+#include "corvhw/link/document/ObjectMessageTargets.h"
 #include "corvhw/link/document/RetryHandler.h"
 #include "corvhw/link/document/StatusQueue.h"
 #include "corvhw/link/requests/RequestOwner.h"
@@ -124,6 +125,8 @@ public:
 
     // The document's dispatcher with a reference for the caller.
     LPDISPATCH GetCentralizedDispatcher();
+    // The objects that the switcher's messages name by cookie.
+    CObjectMessageTargets& GetObjectMessageTargets() { return m_objectTargets; }
 
     // Starts going on line with the operator's login, the model expected (not 0) and the
     // client's capacity object (may be null): returns at once. The sinks advised on this
@@ -292,12 +295,14 @@ public:
     BOOL IsBusy() override { return m_mirroring.IsBringingUp() || m_mirroring.GetMirroringUpdateCount() > 0; }
     void SetMirroringUpdateDue() override { m_mirroring.SetMirroringUpdateDue(); }
     IMessageHandler* GetHandler(unsigned nibble) override { return m_routing.GetHandler(nibble); }
-    // No object of the document takes messages by cookie: the whole body is used.
-    std::size_t RouteObjectMessage(LONG, std::span<const std::uint8_t> body, IDispatch*, LONG) override
+    std::size_t RouteObjectMessage(LONG cookie, std::span<const std::uint8_t> body, IDispatch* sink, LONG id) override
     {
-        return body.size();
+        return m_objectTargets.Route(cookie, body, sink, id);
     }
-    void SetObjectBits(LONG, std::span<const std::uint8_t>) override {}
+    void SetObjectBits(LONG cookie, std::span<const std::uint8_t> bits) override
+    {
+        m_objectTargets.GiveBitSet(cookie, bits);
+    }
     // The switcher's live state is reset: every object holds its notifications until the
     // second status operation releases them.
     void ResetStatus() override { HoldNotifications(); }
@@ -453,6 +458,8 @@ private:
     CDocumentNumbers m_numbers;
     std::atomic<LONG> m_nPendingRequests{0};
     std::atomic<BOOL> m_bFinalReleased{FALSE};
+    // Before the tables: the operations that register here revoke before they end.
+    CObjectMessageTargets m_objectTargets;
     CDocumentStatus m_documentStatus{*this};
     CDocumentDeviceSite m_deviceSite{*this};
     CDocumentSequenceSite m_sequenceSite{*this};
