@@ -127,6 +127,12 @@ public:
     LPDISPATCH GetCentralizedDispatcher();
     // The objects that the switcher's messages name by cookie.
     CObjectMessageTargets& GetObjectMessageTargets() { return m_objectTargets; }
+    // What a destruction waits out (IDocumentLifetime), what the document still owes its
+    // controllers: 0 an off-line reset waits for the mirroring updates, 1 a digest check is
+    // to follow the next update, 2 the back-up is being brought into step, 3 a digest check
+    // waits or runs. Mirroring's bring-up is none: it holds from construction, and for a
+    // single document for good.
+    BOOL IsBusyFlagSet(unsigned flag) override;
 
     // Starts going on line with the operator's login, the model expected (not 0) and the
     // client's capacity object (may be null): returns at once. The sinks advised on this
@@ -414,9 +420,7 @@ private:
     // (link's capacity must be known). Throws as the client document's constructor.
     CCorvaneHardwareDocument(CCorvaneHardwareDocument& owner, CControllerLink& link);
 
-    // IDocumentLifetime: nothing keeps a destruction waiting; the document is destroyed on
-    // the main thread.
-    BOOL IsBusyFlagSet(unsigned) override { return FALSE; }
+    // IDocumentLifetime: the document is destroyed on the main thread.
     BOOL HasAutomationReferences() override { return !m_bFinalReleased; }
     void DestroyDocument() override { delete this; }
 

@@ -58,9 +58,12 @@ public:
     // The switcher link did not pass a message of the source on to the mirror: a digest
     // check follows the next mirroring update.
     void SetMirroringUpdateDue() { m_bCheckWanted = TRUE; }
+    BOOL IsMirroringUpdateDue() const { return m_bCheckWanted; }
     // Mirroring is being brought up (from construction, and from the start of enabling or
     // disabling until the last step of enabling): nothing is passed on to the mirror.
     BOOL IsBringingUp() const { return m_bBringUp; }
+    // The back-up is being brought into step.
+    BOOL IsBringingIntoStep() const { return m_bInStep; }
     // The back-up is being brought into step, or a digest check waits or runs.
     BOOL IsRetainingState() const { return m_bInStep || IsDigestCheckRunning(); }
     // A digest check waits to be sent, or has been sent and not completed.

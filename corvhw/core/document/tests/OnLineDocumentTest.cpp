@@ -504,6 +504,29 @@ TEST_F(OnLineDocumentTest, AResetWaitsForTheLastMirroringUpdate)
     document.GetIDispatch(FALSE)->Release();
 }
 
+// The busy flags, 0 first.
+std::string BusyFlags(CCorvaneHardwareDocument& document)
+{
+    std::string flags;
+    for (unsigned flag = 0; flag < 4; ++flag)
+        flags += document.IsBusyFlagSet(flag) ? '1' : '0';
+    return flags;
+}
+
+TEST_F(OnLineDocumentTest, AResetThatWaitsForTheMirroringUpdatesKeepsTheDocumentBusy)
+{
+    COnLineLink& link = NewLink(CControllerLink::kSingleController);
+    CCorvaneHardwareDocument& document = Build(link);
+    EXPECT_EQ(BusyFlags(document), "0000") << "a single document is never brought up";
+    document.MirroringUpdateLock(TRUE);
+    VARIANT result;
+    ASSERT_EQ(Call(document, D::GoOffLineAndResetSystem, DISPATCH_METHOD, {}, result), S_OK);
+    EXPECT_EQ(BusyFlags(document), "1000");
+    document.MirroringUpdateLock(FALSE);
+    EXPECT_EQ(BusyFlags(document), "0000");
+    document.GetIDispatch(FALSE)->Release();
+}
+
 TEST_F(OnLineDocumentTest, TheSwitchersClockIsReadAndSet)
 {
     COnLineLink& link = NewLink(CControllerLink::kSingleController);
@@ -1050,6 +1073,31 @@ TEST_F(DualDocumentTest, MirroringTurnedOnRunsTheTablesMirroredDownloads)
               S_OK);
     cameras->Release();
     EXPECT_NE(dynamic_cast<CMirroredDownloadOperation*>(&*m_primary.operations.back()), nullptr);
+}
+
+TEST_F(DualDocumentTest, AMessageMissedByTheMirrorKeepsTheDocumentBusyUntilItsDigestCheckEnds)
+{
+    EXPECT_EQ(BusyFlags(m_document), "0000");
+    SelectPrimary();
+    EnableMirroring();
+    ASSERT_TRUE(ServeUntil([&] { return m_requester.calls.size() == 2; }));
+    EXPECT_EQ(BusyFlags(m_document), "0000");
+
+    m_document.MirroringUpdateLock(TRUE);
+    Receive(m_document, m_primary, {7, 0x12, 0x00, 'H', 0x00, 'I'});
+    EXPECT_EQ(BusyFlags(m_document), "0100") << "not passed on during the update";
+    const std::size_t primarySent = m_primary.sent.size();
+    m_document.MirroringUpdateLock(FALSE);
+    EXPECT_EQ(BusyFlags(m_document), "0001") << "the digest check follows";
+    std::size_t check = primarySent;
+    ASSERT_TRUE(ServeUntil([&] {
+        for (; check < m_primary.sent.size(); ++check)
+            if (m_primary.Message(check) == Bytes{0x09, 0x03})
+                return true;
+        return false;
+    }));
+    Acknowledge(m_primary, check);
+    ASSERT_TRUE(ServeUntil([&] { return BusyFlags(m_document) == "0000"; }));
 }
 
 TEST_F(DualDocumentTest, WhileMirroringTheOtherControllerCannotBeSelected)
