@@ -6,7 +6,9 @@
 // The puts wait in a CDeferredRequestQueue and run one at a time, each once no controller
 // switch (a link mode message of CControllerSwitchCompletion) and no CMirroringOperation
 // runs. The count of mirroring updates decides when the switcher hears an update start and
-// end, and when a digest check and a deferred off-line reset follow.
+// end, and when a digest check and a deferred off-line reset follow; a digest check the
+// source answered has every table's mirror copy compare both controllers and copy what
+// differs.
 //
 // Main thread only, except the puts' queuing.
 #pragma once

@@ -133,12 +133,21 @@ void CSequenceMirrorUpdate::RunCopies()
             SubmitBracket(kBracketBegin);
         const LONG count = static_cast<LONG>(m_format.GetLimits().sequenceLimit);
         for (LONG sequence = 1; sequence <= count; ++sequence)
-            if (IsToBeCopied(sequence))
-                m_site.SubmitOperation(new CSequenceMirrorCopyOperation(GetTable(), m_format, sequence, std::nullopt));
+            SubmitSequence(sequence);
     });
     if (brackets)
         CallSwallowingExceptions(LogCategory::Link, "sequence mirror update: submitting the bracket end",
                                  [&] { SubmitBracket(kBracketEnd); });
+}
+
+void CSequenceMirrorUpdate::SubmitSequence(LONG sequence)
+{
+    // A sequence the controller in use does not keep goes on the back-up without a copy.
+    if (!IsToBeCopied(sequence)) {
+        m_site.SubmitOperation(new CSequenceBackUpMessage(GetTable(), m_format.DeleteMessage(sequence)));
+        return;
+    }
+    m_site.SubmitOperation(new CSequenceMirrorCopyOperation(GetTable(), m_format, sequence, std::nullopt));
 }
 
 BOOL CSequenceMirrorUpdate::IsToBeCopied(LONG sequence) const

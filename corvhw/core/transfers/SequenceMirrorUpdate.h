@@ -7,16 +7,17 @@
 // answer the announcement with the set of sequences to copy (a status message naming the
 // token, one bit per sequence, sequence 1 the lowest bit of the first byte); without one
 // every sequence is copied. The run is a chain of operations on the link's queue: from
-// system version 1650 on the bracket begin for the back-up, the copy of every sequence from
-// 1 to the sequence limit that the set names, then the bracket end.
+// system version 1650 on the bracket begin for the back-up, for every sequence from 1 to
+// the sequence limit its copy, or, when the set leaves it out, its deletion on the back-up,
+// then the bracket end.
 // Below 1650 the run has no brackets and deletes nothing beforehand: each copy replaces the
 // back-up's sequence of its number (an empty one where the primary has none), so a run that
 // stops midway leaves the sequences not yet copied as they were. An exception while
 // submitting a copy stops the remaining copies; the bracket end still goes out. Nobody is
 // told: the update has no caller.
 //
-// CSequenceBackUpMessage: one message to the back-up controller, the run's bracket begin or
-// end.
+// CSequenceBackUpMessage: one message to the back-up controller: the run's bracket begin or
+// end, or the deletion of a sequence.
 //
 // Reference counted like every transfer operation; while the digests are awaited, the held
 // first step keeps the update. Main thread only.
@@ -73,8 +74,9 @@ private:
     {
         return message.size();
     }
-    // Submits the run: bracket begin, the copy of every sequence the set names, bracket end.
+    // Submits the run: bracket begin, every sequence's copy or deletion, bracket end.
     void RunCopies();
+    void SubmitSequence(LONG sequence);
     BOOL IsToBeCopied(LONG sequence) const;
     void SubmitBracket(BYTE code);
     void RevokeToken();

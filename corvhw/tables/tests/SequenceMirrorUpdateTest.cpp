@@ -303,21 +303,19 @@ TEST_P(SequenceMirrorStoppedRun, LeavesTheSequencesNotCopiedAsTheyWere)
 
 INSTANTIATE_TEST_SUITE_P(Versions, SequenceMirrorStoppedRun, ::testing::Values(1649, 1650));
 
-TEST_F(SequenceMirrorUpdateTest, ARunCopiesOnlyTheSequencesTheControllerNames)
+TEST_F(SequenceMirrorUpdateTest, ARunCopiesTheSequencesTheControllerNamesAndDeletesTheOthers)
 {
-    // The primary names the two it keeps; the back-up's 4 stays.
+    // The primary names the two it keeps.
     site.primaryNamesTheSequences = true;
-    const Sequence before = *site.owner.backUp.Sequences().Find(4);
     Mirror(0);
-    EXPECT_EQ(*site.owner.backUp.Sequences().Find(2), *site.owner.primary.Sequences().Find(2));
-    const Sequence* kept = site.owner.backUp.Sequences().Find(4);
-    ASSERT_NE(kept, nullptr);
-    EXPECT_EQ(*kept, before);
-    const std::vector<Bytes> toBackUp = site.owner.SentTo(true);
-    EXPECT_EQ(std::count_if(toBackUp.begin(), toBackUp.end(),
-                            [](const Bytes& m) { return m.size() == 4 && m[0] == 0xF8 && m[1] == 0x51; }),
-              2)
-        << "the ends of sequences 1 and 2 only";
+    EXPECT_EQ(Digest(site.owner.backUp), Digest(site.owner.primary));
+    EXPECT_EQ(site.owner.SentTo(false).size(), 5U) << "0x1B and the uploads of 1 and 2 alone";
+    std::vector<Bytes> toBackUp = site.owner.SentTo(true);
+    ASSERT_EQ(toBackUp.size(), 10U);
+    EXPECT_EQ(toBackUp[3], (Bytes{0xF8, 0x51, 0x00, 0x00}));
+    EXPECT_EQ(toBackUp[6], (Bytes{0xF8, 0x51, 0x01, 0x00}));
+    EXPECT_EQ(std::vector<Bytes>(toBackUp.begin() + 7, toBackUp.end()),
+              (std::vector<Bytes>{{0x50, 0x02}, {0x50, 0x03}, kEnd}));
 }
 
 TEST_F(SequenceMirrorUpdateTest, AChangedSequenceIsCopiedOnlyWhenItsDigestsDiffer)
