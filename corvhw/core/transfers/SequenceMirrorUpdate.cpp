@@ -77,7 +77,6 @@ std::unique_ptr<CTransferRequest> CSequenceMirrorUpdate::CreateNextRequest()
         return nullptr;
     CSequenceWireFormat::Bytes message(1 + CSequenceWireFormat::kTokenSize);
     message[0] = kCopyRunCode;
-    RevokeToken();
     const std::uint32_t token = CDigestRequest::NextReplyToken();
     StoreBigEndian(std::span(message).subspan(1), token);
     m_nToken = static_cast<LONG>(token);
