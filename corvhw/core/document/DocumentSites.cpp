@@ -49,4 +49,9 @@ IDispatch* CDocumentSequenceSite::GetDigestSource(BOOL backUp)
     return m_document.GetDigestSource(backUp);
 }
 
+CObjectMessageTargets& CDocumentSequenceSite::GetObjectMessageTargets()
+{
+    return m_document.GetObjectMessageTargets();
+}
+
 }  // namespace corvane::corvhw

@@ -32,6 +32,7 @@ public:
     LONG GetSystemVersion() override;
     WORD GetSpecificationVersion() override;
     IDispatch* GetDigestSource(BOOL backUp) override;
+    CObjectMessageTargets& GetObjectMessageTargets() override;
 
 private:
     CCorvaneHardwareDocument& m_document;

@@ -383,6 +383,22 @@ BOOL CCorvaneHardwareDocument::IsOnLine()
     return IsEnabled() && m_linkSlots.GetActive() != nullptr;
 }
 
+BOOL CCorvaneHardwareDocument::IsBusyFlagSet(unsigned flag)
+{
+    switch (flag) {
+    case 0:
+        return m_bDeferredReset;
+    case 1:
+        return m_mirroring.IsMirroringUpdateDue();
+    case 2:
+        return m_mirroring.IsBringingIntoStep();
+    case 3:
+        return m_mirroring.IsDigestCheckRunning();
+    default:
+        return FALSE;
+    }
+}
+
 HRESULT CCorvaneHardwareDocument::AttachLink(CControllerLink& link)
 {
     const CSystemCapacityRecord* capacity = link.GetCapacity();

@@ -49,6 +49,7 @@
 #include "corvhw/link/document/DocumentLinks.h"
 #include "corvhw/link/document/DocumentStatus.h"
 #include "corvhw/link/document/GoOnLineWorker.h"
+#include "corvhw/link/document/ObjectMessageTargets.h"
 #include "corvhw/link/document/RetryHandler.h"
 #include "corvhw/link/document/StatusQueue.h"
 #include "corvhw/link/requests/RequestOwner.h"
@@ -124,6 +125,14 @@ public:
 
     // The document's dispatcher with a reference for the caller.
     LPDISPATCH GetCentralizedDispatcher();
+    // The objects that the switcher's messages name by cookie.
+    CObjectMessageTargets& GetObjectMessageTargets() { return m_objectTargets; }
+    // What a destruction waits out (IDocumentLifetime), what the document still owes its
+    // controllers: 0 an off-line reset waits for the mirroring updates, 1 a digest check is
+    // to follow the next update, 2 the back-up is being brought into step, 3 a digest check
+    // waits or runs. Mirroring's bring-up is none: it holds from construction, and for a
+    // single document for good.
+    BOOL IsBusyFlagSet(unsigned flag) override;
 
     // Starts going on line with the operator's login, the model expected (not 0) and the
     // client's capacity object (may be null): returns at once. The sinks advised on this
@@ -292,12 +301,14 @@ public:
     BOOL IsBusy() override { return m_mirroring.IsBringingUp() || m_mirroring.GetMirroringUpdateCount() > 0; }
     void SetMirroringUpdateDue() override { m_mirroring.SetMirroringUpdateDue(); }
     IMessageHandler* GetHandler(unsigned nibble) override { return m_routing.GetHandler(nibble); }
-    // No object of the document takes messages by cookie: the whole body is used.
-    std::size_t RouteObjectMessage(LONG, std::span<const std::uint8_t> body, IDispatch*, LONG) override
+    std::size_t RouteObjectMessage(LONG cookie, std::span<const std::uint8_t> body, IDispatch* sink, LONG id) override
     {
-        return body.size();
+        return m_objectTargets.Route(cookie, body, sink, id);
     }
-    void SetObjectBits(LONG, std::span<const std::uint8_t>) override {}
+    void SetObjectBits(LONG cookie, std::span<const std::uint8_t> bits) override
+    {
+        m_objectTargets.GiveBitSet(cookie, bits);
+    }
     // The switcher's live state is reset: every object holds its notifications until the
     // second status operation releases them.
     void ResetStatus() override { HoldNotifications(); }
@@ -409,9 +420,7 @@ private:
     // (link's capacity must be known). Throws as the client document's constructor.
     CCorvaneHardwareDocument(CCorvaneHardwareDocument& owner, CControllerLink& link);
 
-    // IDocumentLifetime: nothing keeps a destruction waiting; the document is destroyed on
-    // the main thread.
-    BOOL IsBusyFlagSet(unsigned) override { return FALSE; }
+    // IDocumentLifetime: the document is destroyed on the main thread.
     BOOL HasAutomationReferences() override { return !m_bFinalReleased; }
     void DestroyDocument() override { delete this; }
 
@@ -453,6 +462,8 @@ private:
     CDocumentNumbers m_numbers;
     std::atomic<LONG> m_nPendingRequests{0};
     std::atomic<BOOL> m_bFinalReleased{FALSE};
+    // Before the tables: the operations that register here revoke before they end.
+    CObjectMessageTargets m_objectTargets;
     CDocumentStatus m_documentStatus{*this};
     CDocumentDeviceSite m_deviceSite{*this};
     CDocumentSequenceSite m_sequenceSite{*this};

@@ -378,8 +378,12 @@ void CControllerMirroring::CancelWaitingDigestCheck()
         check->Start(0);
 }
 
-void CControllerMirroring::OnDigestCheckEnded(HRESULT)
+void CControllerMirroring::OnDigestCheckEnded(HRESULT status)
 {
+    // The back-up missed messages of the source: every table compares both controllers'
+    // digests of it and copies itself when they differ. A reset due ends it all instead.
+    if (SUCCEEDED(status) && IsMirroringEnabled() && !m_site.IsOffLineResetDeferred())
+        m_site.StartTableMirrorCopies();
     RunDeferredResetIfIdle();
 }
 

@@ -6,7 +6,9 @@
 // The puts wait in a CDeferredRequestQueue and run one at a time, each once no controller
 // switch (a link mode message of CControllerSwitchCompletion) and no CMirroringOperation
 // runs. The count of mirroring updates decides when the switcher hears an update start and
-// end, and when a digest check and a deferred off-line reset follow.
+// end, and when a digest check and a deferred off-line reset follow; a digest check the
+// source answered has every table's mirror copy compare both controllers and copy what
+// differs.
 //
 // Main thread only, except the puts' queuing.
 #pragma once
@@ -58,9 +60,12 @@ public:
     // The switcher link did not pass a message of the source on to the mirror: a digest
     // check follows the next mirroring update.
     void SetMirroringUpdateDue() { m_bCheckWanted = TRUE; }
+    BOOL IsMirroringUpdateDue() const { return m_bCheckWanted; }
     // Mirroring is being brought up (from construction, and from the start of enabling or
     // disabling until the last step of enabling): nothing is passed on to the mirror.
     BOOL IsBringingUp() const { return m_bBringUp; }
+    // The back-up is being brought into step.
+    BOOL IsBringingIntoStep() const { return m_bInStep; }
     // The back-up is being brought into step, or a digest check waits or runs.
     BOOL IsRetainingState() const { return m_bInStep || IsDigestCheckRunning(); }
     // A digest check waits to be sent, or has been sent and not completed.

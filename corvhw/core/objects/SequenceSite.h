@@ -1,7 +1,7 @@
 // ISequenceSite: what the sequence table needs of the hardware document beyond what every
 // object needs (IObjectDocument): the owner of its requests, the queue of its transfer
-// operations, whether a back-up controller mirrors the one in use, the controllers' versions
-// and their diagnostic objects. The on-line hardware document implements it. Main thread
+// operations, whether a back-up controller mirrors the one in use, the controllers' versions,
+// their diagnostic objects and the objects the switcher's messages name by cookie. The on-line hardware document implements it. Main thread
 // only.
 #pragma once
 
@@ -11,6 +11,7 @@ struct IDispatch;
 
 namespace corvane::corvhw {
 
+class CObjectMessageTargets;
 class CTransferOperation;
 class IRequestOwner;
 
@@ -30,6 +31,8 @@ public:
     // The diagnostic object of the controller in use (backUp FALSE) or of the mirroring
     // partner, which answers the digests; null when there is none. No reference.
     virtual IDispatch* GetDigestSource(BOOL backUp) = 0;
+    // Where an object registers the cookie it sends, to be named by the answer.
+    virtual CObjectMessageTargets& GetObjectMessageTargets() = 0;
 
 protected:
     ~ISequenceSite() = default;

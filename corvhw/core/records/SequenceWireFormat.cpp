@@ -108,7 +108,9 @@ std::size_t CSequenceWireFormat::LastStepIn(std::size_t first, std::size_t count
 
 std::size_t CSequenceWireFormat::LastStepOfMessage(std::size_t first, std::size_t count, std::size_t size) const
 {
-    return LastStepIn(first, count, size, GetStepsHeaderSize());
+    // A sequence goes in at least four messages, as every table goes in at least four blocks.
+    const std::size_t most = std::max<std::size_t>(1, count / kFewestMessages);
+    return std::min(LastStepIn(first, count, size, GetStepsHeaderSize()), first + most - 1);
 }
 
 std::size_t CSequenceWireFormat::LastStepOfReply(std::size_t first, std::size_t count, std::size_t size) const

@@ -75,8 +75,9 @@ public:
     std::size_t GetLargestStepSize() const { return m_monitorFormat.GetWidth() + m_cameraFormat.GetWidth() + 5; }
     // The bytes of a steps message (or request) before its steps.
     std::size_t GetStepsHeaderSize() const { return 2 + m_sequenceFormat.GetWidth() + 2 * kStepIndexWidth; }
-    // The last of the steps first..count that one steps message of size bytes carries, or
-    // one upload reply of size bytes (its token and closing 0x00 with them): at least first.
+    // The last of the steps first..count that one steps message of size bytes carries (at
+    // most a quarter of count), or one upload reply of size bytes (its token and closing 0x00
+    // with them): at least first.
     std::size_t LastStepOfMessage(std::size_t first, std::size_t count, std::size_t size) const;
     std::size_t LastStepOfReply(std::size_t first, std::size_t count, std::size_t size) const;
     // The set of the monitors record's steps use, as the header carries it.
@@ -99,6 +100,8 @@ public:
     SHORT DecodeDwellTime(BYTE value) const;
 
 private:
+    static constexpr std::size_t kFewestMessages = 4;
+
     void PutNumber(Bytes& out, const CNumberFormat& format, LONG n) const;
     void PutStep(Bytes& out, const SSequenceStep& step) const;
     std::size_t LastStepIn(std::size_t first, std::size_t count, std::size_t size, std::size_t used) const;

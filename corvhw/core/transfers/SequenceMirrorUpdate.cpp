@@ -66,6 +66,7 @@ CSequenceMirrorUpdate::CSequenceMirrorUpdate(ISequenceSite& site, ITransferTable
 
 CSequenceMirrorUpdate::~CSequenceMirrorUpdate()
 {
+    RevokeToken();
     m_pCheck->Detach();
     m_pCheck->InternalRelease();
 }
@@ -76,7 +77,10 @@ std::unique_ptr<CTransferRequest> CSequenceMirrorUpdate::CreateNextRequest()
         return nullptr;
     CSequenceWireFormat::Bytes message(1 + CSequenceWireFormat::kTokenSize);
     message[0] = kCopyRunCode;
-    StoreBigEndian(std::span(message).subspan(1), CDigestRequest::NextReplyToken());
+    const std::uint32_t token = CDigestRequest::NextReplyToken();
+    StoreBigEndian(std::span(message).subspan(1), token);
+    m_nToken = static_cast<LONG>(token);
+    m_site.GetObjectMessageTargets().Register(m_nToken, *this);
     auto request = std::make_unique<CCopyRunRequest>(*this, kNotStarted);
     PutMessage(*request, message);
     return request;
@@ -111,22 +115,54 @@ void CSequenceMirrorUpdate::OnStep(LONG position, HRESULT status)
     CTransferOperation::OnStep(position, status);
 }
 
+void CSequenceMirrorUpdate::TakeBitSet(std::span<const std::uint8_t> bits)
+{
+    m_sequencesToCopy.emplace(bits.begin(), bits.end());
+}
+
 void CSequenceMirrorUpdate::RunCopies()
 {
     if (m_bRunSubmitted)
         return;
     m_bRunSubmitted = TRUE;
+    RevokeToken();
     const BOOL brackets = m_site.GetSystemVersion() >= CSequenceDownloadOperation::kBracketVersion;
     CallSwallowingExceptions(LogCategory::Link, "sequence mirror update: submitting the copies", [&] {
         if (brackets)
             SubmitBracket(kBracketBegin);
         const LONG count = static_cast<LONG>(m_format.GetLimits().sequenceLimit);
         for (LONG sequence = 1; sequence <= count; ++sequence)
-            m_site.SubmitOperation(new CSequenceMirrorCopyOperation(GetTable(), m_format, sequence, std::nullopt));
+            SubmitSequence(sequence);
     });
     if (brackets)
         CallSwallowingExceptions(LogCategory::Link, "sequence mirror update: submitting the bracket end",
                                  [&] { SubmitBracket(kBracketEnd); });
+}
+
+void CSequenceMirrorUpdate::SubmitSequence(LONG sequence)
+{
+    // A sequence the controller in use does not keep goes on the back-up without a copy.
+    if (!IsToBeCopied(sequence)) {
+        m_site.SubmitOperation(new CSequenceBackUpMessage(GetTable(), m_format.DeleteMessage(sequence)));
+        return;
+    }
+    m_site.SubmitOperation(new CSequenceMirrorCopyOperation(GetTable(), m_format, sequence, std::nullopt));
+}
+
+BOOL CSequenceMirrorUpdate::IsToBeCopied(LONG sequence) const
+{
+    if (!m_sequencesToCopy)
+        return TRUE;
+    const auto bit = static_cast<std::size_t>(sequence - 1);
+    return bit / 8 < m_sequencesToCopy->size() && ((*m_sequencesToCopy)[bit / 8] >> (bit % 8) & 1) != 0;
+}
+
+void CSequenceMirrorUpdate::RevokeToken()
+{
+    if (m_nToken == 0)
+        return;
+    m_site.GetObjectMessageTargets().Revoke(m_nToken, *this);
+    m_nToken = 0;
 }
 
 void CSequenceMirrorUpdate::SubmitBracket(BYTE code)

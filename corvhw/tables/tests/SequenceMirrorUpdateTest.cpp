@@ -4,6 +4,7 @@
 #include "corvhw/core/transfers/SequenceMirrorUpdate.h"
 #include "corvhw/core/objects/SequenceSite.h"
 #include "corvhw/core/transfers/tests/TransferFixture.h"
+#include "corvhw/link/wire/BigEndian.h"
 #include "corvhw/tables/Sequences.h"
 #include "corvhw/tables/tests/DeviceFixture.h"
 
@@ -97,7 +98,7 @@ public:
         owner.settings.baud = 100;
         owner.answer = [this](std::span<const std::uint8_t> message) {
             if (message[0] == CSequenceMirrorUpdate::kCopyRunCode)
-                return copyRunAnswer;
+                return AnswerCopyRun(message);
             return (owner.sent.back().backUp ? owner.backUp : owner.primary).Answer(message).reply;
         };
     }
@@ -119,6 +120,7 @@ public:
     {
         return (backUp ? backUpDiagnostics : primaryDiagnostics).GetIDispatch(FALSE);
     }
+    CObjectMessageTargets& GetObjectMessageTargets() override { return targets; }
 
     void RunQueue()
     {
@@ -134,14 +136,31 @@ public:
     CSimulatedTable owner;
     CSequenceDiagnostics primaryDiagnostics;
     CSequenceDiagnostics backUpDiagnostics;
+    CObjectMessageTargets targets;
     LONG systemVersion = 1650;
     WORD specificationVersion = 561;
     int submissions = 0;
     int throwOnSubmission = 0;
     // The controller's answer to the announcement of a copy run.
     Bytes copyRunAnswer{0x00, 0xFF, 0xFF, 0xFF, 0xFF};
+    // The primary names the sequences to copy before it answers, as its status message
+    // (0x07 0x1B, token, set) reaches the document's status handling.
+    bool primaryNamesTheSequences = false;
 
 private:
+    Bytes AnswerCopyRun(std::span<const std::uint8_t> message)
+    {
+        if (!primaryNamesTheSequences)
+            return copyRunAnswer;
+        const switchersim::SwitcherTables::TableAnswer answer = owner.primary.Answer(message);
+        EXPECT_EQ(answer.before.size(), 1u);
+        for (const Bytes& status : answer.before) {
+            const auto body = std::span(status).subspan(2);
+            targets.GiveBitSet(static_cast<LONG>(LoadBigEndian(body.first(4))), body.subspan(4));
+        }
+        return answer.reply;
+    }
+
     std::deque<CTransferOperation*> m_queue;
 };
 
@@ -283,6 +302,21 @@ TEST_P(SequenceMirrorStoppedRun, LeavesTheSequencesNotCopiedAsTheyWere)
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, SequenceMirrorStoppedRun, ::testing::Values(1649, 1650));
+
+TEST_F(SequenceMirrorUpdateTest, ARunCopiesTheSequencesTheControllerNamesAndDeletesTheOthers)
+{
+    // The primary names the two it keeps.
+    site.primaryNamesTheSequences = true;
+    Mirror(0);
+    EXPECT_EQ(Digest(site.owner.backUp), Digest(site.owner.primary));
+    EXPECT_EQ(site.owner.SentTo(false).size(), 5U) << "0x1B and the uploads of 1 and 2 alone";
+    std::vector<Bytes> toBackUp = site.owner.SentTo(true);
+    ASSERT_EQ(toBackUp.size(), 10U);
+    EXPECT_EQ(toBackUp[3], (Bytes{0xF8, 0x51, 0x00, 0x00}));
+    EXPECT_EQ(toBackUp[6], (Bytes{0xF8, 0x51, 0x01, 0x00}));
+    EXPECT_EQ(std::vector<Bytes>(toBackUp.begin() + 7, toBackUp.end()),
+              (std::vector<Bytes>{{0x50, 0x02}, {0x50, 0x03}, kEnd}));
+}
 
 TEST_F(SequenceMirrorUpdateTest, AChangedSequenceIsCopiedOnlyWhenItsDigestsDiffer)
 {

@@ -4,6 +4,7 @@
 #include "corvhw/tables/Sequences.h"
 #include "corvhw/core/objects/SequenceSite.h"
 #include "corvhw/core/transfers/tests/TransferFixture.h"
+#include "corvhw/link/document/ObjectMessageTargets.h"
 #include "corvhw/tables/tests/DeviceFixture.h"
 
 #include "shared/SequenceDispids.h"
@@ -38,8 +39,10 @@ public:
     LONG GetSystemVersion() override { return systemVersion; }
     WORD GetSpecificationVersion() override { return 600; }
     IDispatch* GetDigestSource(BOOL) override { return nullptr; }
+    CObjectMessageTargets& GetObjectMessageTargets() override { return targets; }
 
     CSimulatedTable owner;
+    CObjectMessageTargets targets;
     LONG systemVersion = 1650;
 };
 

@@ -314,6 +314,55 @@ TEST_F(OnLineDocumentTest, TheSwitchersStatusMessagesReachTheDocument)
     document.GetIDispatch(FALSE)->Release();
 }
 
+// An object that the switcher's messages name by cookie: what reached it. Its messages use
+// one byte.
+class CObjectTarget final : public IObjectMessageTarget {
+public:
+    void TakeBitSet(std::span<const std::uint8_t> bits) override { sets.emplace_back(bits.begin(), bits.end()); }
+    std::size_t HandleObjectMessage(std::span<const std::uint8_t> message, IDispatch*, LONG id) override
+    {
+        messages.emplace_back(message.begin(), message.end());
+        ids.push_back(id);
+        return 1;
+    }
+
+    std::vector<Bytes> sets;
+    std::vector<Bytes> messages;
+    std::vector<LONG> ids;
+};
+
+TEST_F(OnLineDocumentTest, TheSwitchersObjectMessagesReachTheObjectTheirCookieNames)
+{
+    COnLineLink& link = NewLink(CControllerLink::kSingleController);
+    CCorvaneHardwareDocument& document = Build(link);
+    CObjectTarget target;
+    CObjectTarget other;
+    document.GetObjectMessageTargets().Register(0x01020304, target);
+    document.GetObjectMessageTargets().Register(0x05, other);
+
+    // 256 sequences: a set of 32 bytes.
+    Bytes set(32);
+    set[0] = 0x12;
+    Bytes bits = {0x07, 0x1B, 0x01, 0x02, 0x03, 0x04};
+    bits.insert(bits.end(), set.begin(), set.end());
+    Receive(document, link, bits);
+    Receive(document, link, {0x07, 0x1B, 0x01, 0x02, 0x03, 0x04, 0x12});
+    Receive(document, link, {0x09, 0x01, 0x02, 0x03, 0x04, 0x41, 0x09, 0x00, 0x00, 0x00, 0x05, 0x42});
+    Receive(document, link, {0x09, 0x00, 0x00, 0x00, 0x06, 0x43});
+    document.GetObjectMessageTargets().Revoke(0x05, target);
+    Receive(document, link, {0x09, 0x00, 0x00, 0x00, 0x05, 0x44});
+    document.GetObjectMessageTargets().Revoke(0x05, other);
+    Receive(document, link, {0x09, 0x00, 0x00, 0x00, 0x05, 0x45});
+
+    EXPECT_EQ(target.sets, std::vector<Bytes>{set}) << "a short set reaches nobody";
+    EXPECT_EQ(target.messages, std::vector<Bytes>({{0x41, 0x09, 0x00, 0x00, 0x00, 0x05, 0x42}}));
+    EXPECT_EQ(other.messages, std::vector<Bytes>({{0x42}, {0x44}}))
+        << "each object uses what it takes, and only its own registration is revoked";
+    EXPECT_TRUE(other.sets.empty());
+    document.GetObjectMessageTargets().Revoke(0x01020304, target);
+    document.GetIDispatch(FALSE)->Release();
+}
+
 TEST_F(OnLineDocumentTest, ALostLinkTakesASingleDocumentOffLineForGood)
 {
     COnLineLink& link = NewLink(CControllerLink::kSingleController);
@@ -452,6 +501,29 @@ TEST_F(OnLineDocumentTest, AResetWaitsForTheLastMirroringUpdate)
     document.MirroringUpdateLock(FALSE);
     EXPECT_FALSE(document.IsOnLine());
     EXPECT_EQ(link.closes, 1);
+    document.GetIDispatch(FALSE)->Release();
+}
+
+// The busy flags, 0 first.
+std::string BusyFlags(CCorvaneHardwareDocument& document)
+{
+    std::string flags;
+    for (unsigned flag = 0; flag < 4; ++flag)
+        flags += document.IsBusyFlagSet(flag) ? '1' : '0';
+    return flags;
+}
+
+TEST_F(OnLineDocumentTest, AResetThatWaitsForTheMirroringUpdatesKeepsTheDocumentBusy)
+{
+    COnLineLink& link = NewLink(CControllerLink::kSingleController);
+    CCorvaneHardwareDocument& document = Build(link);
+    EXPECT_EQ(BusyFlags(document), "0000") << "a single document is never brought up";
+    document.MirroringUpdateLock(TRUE);
+    VARIANT result;
+    ASSERT_EQ(Call(document, D::GoOffLineAndResetSystem, DISPATCH_METHOD, {}, result), S_OK);
+    EXPECT_EQ(BusyFlags(document), "1000");
+    document.MirroringUpdateLock(FALSE);
+    EXPECT_EQ(BusyFlags(document), "0000");
     document.GetIDispatch(FALSE)->Release();
 }
 
@@ -1001,6 +1073,31 @@ TEST_F(DualDocumentTest, MirroringTurnedOnRunsTheTablesMirroredDownloads)
               S_OK);
     cameras->Release();
     EXPECT_NE(dynamic_cast<CMirroredDownloadOperation*>(&*m_primary.operations.back()), nullptr);
+}
+
+TEST_F(DualDocumentTest, AMessageMissedByTheMirrorKeepsTheDocumentBusyUntilItsDigestCheckEnds)
+{
+    EXPECT_EQ(BusyFlags(m_document), "0000");
+    SelectPrimary();
+    EnableMirroring();
+    ASSERT_TRUE(ServeUntil([&] { return m_requester.calls.size() == 2; }));
+    EXPECT_EQ(BusyFlags(m_document), "0000");
+
+    m_document.MirroringUpdateLock(TRUE);
+    Receive(m_document, m_primary, {7, 0x12, 0x00, 'H', 0x00, 'I'});
+    EXPECT_EQ(BusyFlags(m_document), "0100") << "not passed on during the update";
+    const std::size_t primarySent = m_primary.sent.size();
+    m_document.MirroringUpdateLock(FALSE);
+    EXPECT_EQ(BusyFlags(m_document), "0001") << "the digest check follows";
+    std::size_t check = primarySent;
+    ASSERT_TRUE(ServeUntil([&] {
+        for (; check < m_primary.sent.size(); ++check)
+            if (m_primary.Message(check) == Bytes{0x09, 0x03})
+                return true;
+        return false;
+    }));
+    Acknowledge(m_primary, check);
+    ASSERT_TRUE(ServeUntil([&] { return BusyFlags(m_document) == "0000"; }));
 }
 
 TEST_F(DualDocumentTest, WhileMirroringTheOtherControllerCannotBeSelected)

@@ -378,6 +378,21 @@ TEST_F(ControllerMirroringTest, AMissedMessageBringsADigestCheckAndTheResetWaits
     EXPECT_FALSE(m_mirroring.IsRetainingState());
 }
 
+TEST_F(ControllerMirroringTest, AnAnsweredDigestCheckHasEveryTableCompareAndCopyItself)
+{
+    EnableMirroring();
+    for (const HRESULT status : {S_OK, E_FAIL}) {
+        m_mirroring.MirroringUpdateLock(TRUE);
+        m_mirroring.SetMirroringUpdateDue();
+        m_mirroring.MirroringUpdateLock(FALSE);
+        m_site.Take();
+        EXPECT_EQ(Serve(), std::vector<std::string>{"digest 1"});
+        m_site.Complete(status);
+        EXPECT_EQ(m_site.Take(), status == S_OK ? std::vector<std::string>{"copies"} : std::vector<std::string>{})
+            << Hex(static_cast<std::uint32_t>(status));
+    }
+}
+
 TEST_F(ControllerMirroringTest, ADigestCheckWaitsForAnUpdateThatStartedBeforeItWasSent)
 {
     EnableMirroring();

@@ -117,6 +117,25 @@ TEST(SequenceWireFormat, HeaderReplySizesTheSteps)
     EXPECT_EQ(record->number.number, 5);
 }
 
+TEST(SequenceWireFormat, AStepsMessageCarriesWhatFitsAndAtMostAQuarterOfTheSteps)
+{
+    const CSequenceWireFormat format(kLimits);
+    struct Case {
+        std::size_t first;
+        std::size_t count;
+        std::size_t size;
+        std::size_t last;
+    };
+    // Steps of 8 bytes at most after 7 bytes of message header.
+    const Case cases[] = {
+        {1, 10, 1000, 2}, {9, 10, 1000, 10}, {1, 3, 1000, 1}, {1, 40, 1000, 10}, {1, 40, 31, 3}, {5, 40, 10, 5},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(format.LastStepOfMessage(c.first, c.count, c.size), c.last)
+            << c.first << " of " << c.count << " in " << c.size;
+    EXPECT_EQ(format.LastStepOfReply(1, 10, 1000), 10U) << "a reply carries all that fits";
+}
+
 TEST(SequenceWireFormat, RepliesThatRunShortOrAreNotClosedOnceAreRefused)
 {
     const CSequenceWireFormat format(kLimits);

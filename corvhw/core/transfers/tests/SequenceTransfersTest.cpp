@@ -71,8 +71,9 @@ const std::vector<SSequence> kTable{
 };
 
 const Bytes kHeaderOne{0xF8, 0x51, 0x00, 0x01, 'O', 'n', 'e', ' ', 0x00, 0x00, 0x02, 0x01, 0x01};
-const Bytes kStepsOne{0xF8, 0x52, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x04,
-                      0x0A, 0x08, 0x00, 0x05, 0xBE, 0x11, 0x22, 0x33, 0x44};
+// Two steps, a quarter of them each: one per message.
+const Bytes kStepsOneFirst{0xF8, 0x52, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04, 0x0A};
+const Bytes kStepsOneSecond{0xF8, 0x52, 0x00, 0x00, 0x01, 0x00, 0x01, 0x08, 0x00, 0x05, 0xBE, 0x11, 0x22, 0x33, 0x44};
 const Bytes kEndOne{0xF8, 0x51, 0x00, 0x00};
 const Bytes kHeaderThree{0xF8, 0x51, 0x02, 0x01, 'T', 'h', 'r', ' ', 0x00, 0x00, 0x01, 0x00, 0x02};
 const Bytes kStepsThree{0xF8, 0x52, 0x02, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x06, 0x03};
@@ -121,7 +122,8 @@ TEST_F(SequenceTransfersTest, TableDownloadsBracketOrDeleteByVersionAndSkipSeque
         LONG version;
         std::vector<Bytes> expected;
     };
-    const std::vector<Bytes> body{kHeaderOne, kStepsOne, kEndOne, kHeaderThree, kStepsThree, kEndThree};
+    const std::vector<Bytes> body{kHeaderOne,   kStepsOneFirst, kStepsOneSecond, kEndOne,
+                                  kHeaderThree, kStepsThree,    kEndThree};
     auto with = [&](std::optional<Bytes> begin, std::optional<Bytes> end) {
         std::vector<Bytes> all;
         if (begin)
@@ -152,9 +154,11 @@ TEST_F(SequenceTransfersTest, TableDownloadProgressAdvancesPerSequence)
     CFakeConfigurationTable configuration(SequenceSet(kTable), CSequenceTransferOperation::kTableTransferCode);
     Download(configuration, ESequenceTransfer::AllSequences, 1650);
     // At the start, then after each message but the bracket end; sequence 2 is done with 3's header.
-    const Notes expected{{kId, kPropertyChanged},      {kId, kPropertyChanged},       {kId, kPropertyChanged},
-                         {kId, kPropertyChanged},      {kId, kPropertyChanged + 33},  {kId, kPropertyChanged + 66},
-                         {kId, kPropertyChanged + 66}, {kId, kPropertyChanged + 100}, {kId, S_OK}};
+    const Notes expected{{kId, kPropertyChanged},       {kId, kPropertyChanged},
+                         {kId, kPropertyChanged},       {kId, kPropertyChanged},
+                         {kId, kPropertyChanged},       {kId, kPropertyChanged + 33},
+                         {kId, kPropertyChanged + 66},  {kId, kPropertyChanged + 66},
+                         {kId, kPropertyChanged + 100}, {kId, S_OK}};
     EXPECT_EQ(table.notifications, expected);
 }
 
@@ -175,7 +179,8 @@ TEST_F(SequenceTransfersTest, AFailureEndsTheDownloadOnceAndStillClosesTheBracke
     };
     CFakeConfigurationTable configuration(SequenceSet(kTable), CSequenceTransferOperation::kTableTransferCode);
     Download(configuration, ESequenceTransfer::AllSequences, 1650);
-    EXPECT_EQ(table.SentTo(false), (std::vector<Bytes>{{0x01, 0x01, 0xC0}, kHeaderOne, kStepsOne, {0x01, 0x00, 0xC0}}));
+    EXPECT_EQ(table.SentTo(false),
+              (std::vector<Bytes>{{0x01, 0x01, 0xC0}, kHeaderOne, kStepsOneFirst, {0x01, 0x00, 0xC0}}));
     EXPECT_EQ(Finals(), (Notes{{kId, E_FAIL}}));
 }
 
@@ -194,7 +199,7 @@ TEST_F(SequenceTransfersTest, MirroredDownloadSendsEveryMessageToBothControllers
     CFakeConfigurationTable configuration(SequenceSet(kTable), CSequenceTransferOperation::kTableTransferCode);
     Download(configuration, ESequenceTransfer::AllSequences, 1649, TRUE);
     EXPECT_EQ(table.SentTo(true), table.SentTo(false));
-    EXPECT_EQ(table.SentTo(false).size(), 7U);
+    EXPECT_EQ(table.SentTo(false).size(), 8U);
     EXPECT_EQ(Finals(), (Notes{{kId, S_OK}}));
 }
 
