@@ -314,6 +314,7 @@ public:
     }
     // Sets every monitor's BroadcastingMessage, without notifications.
     void SetMonitorsShowMessage(BOOL shown) override;
+    DATE GetSystemTime() override { return m_commands.GetCachedSystemTime(); }
     void SetSystemTime(DATE time) override { m_commands.SetCachedSystemTime(time); }
     LONG GetSequenceLimit() override;
     std::size_t GetSequenceNumberWidth() override;

@@ -492,6 +492,20 @@ TEST_F(OnLineDocumentTest, TheSwitchersClockIsReadAndSet)
     EXPECT_EQ(other.calls, std::vector<std::string>{Hex(D::SystemTime) + "(I4 7, ERROR 0x20000000, type 7)"});
     EXPECT_EQ(document.GetSystemTimeProperty(&sink, kRequester), date);
 
+    // A reply of 31 February fails the read and keeps the time.
+    sink.calls.clear();
+    other.calls.clear();
+    ASSERT_EQ(link.sent.size(), 2U);
+    CRequestNode* read = link.sent[1];
+    link.sent.pop_back();
+    queue.Post(new CMessageNode(queue.GetRouter(), &link, {7, 0x13, 0x07, 0xEA, 2, 31, 5, 6, 7}, read));
+    queue.ProcessQueued();
+    EXPECT_EQ(sink.calls, std::vector<std::string>{Hex(D::SystemTime) + "(I4 9, ERROR " + Hex(E_FAIL) + ", type 7)"});
+    EXPECT_TRUE(other.calls.empty());
+    EXPECT_EQ(document.GetSystemTimeProperty(&sink, kRequester), date);
+    link.sent.back()->Dispose();
+    link.sent.pop_back();
+
     // A clock request that the link gave up tells the requester alone.
     sink.calls.clear();
     other.calls.clear();
@@ -837,6 +851,46 @@ TEST_F(OnLineDocumentTest, TheStateBlockCarriesTheLiveStateThatAPartnersDocument
         document.GetIDispatch(FALSE)->Release();
         partner.GetIDispatch(FALSE)->Release();
     }
+}
+
+TEST_F(OnLineDocumentTest, ABroadcastPutsAnswerTellsTheCurrentTextAndSetsTheMonitors)
+{
+    COnLineLink& link = NewLink(CControllerLink::kSingleController, TableCapacity());
+    CCorvaneHardwareDocument& document = Build(link);
+    RecordingSink& other = NewSink();
+    Advise(document, other);
+    RecordingSink& sink = NewSink();
+    document.SetMonitorBroadcastMessage(&sink, kRequester, "HI");
+    document.SetMonitorBroadcastMessage(&sink, kRequester, "NO");
+    ASSERT_EQ(link.sent.size(), 2U);
+    // The switcher shows the text, then monitor 1 stops showing it, before the put is answered.
+    Receive(document, link, {7, 0x12, 0, 'H', 0, 'I', 7, 0x4F, 0x00});
+    LPDISPATCH monitor = TableObject(document, D::Monitors, 1);
+    const auto broadcasting = [&] {
+        return Property(monitor, MonitorDispid::BroadcastingMessage, {Dispatch(nullptr), Long(kRequester)});
+    };
+    ASSERT_EQ(broadcasting(), "BOOL 0");
+    sink.calls.clear();
+    other.calls.clear();
+
+    link.sent[0]->Complete(S_OK);
+    EXPECT_EQ(sink.calls, std::vector<std::string>{Hex(D::MonitorBroadcastMessage) + "(I4 9, ERROR 0x0, BSTR HI)"});
+    EXPECT_EQ(other.calls,
+              std::vector<std::string>{Hex(D::MonitorBroadcastMessage) + "(I4 7, ERROR 0x20000000, BSTR HI)"});
+    EXPECT_EQ(broadcasting(), "BOOL -1");
+
+    sink.calls.clear();
+    other.calls.clear();
+    link.sent[1]->Complete(kSwitcherErrorBase | 5);
+    EXPECT_EQ(sink.calls,
+              std::vector<std::string>{Hex(D::MonitorBroadcastMessage) + "(I4 9, ERROR " +
+                                       Hex(static_cast<std::uint32_t>(kSwitcherErrorBase | 5)) + ", BSTR HI)"});
+    EXPECT_TRUE(other.calls.empty()) << "a refused put tells the requester alone";
+    monitor->Release();
+    for (CRequestNode* request : link.sent)
+        request->Dispose();
+    link.sent.clear();
+    document.GetIDispatch(FALSE)->Release();
 }
 
 TEST_F(OnLineDocumentTest, TransfersGoToTheActiveLinksQueueWhileOnLineAndFailAfterwards)
