@@ -171,8 +171,9 @@ public:
     // The capacity while the document is valid; null for the client document.
     CCorvaneObject* GetSystemCapacity() override;
     // Takes the document off line for good: the back-up controller and the tables are
-    // detached, its sinks hear Hardware = replacement (null when there is none) and lose
-    // their advises; a document a link built leaves the on-line list and closes its links.
+    // detached, the switcher's messages still queued are dropped, its sinks hear Hardware =
+    // replacement (null when there is none) and lose their advises; a document a link built
+    // leaves the on-line list and closes its links.
     void Detach(LPDISPATCH replacement) override;
     // Reset the notifications-released event, then hold the controller part, the back-up
     // controller and the tables in the order they were created; release them in the same

@@ -344,6 +344,27 @@ TEST_F(OnLineDocumentTest, ALostLinkTakesASingleDocumentOffLineForGood)
     document.GetIDispatch(FALSE)->Release();
 }
 
+TEST_F(OnLineDocumentTest, GoingOffLineDropsTheQueuedStatusMessagesButAnswersTheRequests)
+{
+    COnLineLink& link = NewLink(CControllerLink::kSingleController);
+    CCorvaneHardwareDocument& document = Build(link);
+    RecordingSink& sink = NewSink();
+    PerformQSL(document, "", sink);
+    ASSERT_EQ(link.sent.size(), 1U);
+    CRequestNode* script = link.sent[0];
+    link.sent.clear();
+    auto& queue = static_cast<CStatusQueue&>(document.GetStatusQueue());
+    queue.Post(new CMessageNode(queue.GetRouter(), &link, {7, 0x12, 0x00, 'H', 0x00, 'I'}));
+    script->SetStatus(S_OK);
+    document.PostStatus(script);
+
+    document.Detach(nullptr);
+    queue.ProcessQueued();
+    EXPECT_EQ(Get(document, D::MonitorBroadcastMessage, {Dispatch(&sink), Long(1)}), "BSTR ");
+    EXPECT_EQ(sink.calls, std::vector<std::string>{Hex(D::PerformQSL) + "(I4 9, ERROR 0x0, BSTR )"});
+    document.GetIDispatch(FALSE)->Release();
+}
+
 TEST_F(OnLineDocumentTest, TheLastReleaseClosesTheLinksAndEndsTheDocument)
 {
     COnLineLink& link = NewLink(CControllerLink::kSingleController);
