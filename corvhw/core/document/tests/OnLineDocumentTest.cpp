@@ -18,6 +18,7 @@
 #include "shared/TableDispids.h"
 #include "shared/TimeEventDispids.h"
 
+#include "corvhw/link/base/EventHandle.h"
 #include "corvhw/link/base/TextConversions.h"
 #include "corvhw/link/requests/RequestNode.h"
 #include "corvhw/link/wire/WireConstants.h"
@@ -31,6 +32,7 @@
 #include "tools/switchersim/TableLimits.h"
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <string>
 #include <vector>
@@ -376,6 +378,60 @@ TEST_F(OnLineDocumentTest, TheLastReleaseClosesTheLinksAndEndsTheDocument)
     EXPECT_TRUE(ServeUntil([&] { return CCorvHWApp::GetLockCount() == before; }));
 }
 
+// Stands in for the 30 seconds of a deferred close of the documents built while it lives:
+// tells that they were asked for and lets them run out when the test says so.
+class CCloseDelay {
+public:
+    CCloseDelay()
+    {
+        CCorvaneHardwareDocument::SetDeferredCloseWait([this](HANDLE stopEvent, DWORD ms) {
+            askedMs = ms;
+            HANDLE handles[] = {m_expired.Get(), stopEvent};
+            return WaitForMultipleObjects(2, handles, FALSE, INFINITE) == WAIT_OBJECT_0 ? WAIT_TIMEOUT : WAIT_OBJECT_0;
+        });
+    }
+    ~CCloseDelay() { CCorvaneHardwareDocument::SetDeferredCloseWait({}); }
+    void Expire() { SetEvent(m_expired.Get()); }
+
+    std::atomic<DWORD> askedMs{0};
+
+private:
+    CEventHandle m_expired{TRUE, FALSE};
+};
+
+TEST_F(OnLineDocumentTest, AnOutstandingRequestDefersTheEndOfAReleasedDocument)
+{
+    struct SCase {
+        const char* name;
+        bool requestEnds;
+    };
+    for (const SCase c : {SCase{"the request ends", true}, SCase{"the delay runs out", false}}) {
+        CCloseDelay delay;
+        // The document alone holds its link: the link's end disposes of what it still sends.
+        auto* link = new COnLineLink(m_client, CControllerLink::kSingleController);
+        const LONG before = CCorvHWApp::GetLockCount();
+        CCorvaneHardwareDocument& document = Build(*link);
+        link->Release();
+        RecordingSink& sink = NewSink();
+        PerformQSL(document, "", sink);
+        ASSERT_EQ(link->sent.size(), 1U) << c.name;
+
+        document.GetIDispatch(FALSE)->Release();
+        ASSERT_TRUE(ServeUntil([&] { return delay.askedMs != 0; })) << c.name;
+        EXPECT_EQ(delay.askedMs, CDelayedDestruction::kDelayMs) << c.name;
+        for (int i = 0; i < 10; ++i)
+            Dispatcher().WaitWithDispatch(10);
+        EXPECT_GT(CCorvHWApp::GetLockCount(), before) << c.name << ": the document waits";
+        if (c.requestEnds) {
+            link->sent[0]->Dispose();
+            link->sent.clear();
+        } else {
+            delay.Expire();
+        }
+        EXPECT_TRUE(ServeUntil([&] { return CCorvHWApp::GetLockCount() == before; })) << c.name;
+    }
+}
+
 TEST_F(OnLineDocumentTest, GoOnLineRefusesWhatCannotGoOnLine)
 {
     COnLineLink& link = NewLink(CControllerLink::kSingleController);
@@ -473,6 +529,10 @@ TEST_F(OnLineDocumentTest, AResetWaitsForTheLastMirroringUpdate)
     document.MirroringUpdateLock(FALSE);
     EXPECT_FALSE(document.IsOnLine());
     EXPECT_EQ(link.closes, 1);
+    // The update's state messages would hold the released document for the deferred close.
+    for (CRequestNode* request : link.sent)
+        request->Dispose();
+    link.sent.clear();
     document.GetIDispatch(FALSE)->Release();
 }
 
