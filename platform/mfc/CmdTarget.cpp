@@ -1,6 +1,7 @@
 #include "platform/mfc/CmdTarget.h"
 
 #include "platform/mfc/Exceptions.h"
+#include "platform/ole/Activation.h"
 #include "platform/win32/Kernel.h"
 
 IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
@@ -64,6 +65,12 @@ HRESULT CCmdTarget::ExternalQueryInterface(const IID* iid, LPVOID* ppvObj)
     if (m_pOuterUnknown != nullptr)
         return m_pOuterUnknown->QueryInterface(*iid, ppvObj);
     return InternalQueryInterface(iid, ppvObj);
+}
+
+void CCmdTarget::ExternalDisconnect()
+{
+    if (LPUNKNOWN identity = GetControllingUnknown())
+        CoDisconnectObject(identity, 0);
 }
 
 DWORD CCmdTarget::InternalAddRef()

@@ -45,6 +45,9 @@ public:
     DWORD ExternalRelease();
     // S_OK with a reference in *ppvObj, or E_NOINTERFACE with null.
     HRESULT ExternalQueryInterface(const IID* iid, LPVOID* ppvObj);
+    // Other processes lose the object (CoDisconnectObject of its controlling unknown): the
+    // references they held go back now. For an object that ends while they may still hold it.
+    void ExternalDisconnect();
     // The object's own count. InternalRelease calls OnFinalRelease when the count reaches 0 and answers 0 at once
     // when it already was 0.
     DWORD InternalAddRef();

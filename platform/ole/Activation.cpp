@@ -714,6 +714,15 @@ HRESULT CoSuspendClassObjects()
     return S_OK;
 }
 
+HRESULT CoDisconnectObject(LPUNKNOWN unknown, DWORD reserved)
+{
+    if (unknown == nullptr || reserved != 0)
+        return E_INVALIDARG;
+    if (g_apartment)
+        g_apartment->Disconnect(unknown);
+    return S_OK;
+}
+
 void CoFreeUnusedLibraries()
 {
     for (auto it = g_libraries.begin(); it != g_libraries.end();) {

@@ -88,6 +88,12 @@ HRESULT CoRevokeClassObject(DWORD cookie);
 // made later stay withdrawn too, until the last CoUninitialize. S_OK.
 HRESULT CoSuspendClassObjects();
 
+// Every other process loses the object whose identity (what it answers for IID_IUnknown) is
+// unknown: the references they held go back to it now, and their calls to it fail from then on.
+// Main thread. S_OK, also for an object that no other process holds and without CoInitialize;
+// E_INVALIDARG for null; reserved must be 0.
+HRESULT CoDisconnectObject(LPUNKNOWN unknown, DWORD reserved);
+
 // Unloads the InprocServer32 libraries whose DllCanUnloadNow answers S_OK.
 void CoFreeUnusedLibraries();
 

@@ -105,6 +105,12 @@ std::size_t Apartment::ProxiesOf(const EndpointId& peer) const
     return count;
 }
 
+void Apartment::Disconnect(IUnknown* identity)
+{
+    // The object's reference goes once the table no longer names it.
+    m_exports.Withdraw(identity);
+}
+
 void Apartment::PublishRoot(IUnknown* root)
 {
     m_root = root;

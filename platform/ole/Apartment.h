@@ -71,6 +71,10 @@ public:
     // connection with peer then ends), else as Endpoint::Request.
     HRESULT GetRootObject(const EndpointId& peer, REFIID riid, void** ppv);
 
+    // Every peer loses the object whose identity is given (ObjectTable::Withdraw): its calls
+    // to it fail from now on, and the references peers held are given back here.
+    void Disconnect(IUnknown* identity);
+
     // The exported objects; for tests and diagnostics.
     const ObjectTable& Exports() const { return m_exports; }
     // The number of live proxies of peer's objects.

@@ -85,6 +85,14 @@ void ObjectTable::DropPeer(const EndpointId& peer)
     }
 }
 
+CComPtr<IUnknown> ObjectTable::Withdraw(IUnknown* identity)
+{
+    const auto known = m_ids.find(identity);
+    if (known == m_ids.end())
+        return {};
+    return Remove(m_entries.find(known->second));
+}
+
 void ObjectTable::Clear()
 {
     std::vector<CComPtr<IUnknown>> released;

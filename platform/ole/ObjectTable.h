@@ -29,6 +29,10 @@ public:
     bool Release(std::uint64_t id, const EndpointId& peer, std::uint32_t count);
     // Takes back every reference peer holds (it ended).
     void DropPeer(const EndpointId& peer);
+    // Takes back every peer's references to the object whose identity (what it answers for
+    // IID_IUnknown) is given: its id reaches nothing from now on. The object's reference is
+    // handed to the caller, to release once the table is consistent; empty when no peer held it.
+    CComPtr<IUnknown> Withdraw(IUnknown* identity);
     // Takes back every reference (the apartment closes).
     void Clear();
 

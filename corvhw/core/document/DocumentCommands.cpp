@@ -42,6 +42,26 @@ VARIANT EmptyText()
     return value;
 }
 
+// A broadcast put: its answer reports the text the document holds once the switcher answered.
+class CBroadcastRequest final : public CDocumentRequest {
+public:
+    DECLARE_BLOCK_POOL();
+
+    CBroadcastRequest(IDispatch* sink, LONG id, CCorvaneHardwareDocument& document, CDocumentCommands& commands,
+                      std::span<const std::uint8_t> body)
+        : CDocumentRequest(sink, id, document, document, D::MonitorBroadcastMessage, Answer::Nothing, kBroadcastCode,
+                           body, NoValue()),
+          m_commands(commands)
+    {
+    }
+    void Process() override { m_commands.ReportBroadcast(GetSink(), GetId(), GetStatus()); }
+
+private:
+    CDocumentCommands& m_commands;
+};
+
+IMPLEMENT_BLOCK_POOL(CBroadcastRequest)
+
 }  // namespace
 
 CDocumentCommands::CDocumentCommands(CCorvaneHardwareDocument& document, std::size_t broadcastLength)
@@ -186,17 +206,31 @@ void CDocumentCommands::SendBroadcast(IDispatch* sink, LONG id, std::span<const 
         body.push_back(static_cast<std::uint8_t>(code >> 8));
         body.push_back(static_cast<std::uint8_t>(code));
     }
+    m_document.SendRequest(new CBroadcastRequest(sink, id, m_document, *this, body));
+}
+
+void CDocumentCommands::ReportBroadcast(IDispatch* sink, LONG id, HRESULT status)
+{
     VARIANT current;
-    current.vt = VT_BSTR;
-    current.bstrVal = BroadcastText();
+    VariantInit(&current);
+    if (!CallSwallowingExceptions(LogCategory::Automation, "hardware document: reporting a broadcast message", [&] {
+            current.bstrVal = BroadcastText();
+            current.vt = VT_BSTR;
+        })) {
+        m_document.NotifySink(sink, id, D::MonitorBroadcastMessage, E_FAIL, EmptyText());
+        return;
+    }
     try {
-        SendDocumentRequest(sink, id, D::MonitorBroadcastMessage, CDocumentRequest::Answer::StatusAndValue,
-                            kBroadcastCode, body, current);
+        m_document.NotifyPropertyChange(sink, id, D::MonitorBroadcastMessage, status, current);
     } catch (...) {
         VariantClear(&current);
         throw;
     }
     VariantClear(&current);
+    if (status == kPropertyResent)
+        return;
+    const bool empty = std::all_of(m_broadcastText.begin(), m_broadcastText.end(), [](WORD c) { return c == 0; });
+    m_document.SetMonitorsShowMessage(empty ? FALSE : TRUE);
 }
 
 VARIANT CDocumentCommands::GetVideoBaysAndCardsStatus() const

@@ -42,14 +42,15 @@ public:
     // read, and a date outside years 100 to 9999 are refused with kSystemTimeOutOfRange.
     DATE GetSystemTime(LPDISPATCH sink, LONG id);
     void SetSystemTime(LPDISPATCH sink, LONG id, DATE time);
-    // The time the switcher reported.
+    // The time the switcher reported last.
+    DATE GetCachedSystemTime() const { return m_dtSystemTime; }
     void SetCachedSystemTime(DATE time) { m_dtSystemTime = time; }
 
     // MonitorBroadcastMessage. The get answers the current text: empty when every character
     // is 0, else one character each, printable Latin-1 as itself and any other as '.'. The
-    // put sends text cut or filled with blanks to BroadcastMessageLength characters; sink
-    // hears the text the switcher took, every other sink the change. A character that does
-    // not fit eight bits is refused with E_INVALIDARG rather than sent altered.
+    // put sends text cut or filled with blanks to BroadcastMessageLength characters; its
+    // answer is ReportBroadcast's. A character that does not fit eight bits is refused with
+    // E_INVALIDARG rather than sent altered.
     BSTR GetBroadcastMessage() const { return BroadcastText(); }
     void SetBroadcastMessage(LPDISPATCH sink, LONG id, LPCTSTR text);
     // WideMonitorBroadcastMessage: the text as a one-dimensional array of 16-bit integers.
@@ -58,6 +59,11 @@ public:
     // MonitorBroadcastMessage.
     VARIANT GetWideBroadcastMessage() const;
     void SetWideBroadcastMessage(LPDISPATCH sink, LONG id, const VARIANT& text);
+    // The answer of a broadcast put: the current text with status under
+    // MonitorBroadcastMessage (sink hears status, every other sink a success as the change);
+    // then, unless the status marks an answer for sink alone, every monitor's
+    // BroadcastingMessage becomes whether the text is not empty.
+    void ReportBroadcast(IDispatch* sink, LONG id, HRESULT status);
     // The current broadcast text as a BSTR, one character a byte of its printable form.
     BSTR BroadcastText() const;
     // The broadcast text's character codes, BroadcastMessageLength of them.
@@ -78,8 +84,8 @@ private:
     // cached time.
     void SendSystemTime(IDispatch* sink, LONG id, const SDateFields& fields);
     VARIANT CachedSystemTime() const;
-    // Sends the broadcast text codes (BroadcastMessageLength of them); sink hears the result
-    // under MonitorBroadcastMessage.
+    // Sends the broadcast text codes (BroadcastMessageLength of them); its answer is
+    // ReportBroadcast's.
     void SendBroadcast(IDispatch* sink, LONG id, std::span<const std::uint16_t> codes);
 
     CCorvaneHardwareDocument& m_document;

@@ -284,6 +284,7 @@ void CCorvaneHardwareDocument::Detach(LPDISPATCH replacement)
         if (m_pBackUpController)
             m_pBackUpController->Detach(replacement);
         m_tables.Detach(replacement);
+        m_statusQueue.DropStatusMessages();
         FinalNotifyAll(GetSinkList(), ObjectDispid::Hardware, VT_DISPATCH, replacement);
         m_links.CloseLinks();
     });

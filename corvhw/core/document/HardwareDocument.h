@@ -83,6 +83,11 @@ public:
     // Gives back its references on the dispatcher and its links.
     ~CCorvaneHardwareDocument() override;
 
+    // How the documents built from now on wait out a deferred close (CDocumentLinkUsers);
+    // empty, as at start-up, for the full delay. For tests; main thread, before documents
+    // are built.
+    static void SetDeferredCloseWait(CDelayedDestruction::DelayWait wait) { s_deferredCloseWait = std::move(wait); }
+
     // The host as the link uses it: without leading backslashes; empty for this PC (nothing
     // left, ".", or this PC's computer name in any letter case).
     static CString NormalizeHostName(const CString& host);
@@ -180,8 +185,9 @@ public:
     // The capacity while the document is valid; null for the client document.
     CCorvaneObject* GetSystemCapacity() override;
     // Takes the document off line for good: the back-up controller and the tables are
-    // detached, its sinks hear Hardware = replacement (null when there is none) and lose
-    // their advises; a document a link built leaves the on-line list and closes its links.
+    // detached, the switcher's messages still queued are dropped, its sinks hear Hardware =
+    // replacement (null when there is none) and lose their advises; a document a link built
+    // leaves the on-line list and closes its links.
     void Detach(LPDISPATCH replacement) override;
     // Reset the notifications-released event, then hold the controller part, the back-up
     // controller and the tables in the order they were created; release them in the same
@@ -325,6 +331,7 @@ public:
     }
     // Sets every monitor's BroadcastingMessage, without notifications.
     void SetMonitorsShowMessage(BOOL shown) override;
+    DATE GetSystemTime() override { return m_commands.GetCachedSystemTime(); }
     void SetSystemTime(DATE time) override { m_commands.SetCachedSystemTime(time); }
     LONG GetSequenceLimit() override;
     std::size_t GetSequenceNumberWidth() override;
@@ -372,9 +379,11 @@ public:
     void SetInOnLineList(BOOL listed) override { m_bInList = listed; }
     void SetLinksClosed() override { m_bEnded = TRUE; }
 
-    // IRequestOwner
-    void AddPendingRequest() override { ++m_nPendingRequests; }
-    void RemovePendingRequest() override { --m_nPendingRequests; }
+    // IRequestOwner. A request or transfer still outstanding when the last client reference
+    // goes defers the document's destruction until it ends, for CDelayedDestruction::kDelayMs
+    // at most.
+    void AddPendingRequest() override { m_linkUsers.HoldDeferredClose(); }
+    void RemovePendingRequest() override { m_linkUsers.ReleaseDeferredClose(); }
     void SendRequest(CRequestNode* node) override { m_links.SendRequest(node); }
     SLineSettings GetLineSettings() override;
     // Every request of the document reports under its own DISPID; a bare status has none.
@@ -440,6 +449,8 @@ private:
     // Resets the switcher and goes off line now.
     void ResetSystem();
 
+    static inline CDelayedDestruction::DelayWait s_deferredCloseWait;
+
     CDocumentCounter m_documentCounter;
     CCookieDispatch* m_pDispatcher = nullptr;  // the document's own reference
     LONG m_nOperatorUser = 0;
@@ -460,7 +471,6 @@ private:
     std::unique_ptr<CControllerSettings> m_pBackUpSettings;
     CControllerSettings m_settings{*this};
     CDocumentNumbers m_numbers;
-    std::atomic<LONG> m_nPendingRequests{0};
     std::atomic<BOOL> m_bFinalReleased{FALSE};
     // Before the tables: the operations that register here revoke before they end.
     CObjectMessageTargets m_objectTargets;
@@ -470,7 +480,7 @@ private:
     CDocumentTables m_tables;
     CStatusRouting m_routing;
     CDocumentLinks m_links{*this};
-    CDocumentLinkUsers m_linkUsers{*this};
+    CDocumentLinkUsers m_linkUsers{*this, s_deferredCloseWait};
     CStatusQueue m_statusQueue{*this};
     CDocumentMirroringSite m_mirroringSite{*this};
     // Last: its queued puts and operations end before the members they use.

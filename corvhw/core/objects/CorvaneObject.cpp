@@ -4,6 +4,7 @@
 
 #include "shared/ObjectDispids.h"
 #include "shared/ObjectTypes.h"
+#include "shared/SwallowedException.h"
 #include "shared/automation/CookieTable.h"
 
 #include <algorithm>
@@ -54,6 +55,9 @@ CCorvaneObject::CCorvaneObject(IObjectDocument* document, CCmdTarget* parent) : 
 
 CCorvaneObject::~CCorvaneObject()
 {
+    // A process that still holds the object must not reach it once it is gone.
+    CallSwallowingExceptions(LogCategory::Automation, "hardware object: disconnecting its clients",
+                             [this] { ExternalDisconnect(); });
     // A stray release from now on finds the count at 0 and does nothing.
     m_dwRef = 0;
     CCookieTable::Process().Revoke(GetIDispatch(FALSE));

@@ -167,6 +167,9 @@ void CDocumentLinkUsers::ReleaseDeferredClose()
         CSectionLock lock(*this);
         if (m_nDeferredClose == 0 || --m_nDeferredClose != 0 || m_document.HasAutomationReferences())
             return;
+        // A link user still at work ends the document itself when it lets go.
+        if (m_nUsers != 0 && !m_bClosing)
+            return;
     }
     m_pDestruction->DestroyNow();
 }

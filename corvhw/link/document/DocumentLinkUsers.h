@@ -88,8 +88,8 @@ public:
     void ReleaseLinkReference();
     // Any thread: while clients hold the document, one more deferral of its close.
     void HoldDeferredClose();
-    // Any thread: one deferral less; when that was the last and no client holds the document,
-    // it is destroyed now.
+    // Any thread: one deferral less; when that was the last, no client holds the document and
+    // no link user is left or the last one has gone, it is destroyed now.
     void ReleaseDeferredClose();
     // The delay ran out: no close is deferred any more.
     void ClearDeferredClose();

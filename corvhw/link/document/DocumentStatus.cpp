@@ -140,13 +140,15 @@ std::size_t CDocumentStatus::OnSystemTime(CReader& reader, IDispatch* sink, LONG
     fields.second = reader.Byte();
     VARIANT value;
     VariantInit(&value);
+    value.vt = VT_DATE;
     DATE date = 0;
     if (!MakeOleDate(fields, date)) {
+        // The time stays as it was, and the failure says so.
+        value.date = m_document.GetSystemTime();
         m_document.NotifyPropertyChange(sink, id, HardwareDocumentDispid::SystemTime, E_FAIL, value);
         return reader.Used();
     }
     m_document.SetSystemTime(date);
-    value.vt = VT_DATE;
     value.date = date;
     m_document.NotifyPropertyChange(sink, id, HardwareDocumentDispid::SystemTime, sink ? kPropertyResent : S_OK, value);
     return reader.Used();

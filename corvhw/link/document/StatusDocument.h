@@ -73,6 +73,8 @@ public:
     virtual void SetMonitorBroadcastCodes(std::span<const std::uint16_t> codes) = 0;
     // Sets every monitor's message-shown flag, without notifications.
     virtual void SetMonitorsShowMessage(BOOL shown) = 0;
+    // The switcher's time as last read or set.
+    virtual DATE GetSystemTime() = 0;
     virtual void SetSystemTime(DATE time) = 0;
     // SequenceLimit of the document's capacity; 0 while none is known.
     virtual LONG GetSequenceLimit() = 0;

@@ -194,6 +194,25 @@ void CStatusQueue::ProcessQueued()
     }
 }
 
+void CStatusQueue::DropStatusMessages()
+{
+    std::vector<CStatusNode*> dropped;
+    EnterCriticalSection(m_list.GetSection());
+    CIntrusiveList& list = m_list.GetList();
+    CIntrusiveList kept;
+    while (auto* node = static_cast<CStatusNode*>(list.PopFront())) {
+        if (node->IsStatusMessage())
+            dropped.push_back(node);
+        else
+            kept.AddTail(node);
+    }
+    while (CListNode* node = kept.PopFront())
+        list.AddTail(node);
+    LeaveCriticalSection(m_list.GetSection());
+    for (CStatusNode* node : dropped)
+        node->Dispose();
+}
+
 void CStatusQueue::OnSignalled()
 {
     ProcessQueued();

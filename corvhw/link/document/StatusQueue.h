@@ -32,6 +32,8 @@ public:
     virtual BOOL OnUndelivered() { return FALSE; }
     // Main thread: the node's work. Exceptions go to the queue.
     virtual void Process() = 0;
+    // A switcher message that answers no request: what a document that goes off line drops.
+    virtual BOOL IsStatusMessage() { return FALSE; }
 
     BOOL IsRestricted() const { return m_bRestricted; }
     void SetRestricted(BOOL restricted) { m_bRestricted = restricted; }
@@ -70,6 +72,7 @@ public:
     ~CMessageNode() override;
     BOOL DeliverWhenOffLine() override;
     void Process() override;
+    BOOL IsStatusMessage() override { return m_pRequest == nullptr; }
 
 private:
     CMessageRouter& m_router;
@@ -124,6 +127,9 @@ public:
 
     // Main thread: processes every queued node in order (also what the queue's event does).
     void ProcessQueued();
+    // Main thread: disposes of every queued status message unprocessed; completions, replies
+    // and the rest stay queued in their order.
+    void DropStatusMessages();
 
     CMessageRouter& GetRouter() { return m_router; }
 

@@ -18,6 +18,7 @@
 #include "shared/TableDispids.h"
 #include "shared/TimeEventDispids.h"
 
+#include "corvhw/link/base/EventHandle.h"
 #include "corvhw/link/base/TextConversions.h"
 #include "corvhw/link/requests/RequestNode.h"
 #include "corvhw/link/wire/WireConstants.h"
@@ -31,6 +32,7 @@
 #include "tools/switchersim/TableLimits.h"
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <string>
 #include <vector>
@@ -393,6 +395,27 @@ TEST_F(OnLineDocumentTest, ALostLinkTakesASingleDocumentOffLineForGood)
     document.GetIDispatch(FALSE)->Release();
 }
 
+TEST_F(OnLineDocumentTest, GoingOffLineDropsTheQueuedStatusMessagesButAnswersTheRequests)
+{
+    COnLineLink& link = NewLink(CControllerLink::kSingleController);
+    CCorvaneHardwareDocument& document = Build(link);
+    RecordingSink& sink = NewSink();
+    PerformQSL(document, "", sink);
+    ASSERT_EQ(link.sent.size(), 1U);
+    CRequestNode* script = link.sent[0];
+    link.sent.clear();
+    auto& queue = static_cast<CStatusQueue&>(document.GetStatusQueue());
+    queue.Post(new CMessageNode(queue.GetRouter(), &link, {7, 0x12, 0x00, 'H', 0x00, 'I'}));
+    script->SetStatus(S_OK);
+    document.PostStatus(script);
+
+    document.Detach(nullptr);
+    queue.ProcessQueued();
+    EXPECT_EQ(Get(document, D::MonitorBroadcastMessage, {Dispatch(&sink), Long(1)}), "BSTR ");
+    EXPECT_EQ(sink.calls, std::vector<std::string>{Hex(D::PerformQSL) + "(I4 9, ERROR 0x0, BSTR )"});
+    document.GetIDispatch(FALSE)->Release();
+}
+
 TEST_F(OnLineDocumentTest, TheLastReleaseClosesTheLinksAndEndsTheDocument)
 {
     COnLineLink& link = NewLink(CControllerLink::kSingleController);
@@ -402,6 +425,60 @@ TEST_F(OnLineDocumentTest, TheLastReleaseClosesTheLinksAndEndsTheDocument)
     document.GetIDispatch(FALSE)->Release();
     EXPECT_EQ(link.closes, 1);
     EXPECT_TRUE(ServeUntil([&] { return CCorvHWApp::GetLockCount() == before; }));
+}
+
+// Stands in for the 30 seconds of a deferred close of the documents built while it lives:
+// tells that they were asked for and lets them run out when the test says so.
+class CCloseDelay {
+public:
+    CCloseDelay()
+    {
+        CCorvaneHardwareDocument::SetDeferredCloseWait([this](HANDLE stopEvent, DWORD ms) {
+            askedMs = ms;
+            HANDLE handles[] = {m_expired.Get(), stopEvent};
+            return WaitForMultipleObjects(2, handles, FALSE, INFINITE) == WAIT_OBJECT_0 ? WAIT_TIMEOUT : WAIT_OBJECT_0;
+        });
+    }
+    ~CCloseDelay() { CCorvaneHardwareDocument::SetDeferredCloseWait({}); }
+    void Expire() { SetEvent(m_expired.Get()); }
+
+    std::atomic<DWORD> askedMs{0};
+
+private:
+    CEventHandle m_expired{TRUE, FALSE};
+};
+
+TEST_F(OnLineDocumentTest, AnOutstandingRequestDefersTheEndOfAReleasedDocument)
+{
+    struct SCase {
+        const char* name;
+        bool requestEnds;
+    };
+    for (const SCase c : {SCase{"the request ends", true}, SCase{"the delay runs out", false}}) {
+        CCloseDelay delay;
+        // The document alone holds its link: the link's end disposes of what it still sends.
+        auto* link = new COnLineLink(m_client, CControllerLink::kSingleController);
+        const LONG before = CCorvHWApp::GetLockCount();
+        CCorvaneHardwareDocument& document = Build(*link);
+        link->Release();
+        RecordingSink& sink = NewSink();
+        PerformQSL(document, "", sink);
+        ASSERT_EQ(link->sent.size(), 1U) << c.name;
+
+        document.GetIDispatch(FALSE)->Release();
+        ASSERT_TRUE(ServeUntil([&] { return delay.askedMs != 0; })) << c.name;
+        EXPECT_EQ(delay.askedMs, CDelayedDestruction::kDelayMs) << c.name;
+        for (int i = 0; i < 10; ++i)
+            Dispatcher().WaitWithDispatch(10);
+        EXPECT_GT(CCorvHWApp::GetLockCount(), before) << c.name << ": the document waits";
+        if (c.requestEnds) {
+            link->sent[0]->Dispose();
+            link->sent.clear();
+        } else {
+            delay.Expire();
+        }
+        EXPECT_TRUE(ServeUntil([&] { return CCorvHWApp::GetLockCount() == before; })) << c.name;
+    }
 }
 
 TEST_F(OnLineDocumentTest, GoOnLineRefusesWhatCannotGoOnLine)
@@ -501,6 +578,10 @@ TEST_F(OnLineDocumentTest, AResetWaitsForTheLastMirroringUpdate)
     document.MirroringUpdateLock(FALSE);
     EXPECT_FALSE(document.IsOnLine());
     EXPECT_EQ(link.closes, 1);
+    // The update's state messages would hold the released document for the deferred close.
+    for (CRequestNode* request : link.sent)
+        request->Dispose();
+    link.sent.clear();
     document.GetIDispatch(FALSE)->Release();
 }
 
@@ -563,6 +644,20 @@ TEST_F(OnLineDocumentTest, TheSwitchersClockIsReadAndSet)
     EXPECT_EQ(sink.calls, std::vector<std::string>{Hex(D::SystemTime) + "(I4 9, ERROR 0x0, type 7)"});
     EXPECT_EQ(other.calls, std::vector<std::string>{Hex(D::SystemTime) + "(I4 7, ERROR 0x20000000, type 7)"});
     EXPECT_EQ(document.GetSystemTimeProperty(&sink, kRequester), date);
+
+    // A reply of 31 February fails the read and keeps the time.
+    sink.calls.clear();
+    other.calls.clear();
+    ASSERT_EQ(link.sent.size(), 2U);
+    CRequestNode* read = link.sent[1];
+    link.sent.pop_back();
+    queue.Post(new CMessageNode(queue.GetRouter(), &link, {7, 0x13, 0x07, 0xEA, 2, 31, 5, 6, 7}, read));
+    queue.ProcessQueued();
+    EXPECT_EQ(sink.calls, std::vector<std::string>{Hex(D::SystemTime) + "(I4 9, ERROR " + Hex(E_FAIL) + ", type 7)"});
+    EXPECT_TRUE(other.calls.empty());
+    EXPECT_EQ(document.GetSystemTimeProperty(&sink, kRequester), date);
+    link.sent.back()->Dispose();
+    link.sent.pop_back();
 
     // A clock request that the link gave up tells the requester alone.
     sink.calls.clear();
@@ -909,6 +1004,46 @@ TEST_F(OnLineDocumentTest, TheStateBlockCarriesTheLiveStateThatAPartnersDocument
         document.GetIDispatch(FALSE)->Release();
         partner.GetIDispatch(FALSE)->Release();
     }
+}
+
+TEST_F(OnLineDocumentTest, ABroadcastPutsAnswerTellsTheCurrentTextAndSetsTheMonitors)
+{
+    COnLineLink& link = NewLink(CControllerLink::kSingleController, TableCapacity());
+    CCorvaneHardwareDocument& document = Build(link);
+    RecordingSink& other = NewSink();
+    Advise(document, other);
+    RecordingSink& sink = NewSink();
+    document.SetMonitorBroadcastMessage(&sink, kRequester, "HI");
+    document.SetMonitorBroadcastMessage(&sink, kRequester, "NO");
+    ASSERT_EQ(link.sent.size(), 2U);
+    // The switcher shows the text, then monitor 1 stops showing it, before the put is answered.
+    Receive(document, link, {7, 0x12, 0, 'H', 0, 'I', 7, 0x4F, 0x00});
+    LPDISPATCH monitor = TableObject(document, D::Monitors, 1);
+    const auto broadcasting = [&] {
+        return Property(monitor, MonitorDispid::BroadcastingMessage, {Dispatch(nullptr), Long(kRequester)});
+    };
+    ASSERT_EQ(broadcasting(), "BOOL 0");
+    sink.calls.clear();
+    other.calls.clear();
+
+    link.sent[0]->Complete(S_OK);
+    EXPECT_EQ(sink.calls, std::vector<std::string>{Hex(D::MonitorBroadcastMessage) + "(I4 9, ERROR 0x0, BSTR HI)"});
+    EXPECT_EQ(other.calls,
+              std::vector<std::string>{Hex(D::MonitorBroadcastMessage) + "(I4 7, ERROR 0x20000000, BSTR HI)"});
+    EXPECT_EQ(broadcasting(), "BOOL -1");
+
+    sink.calls.clear();
+    other.calls.clear();
+    link.sent[1]->Complete(kSwitcherErrorBase | 5);
+    EXPECT_EQ(sink.calls,
+              std::vector<std::string>{Hex(D::MonitorBroadcastMessage) + "(I4 9, ERROR " +
+                                       Hex(static_cast<std::uint32_t>(kSwitcherErrorBase | 5)) + ", BSTR HI)"});
+    EXPECT_TRUE(other.calls.empty()) << "a refused put tells the requester alone";
+    monitor->Release();
+    for (CRequestNode* request : link.sent)
+        request->Dispose();
+    link.sent.clear();
+    document.GetIDispatch(FALSE)->Release();
 }
 
 TEST_F(OnLineDocumentTest, TransfersGoToTheActiveLinksQueueWhileOnLineAndFailAfterwards)

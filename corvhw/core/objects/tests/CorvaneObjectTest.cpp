@@ -7,6 +7,9 @@
 #include "shared/ObjectTypes.h"
 #include "shared/automation/CookieTable.h"
 
+#include "platform/ole/Activation.h"
+#include "platform/ole/Apartment.h"
+
 #include <functional>
 #include <string>
 
@@ -237,6 +240,24 @@ TEST_F(CorvaneObjectTest, AnEndedObjectsCookieNamesNothing)
         ASSERT_NE(cookie, 0);
     }
     EXPECT_EQ(CCookieTable::Process().Lookup(cookie), nullptr);
+}
+
+TEST_F(CorvaneObjectTest, AnEndedObjectIsTakenFromTheProcessesThatHeldIt)
+{
+    ASSERT_EQ(CoInitialize(nullptr), S_OK);
+    ole::Apartment& apartment = *ole::CurrentApartment();
+    ole::PeerMapper peer(apartment, ole::EndpointId{100, 1});
+    const DWORD references = m_document.m_dwRef;
+    {
+        CTestObject object(&m_document, &m_table);
+        ole::ObjectRef reference;
+        ASSERT_TRUE(peer.ToReference(object.GetIDispatch(FALSE), ole::InterfaceKind::Dispatch, reference));
+        EXPECT_EQ(apartment.Exports().HeldBy(reference.object, ole::EndpointId{100, 1}), 1u);
+        EXPECT_EQ(m_document.m_dwRef, references + 1);
+    }
+    EXPECT_EQ(apartment.Exports().Size(), 0u);
+    EXPECT_EQ(m_document.m_dwRef, references) << "the peer's reference went back to the document";
+    CoUninitialize();
 }
 
 }  // namespace

@@ -143,6 +143,19 @@ TEST_F(DocumentLinkUsers, DestructionWithoutDeferralIsImmediate)
     }
 }
 
+TEST_F(DocumentLinkUsers, TheLastDeferralLeavesTheDestructionToALinkUserStillAtWork)
+{
+    CDocumentLinkUsers& users = *document.users;
+    users.AddLinkReference();
+    users.HoldDeferredClose();
+    document.automationReferences = FALSE;
+    users.ReleaseDeferredClose();
+    ASSERT_TRUE(StillAliveAfterServing());
+    users.ReleaseLinkReference();
+    ASSERT_TRUE(Destroyed());
+    EXPECT_EQ(gate.askedMs, 0u) << "no deferral is left to wait for";
+}
+
 TEST_F(DocumentLinkUsers, DestructionWaitsOutEachBusyFlagInTurn)
 {
     document.busy = {0, 2, 0, 1};

@@ -38,12 +38,16 @@ DATE Date(const SDateFields& fields)
     return date;
 }
 
+// The time the document held before each case.
+const DATE kCachedDate = Date({2025, 1, 2, 3, 4, 5});
+
 class DocumentStatusMessage : public ::testing::TestWithParam<StatusCase> {};
 
 TEST_P(DocumentStatusMessage, ReportsWhatTheSwitcherSent)
 {
     const StatusCase& c = GetParam();
     CFakeDocument document;
+    document.systemTime = kCachedDate;
     IDispatch* sink = c.withSink ? reinterpret_cast<IDispatch*>(&document) : nullptr;
     EXPECT_EQ(document.status.HandleStatus(c.type, c.body, sink, 6), c.used);
     EXPECT_EQ(document.reports, c.reports);
@@ -70,13 +74,19 @@ INSTANTIATE_TEST_SUITE_P(
                    3,
                    {0x07, 0xEA},
                    false,
-                   {{6, HardwareDocumentDispid::SystemTime, E_FAIL, VT_EMPTY, 0}},
+                   {{6, HardwareDocumentDispid::SystemTime, E_FAIL, VT_DATE, DateBits(kCachedDate)}},
                    2},
         StatusCase{"SystemTimeInvalidDay",
                    3,
                    {0x07, 0xEA, 2, 30, 0, 0, 0},
                    false,
-                   {{6, HardwareDocumentDispid::SystemTime, E_FAIL, VT_EMPTY, 0}},
+                   {{6, HardwareDocumentDispid::SystemTime, E_FAIL, VT_DATE, DateBits(kCachedDate)}},
+                   7},
+        StatusCase{"SystemTimeInvalidDayRequested",
+                   0x73,
+                   {0x07, 0xEA, 2, 31, 0, 0, 0},
+                   true,
+                   {{6, HardwareDocumentDispid::SystemTime, E_FAIL, VT_DATE, DateBits(kCachedDate)}},
                    7},
         StatusCase{"ConfigurationDigest",
                    8,

@@ -268,6 +268,7 @@ public:
         broadcastCodes.assign(codes.begin(), codes.end());
     }
     void SetMonitorsShowMessage(BOOL shown) override { messageShown.push_back(shown); }
+    DATE GetSystemTime() override { return systemTime; }
     void SetSystemTime(DATE time) override { systemTime = time; }
     LONG GetSequenceLimit() override { return sequenceLimit; }
     std::size_t GetSequenceNumberWidth() override { return 2; }

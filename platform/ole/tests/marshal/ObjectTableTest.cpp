@@ -68,6 +68,22 @@ TEST_F(ObjectTableTest, ObjectLivesWhileAnyPeerHoldsIt)
     EXPECT_EQ(table.Size(), 0u);
 }
 
+TEST_F(ObjectTableTest, AWithdrawnObjectIsLostToEveryPeer)
+{
+    const std::uint64_t id = table.Export(&first, peerA);
+    table.Export(&first, peerB);
+    const std::uint64_t other = table.Export(&second, peerA);
+    CComPtr<IUnknown> withdrawn = table.Withdraw(&first);
+    EXPECT_EQ(withdrawn.Get(), &first);
+    withdrawn = CComPtr<IUnknown>();
+    EXPECT_EQ(first.references, 0u);
+    EXPECT_FALSE(table.Find(id, peerA));
+    EXPECT_FALSE(table.Find(id, peerB));
+    EXPECT_FALSE(table.Release(id, peerB, 1)) << "a late release finds nothing";
+    EXPECT_EQ(table.Find(other, peerA).Get(), &second);
+    EXPECT_FALSE(table.Withdraw(&first)) << "no peer holds it any more";
+}
+
 TEST_F(ObjectTableTest, IdsAreNotReused)
 {
     const std::uint64_t id = table.Export(&first, peerA);
