@@ -246,6 +246,10 @@ BOOL CCorvDoc::DoSave(LPCTSTR pathName, BOOL replace)
     }
     if (replace)
         SetPathName(newName);
+    // The hand-off component keeps changes of its own: while it refuses the save, the
+    // document still has something to save.
+    if (!m_viruvad.ViruvadAcceptsSave(newName))
+        return FALSE;
     ClearAllModified();
     return TRUE;
 }
@@ -286,7 +290,8 @@ void CCorvDoc::UpdateModifiedFlag()
 {
     SetModifiedFlag(FALSE);
     COleDocument::UpdateModifiedFlag();
-    if (!IsModified() && (m_modifiedFlags.AnyTableModified() || (m_pStatus && m_pStatus->GetModified())))
+    if (!IsModified() && (m_modifiedFlags.AnyTableModified() || (m_pStatus && m_pStatus->GetModified()) ||
+                          m_viruvad.IsViruvadModified()))
         SetModifiedFlag(TRUE);
 }
 

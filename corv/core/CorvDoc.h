@@ -194,8 +194,9 @@ public:
     // (the document's path, or its title cut to a file name, proposed), and refused with a
     // message when another open document has it. replace makes the name the document's path.
     // TRUE once saved (all flags then clear); FALSE when nothing was chosen or the save
-    // failed (reported; all flags then set). A file that was there before a failed save is
-    // left as it was.
+    // failed (reported; all flags then set), and FALSE with the flags as they were when the
+    // hand-off component does not accept the saved file. A file that was there before a
+    // failed save is left as it was.
     BOOL DoSave(LPCTSTR pathName, BOOL replace = TRUE) override;
     // The save question of the class library after the flag is recomputed; when the document
     // may go, its flags are cleared.
@@ -232,6 +233,7 @@ public:
     void ShutdownStatusApplication() { m_statusApplication.ShutdownStatusApplication(); }
     BOOL SuspendStatusApplication() { return m_statusApplication.SuspendStatusApplication(); }
     void ResumeStatusApplication() { m_statusApplication.ResumeStatusApplication(); }
+    CSupervisorDriver* NoteAutoSetup() { return m_statusApplication.NoteAutoSetup(); }
 
     // Lets go of the alarm set-up wizard, the tracker and the hand-off component, then the
     // base.
@@ -286,8 +288,9 @@ public:
     CMiscellaneousSetup* GetMiscellaneousSetup() override { return m_miscellaneousSetup.get(); }
     // The views show no editor pages of their own yet: no icon cell to redraw.
     void InvalidateIconCell(int pageCode, LONG row) override;
-    // ResumeStatusApplication, once the video-loss configuration ended.
-    void ResumeStatusApplicationAfter() override { ResumeStatusApplication(); }
+    // Once the video-loss configuration ended: what the view asked for meanwhile, then
+    // ResumeStatusApplication.
+    void ResumeStatusApplicationAfter() override { m_statusApplication.ResumeStatusApplicationAfter(); }
     BOOL AskKeepChangedSettings(const CString& text) override;
     // Every view updates; the window layer repaints the main window by itself.
     void UpdateAllViews() override;

@@ -3,6 +3,8 @@
 // and documents of every model saved and opened again. The documents' hardware documents are
 // a fake class object of this process.
 #include "corv/core/CorvDoc.h"
+#include "corv/core/ViruvadClient.h"
+#include "corv/core/testhelper/StandInProtocol.h"
 #include "corv/core/tests/support/DialogTestSupport.h"
 #include "corv/core/tests/support/FakeHardwareDocument.h"
 #include "corv/core/tests/support/StandInStatusServer.h"
@@ -15,6 +17,7 @@
 #include "platform/ole/StorageObject.h"
 #include "platform/ole/Variant.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/win32/Registry.h"
 #include "platform/win32/testsupport/ScopedCorvaneRoot.h"
 
 #include <gtest/gtest.h>
@@ -588,6 +591,47 @@ TEST_F(CorvDocFileTest, AChangeOfAnyOneTableLeavesTheDocumentModified)
         document->UpdateModifiedFlag();
         EXPECT_TRUE(document->IsModified()) << name;
     }
+}
+
+TEST_F(CorvDocFileTest, TheHandOffComponentSharesTheModifiedFlagsAndDecidesWhetherASaveCounts)
+{
+    const std::string classId = GuidToString(stand_in::kViruvad);
+    ASSERT_EQ(
+        RegSetValue(HKEY_CLASSES_ROOT, (std::string(kViruvadProgId) + "\\CLSID").c_str(), REG_SZ, classId.c_str(), 0),
+        ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValue(HKEY_CLASSES_ROOT, ("CLSID\\" + classId + "\\InprocServer32").c_str(), REG_SZ,
+                          CORVANE_STAND_IN_SERVERS, 0),
+              ERROR_SUCCESS);
+    Document document = NewDocument(1);
+    CViruvadClient& viruvad = document->GetViruvadClient();
+    ASSERT_NE(viruvad.GetViruvad(), nullptr);
+
+    document->MarkAllModified();
+    EXPECT_TRUE(viruvad.IsViruvadModified());
+    document->ClearAllModified();
+    EXPECT_FALSE(viruvad.IsViruvadModified());
+    // A change of the component's own is the document's.
+    viruvad.SetViruvadModified(TRUE);
+    document->UpdateModifiedFlag();
+    EXPECT_TRUE(document->IsModified());
+
+    // Written, but refused by the component: what it keeps is still to be saved.
+    const fs::path path = PathOf("hand-off.cvn");
+    std::ofstream(stand_in::AnswersPath()) << "Viruvad.AcceptSave 1\n";
+    EXPECT_FALSE(document->DoSave(path.c_str()));
+    EXPECT_TRUE(fs::exists(path));
+    EXPECT_TRUE(viruvad.IsViruvadModified());
+    document->UpdateModifiedFlag();
+    EXPECT_TRUE(document->IsModified());
+
+    fs::remove(stand_in::AnswersPath());
+    EXPECT_TRUE(document->DoSave(path.c_str()));
+    EXPECT_FALSE(viruvad.IsViruvadModified());
+    document->UpdateModifiedFlag();
+    EXPECT_FALSE(document->IsModified());
+    viruvad.CloseScenefieldModule();
+    RegDeleteKey(HKEY_CLASSES_ROOT, (std::string(kViruvadProgId) + "\\CLSID").c_str());
+    RegDeleteKey(HKEY_CLASSES_ROOT, kViruvadProgId);
 }
 
 TEST_F(CorvDocFileTest, ANewModelKeepsTheRowsThatFitItAndAModelOutsideTheModelsChangesNothing)
