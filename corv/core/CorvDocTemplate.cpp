@@ -97,7 +97,7 @@ void CCorvDocTemplate::CloseAllDocuments(BOOL)
 BOOL CCorvDocTemplate::SaveModifiedUnheld()
 {
     for (CDocument* document : DocumentsOf(*this)) {
-        if (!IsHeldByClient(*document) && !document->SaveModified())
+        if (!IsHeldByClient(*document) && !IsClosing(*document) && !document->SaveModified())
             return FALSE;
     }
     return TRUE;

@@ -29,7 +29,8 @@ public:
     // Closes every document without asking (CloseDocument).
     void CloseAllDocuments(BOOL endSession) override;
     // Asks every document that no client holds to save its changes (SaveModified); FALSE at
-    // the first refusal. Documents held by clients are not asked.
+    // the first refusal. Documents held by clients, and documents whose close has begun, are
+    // not asked.
     BOOL SaveModifiedUnheld();
     // Closes the view windows of every document; the documents stay open.
     void HideAllDocuments();
