@@ -225,8 +225,9 @@ BOOL CCorvDoc::DoSave(LPCTSTR pathName, BOOL replace)
         newName = app->PromptConfigFileName(kConfigFileKind, FALSE, "Save As", proposal);
         if (newName.IsEmpty())
             return FALSE;
+        // Its own file the document may write again; another open document's it may not.
         CCorvDoc* open = nullptr;
-        if (app->FindOpenDocument(newName, open)) {
+        if (app->FindOpenDocument(newName, open) && open != this) {
             AfxMessageBox(IDS_FILE_OPEN_ELSEWHERE);
             return FALSE;
         }

@@ -192,7 +192,7 @@ public:
 
     // Saves under pathName; a null or empty one is asked for in the configuration-file dialog
     // (the document's path, or its title cut to a file name, proposed), and refused with a
-    // message when another open document has it. replace makes the name the document's path.
+    // message when another open document has it (the document's own file is written again). replace makes the name the document's path.
     // TRUE once saved (all flags then clear); FALSE when nothing was chosen or the save
     // failed (reported; all flags then set), and FALSE with the flags as they were when the
     // hand-off component does not accept the saved file. A file that was there before a

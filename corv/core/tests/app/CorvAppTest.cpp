@@ -551,6 +551,49 @@ TEST_F(CorvAppTest, SaveAsToTheFileOfAnotherOpenDocumentIsRefusedAndChangesNothi
     EXPECT_EQ(std::filesystem::file_size(taken), savedSize);
 }
 
+TEST_F(CorvAppTest, SaveIsOfferedWhileNoTransferRunsAndWritesTheDocumentsOwnFileAgain)
+{
+    const std::filesystem::path site = s_root->Path() / "own.cvn";
+    FileNew(IDC_MODEL_6100);
+    ASSERT_EQ(Documents().size(), 1U);
+    CCorvDoc& document = *Documents()[0];
+    auto& frame = dynamic_cast<CMainFrame&>(MainFrame());
+    ASSERT_NE(frame.MDIGetActive()->FindMenuItem(ID_FILE_SAVE), nullptr);
+    const auto saveOffered = [&frame] {
+        frame.GetToolBar().OnUpdateCmdUI(&frame, TRUE);
+        return frame.GetToolBar().FindButton(ID_FILE_SAVE)->isEnabled();
+    };
+    EXPECT_TRUE(saveOffered());
+    ASSERT_TRUE(document.BeginViewBusy());
+    EXPECT_FALSE(saveOffered());
+    document.EndViewBusy();
+    EXPECT_TRUE(saveOffered());
+
+    // Without a file yet Save asks for one; then it writes that file without asking.
+    TakeShownFileDialogs();
+    QueueFileDialogAnswer(site.c_str());
+    Command(ID_FILE_SAVE);
+    EXPECT_EQ(TakeShownFileDialogs().size(), 1U);
+    EXPECT_STREQ(document.GetPathName(), site.c_str());
+    document.GetCameras()->GetAt(1)->SetTitle("Gate");
+    Command(ID_FILE_SAVE);
+    EXPECT_TRUE(TakeShownFileDialogs().empty());
+    document.GetCameras()->GetAt(1)->SetTitle("Yard");
+    // Save As may choose the document's own file.
+    TakeShownMessageBoxes();
+    SaveAs(site);
+    for (const ShownMessageBox& shown : TakeShownMessageBoxes())
+        EXPECT_STRNE(shown.text, "File not saved - document with specified filename currently open");
+    EXPECT_STREQ(document.GetPathName(), site.c_str());
+    EXPECT_FALSE(document.IsModified());
+
+    Command(ID_FILE_CLOSE);
+    ASSERT_TRUE(Documents().empty());
+    auto* reopened = dynamic_cast<CCorvDoc*>(theApp.OpenDocumentFile(site.c_str()));
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(std::string(reopened->GetCameras()->GetAt(1)->GetText()).rfind("Yard ", 0), 0U);
+}
+
 TEST_F(CorvAppTest, AFailedSaveNamesTheFileErrorUnderTheApplicationsTitle)
 {
     FileNew(IDC_MODEL_6100);
