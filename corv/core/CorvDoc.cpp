@@ -1,5 +1,6 @@
 #include "corv/core/CorvDoc.h"
 
+#include "corv/core/ClientDocumentScope.h"
 #include "corv/core/CorvApp.h"
 #include "corv/core/CorvExceptions.h"
 #include "corv/core/DocumentDateTime.h"
@@ -234,7 +235,10 @@ BOOL CCorvDoc::DoSave(LPCTSTR pathName, BOOL replace)
     }
     CWaitCursor wait;
     if (!EnsureRootStorage()) {
-        AfxMessageBox(IDS_SAVE_FAILED);
+        CString text;
+        text.LoadString(IDS_SAVE_FAILED);
+        if (!CClientDocumentScope::KeepFailure(IDS_SAVE_FAILED, text))
+            AfxMessageBox(text);
         return FALSE;
     }
     // The tables write themselves only when they changed: that is enough for the document's own

@@ -203,13 +203,18 @@ public:
     BOOL SaveModified() override;
     // A failed open leaves nothing marked modified.
     BOOL OnOpenDocument(LPCTSTR pathName) override;
+    // A file that cannot be read is message 4100, "Exception occurred during file I/O",
+    // except the file of a newer program (a class record of a newer schema), which says so;
+    // a failed save tells its file error. For an automation client (CClientDocumentScope) the
+    // text is kept for its call to throw, and nothing is shown.
+    void ReportSaveLoadException(LPCTSTR pathName, CException* e, BOOL saving, UINT defaultPromptId) override;
     // File Save As: every table is written.
     void OnFileSaveAs();
 
     // The configuration file. LoadFromStorage reads the document from the root storage; a
     // file it cannot read leaves the document's contents as they were and throws
-    // COleDispatchException* 4100 (or the storage's own exception when the root has no
-    // "Contents" stream and none can be made). SaveToStorage writes object (a table of the
+    // COleDispatchException* 4100 (CArchiveException* for a newer schema, or the storage's
+    // own exception when the root has no "Contents" stream and none can be made). SaveToStorage writes object (a table of the
     // document, or the whole document when null) and commits the root; on failure nothing
     // of it is committed and the file stays as it was; CQuendalMemoryException becomes
     // COleDispatchException* 4097, CQuendalFileException 4100, the class library's
@@ -217,7 +222,8 @@ public:
     void LoadFromStorage() override;
     void SaveToStorage(CObject* object = nullptr) override;
     // The storage "Base" and the tables' storages, in the file's order and by the schema of
-    // the document's class record. Throws CQuendalFileException for every failure.
+    // the document's class record. Throws CQuendalFileException for every failure but a class
+    // record of a newer schema, whose CArchiveException* (badSchema) passes on.
     void Serialize(CArchive& archive) override;
     // Makes or opens the storage name in parent (the root when null), with mode; the
     // caller takes the reference. A failing storage call throws COleException* with its code.

@@ -5,6 +5,7 @@
 #include "platform/ui/Document.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/View.h"
+#include "platform/ui/WaitCursor.h"
 
 #include <vector>
 
@@ -51,6 +52,32 @@ CDocument* CCorvDocTemplate::CreateNewDocument()
 {
     auto* document = static_cast<CDocument*>(m_pDocClass->CreateObject());
     AddDocument(document);
+    return document;
+}
+
+CDocument* CCorvDocTemplate::OpenDocumentFile(LPCTSTR pathName, BOOL makeVisible)
+{
+    if (pathName == nullptr)
+        return CMultiDocTemplate::OpenDocumentFile(pathName, makeVisible);
+    CDocument* document = CreateNewDocument();
+    {
+        CWaitCursor wait;
+        if (!document->OnOpenDocument(pathName)) {
+            document->OnCloseDocument();
+            return nullptr;
+        }
+    }
+    document->SetPathName(pathName);
+    // The frame must not close the document while it is being made.
+    const BOOL autoDelete = document->m_bAutoDelete;
+    document->m_bAutoDelete = FALSE;
+    CFrameWnd* frame = CreateNewFrame(document, nullptr);
+    document->m_bAutoDelete = autoDelete;
+    if (frame == nullptr) {
+        document->OnCloseDocument();
+        return nullptr;
+    }
+    InitialUpdateFrame(frame, document, makeVisible);
     return document;
 }
 

@@ -26,6 +26,10 @@ public:
     // constructor throws.
     CDocument* CreateNewDocument() override;
 
+    // As the class library's, but a file's document is opened before a frame is made for it:
+    // a file that does not open leaves the windows as they were (none comes forward, none is
+    // restored from maximised). Throws what the document's constructor throws.
+    CDocument* OpenDocumentFile(LPCTSTR pathName, BOOL makeVisible = TRUE) override;
     // Closes every document without asking (CloseDocument).
     void CloseAllDocuments(BOOL endSession) override;
     // Asks every document that no client holds to save its changes (SaveModified); FALSE at

@@ -33,6 +33,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QMainWindow>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -695,6 +696,32 @@ TEST_F(CorvAppTest, ADocumentWindowOpensMaximisedUnlessTheActiveOneIsNot)
     FileNew(IDC_MODEL_6100);
     EXPECT_FALSE(frame.MDIGetActive()->GetSubWindow()->isMaximized()) << "after a restored one";
     EXPECT_EQ(frame.GetWidget()->windowTitle(), "Corvane");
+}
+
+TEST_F(CorvAppTest, AFileThatDoesNotOpenIsAFileErrorAndLeavesTheDocumentWindowsAsTheyWere)
+{
+    auto& frame = dynamic_cast<CMDIFrameWnd&>(MainFrame());
+    FileNew(IDC_MODEL_6100);
+    FileNew(IDC_MODEL_6200);
+    CMDIChildWnd* active = frame.MDIGetActive();
+    ASSERT_NE(active, nullptr);
+    ASSERT_TRUE(active->GetSubWindow()->isMaximized());
+    const std::filesystem::path empty = s_root->Path() / "empty.cvn";
+    std::ofstream(empty).close();
+    TakeShownMessageBoxes();
+    QueueMessageBoxAnswer(IDOK);
+
+    EXPECT_EQ(theApp.OpenDocumentFile(empty.c_str()), nullptr);
+
+    const std::vector<ShownMessageBox> shown = TakeShownMessageBoxes();
+    ASSERT_EQ(shown.size(), 1U);
+    EXPECT_STREQ(shown[0].text, "Exception occurred during file I/O");
+    EXPECT_EQ(shown[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONEXCLAMATION));
+    EXPECT_EQ(Documents().size(), 2U);
+    EXPECT_EQ(frame.ChildCount(), 2);
+    EXPECT_EQ(frame.MDIGetActive(), active);
+    EXPECT_TRUE(active->GetSubWindow()->isMaximized());
+    EXPECT_EQ(frame.GetMdiArea()->activeSubWindow(), active->GetSubWindow());
 }
 
 // Closing a document's window: with another window on the document only that window goes;

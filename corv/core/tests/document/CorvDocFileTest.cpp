@@ -23,12 +23,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -412,6 +414,13 @@ struct HostileFile {
     const char* text;  // what the message shows
 };
 
+// The text of a file a newer program wrote, which names the file.
+constexpr char kNewerSchema[] = "newer schema";
+std::string NewerSchemaText(const fs::path& path)
+{
+    return "An unsupported version of an object was found while reading " + path.string() + ".";
+}
+
 void SetBaseSchema(const fs::path& path, WORD schema)
 {
     Bytes base = ReadStream(path, "Base", "Base Stream");
@@ -428,9 +437,28 @@ void SetUserTableSchema(const fs::path& path, WORD schema)
     WriteStream(path, "User Table", users);
 }
 
+// The file cut after its first bytes.
+void Truncate(const fs::path& path, std::uintmax_t bytes)
+{
+    fs::resize_file(path, bytes);
+}
+
 const HostileFile kHostileFiles[] = {
-    {"DocumentSchemaAboveTheNewest", [](const fs::path& path) { SetBaseSchema(path, 13); }, kFileIoError},
-    {"TableSchemaAboveTheNewest", [](const fs::path& path) { SetUserTableSchema(path, 13); }, kFileIoError},
+    {"DocumentSchemaAboveTheNewest", [](const fs::path& path) { SetBaseSchema(path, 13); }, kNewerSchema},
+    {"TableSchemaAboveTheNewest", [](const fs::path& path) { SetUserTableSchema(path, 13); }, kNewerSchema},
+    {"Empty", [](const fs::path& path) { Truncate(path, 0); }, kFileIoError},
+    {"CutInsideTheHeader", [](const fs::path& path) { Truncate(path, 100); }, kFileIoError},
+    {"CutAfterTheHeader", [](const fs::path& path) { Truncate(path, 512); }, kFileIoError},
+    {"CutAfterTheThirdSector", [](const fs::path& path) { Truncate(path, 2048); }, kFileIoError},
+    {"CutInTheMiddle", [](const fs::path& path) { Truncate(path, fs::file_size(path) / 2); }, kFileIoError},
+    {"RandomBytes",
+     [](const fs::path& path) {
+         std::mt19937 bytes(29);
+         std::ofstream file(path, std::ios::binary | std::ios::trunc);
+         for (int i = 0; i < 4096; ++i)
+             file.put(static_cast<char>(bytes()));
+     },
+     kFileIoError},
     {"RowCountAboveCapacity",
      [](const fs::path& path) {
          const Bytes record = tables_test::Record("CUsers", 12);
@@ -472,7 +500,7 @@ const HostileFile kHostileFiles[] = {
          file.seekp(0);
          file.write("not a compound file", 19);
      },
-     nullptr},
+     kFileIoError},
 };
 
 class CorvDocHostileFileTest : public CorvDocFileTest, public ::testing::WithParamInterface<HostileFile> {};
@@ -494,9 +522,8 @@ TEST_P(CorvDocHostileFileTest, IsRefusedWithAFileErrorAndTheOpenDocumentStaysAsI
 
         EXPECT_FALSE(opened) << model;
         ASSERT_EQ(shown.size(), 1U) << model;
-        if (GetParam().text != nullptr) {
-            EXPECT_EQ(shown[0], GetParam().text) << model;
-        }
+        const std::string expected = GetParam().text == kNewerSchema ? NewerSchemaText(path) : GetParam().text;
+        EXPECT_EQ(shown[0], expected) << model;
         EXPECT_EQ(document->GetSystemModel(), model);
         const std::map<std::string, Bytes> after = ImagesOf(*document);
         for (const auto& [name, image] : before)
