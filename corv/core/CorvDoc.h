@@ -192,11 +192,11 @@ public:
 
     // Saves under pathName; a null or empty one is asked for in the configuration-file dialog
     // (the document's path, or its title cut to a file name, proposed), and refused with a
-    // message when another open document has it (the document's own file is written again). replace makes the name the document's path.
-    // TRUE once saved (all flags then clear); FALSE when nothing was chosen or the save
-    // failed (reported; all flags then set), and FALSE with the flags as they were when the
-    // hand-off component does not accept the saved file. A file that was there before a
-    // failed save is left as it was.
+    // message when another open document has it (its own file it writes again). replace
+    // makes the name the document's path. TRUE once saved (all flags then clear); FALSE when
+    // nothing was chosen or the save failed (reported; all flags then set), and FALSE with
+    // the flags as they were when the hand-off component does not accept the saved file. A
+    // file that was there before a failed save is left as it was.
     BOOL DoSave(LPCTSTR pathName, BOOL replace = TRUE) override;
     // The save question of the class library after the flag is recomputed; when the document
     // may go, its flags are cleared.
@@ -214,11 +214,11 @@ public:
     // The configuration file. LoadFromStorage reads the document from the root storage; a
     // file it cannot read leaves the document's contents as they were and throws
     // COleDispatchException* 4100 (CArchiveException* for a newer schema, or the storage's
-    // own exception when the root has no "Contents" stream and none can be made). SaveToStorage writes object (a table of the
-    // document, or the whole document when null) and commits the root; on failure nothing
-    // of it is committed and the file stays as it was; CQuendalMemoryException becomes
-    // COleDispatchException* 4097, CQuendalFileException 4100, the class library's
-    // exceptions pass on.
+    // own exception when the root has no "Contents" stream and none can be made).
+    // SaveToStorage writes object (a table of the document, or the whole document when null)
+    // and commits the root; on failure nothing of it is committed and the file stays as it
+    // was; CQuendalMemoryException becomes COleDispatchException* 4097, CQuendalFileException
+    // 4100, the class library's exceptions pass on.
     void LoadFromStorage() override;
     void SaveToStorage(CObject* object = nullptr) override;
     // The storage "Base" and the tables' storages, in the file's order and by the schema of
