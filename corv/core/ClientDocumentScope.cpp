@@ -1,26 +1,46 @@
 #include "corv/core/ClientDocumentScope.h"
 
+#include "platform/mfc/Exceptions.h"
+
 namespace corvane::corv {
 
 namespace {
 
-int g_depth = 0;
+CClientDocumentScope* g_pInnermost = nullptr;
 
 }  // namespace
 
-CClientDocumentScope::CClientDocumentScope()
+CClientDocumentScope::CClientDocumentScope() : m_pOuter(g_pInnermost)
 {
-    ++g_depth;
+    g_pInnermost = this;
 }
 
 CClientDocumentScope::~CClientDocumentScope()
 {
-    --g_depth;
+    g_pInnermost = m_pOuter;
 }
 
 BOOL CClientDocumentScope::IsActive()
 {
-    return g_depth > 0;
+    return g_pInnermost != nullptr;
+}
+
+BOOL CClientDocumentScope::KeepFailure(WORD code, const CString& text)
+{
+    if (g_pInnermost == nullptr)
+        return FALSE;
+    // The first failure is the cause; what follows from it adds nothing for the client.
+    if (g_pInnermost->m_strFailure.IsEmpty()) {
+        g_pInnermost->m_wFailureCode = code;
+        g_pInnermost->m_strFailure = text;
+    }
+    return TRUE;
+}
+
+void CClientDocumentScope::ThrowKeptFailure() const
+{
+    if (!m_strFailure.IsEmpty())
+        AfxThrowOleDispatchException(m_wFailureCode, m_strFailure);
 }
 
 }  // namespace corvane::corv

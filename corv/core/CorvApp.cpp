@@ -238,13 +238,9 @@ BOOL CCorvApp::SaveAllModified()
 {
     POSITION templatePosition = GetFirstDocTemplatePosition();
     while (templatePosition != nullptr) {
-        CDocTemplate* docTemplate = GetNextDocTemplate(templatePosition);
-        POSITION position = docTemplate->GetFirstDocPosition();
-        while (position != nullptr) {
-            auto* document = dynamic_cast<CCorvDoc*>(docTemplate->GetNextDoc(position));
-            if (document != nullptr && !document->IsClosing() && !document->SaveModified())
-                return FALSE;
-        }
+        auto* docTemplate = dynamic_cast<CCorvDocTemplate*>(GetNextDocTemplate(templatePosition));
+        if (docTemplate != nullptr && !docTemplate->SaveModifiedUnheld())
+            return FALSE;
     }
     return TRUE;
 }

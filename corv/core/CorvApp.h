@@ -56,8 +56,9 @@ public:
     // Shows the main window: the first time as the start-up asked (m_nCmdShow), later
     // restored.
     void ShowMainWindow();
-    // Asks every document of every template that is not being closed to save its changes;
-    // FALSE as soon as one refuses.
+    // Asks every document of every template that is not being closed and that no automation
+    // client holds to save its changes (CCorvDocTemplate::SaveModifiedUnheld); FALSE as soon
+    // as one refuses.
     BOOL SaveAllModified() override;
     // Closes every document without asking, then HideApplication.
     void CloseAllDocuments();

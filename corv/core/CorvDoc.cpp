@@ -1,5 +1,6 @@
 #include "corv/core/CorvDoc.h"
 
+#include "corv/core/ClientDocumentScope.h"
 #include "corv/core/CorvApp.h"
 #include "corv/core/CorvExceptions.h"
 #include "corv/core/DocumentDateTime.h"
@@ -225,15 +226,19 @@ BOOL CCorvDoc::DoSave(LPCTSTR pathName, BOOL replace)
         newName = app->PromptConfigFileName(kConfigFileKind, FALSE, "Save As", proposal);
         if (newName.IsEmpty())
             return FALSE;
+        // Its own file the document may write again; another open document's it may not.
         CCorvDoc* open = nullptr;
-        if (app->FindOpenDocument(newName, open)) {
+        if (app->FindOpenDocument(newName, open) && open != this) {
             AfxMessageBox(IDS_FILE_OPEN_ELSEWHERE);
             return FALSE;
         }
     }
     CWaitCursor wait;
     if (!EnsureRootStorage()) {
-        AfxMessageBox(IDS_SAVE_FAILED);
+        CString text;
+        text.LoadString(IDS_SAVE_FAILED);
+        if (!CClientDocumentScope::KeepFailure(IDS_SAVE_FAILED, text))
+            AfxMessageBox(text);
         return FALSE;
     }
     // The tables write themselves only when they changed: that is enough for the document's own
@@ -246,6 +251,10 @@ BOOL CCorvDoc::DoSave(LPCTSTR pathName, BOOL replace)
     }
     if (replace)
         SetPathName(newName);
+    // The hand-off component keeps changes of its own: while it refuses the save, the
+    // document still has something to save.
+    if (!m_viruvad.ViruvadAcceptsSave(newName))
+        return FALSE;
     ClearAllModified();
     return TRUE;
 }
@@ -286,7 +295,8 @@ void CCorvDoc::UpdateModifiedFlag()
 {
     SetModifiedFlag(FALSE);
     COleDocument::UpdateModifiedFlag();
-    if (!IsModified() && (m_modifiedFlags.AnyTableModified() || (m_pStatus && m_pStatus->GetModified())))
+    if (!IsModified() && (m_modifiedFlags.AnyTableModified() || (m_pStatus && m_pStatus->GetModified()) ||
+                          m_viruvad.IsViruvadModified()))
         SetModifiedFlag(TRUE);
 }
 

@@ -192,31 +192,38 @@ public:
 
     // Saves under pathName; a null or empty one is asked for in the configuration-file dialog
     // (the document's path, or its title cut to a file name, proposed), and refused with a
-    // message when another open document has it. replace makes the name the document's path.
-    // TRUE once saved (all flags then clear); FALSE when nothing was chosen or the save
-    // failed (reported; all flags then set). A file that was there before a failed save is
-    // left as it was.
+    // message when another open document has it (its own file it writes again). replace
+    // makes the name the document's path. TRUE once saved (all flags then clear); FALSE when
+    // nothing was chosen or the save failed (reported; all flags then set), and FALSE with
+    // the flags as they were when the hand-off component does not accept the saved file. A
+    // file that was there before a failed save is left as it was.
     BOOL DoSave(LPCTSTR pathName, BOOL replace = TRUE) override;
     // The save question of the class library after the flag is recomputed; when the document
     // may go, its flags are cleared.
     BOOL SaveModified() override;
     // A failed open leaves nothing marked modified.
     BOOL OnOpenDocument(LPCTSTR pathName) override;
+    // A file that cannot be read is message 4100, "Exception occurred during file I/O",
+    // except the file of a newer program (a class record of a newer schema), which says so;
+    // a failed save tells its file error. For an automation client (CClientDocumentScope) the
+    // text is kept for its call to throw, and nothing is shown.
+    void ReportSaveLoadException(LPCTSTR pathName, CException* e, BOOL saving, UINT defaultPromptId) override;
     // File Save As: every table is written.
     void OnFileSaveAs();
 
     // The configuration file. LoadFromStorage reads the document from the root storage; a
     // file it cannot read leaves the document's contents as they were and throws
-    // COleDispatchException* 4100 (or the storage's own exception when the root has no
-    // "Contents" stream and none can be made). SaveToStorage writes object (a table of the
-    // document, or the whole document when null) and commits the root; on failure nothing
-    // of it is committed and the file stays as it was; CQuendalMemoryException becomes
-    // COleDispatchException* 4097, CQuendalFileException 4100, the class library's
-    // exceptions pass on.
+    // COleDispatchException* 4100 (CArchiveException* for a newer schema, or the storage's
+    // own exception when the root has no "Contents" stream and none can be made).
+    // SaveToStorage writes object (a table of the document, or the whole document when null)
+    // and commits the root; on failure nothing of it is committed and the file stays as it
+    // was; CQuendalMemoryException becomes COleDispatchException* 4097, CQuendalFileException
+    // 4100, the class library's exceptions pass on.
     void LoadFromStorage() override;
     void SaveToStorage(CObject* object = nullptr) override;
     // The storage "Base" and the tables' storages, in the file's order and by the schema of
-    // the document's class record. Throws CQuendalFileException for every failure.
+    // the document's class record. Throws CQuendalFileException for every failure but a class
+    // record of a newer schema, whose CArchiveException* (badSchema) passes on.
     void Serialize(CArchive& archive) override;
     // Makes or opens the storage name in parent (the root when null), with mode; the
     // caller takes the reference. A failing storage call throws COleException* with its code.
@@ -232,6 +239,7 @@ public:
     void ShutdownStatusApplication() { m_statusApplication.ShutdownStatusApplication(); }
     BOOL SuspendStatusApplication() { return m_statusApplication.SuspendStatusApplication(); }
     void ResumeStatusApplication() { m_statusApplication.ResumeStatusApplication(); }
+    CSupervisorDriver* NoteAutoSetup() { return m_statusApplication.NoteAutoSetup(); }
 
     // Lets go of the alarm set-up wizard, the tracker and the hand-off component, then the
     // base.
@@ -286,8 +294,9 @@ public:
     CMiscellaneousSetup* GetMiscellaneousSetup() override { return m_miscellaneousSetup.get(); }
     // The views show no editor pages of their own yet: no icon cell to redraw.
     void InvalidateIconCell(int pageCode, LONG row) override;
-    // ResumeStatusApplication, once the video-loss configuration ended.
-    void ResumeStatusApplicationAfter() override { ResumeStatusApplication(); }
+    // Once the video-loss configuration ended: what the view asked for meanwhile, then
+    // ResumeStatusApplication.
+    void ResumeStatusApplicationAfter() override { m_statusApplication.ResumeStatusApplicationAfter(); }
     BOOL AskKeepChangedSettings(const CString& text) override;
     // Every view updates; the window layer repaints the main window by itself.
     void UpdateAllViews() override;

@@ -3,6 +3,7 @@
 #include "corv/core/CorvDoc.h"
 
 #include "corv/core/Application.h"
+#include "corv/core/ClientDocumentScope.h"
 #include "corv/core/CorvApp.h"
 #include "corv/core/CorvView.h"
 #include "corv/core/Documents.h"
@@ -482,10 +483,12 @@ void CCorvDoc::SaveAs(const VARIANT& filename)
         ReportNotSaved(IDS_FILENAME_PARAMETER_ERROR);
         return;
     }
+    CClientDocumentScope scope;
     if (name.IsEmpty())
         OnFileSave();
     else
         DoSave(name, TRUE);
+    scope.ThrowKeptFailure();
 }
 
 LPDISPATCH CCorvDoc::GetClientDispatch()
@@ -571,7 +574,9 @@ void CCorvDoc::SetupCommPortMember(LONG window)
 
 void CCorvDoc::SaveMember()
 {
+    CClientDocumentScope scope;
     Save();
+    scope.ThrowKeptFailure();
 }
 
 void CCorvDoc::CloseMember(const VARIANT& saveChanges, const VARIANT& filename)
@@ -590,7 +595,12 @@ void CCorvDoc::CloseMember(const VARIANT& saveChanges, const VARIANT& filename)
         OnFileClose();
         return;
     }
-    DoSave(name, TRUE);
+    {
+        // A document whose save failed stays open: the client is told, and nothing is lost.
+        CClientDocumentScope scope;
+        DoSave(name, TRUE);
+        scope.ThrowKeptFailure();
+    }
     CloseFromFrame();
 }
 

@@ -2,6 +2,7 @@
 // with the document's own stream, and the tables' storages in the file's order.
 #include "corv/core/CorvDoc.h"
 
+#include "corv/core/ClientDocumentScope.h"
 #include "corv/core/CorvClassIds.h"
 #include "corv/core/CorvExceptions.h"
 #include "corv/core/DocumentContentsImage.h"
@@ -39,6 +40,13 @@ constexpr LONG kAlarmRefreshModel = 5;
 bool CarriesFrom(UINT schema, UINT first)
 {
     return IsGivenSchema(schema) && schema >= first;
+}
+
+// A class record of a schema newer than its class's.
+bool IsNewerSchemaError(CException* e)
+{
+    return e->IsKindOf(RUNTIME_CLASS(CArchiveException)) &&
+           static_cast<CArchiveException*>(e)->m_cause == CArchiveException::badSchema;
 }
 
 // The code a failed table save answers.
@@ -161,8 +169,11 @@ void CCorvDoc::Serialize(CArchive& archive)
             LoadContents(stream, stream.GetObjectSchema());
         base.Close();
     } catch (CException* e) {
-        e->Delete();
         m_bLoading = FALSE;
+        // A file of a newer program is sound, only not ours to read: that much is said.
+        if (IsNewerSchemaError(e))
+            throw;
+        e->Delete();
         throw CQuendalFileException(kMfcExceptionText);
     } catch (const CThreadExitCode&) {
         m_bLoading = FALSE;
@@ -174,6 +185,23 @@ void CCorvDoc::Serialize(CArchive& archive)
     m_bLoading = FALSE;
     if (archive.IsLoading())
         UpdateAfterLoad();
+}
+
+void CCorvDoc::ReportSaveLoadException(LPCTSTR pathName, CException* e, BOOL saving, UINT defaultPromptId)
+{
+    // A file that does not read as a configuration is the program's file error, whatever
+    // gave way first; only the file of a newer program, named by its path, is told apart.
+    CString text;
+    if (saving) {
+        text = SaveLoadExceptionText(pathName, e, defaultPromptId);
+    } else if (IsNewerSchemaError(e)) {
+        CArchiveException newer(CArchiveException::badSchema, pathName);
+        text = SaveLoadExceptionText(pathName, &newer, defaultPromptId);
+    } else {
+        text.LoadString(IDS_FILE_IO_EXCEPTION);
+    }
+    if (!CClientDocumentScope::KeepFailure(IDS_FILE_IO_EXCEPTION, text))
+        AfxMessageBox(text, MB_ICONEXCLAMATION);
 }
 
 void CCorvDoc::StoreContents(CArchive& archive)

@@ -5,6 +5,7 @@
 #include "platform/ui/Document.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/View.h"
+#include "platform/ui/WaitCursor.h"
 
 #include <vector>
 
@@ -54,6 +55,32 @@ CDocument* CCorvDocTemplate::CreateNewDocument()
     return document;
 }
 
+CDocument* CCorvDocTemplate::OpenDocumentFile(LPCTSTR pathName, BOOL makeVisible)
+{
+    if (pathName == nullptr)
+        return CMultiDocTemplate::OpenDocumentFile(pathName, makeVisible);
+    CDocument* document = CreateNewDocument();
+    {
+        CWaitCursor wait;
+        if (!document->OnOpenDocument(pathName)) {
+            document->OnCloseDocument();
+            return nullptr;
+        }
+    }
+    document->SetPathName(pathName);
+    // The frame must not close the document while it is being made.
+    const BOOL autoDelete = document->m_bAutoDelete;
+    document->m_bAutoDelete = FALSE;
+    CFrameWnd* frame = CreateNewFrame(document, nullptr);
+    document->m_bAutoDelete = autoDelete;
+    if (frame == nullptr) {
+        document->OnCloseDocument();
+        return nullptr;
+    }
+    InitialUpdateFrame(frame, document, makeVisible);
+    return document;
+}
+
 BOOL CCorvDocTemplate::IsHeldByClient(const CDocument& document)
 {
     const auto* configuration = dynamic_cast<const CCorvDoc*>(&document);
@@ -97,7 +124,7 @@ void CCorvDocTemplate::CloseAllDocuments(BOOL)
 BOOL CCorvDocTemplate::SaveModifiedUnheld()
 {
     for (CDocument* document : DocumentsOf(*this)) {
-        if (!IsHeldByClient(*document) && !document->SaveModified())
+        if (!IsHeldByClient(*document) && !IsClosing(*document) && !document->SaveModified())
             return FALSE;
     }
     return TRUE;

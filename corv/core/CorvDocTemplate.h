@@ -26,10 +26,15 @@ public:
     // constructor throws.
     CDocument* CreateNewDocument() override;
 
+    // As the class library's, but a file's document is opened before a frame is made for it:
+    // a file that does not open leaves the windows as they were (none comes forward, none is
+    // restored from maximised). Throws what the document's constructor throws.
+    CDocument* OpenDocumentFile(LPCTSTR pathName, BOOL makeVisible = TRUE) override;
     // Closes every document without asking (CloseDocument).
     void CloseAllDocuments(BOOL endSession) override;
     // Asks every document that no client holds to save its changes (SaveModified); FALSE at
-    // the first refusal. Documents held by clients are not asked.
+    // the first refusal. Documents held by clients, and documents whose close has begun, are
+    // not asked.
     BOOL SaveModifiedUnheld();
     // Closes the view windows of every document; the documents stay open.
     void HideAllDocuments();

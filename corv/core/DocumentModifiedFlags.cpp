@@ -40,6 +40,7 @@ void CDocumentModifiedFlags::SetAllModified(BOOL modified)
     // flag goes last.
     if (CStatus* status = m_document.GetStatus())
         status->SetModified(modified);
+    m_document.GetViruvadClient().SetViruvadModified(modified);
     m_document.SetModifiedFlag(modified);
 }
 

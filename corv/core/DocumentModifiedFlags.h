@@ -18,7 +18,8 @@ public:
     CDocumentModifiedFlags(const CDocumentModifiedFlags&) = delete;
     CDocumentModifiedFlags& operator=(const CDocumentModifiedFlags&) = delete;
 
-    // Every table's flag, the status options' and, last, the document's own.
+    // Every table's flag, the status options', the hand-off component's and, last, the
+    // document's own.
     void SetAllModified(BOOL modified);
     BOOL AnyTableModified() const;
 

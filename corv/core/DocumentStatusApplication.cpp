@@ -35,11 +35,19 @@ void CDocumentStatusApplication::SwitchLogging(BOOL on)
 
 void CDocumentStatusApplication::ToggleStatusDisplay()
 {
+    if (m_bStatusRequest) {
+        m_pendingStatus = PendingStatus::Display;
+        return;
+    }
     SwitchStatusDisplay(!m_document.GetStatus()->IsVisible());
 }
 
 void CDocumentStatusApplication::ToggleLogging()
 {
+    if (m_bStatusRequest) {
+        m_pendingStatus = PendingStatus::Logging;
+        return;
+    }
     SwitchLogging(!m_document.GetStatus()->IsLogging());
 }
 
@@ -76,6 +84,34 @@ void CDocumentStatusApplication::ResumeStatusApplication()
         m_bStatusWasRunning = FALSE;
         SwitchStatusDisplay(TRUE);
     }
+}
+
+CSupervisorDriver* CDocumentStatusApplication::NoteAutoSetup()
+{
+    CSupervisorDriver* supervisor = m_document.GetSupervisor();
+    if (supervisor != nullptr)
+        m_bStatusRequest = TRUE;
+    return supervisor;
+}
+
+void CDocumentStatusApplication::ResumeStatusApplicationAfter()
+{
+    m_bStatusRequest = FALSE;
+    switch (m_pendingStatus) {
+    case PendingStatus::Display:
+        SwitchStatusDisplay(TRUE);
+        m_bStatusWasRunning = FALSE;
+        break;
+    case PendingStatus::Logging:
+        SwitchLogging(TRUE);
+        m_bStatusWasLogging = FALSE;
+        m_bStatusWasRunning = FALSE;
+        break;
+    case PendingStatus::None:
+        break;
+    }
+    m_pendingStatus = PendingStatus::None;
+    ResumeStatusApplication();
 }
 
 }  // namespace corvane::corv

@@ -146,8 +146,8 @@ CDocument* CDocuments::CreateClientDocument(LPCTSTR path)
     if (docTemplate == nullptr)
         AfxThrowOleDispatchException(IDS_DOCUMENT_CREATION_FAILED, IDS_DOCUMENT_CREATION_FAILED);
     CDocument* document = nullptr;
+    CClientDocumentScope scope;
     try {
-        CClientDocumentScope scope;
         document = docTemplate->OpenDocumentFile(path, FALSE);
     } catch (const CQuendalMemoryException&) {
         AfxThrowOleDispatchException(IDS_MEMORY_ALLOCATION_ERROR, IDS_MEMORY_ALLOCATION_ERROR);
@@ -156,8 +156,11 @@ CDocument* CDocuments::CreateClientDocument(LPCTSTR path)
     } catch (const CHardwareDocCreationException&) {
         AfxThrowOleDispatchException(IDS_HARDWARE_DOC_CREATION_FAILED, IDS_HARDWARE_DOC_CREATION_FAILED);
     }
-    if (document == nullptr)
+    if (document == nullptr) {
+        // A file that did not open says why, as the operator would have been told.
+        scope.ThrowKeptFailure();
         AfxThrowOleDispatchException(IDS_DOCUMENT_CREATION_FAILED, IDS_DOCUMENT_CREATION_FAILED);
+    }
     document->m_bEmbedded = TRUE;
     document->m_bAutoDelete = TRUE;
     UpdateIfVisible(*document);
@@ -174,7 +177,11 @@ CDocument* CDocuments::CreateDocumentFile(const CString& path, const VARIANT& wi
     if (dialog.DoModal() != IDOK)
         return nullptr;
     CDocument* document = CreateClientDocument(nullptr);
-    document->DoSave(path, FALSE);
+    {
+        CClientDocumentScope scope;
+        document->DoSave(path, FALSE);
+        scope.ThrowKeptFailure();
+    }
     document->SetTitle(path);
     document->SetPathName(path);
     return document;

@@ -8,7 +8,11 @@
 #include "corv/res/resource.h"
 
 #include "platform/mfc/CmdUI.h"
+#include "platform/mfc/OleLock.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/ui/Document.h"
 #include "platform/ui/MDIChildWnd.h"
+#include "platform/ui/View.h"
 
 #include <initializer_list>
 #include <iterator>
@@ -160,6 +164,41 @@ void CMainFrame::DestroyWindow()
 void CMainFrame::UpdateStatusBar()
 {
     m_wndStatusBar.OnUpdateCmdUI(this, TRUE);
+}
+
+void CMainFrame::OnClose()
+{
+    CDocument* document = GetActiveDocument();
+    if (document != nullptr && !document->m_bEmbedded && !document->CanCloseFrame(this))
+        return;
+    CWinApp* application = AfxGetApp();
+    if (application != nullptr && application->m_pMainWnd == this) {
+        if (document == nullptr && !application->SaveAllModified())
+            return;
+        application->HideApplication();
+        application->CloseAllDocuments(FALSE);
+        // Clients still hold objects: the program goes on serving them, hidden.
+        if (!AfxOleCanExitApp()) {
+            AfxOleSetUserCtrl(FALSE);
+            return;
+        }
+    }
+    if (document != nullptr && !ShownInOtherFrame(*document)) {
+        document->OnCloseDocument();
+        return;
+    }
+    if (document != nullptr)
+        document->PreCloseFrame(this);
+    DestroyWindow();
+}
+
+BOOL CMainFrame::ShownInOtherFrame(CDocument& document) const
+{
+    for (POSITION position = document.GetFirstViewPosition(); position != nullptr;) {
+        if (document.GetNextView(position)->GetParentFrame() != this)
+            return TRUE;
+    }
+    return FALSE;
 }
 
 void CMainFrame::OnGetMinMaxInfo(MINMAXINFO* info)

@@ -15,6 +15,7 @@
 #include "platform/ui/ToolBar.h"
 
 class CCmdUI;
+class CDocument;
 
 namespace corvane::corv {
 
@@ -51,6 +52,14 @@ public:
     CToolBar& GetToolBar() { return m_wndToolBar; }
     CStatusBar& GetStatusBar() { return m_wndStatusBar; }
 
+    // The close of the main window, as the base's with two differences: an active document
+    // that automation clients hold is not asked whether the window may close, and without an
+    // active document only the documents that no client holds are asked to save their changes
+    // (CCorvApp::SaveAllModified); held documents stay their clients' to save or drop. A
+    // refusal keeps the window. The program then hides, closes its documents and, unless
+    // clients still hold objects, ends. With an active document: closed when no other frame
+    // shows it, whatever its auto-delete flag, else this window alone goes.
+    void OnClose() override;
     void OnGetMinMaxInfo(MINMAXINFO* info) override;
     // Greys the system commands while the active document's view is busy with a transfer.
     void OnInitMenu() override;
@@ -74,6 +83,7 @@ private:
     // Loads the six pictures, their magenta ground made the button face.
     void LoadPictures();
     CCorvDoc* ActiveCorvDocument();
+    BOOL ShownInOtherFrame(CDocument& document) const;
     FrameDocumentState ActiveDocumentState();
 
     BOOL m_bStartingUp = FALSE;

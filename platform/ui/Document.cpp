@@ -363,7 +363,7 @@ CString StorageErrorText(SCODE code, LPCTSTR path)
 
 }  // namespace
 
-void CDocument::ReportSaveLoadException(LPCTSTR pathName, CException* e, BOOL, UINT defaultPromptId)
+CString CDocument::SaveLoadExceptionText(LPCTSTR pathName, CException* e, UINT defaultPromptId)
 {
     // An automation error code means nothing to an operator: a storage error reads as the
     // file error it is, any other as the failed save or open.
@@ -372,7 +372,12 @@ void CDocument::ReportSaveLoadException(LPCTSTR pathName, CException* e, BOOL, U
         text = StorageErrorText(static_cast<COleException*>(e)->m_sc, pathName);
     else if (e)
         text = MessageOf(*e);
-    AfxMessageBox(text.IsEmpty() ? AfxLayerString(defaultPromptId) : text, MB_ICONEXCLAMATION);
+    return text.IsEmpty() ? AfxLayerString(defaultPromptId) : text;
+}
+
+void CDocument::ReportSaveLoadException(LPCTSTR pathName, CException* e, BOOL, UINT defaultPromptId)
+{
+    AfxMessageBox(SaveLoadExceptionText(pathName, e, defaultPromptId), MB_ICONEXCLAMATION);
 }
 
 void CDocument::OnFinalRelease()

@@ -104,6 +104,8 @@ public:
     // defaultPromptId with the path.
     virtual BOOL DoPromptFileName(CString& fileName, BOOL replace);
     virtual void ReportSaveLoadException(LPCTSTR pathName, CException* e, BOOL saving, UINT defaultPromptId);
+    // The text ReportSaveLoadException shows.
+    static CString SaveLoadExceptionText(LPCTSTR pathName, CException* e, UINT defaultPromptId);
 
     BOOL m_bAutoDelete = TRUE;
     CDocTemplate* m_pDocTemplate = nullptr;

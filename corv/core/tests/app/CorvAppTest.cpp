@@ -33,6 +33,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QMainWindow>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -551,6 +552,49 @@ TEST_F(CorvAppTest, SaveAsToTheFileOfAnotherOpenDocumentIsRefusedAndChangesNothi
     EXPECT_EQ(std::filesystem::file_size(taken), savedSize);
 }
 
+TEST_F(CorvAppTest, SaveIsOfferedWhileNoTransferRunsAndWritesTheDocumentsOwnFileAgain)
+{
+    const std::filesystem::path site = s_root->Path() / "own.cvn";
+    FileNew(IDC_MODEL_6100);
+    ASSERT_EQ(Documents().size(), 1U);
+    CCorvDoc& document = *Documents()[0];
+    auto& frame = dynamic_cast<CMainFrame&>(MainFrame());
+    ASSERT_NE(frame.MDIGetActive()->FindMenuItem(ID_FILE_SAVE), nullptr);
+    const auto saveOffered = [&frame] {
+        frame.GetToolBar().OnUpdateCmdUI(&frame, TRUE);
+        return frame.GetToolBar().FindButton(ID_FILE_SAVE)->isEnabled();
+    };
+    EXPECT_TRUE(saveOffered());
+    ASSERT_TRUE(document.BeginViewBusy());
+    EXPECT_FALSE(saveOffered());
+    document.EndViewBusy();
+    EXPECT_TRUE(saveOffered());
+
+    // Without a file yet Save asks for one; then it writes that file without asking.
+    TakeShownFileDialogs();
+    QueueFileDialogAnswer(site.c_str());
+    Command(ID_FILE_SAVE);
+    EXPECT_EQ(TakeShownFileDialogs().size(), 1U);
+    EXPECT_STREQ(document.GetPathName(), site.c_str());
+    document.GetCameras()->GetAt(1)->SetTitle("Gate");
+    Command(ID_FILE_SAVE);
+    EXPECT_TRUE(TakeShownFileDialogs().empty());
+    document.GetCameras()->GetAt(1)->SetTitle("Yard");
+    // Save As may choose the document's own file.
+    TakeShownMessageBoxes();
+    SaveAs(site);
+    for (const ShownMessageBox& shown : TakeShownMessageBoxes())
+        EXPECT_STRNE(shown.text, "File not saved - document with specified filename currently open");
+    EXPECT_STREQ(document.GetPathName(), site.c_str());
+    EXPECT_FALSE(document.IsModified());
+
+    Command(ID_FILE_CLOSE);
+    ASSERT_TRUE(Documents().empty());
+    auto* reopened = dynamic_cast<CCorvDoc*>(theApp.OpenDocumentFile(site.c_str()));
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(std::string(reopened->GetCameras()->GetAt(1)->GetText()).rfind("Yard ", 0), 0U);
+}
+
 TEST_F(CorvAppTest, AFailedSaveNamesTheFileErrorUnderTheApplicationsTitle)
 {
     FileNew(IDC_MODEL_6100);
@@ -652,6 +696,32 @@ TEST_F(CorvAppTest, ADocumentWindowOpensMaximisedUnlessTheActiveOneIsNot)
     FileNew(IDC_MODEL_6100);
     EXPECT_FALSE(frame.MDIGetActive()->GetSubWindow()->isMaximized()) << "after a restored one";
     EXPECT_EQ(frame.GetWidget()->windowTitle(), "Corvane");
+}
+
+TEST_F(CorvAppTest, AFileThatDoesNotOpenIsAFileErrorAndLeavesTheDocumentWindowsAsTheyWere)
+{
+    auto& frame = dynamic_cast<CMDIFrameWnd&>(MainFrame());
+    FileNew(IDC_MODEL_6100);
+    FileNew(IDC_MODEL_6200);
+    CMDIChildWnd* active = frame.MDIGetActive();
+    ASSERT_NE(active, nullptr);
+    ASSERT_TRUE(active->GetSubWindow()->isMaximized());
+    const std::filesystem::path empty = s_root->Path() / "empty.cvn";
+    std::ofstream(empty).close();
+    TakeShownMessageBoxes();
+    QueueMessageBoxAnswer(IDOK);
+
+    EXPECT_EQ(theApp.OpenDocumentFile(empty.c_str()), nullptr);
+
+    const std::vector<ShownMessageBox> shown = TakeShownMessageBoxes();
+    ASSERT_EQ(shown.size(), 1U);
+    EXPECT_STREQ(shown[0].text, "Exception occurred during file I/O");
+    EXPECT_EQ(shown[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONEXCLAMATION));
+    EXPECT_EQ(Documents().size(), 2U);
+    EXPECT_EQ(frame.ChildCount(), 2);
+    EXPECT_EQ(frame.MDIGetActive(), active);
+    EXPECT_TRUE(active->GetSubWindow()->isMaximized());
+    EXPECT_EQ(frame.GetMdiArea()->activeSubWindow(), active->GetSubWindow());
 }
 
 // Closing a document's window: with another window on the document only that window goes;

@@ -281,6 +281,37 @@ constexpr FrameCloseCase kFrameCloseCases[] = {
 INSTANTIATE_TEST_SUITE_P(Documents, FrameCloseTest, ::testing::ValuesIn(kFrameCloseCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The main window closes with a changed document of the operator's and a changed one that a
+// client holds, which came first: only the operator is asked, about his own.
+class MainWindowCloseTest : public CorvDocWindowTest, public ::testing::WithParamInterface<FrameCloseCase> {};
+
+TEST_P(MainWindowCloseTest, OnlyTheDocumentsNoClientHoldsAreAskedToSave)
+{
+    const FrameCloseCase& c = GetParam();
+    CCorvDoc* held = ClientDocument();
+    held->ShowDocument(TRUE);
+    held->MarkAllModified();
+    CCorvDoc& operators = NewDocument();
+    operators.MarkAllModified();
+    QueueMessageBoxAnswer(c.answer);
+
+    dynamic_cast<CFrameWnd&>(MainWindow()).OnClose();
+
+    const std::vector<ShownMessageBox> shown = TakeShownMessageBoxes();
+    ASSERT_EQ(shown.size(), 1U);
+    EXPECT_EQ(std::string(shown[0].text), "Save changes to " + std::string(operators.GetTitle()) + "?");
+    // Closed, the program stays hidden for the client, whose document lives on.
+    EXPECT_EQ(MainWindow().IsWindowVisible(), !c.closes);
+    EXPECT_EQ(IsOpen(&operators), !c.closes);
+    EXPECT_EQ(IsOpen(held), !c.closes);
+    EXPECT_NE(held->GetHardwareDocumentCookie(), 0);
+    AfxOleSetUserCtrl(TRUE);
+    held->InternalRelease();
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, MainWindowCloseTest, ::testing::ValuesIn(kFrameCloseCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(CorvDocWindowTest, ADocumentWithoutViewsSaysSoWhenItsFirstViewIsAskedForButNotWhenATransferStarts)
 {
     CCorvDoc* document = ClientDocument();

@@ -305,7 +305,7 @@ TEST_F(ApplicationObjectsTest, OpenReportsAFailedCreationAsAnAutomationException
         const char* description;
     };
     const CreationFailure cases[] = {
-        {"missing file", false, 4098, "OLE Document creation failed for unknown reasons."},
+        {"missing file", false, 4100, "Exception occurred during file I/O"},
         {"no hardware server", true, 4099,
          "Can not create Corvane document.\nHardware server creation failed.\nMake sure the hardware server "
          "program\nis registered in the system registry.\n"},
@@ -313,10 +313,10 @@ TEST_F(ApplicationObjectsTest, OpenReportsAFailedCreationAsAnAutomationException
     const std::string path = (s_root->Path() / "missing.cvn").string();
     for (const CreationFailure& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.withoutHardwareServer)
+        if (c.withoutHardwareServer) {
             ASSERT_EQ(testkit::RunProgram(kHardwareServer, {"/UnregServer"}), 0);
-        else
-            QueueMessageBoxAnswer(IDOK);  // the document's own report of the file it could not open
+        }
+        TakeShownMessageBoxes();
         ::testing::internal::CaptureStderr();
         try {
             m_documents.Open(path.c_str(), Omitted());
@@ -328,6 +328,8 @@ TEST_F(ApplicationObjectsTest, OpenReportsAFailedCreationAsAnAutomationException
         }
         ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(m_documents.GetCount(), 0);
+        // The client is told; nobody is there to answer a box.
+        EXPECT_TRUE(TakeShownMessageBoxes().empty());
     }
 }
 

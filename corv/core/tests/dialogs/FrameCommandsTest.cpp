@@ -249,6 +249,64 @@ INSTANTIATE_TEST_SUITE_P(
                         Resume::AfterTransfers}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The view's status command given while an automatic set-up runs, and what the status
+// application does then and once the set-up ended.
+struct AutoSetupRequestCase {
+    const char* name;
+    bool supervisor;  // without one no set-up is noted and the command acts at once
+    UINT command;     // 0: none given
+    bool displayAtOnce;
+    bool loggingAtOnce;
+    bool displayAfter;
+    bool loggingAfter;
+};
+
+class AutoSetupRequestTest : public GoOnLineTest, public ::testing::WithParamInterface<AutoSetupRequestCase> {};
+
+TEST_P(AutoSetupRequestTest, AStatusCommandDuringAnAutomaticSetUpWaitsForItsEnd)
+{
+    const AutoSetupRequestCase& c = GetParam();
+    if (c.supervisor) {
+        RegisterSupervisor();
+        std::ofstream(stand_in::AnswersPath()) << "Super.Initialize 0\n";
+        UseDualControllers();
+        m_pDocument->ExternalAddRef();
+    } else {
+        UseModel(1);
+    }
+    GoOnLineWith(S_OK);
+    CStatus& status = *m_pDocument->GetStatus();
+    ASSERT_FALSE(status.IsVisible());
+    ASSERT_FALSE(status.IsLogging());
+
+    CSupervisorDriver* noted = m_pDocument->NoteAutoSetup();
+    EXPECT_EQ(noted, m_pDocument->GetSupervisor());
+    EXPECT_EQ(noted != nullptr, c.supervisor);
+    if (c.command != 0)
+        m_pFrame->SendMessage(WM_COMMAND, c.command);
+    EXPECT_EQ(status.IsVisible(), c.displayAtOnce);
+    EXPECT_EQ(status.IsLogging(), c.loggingAtOnce);
+
+    m_pDocument->ResumeStatusApplicationAfter();
+    EXPECT_EQ(status.IsVisible(), c.displayAfter);
+    EXPECT_EQ(status.IsLogging(), c.loggingAfter);
+    // The set-up is over: the next command acts at once.
+    m_pFrame->SendMessage(WM_COMMAND, ID_STATUS_DISPLAY);
+    EXPECT_EQ(status.IsVisible(), !c.displayAfter);
+    if (c.supervisor) {
+        m_pDocument->SetEmbedded(FALSE);
+        m_pDocument->ReleaseSupervisor();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, AutoSetupRequestTest,
+    ::testing::Values(AutoSetupRequestCase{"NoneGiven", true, 0, false, false, false, false},
+                      AutoSetupRequestCase{"Display", true, ID_STATUS_DISPLAY, false, false, true, false},
+                      AutoSetupRequestCase{"LogToFile", true, ID_LOG_TO_FILE, false, false, false, true},
+                      AutoSetupRequestCase{"WithoutASupervisor", false, ID_STATUS_DISPLAY, true, false, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(GoOnLineTest, TheViewsStatusCommandsSwitchTheDisplayAndTheLoggingAndShutdownStopsBoth)
 {
     UseModel(1);

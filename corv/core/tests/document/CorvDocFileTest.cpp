@@ -3,6 +3,8 @@
 // and documents of every model saved and opened again. The documents' hardware documents are
 // a fake class object of this process.
 #include "corv/core/CorvDoc.h"
+#include "corv/core/ViruvadClient.h"
+#include "corv/core/testhelper/StandInProtocol.h"
 #include "corv/core/tests/support/DialogTestSupport.h"
 #include "corv/core/tests/support/FakeHardwareDocument.h"
 #include "corv/core/tests/support/StandInStatusServer.h"
@@ -15,17 +17,20 @@
 #include "platform/ole/StorageObject.h"
 #include "platform/ole/Variant.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/win32/Registry.h"
 #include "platform/win32/testsupport/ScopedCorvaneRoot.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -409,6 +414,13 @@ struct HostileFile {
     const char* text;  // what the message shows
 };
 
+// The text of a file a newer program wrote, which names the file.
+constexpr char kNewerSchema[] = "newer schema";
+std::string NewerSchemaText(const fs::path& path)
+{
+    return "An unsupported version of an object was found while reading " + path.string() + ".";
+}
+
 void SetBaseSchema(const fs::path& path, WORD schema)
 {
     Bytes base = ReadStream(path, "Base", "Base Stream");
@@ -425,9 +437,28 @@ void SetUserTableSchema(const fs::path& path, WORD schema)
     WriteStream(path, "User Table", users);
 }
 
+// The file cut after its first bytes.
+void Truncate(const fs::path& path, std::uintmax_t bytes)
+{
+    fs::resize_file(path, bytes);
+}
+
 const HostileFile kHostileFiles[] = {
-    {"DocumentSchemaAboveTheNewest", [](const fs::path& path) { SetBaseSchema(path, 13); }, kFileIoError},
-    {"TableSchemaAboveTheNewest", [](const fs::path& path) { SetUserTableSchema(path, 13); }, kFileIoError},
+    {"DocumentSchemaAboveTheNewest", [](const fs::path& path) { SetBaseSchema(path, 13); }, kNewerSchema},
+    {"TableSchemaAboveTheNewest", [](const fs::path& path) { SetUserTableSchema(path, 13); }, kNewerSchema},
+    {"Empty", [](const fs::path& path) { Truncate(path, 0); }, kFileIoError},
+    {"CutInsideTheHeader", [](const fs::path& path) { Truncate(path, 100); }, kFileIoError},
+    {"CutAfterTheHeader", [](const fs::path& path) { Truncate(path, 512); }, kFileIoError},
+    {"CutAfterTheThirdSector", [](const fs::path& path) { Truncate(path, 2048); }, kFileIoError},
+    {"CutInTheMiddle", [](const fs::path& path) { Truncate(path, fs::file_size(path) / 2); }, kFileIoError},
+    {"RandomBytes",
+     [](const fs::path& path) {
+         std::mt19937 bytes(29);
+         std::ofstream file(path, std::ios::binary | std::ios::trunc);
+         for (int i = 0; i < 4096; ++i)
+             file.put(static_cast<char>(bytes()));
+     },
+     kFileIoError},
     {"RowCountAboveCapacity",
      [](const fs::path& path) {
          const Bytes record = tables_test::Record("CUsers", 12);
@@ -469,7 +500,7 @@ const HostileFile kHostileFiles[] = {
          file.seekp(0);
          file.write("not a compound file", 19);
      },
-     nullptr},
+     kFileIoError},
 };
 
 class CorvDocHostileFileTest : public CorvDocFileTest, public ::testing::WithParamInterface<HostileFile> {};
@@ -491,9 +522,8 @@ TEST_P(CorvDocHostileFileTest, IsRefusedWithAFileErrorAndTheOpenDocumentStaysAsI
 
         EXPECT_FALSE(opened) << model;
         ASSERT_EQ(shown.size(), 1U) << model;
-        if (GetParam().text != nullptr) {
-            EXPECT_EQ(shown[0], GetParam().text) << model;
-        }
+        const std::string expected = GetParam().text == kNewerSchema ? NewerSchemaText(path) : GetParam().text;
+        EXPECT_EQ(shown[0], expected) << model;
         EXPECT_EQ(document->GetSystemModel(), model);
         const std::map<std::string, Bytes> after = ImagesOf(*document);
         for (const auto& [name, image] : before)
@@ -588,6 +618,47 @@ TEST_F(CorvDocFileTest, AChangeOfAnyOneTableLeavesTheDocumentModified)
         document->UpdateModifiedFlag();
         EXPECT_TRUE(document->IsModified()) << name;
     }
+}
+
+TEST_F(CorvDocFileTest, TheHandOffComponentSharesTheModifiedFlagsAndDecidesWhetherASaveCounts)
+{
+    const std::string classId = GuidToString(stand_in::kViruvad);
+    ASSERT_EQ(
+        RegSetValue(HKEY_CLASSES_ROOT, (std::string(kViruvadProgId) + "\\CLSID").c_str(), REG_SZ, classId.c_str(), 0),
+        ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValue(HKEY_CLASSES_ROOT, ("CLSID\\" + classId + "\\InprocServer32").c_str(), REG_SZ,
+                          CORVANE_STAND_IN_SERVERS, 0),
+              ERROR_SUCCESS);
+    Document document = NewDocument(1);
+    CViruvadClient& viruvad = document->GetViruvadClient();
+    ASSERT_NE(viruvad.GetViruvad(), nullptr);
+
+    document->MarkAllModified();
+    EXPECT_TRUE(viruvad.IsViruvadModified());
+    document->ClearAllModified();
+    EXPECT_FALSE(viruvad.IsViruvadModified());
+    // A change of the component's own is the document's.
+    viruvad.SetViruvadModified(TRUE);
+    document->UpdateModifiedFlag();
+    EXPECT_TRUE(document->IsModified());
+
+    // Written, but refused by the component: what it keeps is still to be saved.
+    const fs::path path = PathOf("hand-off.cvn");
+    std::ofstream(stand_in::AnswersPath()) << "Viruvad.AcceptSave 1\n";
+    EXPECT_FALSE(document->DoSave(path.c_str()));
+    EXPECT_TRUE(fs::exists(path));
+    EXPECT_TRUE(viruvad.IsViruvadModified());
+    document->UpdateModifiedFlag();
+    EXPECT_TRUE(document->IsModified());
+
+    fs::remove(stand_in::AnswersPath());
+    EXPECT_TRUE(document->DoSave(path.c_str()));
+    EXPECT_FALSE(viruvad.IsViruvadModified());
+    document->UpdateModifiedFlag();
+    EXPECT_FALSE(document->IsModified());
+    viruvad.CloseScenefieldModule();
+    RegDeleteKey(HKEY_CLASSES_ROOT, (std::string(kViruvadProgId) + "\\CLSID").c_str());
+    RegDeleteKey(HKEY_CLASSES_ROOT, kViruvadProgId);
 }
 
 TEST_F(CorvDocFileTest, ANewModelKeepsTheRowsThatFitItAndAModelOutsideTheModelsChangesNothing)

@@ -24,12 +24,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace corvane::corv {
@@ -224,6 +228,133 @@ std::string Contents(const std::filesystem::path& path)
     text << file.rdbuf();
     return text.str();
 }
+
+// What a client is told when the server cannot open or save a file for it.
+struct FailedCall {
+    HRESULT hr;
+    WORD code;
+    std::string description;
+};
+
+// A file as a script may name it: missing, or not a configuration.
+enum class FileFault { Missing, Empty, Truncated, RandomBytes };
+
+// A road on which a client gives the server a file.
+enum class ClientRoad { Open, Add, SaveAs };
+
+struct ClientFileCase {
+    const char* name;
+    ClientRoad road;
+    FileFault fault;
+    const char* text;  // the description, "%s" standing for the path
+};
+
+class ClientFileFailureTest : public AutomationClientTest, public ::testing::WithParamInterface<ClientFileCase> {
+protected:
+    // The file of the case at path, as the fault makes it.
+    void Make(const std::filesystem::path& path, FileFault fault) const
+    {
+        switch (fault) {
+        case FileFault::Missing:
+            return;
+        case FileFault::Empty:
+            std::ofstream(path).close();
+            return;
+        case FileFault::Truncated:
+            std::filesystem::copy_file(SavedConfiguration("whole.cvn"), path);
+            std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+            return;
+        case FileFault::RandomBytes: {
+            std::ofstream file(path, std::ios::binary);
+            for (unsigned byte = 0; byte < 3000; ++byte)
+                file.put(static_cast<char>(byte * 2654435761U >> 24));
+            return;
+        }
+        }
+    }
+
+    // Invokes member of target with args (in call order), as a script would. A box on the
+    // server's screen would hold the call for good: after kPatience the server is ended, and
+    // the call fails as disconnected instead of hanging the test.
+    FailedCall Invoke(IDispatch* target, DISPID member, std::vector<VARIANT> args) const
+    {
+        std::reverse(args.begin(), args.end());
+        DISPPARAMS params{args.data(), nullptr, static_cast<UINT>(args.size()), 0};
+        EXCEPINFO info{};
+        VARIANT result;
+        VariantInit(&result);
+        std::mutex mutex;
+        std::condition_variable answered;
+        bool done = false;
+        std::thread guard([&] {
+            std::unique_lock lock(mutex);
+            if (!answered.wait_for(lock, testkit::kPatience, [&] { return done; }))
+                testkit::KillAll(kCorvProgram, m_root.Path());
+        });
+        const HRESULT hr = target->Invoke(member, IID_NULL, 0, DISPATCH_METHOD, &params, &result, &info, nullptr);
+        {
+            const std::lock_guard lock(mutex);
+            done = true;
+        }
+        answered.notify_one();
+        guard.join();
+        FailedCall failed{hr, info.wCode, info.bstrDescription != nullptr ? Utf8FromBstr(info.bstrDescription) : ""};
+        SysFreeString(info.bstrSource);
+        SysFreeString(info.bstrDescription);
+        SysFreeString(info.bstrHelpFile);
+        VariantClear(&result);
+        for (VARIANT& arg : args)
+            VariantClear(&arg);
+        return failed;
+    }
+};
+
+TEST_P(ClientFileFailureTest, TheCallReturnsTheFailureWithItsTextAndTheServerShowsNothing)
+{
+    const ClientFileCase& c = GetParam();
+    const std::filesystem::path path = c.road == ClientRoad::SaveAs ? m_root.Path() / "no such folder" / "site.cvn"
+                                                                    : m_root.Path() / "script.cvn";
+    Make(path, c.fault);
+    CComPtr<IDispatch> documents = Documents();
+
+    FailedCall failed{};
+    switch (c.road) {
+    case ClientRoad::Open:
+        failed = Invoke(documents, DocumentsDispid::Open, {Bstr(path.string()), Omitted()});
+        break;
+    case ClientRoad::Add:
+        failed = Invoke(documents, DocumentsDispid::Add, {Bstr(path.string()), Omitted()});
+        break;
+    case ClientRoad::SaveAs: {
+        CComPtr<IDispatch> document = Object(Call(documents, DocumentsDispid::Add, DISPATCH_METHOD));
+        ASSERT_NE(document, nullptr);
+        failed = Invoke(document, ConfigurationDocumentDispid::SaveAs, {Bstr(path.string())});
+        break;
+    }
+    }
+
+    EXPECT_EQ(failed.hr, DISP_E_EXCEPTION);
+    EXPECT_EQ(failed.code, 4100);
+    std::string text = c.text;
+    if (const std::size_t at = text.find("%s"); at != std::string::npos)
+        text.replace(at, 2, path.string());
+    EXPECT_EQ(failed.description, text);
+    // The server answers the next call, nothing holding it, and keeps no half-made document.
+    EXPECT_EQ(CountOnceItIs(0), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ClientFileFailureTest,
+                         ::testing::Values(ClientFileCase{"OpenOfAMissingFile", ClientRoad::Open, FileFault::Missing,
+                                                          "Exception occurred during file I/O"},
+                                           ClientFileCase{"OpenOfAnEmptyFile", ClientRoad::Open, FileFault::Empty,
+                                                          "Exception occurred during file I/O"},
+                                           ClientFileCase{"OpenOfATruncatedFile", ClientRoad::Open,
+                                                          FileFault::Truncated, "Exception occurred during file I/O"},
+                                           ClientFileCase{"AddOfRandomBytes", ClientRoad::Add, FileFault::RandomBytes,
+                                                          "Exception occurred during file I/O"},
+                                           ClientFileCase{"SaveAsIntoAMissingFolder", ClientRoad::SaveAs,
+                                                          FileFault::Missing, "%s contains an invalid path."}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class FilledDocumentTest : public AutomationClientTest, public ::testing::WithParamInterface<bool> {
 protected:
