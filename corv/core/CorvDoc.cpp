@@ -55,7 +55,8 @@ CCorvDoc::CAppLock::~CAppLock()
 CCorvDoc::CCorvDoc()
     : m_adviseList(this),
       // The model comes first: the set-ups take their defaults from it.
-      m_sizing(*this, m_capacity, CCorvApp::GetApp() != nullptr ? CCorvApp::GetApp()->m_nNewDocumentModel : 0),
+      m_sizing(*this, m_capacity, m_modelCapacity,
+               CCorvApp::GetApp() != nullptr ? CCorvApp::GetApp()->m_nNewDocumentModel : 0),
       m_gridSize(this)
 {
     // Made one after the other, each seeing the ones before it in place and the later ones
@@ -79,8 +80,7 @@ CCorvDoc::CCorvDoc()
     EnableCompoundFile();
     GetDeviceControlClipboardFormat();
     m_sizing.ReplaceCapacity();
-    m_modelCapacity.Reset(new CCapacity(this));
-    m_modelCapacity->ApplyModelLimits(GetSystemModel());
+    m_sizing.ReplaceModelCapacity();
     ResizeTablesToCapacity();
     CreateHardwareDocument();
     m_pStatus = std::make_unique<CStatus>(this);

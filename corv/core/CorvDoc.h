@@ -130,8 +130,8 @@ public:
     CGridSize& GetGridSize() { return m_gridSize; }
     // The sink the camera table's ConfigureVideoLossResponse is given; no reference added.
     CConfigureVideoLossResponseSink& GetVideoLossResponseSink() { return *m_pVideoLossResponseSink; }
-    // The capacity that goes to the hardware server, with the model's restrictions applied;
-    // no reference added.
+    // The capacity that goes to the hardware server, with the model's restrictions applied,
+    // made anew whenever the model is set or loaded; no reference added.
     CCapacity& GetModelCapacity() { return *m_modelCapacity; }
     // The refresh-pending flags of the alarm group and alarm monitor pages of a model-5
     // document; the page that shows with its flag set clears it and rebuilds its grid.

@@ -44,6 +44,13 @@ TEST_F(GoOnLineTest, TheRequestCarriesTheFirstLevelOneUserTheModelAndItsCapacity
         EXPECT_EQ(args[3].value.iVal, c.model);
         EXPECT_EQ(args[4].value.vt, VT_DISPATCH);
         EXPECT_EQ(args[4].value.pdispVal != nullptr, c.capacitySent);
+        if (c.capacitySent) {
+            // The model's own, whatever model the document had before.
+            const auto* sent = dynamic_cast<CCapacity*>(CCmdTarget::FromIDispatch(args[4].value.pdispVal));
+            ASSERT_NE(sent, nullptr);
+            EXPECT_EQ(sent->GetCameraLimit(), m_pDocument->GetCapacity()->GetCameraLimit());
+            EXPECT_EQ(sent->GetKeyboardTitleLength(), 0) << "not offered by a standard model";
+        }
         EXPECT_EQ(args[5].value.pdispVal, m_pDocument->GetEventHandler().GetIDispatch(FALSE));
         EXPECT_EQ(args[6].value.lVal, 3);
         // The settings went first, the primary's on the hardware document, the back-up's on
