@@ -226,15 +226,18 @@ TEST_F(GoOnLineTest, AnAdviseWhileTheDocumentBindsWaitsUntilTheTwinsAreBound)
 {
     UseModel(1);
     CCamera& camera = *m_pDocument->GetCameras()->GetAt(1);
+    const LONG references = camera.m_dwRef;
     CRecordingSink* client = new CRecordingSink;
     // The settings report runs after the binding, before the queue is processed.
     m_server.during[CommunicationProtocolDispid::DataBits] = [&] {
         camera.Advise(client, 7);
         EXPECT_TRUE(camera.GetAdviseList().IsEmpty()) << "queued, not yet recorded";
+        EXPECT_EQ(camera.m_dwRef, references + 1) << "the queued request holds the camera";
     };
     GoOnLineWith(S_OK);
 
     EXPECT_FALSE(camera.GetAdviseList().IsEmpty());
+    EXPECT_EQ(camera.m_dwRef, references);
     const std::vector<RecordedCall> advised = m_server.CallsOf(ObjectDispid::Advise, kCamerasCookie * kRowCookies + 1);
     ASSERT_EQ(advised.size(), 1u);
     EXPECT_EQ(advised.front().args[2].value.lVal, 7);
@@ -247,6 +250,27 @@ TEST_F(GoOnLineTest, AnAdviseWhileTheDocumentBindsWaitsUntilTheTwinsAreBound)
         withdrawn = withdrawn || (call.dispid == ObjectDispid::Unadvise && call.args.front().value.vt == VT_UNKNOWN);
     EXPECT_TRUE(withdrawn);
     camera.Unadvise(client, 7);
+    client->Release();
+}
+
+TEST_F(GoOnLineTest, AHardwareCallThatFailsWhileTheDocumentBindsLeavesTheAdvisesUnqueued)
+{
+    UseModel(1);
+    CCamera& camera = *m_pDocument->GetCameras()->GetAt(1);
+    // The settings report runs after the binding began to queue the advises.
+    m_server.during[CommunicationProtocolDispid::DataBits] = [this] { m_server.dispatcher.answerHresult = E_FAIL; };
+    m_pDocument->GoOnLine(m_pCaller, 3);
+    IDispatch* hardware = new corv_test::CFakeHardwareDocument;
+    EXPECT_NE(ReportHardware(hardware), S_OK);
+    hardware->Release();
+    m_server.dispatcher.answerHresult = S_OK;
+
+    EXPECT_FALSE(m_pDocument->IsBatchingAdvises());
+    CRecordingSink* client = new CRecordingSink;
+    camera.Advise(client, 7);
+    EXPECT_FALSE(camera.GetAdviseList().IsEmpty()) << "recorded at once";
+    camera.Unadvise(client, 7);
+    EXPECT_TRUE(camera.GetAdviseList().IsEmpty());
     client->Release();
 }
 
