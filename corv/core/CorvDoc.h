@@ -308,8 +308,8 @@ public:
     // the outcome reaches sink, held until then, through the event handler. Nothing without a
     // model, while on line or while going on line; without a level-1 user the operator is told
     // and nothing is sent. Without a hardware document (its re-creation failed) throws
-    // COleException* CO_E_OBJNOTCONNECTED; the proxy's errors go to the caller, and the
-    // document is then not going on line.
+    // COleException* CO_E_OBJNOTCONNECTED; the proxy's errors, and whatever else fails while
+    // the request goes out, go to the caller, and the document is then not going on line.
     void GoOnLine(LPDISPATCH sink, LONG id);
     // Withdraws every recorded sink from the twins, unbinds every object and lets go of the
     // hardware document; the document's sinks hear that Hardware is null. recreate (FALSE

@@ -101,6 +101,21 @@ TEST_F(GoOnLineTest, WithoutALevelOneUserTheOperatorIsToldAndNothingIsSent)
     EXPECT_TRUE(m_pCaller->Take().empty());
 }
 
+TEST_F(GoOnLineTest, ARequestThatFailsToGoOutLeavesTheNextOneFree)
+{
+    UseModel(1);
+    // Memory runs out while the request goes out: no answer will come.
+    m_pDocument->m_bOutOfMemoryGoingOnLine = TRUE;
+    EXPECT_THROW(m_pDocument->GoOnLine(m_pCaller, 3), std::bad_alloc);
+    m_pDocument->m_bOutOfMemoryGoingOnLine = FALSE;
+    EXPECT_FALSE(m_pDocument->IsGoingOnLine());
+
+    m_pDocument->GoOnLine(m_pCaller, 4);
+    EXPECT_EQ(m_server.CallsOf(H::GoOnLine, kDocumentCookie).size(), 1u);
+    ASSERT_EQ(ReportGoOnLine(4, S_OK), S_OK);
+    EXPECT_EQ(Texts(m_pCaller->Take()), std::vector<std::string>{GoOnLineAnswer(4, S_OK)});
+}
+
 TEST_F(GoOnLineTest, TheLinkComingUpBindsEveryObjectAndTheAnswerReachesTheCaller)
 {
     UseModel(1);
