@@ -190,8 +190,13 @@ BOOL CCorvDoc::SaveModified()
 
 BOOL CCorvDoc::OnOpenDocument(LPCTSTR pathName)
 {
-    if (COleDocument::OnOpenDocument(pathName))
-        return TRUE;
+    try {
+        if (COleDocument::OnOpenDocument(pathName))
+            return TRUE;
+    } catch (...) {
+        ClearAllModified();
+        throw;
+    }
     ClearAllModified();
     return FALSE;
 }

@@ -200,15 +200,16 @@ public:
     // The save question of the class library after the flag is recomputed; when the document
     // may go, its flags are cleared.
     BOOL SaveModified() override;
-    // A failed open leaves nothing marked modified.
+    // A failed open leaves nothing marked modified; the file's CQuendalFileException passes on
+    // to the caller, which reports it.
     BOOL OnOpenDocument(LPCTSTR pathName) override;
     // File Save As: every table is written.
     void OnFileSaveAs();
 
     // The configuration file. LoadFromStorage reads the document from the root storage; a
     // file it cannot read leaves the document's contents as they were and throws
-    // COleDispatchException* 4100 (or the storage's own exception when the root has no
-    // "Contents" stream and none can be made). SaveToStorage writes object (a table of the
+    // CQuendalFileException, which its caller reports (or the storage's own exception when
+    // the root has no "Contents" stream and none can be made). SaveToStorage writes object (a table of the
     // document, or the whole document when null) and commits the root; on failure nothing
     // of it is committed and the file stays as it was; CQuendalMemoryException becomes
     // COleDispatchException* 4097, CQuendalFileException 4100, the class library's

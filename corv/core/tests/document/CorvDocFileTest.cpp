@@ -3,6 +3,7 @@
 // and documents of every model saved and opened again. The documents' hardware documents are
 // a fake class object of this process.
 #include "corv/core/CorvDoc.h"
+#include "corv/core/CorvExceptions.h"
 #include "corv/core/tests/support/DialogTestSupport.h"
 #include "corv/core/tests/support/FakeHardwareDocument.h"
 #include "corv/core/tests/support/StandInStatusServer.h"
@@ -41,7 +42,6 @@ using tables_test::operator+;
 
 constexpr DWORD kRootMode = STGM_TRANSACTED | STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
 constexpr DWORD kElementMode = STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
-constexpr char kFileIoError[] = "Exception occurred during file I/O";
 
 std::string RunCommand(const std::string& command)
 {
@@ -237,11 +237,20 @@ protected:
         ASSERT_TRUE(document.OnSaveDocument(path.c_str()));
     }
 
-    // Opens path in document, answering the message a failure shows; the texts shown.
-    static std::vector<std::string> Open(CCorvDoc& document, const fs::path& path, BOOL& opened)
+    // Opens path in document, answering the message a failure shows; the texts shown, and
+    // with fileError whether the file's exception came through for the caller to report.
+    static std::vector<std::string> Open(CCorvDoc& document, const fs::path& path, BOOL& opened,
+                                         bool* fileError = nullptr)
     {
         QueueMessageBoxAnswer(IDOK);
-        opened = document.OnOpenDocument(path.c_str());
+        opened = FALSE;
+        try {
+            opened = document.OnOpenDocument(path.c_str());
+        } catch (const CQuendalFileException&) {
+            if (fileError == nullptr)
+                throw;
+            *fileError = true;
+        }
         std::vector<std::string> texts;
         for (const ShownMessageBox& shown : TakeShownMessageBoxes())
             texts.emplace_back(shown.text.GetString());
@@ -406,7 +415,7 @@ INSTANTIATE_TEST_SUITE_P(Schemas, CorvDocSchemaTest, ::testing::ValuesIn(kOlderS
 struct HostileFile {
     const char* label;
     void (*damage)(const fs::path& path);
-    const char* text;  // what the message shows
+    bool fileError;  // the file's exception passes on; else the class library reports the failure
 };
 
 void SetBaseSchema(const fs::path& path, WORD schema)
@@ -426,28 +435,28 @@ void SetUserTableSchema(const fs::path& path, WORD schema)
 }
 
 const HostileFile kHostileFiles[] = {
-    {"DocumentSchemaAboveTheNewest", [](const fs::path& path) { SetBaseSchema(path, 13); }, kFileIoError},
-    {"TableSchemaAboveTheNewest", [](const fs::path& path) { SetUserTableSchema(path, 13); }, kFileIoError},
+    {"DocumentSchemaAboveTheNewest", [](const fs::path& path) { SetBaseSchema(path, 13); }, true},
+    {"TableSchemaAboveTheNewest", [](const fs::path& path) { SetUserTableSchema(path, 13); }, true},
     {"RowCountAboveCapacity",
      [](const fs::path& path) {
          const Bytes record = tables_test::Record("CUsers", 12);
          WriteStream(path, "User Table", record + Long(0x7FFFFFF0) + Long(0));
      },
-     kFileIoError},
+     true},
     {"TruncatedBaseStream",
      [](const fs::path& path) {
          Bytes base = ReadStream(path, "Base", "Base Stream");
          base.resize(base.size() / 2);
          WriteStream(path, "Base", base);
      },
-     kFileIoError},
+     true},
     {"TruncatedTableStream",
      [](const fs::path& path) {
          Bytes cameras = ReadStream(path, "Camera Table", "Camera Table Stream");
          cameras.resize(cameras.size() - 3);
          WriteStream(path, "Camera Table", cameras);
      },
-     kFileIoError},
+     true},
     {"WrongClassName",
      [](const fs::path& path) {
          Bytes base = ReadStream(path, "Base", "Base Stream");
@@ -455,21 +464,21 @@ const HostileFile kHostileFiles[] = {
          base.erase(base.begin(), base.begin() + static_cast<long>(tables_test::Record("CCorvDoc", 12).size()));
          WriteStream(path, "Base", wrong + base);
      },
-     kFileIoError},
+     true},
     {"ModelOutsideTheModels",
      [](const fs::path& path) {
          Bytes base = ReadStream(path, "Base", "Base Stream");
          base[tables_test::Record("CCorvDoc", 12).size()] = 99;
          WriteStream(path, "Base", base);
      },
-     kFileIoError},
+     true},
     {"DamagedCompoundFile",
      [](const fs::path& path) {
          std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
          file.seekp(0);
          file.write("not a compound file", 19);
      },
-     nullptr},
+     false},
 };
 
 class CorvDocHostileFileTest : public CorvDocFileTest, public ::testing::WithParamInterface<HostileFile> {};
@@ -487,13 +496,13 @@ TEST_P(CorvDocHostileFileTest, IsRefusedWithAFileErrorAndTheOpenDocumentStaysAsI
         const std::map<std::string, Bytes> before = ImagesOf(*document);
 
         BOOL opened = TRUE;
-        const std::vector<std::string> shown = Open(*document, path, opened);
+        bool fileError = false;
+        const std::vector<std::string> shown = Open(*document, path, opened, &fileError);
 
         EXPECT_FALSE(opened) << model;
-        ASSERT_EQ(shown.size(), 1U) << model;
-        if (GetParam().text != nullptr) {
-            EXPECT_EQ(shown[0], GetParam().text) << model;
-        }
+        EXPECT_EQ(fileError, GetParam().fileError) << model;
+        // The file's exception is the caller's to report, with its own text.
+        EXPECT_EQ(shown.size(), GetParam().fileError ? 0U : 1U) << model;
         EXPECT_EQ(document->GetSystemModel(), model);
         const std::map<std::string, Bytes> after = ImagesOf(*document);
         for (const auto& [name, image] : before)
