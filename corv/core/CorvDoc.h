@@ -260,6 +260,8 @@ public:
     // one: File Save As (message 63864 on failure). 0 on success, else the failure's code.
     LONG SaveTable(CCorvaneTable* table) override;
     void EndViewBusy() override { m_transfers.EndViewBusy(); }
+    // A transfer failed: the first view is no longer busy (CDocumentTransfers).
+    void ResetViewBusy() { m_transfers.ResetViewBusy(); }
     // Each table's own transfer handler, made on first use.
     LPDISPATCH GetTransferSink(CCorvaneTable* table) override { return m_transfers.GetTransferSink(table); }
     // While the document is loaded or saved as a whole, except while the service requests of
