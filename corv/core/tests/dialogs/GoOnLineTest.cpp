@@ -449,6 +449,22 @@ TEST_F(GoOnLineTest, ALostLinkUnbindsAndGivesTheDocumentAFreshHardwareDocument)
     m_pDocument->SetEmbedded(FALSE);
 }
 
+TEST_F(GoOnLineTest, OnLineTheModelCannotChange)
+{
+    UseModel(1);
+    GoOnLineWith(S_OK);
+    m_pWatcher->Take();
+    const CCapacity* capacity = m_pDocument->GetCapacity();
+    const LONG cameras = m_pDocument->GetCameras()->GetCount();
+
+    m_pDocument->SetSystemModel(7);
+
+    EXPECT_EQ(m_pDocument->GetSystemModel(), 1);
+    EXPECT_EQ(m_pDocument->GetCapacity(), capacity);
+    EXPECT_EQ(m_pDocument->GetCameras()->GetCount(), cameras);
+    EXPECT_TRUE(m_pWatcher->Take().empty());
+}
+
 TEST_F(GoOnLineTest, GoingOffLineTellsTheSinksAndPreparesTheNextGoOnLine)
 {
     UseModel(1);
