@@ -2,6 +2,7 @@
 
 #include "corv/core/CorvApp.h"
 #include "corv/core/CorvExceptions.h"
+#include "corv/core/CorvView.h"
 #include "corv/core/DocumentDateTime.h"
 #include "corv/core/EventHandler.h"
 #include "corv/editors/SettingsChangedDlg.h"
@@ -336,7 +337,13 @@ void CCorvDoc::SetPortBaud(CommunicationPortRole port, LONG baud)
     PortOf(port).SetBaud(baud);
 }
 
-void CCorvDoc::InvalidateIconCell(int, LONG) {}
+void CCorvDoc::InvalidateIconCell(int pageCode, LONG row)
+{
+    for (POSITION position = GetFirstViewPosition(); position != nullptr;) {
+        if (auto* view = dynamic_cast<CCorvView*>(GetNextView(position)))
+            view->InvalidateIconCell(pageCode, row);
+    }
+}
 
 void CCorvDoc::UpdateAllViews()
 {

@@ -287,7 +287,7 @@ public:
     CScript* GetScript() override { return m_script.get(); }
     CCommunicationPortSetup* GetCommunicationPortSetup() override { return m_communicationPortSetup.get(); }
     CMiscellaneousSetup* GetMiscellaneousSetup() override { return m_miscellaneousSetup.get(); }
-    // The views show no editor pages of their own yet: no icon cell to redraw.
+    // Every view of the document redraws the icon cell of row on the page with pageCode.
     void InvalidateIconCell(int pageCode, LONG row) override;
     // ResumeStatusApplication, once the video-loss configuration ended.
     void ResumeStatusApplicationAfter() override { ResumeStatusApplication(); }

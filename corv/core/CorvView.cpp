@@ -49,6 +49,11 @@ void CCorvView::EndBusy()
         document->ResumeStatusApplication();
 }
 
+void CCorvView::InvalidateIconCell(int, LONG)
+{
+    Invalidate();
+}
+
 void CCorvView::ResetBusy()
 {
     if (m_nBusy > 0)
