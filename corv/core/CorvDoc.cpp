@@ -3,6 +3,7 @@
 #include "corv/core/ClientDocumentScope.h"
 #include "corv/core/CorvApp.h"
 #include "corv/core/CorvExceptions.h"
+#include "corv/core/CorvView.h"
 #include "corv/core/DocumentDateTime.h"
 #include "corv/core/EventHandler.h"
 #include "corv/editors/SettingsChangedDlg.h"
@@ -56,7 +57,8 @@ CCorvDoc::CAppLock::~CAppLock()
 CCorvDoc::CCorvDoc()
     : m_adviseList(this),
       // The model comes first: the set-ups take their defaults from it.
-      m_sizing(*this, m_capacity, CCorvApp::GetApp() != nullptr ? CCorvApp::GetApp()->m_nNewDocumentModel : 0),
+      m_sizing(*this, m_capacity, m_modelCapacity,
+               CCorvApp::GetApp() != nullptr ? CCorvApp::GetApp()->m_nNewDocumentModel : 0),
       m_gridSize(this)
 {
     // Made one after the other, each seeing the ones before it in place and the later ones
@@ -80,8 +82,7 @@ CCorvDoc::CCorvDoc()
     EnableCompoundFile();
     GetDeviceControlClipboardFormat();
     m_sizing.ReplaceCapacity();
-    m_modelCapacity.Reset(new CCapacity(this));
-    m_modelCapacity->ApplyModelLimits(GetSystemModel());
+    m_sizing.ReplaceModelCapacity();
     ResizeTablesToCapacity();
     CreateHardwareDocument();
     m_pStatus = std::make_unique<CStatus>(this);
@@ -191,8 +192,13 @@ BOOL CCorvDoc::SaveModified()
 
 BOOL CCorvDoc::OnOpenDocument(LPCTSTR pathName)
 {
-    if (COleDocument::OnOpenDocument(pathName))
-        return TRUE;
+    try {
+        if (COleDocument::OnOpenDocument(pathName))
+            return TRUE;
+    } catch (...) {
+        ClearAllModified();
+        throw;
+    }
     ClearAllModified();
     return FALSE;
 }
@@ -341,7 +347,13 @@ void CCorvDoc::SetPortBaud(CommunicationPortRole port, LONG baud)
     PortOf(port).SetBaud(baud);
 }
 
-void CCorvDoc::InvalidateIconCell(int, LONG) {}
+void CCorvDoc::InvalidateIconCell(int pageCode, LONG row)
+{
+    for (POSITION position = GetFirstViewPosition(); position != nullptr;) {
+        if (auto* view = dynamic_cast<CCorvView*>(GetNextView(position)))
+            view->InvalidateIconCell(pageCode, row);
+    }
+}
 
 void CCorvDoc::UpdateAllViews()
 {

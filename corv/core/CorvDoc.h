@@ -130,8 +130,8 @@ public:
     CGridSize& GetGridSize() { return m_gridSize; }
     // The sink the camera table's ConfigureVideoLossResponse is given; no reference added.
     CConfigureVideoLossResponseSink& GetVideoLossResponseSink() { return *m_pVideoLossResponseSink; }
-    // The capacity that goes to the hardware server, with the model's restrictions applied;
-    // no reference added.
+    // The capacity that goes to the hardware server, with the model's restrictions applied,
+    // made anew whenever the model is set or loaded; no reference added.
     CCapacity& GetModelCapacity() { return *m_modelCapacity; }
     // The refresh-pending flags of the alarm group and alarm monitor pages of a model-5
     // document; the page that shows with its flag set clears it and rebuilds its grid.
@@ -201,7 +201,8 @@ public:
     // The save question of the class library after the flag is recomputed; when the document
     // may go, its flags are cleared.
     BOOL SaveModified() override;
-    // A failed open leaves nothing marked modified.
+    // A failed open leaves nothing marked modified; the file's CQuendalFileException passes on
+    // to the caller, which reports it.
     BOOL OnOpenDocument(LPCTSTR pathName) override;
     // A file that cannot be read is message 4100, "Exception occurred during file I/O",
     // except the file of a newer program (a class record of a newer schema), which says so;
@@ -213,12 +214,12 @@ public:
 
     // The configuration file. LoadFromStorage reads the document from the root storage; a
     // file it cannot read leaves the document's contents as they were and throws
-    // COleDispatchException* 4100 (CArchiveException* for a newer schema, or the storage's
-    // own exception when the root has no "Contents" stream and none can be made).
-    // SaveToStorage writes object (a table of the document, or the whole document when null)
-    // and commits the root; on failure nothing of it is committed and the file stays as it
-    // was; CQuendalMemoryException becomes COleDispatchException* 4097, CQuendalFileException
-    // 4100, the class library's exceptions pass on.
+    // CQuendalFileException, which its caller reports as message 4100 (CArchiveException for
+    // a newer schema, or the storage's own exception when the root has no "Contents" stream
+    // and none can be made). SaveToStorage writes object (a table of the document, or the
+    // whole document when null) and commits the root; on failure nothing of it is committed
+    // and the file stays as it was; CQuendalMemoryException becomes COleDispatchException*
+    // 4097, CQuendalFileException 4100, the class library's exceptions pass on.
     void LoadFromStorage() override;
     void SaveToStorage(CObject* object = nullptr) override;
     // The storage "Base" and the tables' storages, in the file's order and by the schema of
@@ -267,6 +268,8 @@ public:
     // one: File Save As (message 63864 on failure). 0 on success, else the failure's code.
     LONG SaveTable(CCorvaneTable* table) override;
     void EndViewBusy() override { m_transfers.EndViewBusy(); }
+    // A transfer failed: the first view is no longer busy (CDocumentTransfers).
+    void ResetViewBusy() { m_transfers.ResetViewBusy(); }
     // Each table's own transfer handler, made on first use.
     LPDISPATCH GetTransferSink(CCorvaneTable* table) override { return m_transfers.GetTransferSink(table); }
     // While the document is loaded or saved as a whole, except while the service requests of
@@ -292,7 +295,7 @@ public:
     CScript* GetScript() override { return m_script.get(); }
     CCommunicationPortSetup* GetCommunicationPortSetup() override { return m_communicationPortSetup.get(); }
     CMiscellaneousSetup* GetMiscellaneousSetup() override { return m_miscellaneousSetup.get(); }
-    // The views show no editor pages of their own yet: no icon cell to redraw.
+    // Every view of the document redraws the icon cell of row on the page with pageCode.
     void InvalidateIconCell(int pageCode, LONG row) override;
     // Once the video-loss configuration ended: what the view asked for meanwhile, then
     // ResumeStatusApplication.
@@ -317,8 +320,8 @@ public:
     // the outcome reaches sink, held until then, through the event handler. Nothing without a
     // model, while on line or while going on line; without a level-1 user the operator is told
     // and nothing is sent. Without a hardware document (its re-creation failed) throws
-    // COleException* CO_E_OBJNOTCONNECTED; the proxy's errors go to the caller, and the
-    // document is then not going on line.
+    // COleException* CO_E_OBJNOTCONNECTED; the proxy's errors, and whatever else fails while
+    // the request goes out, go to the caller, and the document is then not going on line.
     void GoOnLine(LPDISPATCH sink, LONG id);
     // Withdraws every recorded sink from the twins, unbinds every object and lets go of the
     // hardware document; the document's sinks hear that Hardware is null. recreate (FALSE

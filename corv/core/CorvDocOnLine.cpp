@@ -102,7 +102,7 @@ void CCorvDoc::GoOnLine(LPDISPATCH sink, LONG id)
         LPDISPATCH capacity = ReadsSwitcherCapacity(GetSystemModel()) ? nullptr : m_modelCapacity->GetIDispatch(FALSE);
         m_hardwareDocument.GoOnLine(user->GetLogicalNumber(), password, GetSystemModel(), capacity,
                                     GetEventHandler().GetIDispatch(FALSE), id);
-    } catch (CException*) {
+    } catch (...) {
         // No answer will come: the next request must not be taken for a repeat.
         m_onLineState.SetGoingOnLine(FALSE);
         m_onLineState.ReleaseGoOnLineSink();

@@ -113,12 +113,7 @@ void CCorvDoc::LoadFromStorage()
         archive.Abort();
         m_sizing.SetModel(before.GetModel());
         before.Restore();
-        try {
-            throw;
-        } catch (CQuendalFileException&) {
-            // The class library's open reports an automation error with its text.
-            ThrowAutomationError(IDS_FILE_IO_EXCEPTION);
-        }
+        throw;
     }
 }
 

@@ -62,7 +62,15 @@ CDocument* CCorvDocTemplate::OpenDocumentFile(LPCTSTR pathName, BOOL makeVisible
     CDocument* document = CreateNewDocument();
     {
         CWaitCursor wait;
-        if (!document->OnOpenDocument(pathName)) {
+        BOOL opened = FALSE;
+        try {
+            opened = document->OnOpenDocument(pathName);
+        } catch (...) {
+            // The file's own exception is the caller's to report; the document goes first.
+            document->OnCloseDocument();
+            throw;
+        }
+        if (!opened) {
             document->OnCloseDocument();
             return nullptr;
         }

@@ -50,6 +50,11 @@ void CCorvView::EndBusy()
         document->ResumeStatusApplication();
 }
 
+void CCorvView::InvalidateIconCell(int, LONG)
+{
+    Invalidate();
+}
+
 void CCorvView::ResetBusy()
 {
     if (m_nBusy > 0)

@@ -27,6 +27,10 @@ public:
     // TRUE while a transfer runs.
     BOOL IsBusy() const { return m_nBusy > 0; }
 
+    // The icon of row changed on the table page with pageCode. The view has no grid pages
+    // yet: the whole view is repainted.
+    void InvalidateIconCell(int pageCode, LONG row);
+
     // Shows table page `page` at entry `number`: the camera (0) and monitor (1) pages take
     // the number as their row when the capacity has it, else row 1; the alarm page (2) the
     // number less the alarms of a type other than 0 up to it; the command script page (9)

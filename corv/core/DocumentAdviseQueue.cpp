@@ -7,23 +7,22 @@
 
 namespace corvane::corv {
 
+void CDocumentAdviseQueue::CObjectRelease::operator()(CNoRawDataCorvaneObject* object) const
+{
+    object->ExternalRelease();
+}
+
 void CDocumentAdviseQueue::QueueAdviseRequest(CNoRawDataCorvaneObject* object, LPDISPATCH sink, LONG id, BOOL advise)
 {
-    // The request keeps the sink until it is carried out.
-    if (sink != nullptr)
-        sink->AddRef();
-    m_deferredAdvises.push_back({object, sink, id, advise});
+    object->ExternalAddRef();
+    m_deferredAdvises.push_back({std::unique_ptr<CNoRawDataCorvaneObject, CObjectRelease>(object), sink, id, advise});
 }
 
 void CDocumentAdviseQueue::ProcessDeferredAdvises()
 {
     while (!m_deferredAdvises.empty()) {
-        const CDeferredAdvise request = m_deferredAdvises.front();
+        const CDeferredAdvise request = std::move(m_deferredAdvises.front());
         m_deferredAdvises.pop_front();
-        const std::unique_ptr<IDispatch, void (*)(IDispatch*)> sink(request.sink, [](IDispatch* held) {
-            if (held != nullptr)
-                held->Release();
-        });
         if (request.advise)
             request.object->GetAdviseList().Add(request.sink, request.id);
         else
@@ -41,10 +40,6 @@ void CDocumentAdviseQueue::ProcessDeferredAdvises()
 
 void CDocumentAdviseQueue::Clear()
 {
-    for (const CDeferredAdvise& request : m_deferredAdvises) {
-        if (request.sink != nullptr)
-            request.sink->Release();
-    }
     m_deferredAdvises.clear();
 }
 

@@ -5,9 +5,11 @@
 #pragma once
 
 #include "platform/ole/Dispatch.h"
+#include "platform/ole/Unknown.h"
 #include "platform/win32/Types.h"
 
 #include <deque>
+#include <memory>
 
 namespace corvane::corv {
 
@@ -20,18 +22,23 @@ public:
     CDocumentAdviseQueue(const CDocumentAdviseQueue&) = delete;
     CDocumentAdviseQueue& operator=(const CDocumentAdviseQueue&) = delete;
 
-    // Queues the request; it holds a reference on sink until it is carried out.
+    // Queues the request; it holds a reference on object and on sink until it is carried out
+    // or dropped, so that a client letting go of either meanwhile cannot end it.
     void QueueAdviseRequest(CNoRawDataCorvaneObject* object, LPDISPATCH sink, LONG id, BOOL advise);
     // The queued requests, carried out in arrival order on the objects and, on line, on their
     // twins.
     void ProcessDeferredAdvises();
-    // Drops every queued request, with its reference on its sink.
+    // Drops every queued request, with its references.
     void Clear();
 
 private:
+    // Lets go of the external reference a request holds on its object.
+    struct CObjectRelease {
+        void operator()(CNoRawDataCorvaneObject* object) const;
+    };
     struct CDeferredAdvise {
-        CNoRawDataCorvaneObject* object;
-        LPDISPATCH sink;
+        std::unique_ptr<CNoRawDataCorvaneObject, CObjectRelease> object;
+        CComPtr<IDispatch> sink;
         LONG id;
         BOOL advise;
     };

@@ -44,9 +44,21 @@ void CDocumentSizing::SetDefaultBaudRates()
     }
 }
 
+void CDocumentSizing::SetModel(LONG model)
+{
+    m_nSystemModel = model;
+    ReplaceModelCapacity();
+}
+
 void CDocumentSizing::ReplaceCapacity()
 {
     m_capacity.Reset(new CCapacity(&m_document));
+}
+
+void CDocumentSizing::ReplaceModelCapacity()
+{
+    m_modelCapacity.Reset(new CCapacity(&m_document));
+    m_modelCapacity->ApplyModelLimits(static_cast<SHORT>(m_nSystemModel));
 }
 
 void CDocumentSizing::ResizeTablesToCapacity()
@@ -104,6 +116,7 @@ void CDocumentSizing::SetSystemModel(SHORT model)
     m_nSystemModel = model;
     try {
         ReplaceCapacity();
+        ReplaceModelCapacity();
         ResizeTablesKeepingRows(oldScriptLength, before);
     } catch (CMemoryException* e) {
         e->Delete();
@@ -117,7 +130,7 @@ void CDocumentSizing::SetSystemModel(SHORT model)
 
 void CDocumentSizing::FailSystemModelForMemory()
 {
-    m_nSystemModel = 0;
+    SetModel(0);
     FireSystemCapacityChange(m_document.GetAdviseList(), nullptr);
     // The automation error's code is the number of its text.
     AfxThrowOleDispatchException(IDS_MEMORY_ALLOCATION_ERROR, IDS_MEMORY_ALLOCATION_ERROR);

@@ -1,7 +1,7 @@
 // CDocumentSizing: a document's system model and the sizes that follow from it: the working
-// capacity, made anew for each model, the tables sized or resized to it, and the switcher's
-// own capacity taken over when the document goes on line. Part of CCorvDoc, which passes its
-// members on to it; UI thread only.
+// capacity, made anew for each model, the tables sized or resized to it, the model capacity
+// that going on line sends, and the switcher's own capacity taken over when the document goes
+// on line. Part of CCorvDoc, which passes its members on to it; UI thread only.
 #pragma once
 
 #include "corv/core/DocumentObject.h"
@@ -20,9 +20,11 @@ public:
     // The highest system model a document takes.
     static constexpr LONG kHighestModel = 8;
 
-    // capacity is the document's hold on its working capacity, which the part replaces.
-    CDocumentSizing(CCorvDoc& document, CDocumentObject<CCapacity>& capacity, LONG model)
-        : m_document(document), m_capacity(capacity), m_nSystemModel(model)
+    // capacity and modelCapacity are the document's holds on its working capacity and its
+    // model capacity, which the part replaces.
+    CDocumentSizing(CCorvDoc& document, CDocumentObject<CCapacity>& capacity, CDocumentObject<CCapacity>& modelCapacity,
+                    LONG model)
+        : m_document(document), m_capacity(capacity), m_modelCapacity(modelCapacity), m_nSystemModel(model)
     {
     }
     CDocumentSizing(const CDocumentSizing&) = delete;
@@ -30,7 +32,8 @@ public:
 
     LONG GetModel() const { return m_nSystemModel; }
     // The model alone, nothing resized: a loaded file's, or the one a failed load puts back.
-    void SetModel(LONG model) { m_nSystemModel = model; }
+    // The model capacity follows it.
+    void SetModel(LONG model);
     // As CCorvDoc's members of these names say.
     void SetSystemModel(SHORT model);
     void ResizeTablesToCapacity();
@@ -38,6 +41,9 @@ public:
     BOOL ApplyHardwareCameraAndKeyboardLimits(CHardwareCapacityProxy& hardware);
     // A new working capacity of the current model, the old one detached; with its twin.
     void ReplaceCapacity();
+    // A new model capacity: the current model's defaults with the model's restrictions
+    // applied, which the hardware server compares with the switcher's exactly.
+    void ReplaceModelCapacity();
     // The serial speeds a new document of the model starts with.
     void SetDefaultBaudRates();
 
@@ -53,6 +59,7 @@ private:
 
     CCorvDoc& m_document;
     CDocumentObject<CCapacity>& m_capacity;
+    CDocumentObject<CCapacity>& m_modelCapacity;
     LONG m_nSystemModel;
 };
 

@@ -10,11 +10,16 @@ CDocumentTransfers::CDocumentTransfers(CCorvDoc& document) : m_document(document
 
 CDocumentTransfers::~CDocumentTransfers() = default;
 
+CCorvView* CDocumentTransfers::FirstCorvView() const
+{
+    POSITION position = m_document.GetFirstViewPosition();
+    return position != nullptr ? dynamic_cast<CCorvView*>(m_document.GetNextView(position)) : nullptr;
+}
+
 BOOL CDocumentTransfers::BeginViewBusy()
 {
     // A document that automation made has no view: its transfers run without one, silently.
-    POSITION position = m_document.GetFirstViewPosition();
-    auto* view = position != nullptr ? dynamic_cast<CCorvView*>(m_document.GetNextView(position)) : nullptr;
+    CCorvView* view = FirstCorvView();
     if (view == nullptr)
         return FALSE;
     view->BeginBusy();
@@ -23,11 +28,14 @@ BOOL CDocumentTransfers::BeginViewBusy()
 
 void CDocumentTransfers::EndViewBusy()
 {
-    POSITION position = m_document.GetFirstViewPosition();
-    if (position == nullptr)
-        return;
-    if (auto* view = dynamic_cast<CCorvView*>(m_document.GetNextView(position)))
+    if (CCorvView* view = FirstCorvView())
         view->EndBusy();
+}
+
+void CDocumentTransfers::ResetViewBusy()
+{
+    if (CCorvView* view = FirstCorvView())
+        view->ResetBusy();
 }
 
 LPDISPATCH CDocumentTransfers::GetTransferSink(CCorvaneTable* table)

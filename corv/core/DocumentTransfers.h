@@ -14,6 +14,7 @@ namespace corvane::corv {
 
 class CCorvaneTable;
 class CCorvDoc;
+class CCorvView;
 class CTableEventHandler;
 
 class CDocumentTransfers {
@@ -28,10 +29,15 @@ public:
     BOOL BeginViewBusy();
     // One transfer fewer on the first view, when it is a CCorvView.
     void EndViewBusy();
+    // A transfer failed: no transfer counted on the first view any more, when it is a CCorvView.
+    void ResetViewBusy();
     // Each table's own transfer handler, made on first use; no reference added.
     LPDISPATCH GetTransferSink(CCorvaneTable* table);
 
 private:
+    // The first view, when it is a CCorvView; else null.
+    CCorvView* FirstCorvView() const;
+
     CCorvDoc& m_document;
     std::map<CCorvaneTable*, COwnedTarget<CTableEventHandler>> m_transferSinks;
 };

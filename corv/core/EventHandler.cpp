@@ -51,6 +51,20 @@ CString Loaded(UINT stringId)
     return text;
 }
 
+// The document's advises are queued from the binding of its objects until the queue is
+// carried out, and no longer: a call that fails on the way must not leave every later advise
+// of every object queued.
+class CAdviseBatching {
+public:
+    explicit CAdviseBatching(CDocumentOnLineState& state) : m_state(state) { m_state.SetBatching(TRUE); }
+    CAdviseBatching(const CAdviseBatching&) = delete;
+    CAdviseBatching& operator=(const CAdviseBatching&) = delete;
+    ~CAdviseBatching() { m_state.SetBatching(FALSE); }
+
+private:
+    CDocumentOnLineState& m_state;
+};
+
 CString RowsToDelete(LONG first, LONG last, UINT tableId)
 {
     CString text;
@@ -117,26 +131,26 @@ void CEventHandler::LinkUp(LPDISPATCH hardwareDocument)
         capacityChanged = CheckCapacity(capacity);
 
     document.BindHardwareObjects(cookie);
-    document.GetOnLineState().SetBatching(TRUE);
-    CHardwareBindingTable& binding = *document.GetBindingTable();
-    AdviseHardwareSinks(binding.GetAdviseLists(), binding.GetCount(), CHardwareDispatch(proxy.GetHandle()),
-                        binding.GetCookies(), TRUE);
-    const BOOL dual = document.GetSystemModel() == kDualControllerModel;
-    if (!m_bRefused) {
-        document.GetOnLineSetup().ReportSettingsChange(proxy, dual);
-        if (dual)
-            document.GetBackUpController().ReportSettingsChange();
+    {
+        CAdviseBatching batching(document.GetOnLineState());
+        CHardwareBindingTable& binding = *document.GetBindingTable();
+        AdviseHardwareSinks(binding.GetAdviseLists(), binding.GetCount(), CHardwareDispatch(proxy.GetHandle()),
+                            binding.GetCookies(), TRUE);
+        const BOOL dual = document.GetSystemModel() == kDualControllerModel;
+        if (!m_bRefused) {
+            document.GetOnLineSetup().ReportSettingsChange(proxy, dual);
+            if (dual)
+                document.GetBackUpController().ReportSettingsChange();
+        }
+        if (capacityCookie != 0)
+            document.GetOnLineState().SetOnLine(TRUE);
+        document.ProcessDeferredAdvises();
     }
     if (capacityCookie == 0) {
-        document.ProcessDeferredAdvises();
-        document.GetOnLineState().SetBatching(FALSE);
         FireHardwareChange(document.GetAdviseList(), hardwareDocument);
         ShowStatusText(Loaded(IDS_CORVANE_IS_OFFLINE));
         return;
     }
-    document.GetOnLineState().SetOnLine(TRUE);
-    document.ProcessDeferredAdvises();
-    document.GetOnLineState().SetBatching(FALSE);
     if (!m_bRefused)
         Announce(hardwareDocument, capacityChanged);
 }

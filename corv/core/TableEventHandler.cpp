@@ -2,7 +2,6 @@
 
 #include "corv/core/CorvClassIds.h"
 #include "corv/core/CorvDoc.h"
-#include "corv/core/CorvView.h"
 #include "corv/core/model/CorvaneTable.h"
 #include "corv/editors/ResetRequiredDlg.h"
 #include "corv/editors/TransferProgressDlg.h"
@@ -33,12 +32,6 @@ constexpr UINT kSimpleBeep = 0xFFFFFFFF;
 CFrameWnd* MainFrame()
 {
     return dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
-}
-
-CCorvView* ActiveView(CFrameWnd& mainFrame)
-{
-    CFrameWnd* frame = mainFrame.GetActiveFrame();
-    return frame == nullptr ? nullptr : dynamic_cast<CCorvView*>(frame->GetActiveView());
 }
 
 // Shows window, unsized and not activated, centred over the other window.
@@ -123,15 +116,15 @@ void CTableEventHandler::FinishReporting(CFrameWnd& mainFrame)
 void CTableEventHandler::ShowResult(CFrameWnd& mainFrame, TransferDirection direction, HRESULT status)
 {
     mainFrame.SetMessageText(TransferEndText(direction, status));
-    CCorvView* view = ActiveView(mainFrame);
+    // The transfer counted on the document's own view, whichever view is active now.
     if (status == S_OK) {
-        if (view != nullptr)
-            view->EndBusy();
+        if (m_pDocument != nullptr)
+            m_pDocument->EndViewBusy();
         return;
     }
     MessageBeep(kSimpleBeep);
-    if (view != nullptr)
-        view->ResetBusy();
+    if (m_pDocument != nullptr)
+        m_pDocument->ResetViewBusy();
 }
 
 void CTableEventHandler::OfferSystemReset()

@@ -3,7 +3,7 @@
 // id and a percentage (kPropertyChanged + 0 to 100), then once with the result (0 or a
 // failure). The handler shows that to the operator: a progress window centred over the main
 // frame, texts in the main frame's status bar, a beep and the reason on failure. It ends or
-// resets the active view's busy count, refreshes the active document's views after an
+// resets its document's view's busy count, refreshes the active document's views after an
 // upload, and offers a switcher reset after the communication-port set-up was downloaded.
 //
 // A table makes its handler with its document and itself; the dynamic creation leaves both

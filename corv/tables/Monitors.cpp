@@ -11,7 +11,9 @@
 #include "shared/TableDispids.h"
 
 #include "platform/mfc/Exceptions.h"
+#include "platform/mfc/WinApp.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/Wnd.h"
 
 #include <algorithm>
 
@@ -118,6 +120,8 @@ void CMonitors::CheckOverlayPositions(SHORT xLimit, SHORT yLimit)
         monitor->SetOverlayXPosition(column);
         monitor->SetOverlayYPosition(row);
     }
+    if (CWnd* mainWindow = AfxGetMainWnd())
+        mainWindow->Invalidate();
     if (m_pDocument != nullptr)
         m_pDocument->UpdateAllViews();
 }

@@ -46,7 +46,8 @@ public:
     void ResizeKeyboardSets();
     // When a monitor's overlay lies beyond xLimit or yLimit, the operator is told once and
     // every monitor's overlay is put to (xLimit, yLimit), or to the model's own position on
-    // the model that has one, under the puts' own limits; then the views update.
+    // the model that has one, under the puts' own limits; then the main window is repainted
+    // and the views update.
     void CheckOverlayPositions(SHORT xLimit, SHORT yLimit);
 
 protected:

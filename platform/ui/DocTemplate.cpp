@@ -202,7 +202,15 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(LPCTSTR pathName, BOOL makeVisibl
         ++m_nUntitledCount;
     } else {
         CWaitCursor wait;
-        if (!document->OnOpenDocument(pathName)) {
+        BOOL opened = FALSE;
+        try {
+            opened = document->OnOpenDocument(pathName);
+        } catch (...) {
+            // The frame goes, and with it the document, as after a failure reported here.
+            frame->DestroyWindow();
+            throw;
+        }
+        if (!opened) {
             frame->DestroyWindow();
             return nullptr;
         }

@@ -61,7 +61,8 @@ public:
     virtual void InitialUpdateFrame(CFrameWnd* frame, CDocument* document, BOOL makeVisible = TRUE);
 
     // A new document (path null) or the file's, in a new frame. Null after a failure, which
-    // has been reported; nothing of it remains.
+    // has been reported; nothing of it remains. An exception the document's open lets pass
+    // goes on to the caller, nothing of the document remaining either.
     virtual CDocument* OpenDocumentFile(LPCTSTR pathName, BOOL makeVisible = TRUE) = 0;
     // The title of a new document: the document name field followed by a number counting
     // new documents of the template ("Corvane1", "Corvane2", ...).

@@ -83,6 +83,11 @@ BOOL COleDocument::OnOpenDocument(LPCTSTR pathName)
         ReportSaveLoadException(pathName, e, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
         e->Delete();
         return FALSE;
+    } catch (...) {
+        // The document's own exceptions are its callers' to report.
+        DeleteContents();
+        ReleaseRoot();
+        throw;
     }
     SetModifiedFlag(FALSE);
     return TRUE;

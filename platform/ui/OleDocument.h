@@ -29,7 +29,9 @@ public:
     // refuses or the temporary file cannot be made.
     BOOL OnNewDocument() override;
     // Opens the file as the new root (transacted, read-write, else read-only) and loads it with
-    // LoadFromStorage. FALSE after a reported failure; the document is then emptied and has no root.
+    // LoadFromStorage. FALSE after a reported failure (a CException); the document is then
+    // emptied and has no root. Any other exception passes on unreported, the document emptied
+    // and without a root as well.
     BOOL OnOpenDocument(LPCTSTR pathName) override;
     // Same file as the document's path: SaveToStorage into the open root, which commits it.
     // Another file: a new root is created there first; after success it replaces the old root

@@ -138,6 +138,12 @@ void CWnd::UpdateWindow()
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+void CWnd::Invalidate()
+{
+    if (m_pWidget != nullptr)
+        m_pWidget->update();
+}
+
 UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapse)
 {
     if (id == 0 || m_pWidget == nullptr)

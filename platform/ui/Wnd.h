@@ -64,6 +64,9 @@ public:
     // Paints the window at once, so that it shows whole even while the program then waits
     // (a modal dialog of another process over it, a long call).
     void UpdateWindow();
+    // Has the whole window, its background included, painted again when the UI loop next
+    // runs; nothing for a window without a widget.
+    void Invalidate();
     BOOL IsWindowVisible() const;
 
     // Placement of a top-level window (a frame or a dialog; an MDI child has its own).

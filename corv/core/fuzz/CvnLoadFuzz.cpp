@@ -4,6 +4,7 @@
 // document is a class object of this process; the status client finds no status server and
 // its message is answered.
 #include "corv/core/CorvDoc.h"
+#include "corv/core/CorvExceptions.h"
 #include "corv/core/tests/support/FakeHardwareDocument.h"
 
 #include "platform/ui/MessageBox.h"
@@ -62,7 +63,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto* document = new CCorvDoc;
     document->OnNewDocument();
     const std::vector<std::vector<BYTE>> before = ImagesOf(*document);
-    const BOOL opened = document->OnOpenDocument(harness.path.c_str());
+    BOOL opened = FALSE;
+    try {
+        opened = document->OnOpenDocument(harness.path.c_str());
+    } catch (const CQuendalFileException&) {
+        // Refused; File Open reports it.
+    }
     TakeShownMessageBoxes();
     if (!opened && ImagesOf(*document) != before)
         std::abort();

@@ -44,6 +44,13 @@ TEST_F(GoOnLineTest, TheRequestCarriesTheFirstLevelOneUserTheModelAndItsCapacity
         EXPECT_EQ(args[3].value.iVal, c.model);
         EXPECT_EQ(args[4].value.vt, VT_DISPATCH);
         EXPECT_EQ(args[4].value.pdispVal != nullptr, c.capacitySent);
+        if (c.capacitySent) {
+            // The model's own, whatever model the document had before.
+            const auto* sent = dynamic_cast<CCapacity*>(CCmdTarget::FromIDispatch(args[4].value.pdispVal));
+            ASSERT_NE(sent, nullptr);
+            EXPECT_EQ(sent->GetCameraLimit(), m_pDocument->GetCapacity()->GetCameraLimit());
+            EXPECT_EQ(sent->GetKeyboardTitleLength(), 0) << "not offered by a standard model";
+        }
         EXPECT_EQ(args[5].value.pdispVal, m_pDocument->GetEventHandler().GetIDispatch(FALSE));
         EXPECT_EQ(args[6].value.lVal, 3);
         // The settings went first, the primary's on the hardware document, the back-up's on
@@ -92,6 +99,21 @@ TEST_F(GoOnLineTest, WithoutALevelOneUserTheOperatorIsToldAndNothingIsSent)
     EXPECT_TRUE(m_server.CallsOf(H::GoOnLine, kDocumentCookie).empty());
     EXPECT_TRUE(m_server.CallsOf(CommunicationProtocolDispid::Baud, kDocumentCookie).empty());
     EXPECT_TRUE(m_pCaller->Take().empty());
+}
+
+TEST_F(GoOnLineTest, ARequestThatFailsToGoOutLeavesTheNextOneFree)
+{
+    UseModel(1);
+    // Memory runs out while the request goes out: no answer will come.
+    m_pDocument->m_bOutOfMemoryGoingOnLine = TRUE;
+    EXPECT_THROW(m_pDocument->GoOnLine(m_pCaller, 3), std::bad_alloc);
+    m_pDocument->m_bOutOfMemoryGoingOnLine = FALSE;
+    EXPECT_FALSE(m_pDocument->IsGoingOnLine());
+
+    m_pDocument->GoOnLine(m_pCaller, 4);
+    EXPECT_EQ(m_server.CallsOf(H::GoOnLine, kDocumentCookie).size(), 1u);
+    ASSERT_EQ(ReportGoOnLine(4, S_OK), S_OK);
+    EXPECT_EQ(Texts(m_pCaller->Take()), std::vector<std::string>{GoOnLineAnswer(4, S_OK)});
 }
 
 TEST_F(GoOnLineTest, TheLinkComingUpBindsEveryObjectAndTheAnswerReachesTheCaller)
@@ -219,15 +241,18 @@ TEST_F(GoOnLineTest, AnAdviseWhileTheDocumentBindsWaitsUntilTheTwinsAreBound)
 {
     UseModel(1);
     CCamera& camera = *m_pDocument->GetCameras()->GetAt(1);
+    const LONG references = camera.m_dwRef;
     CRecordingSink* client = new CRecordingSink;
     // The settings report runs after the binding, before the queue is processed.
     m_server.during[CommunicationProtocolDispid::DataBits] = [&] {
         camera.Advise(client, 7);
         EXPECT_TRUE(camera.GetAdviseList().IsEmpty()) << "queued, not yet recorded";
+        EXPECT_EQ(camera.m_dwRef, references + 1) << "the queued request holds the camera";
     };
     GoOnLineWith(S_OK);
 
     EXPECT_FALSE(camera.GetAdviseList().IsEmpty());
+    EXPECT_EQ(camera.m_dwRef, references);
     const std::vector<RecordedCall> advised = m_server.CallsOf(ObjectDispid::Advise, kCamerasCookie * kRowCookies + 1);
     ASSERT_EQ(advised.size(), 1u);
     EXPECT_EQ(advised.front().args[2].value.lVal, 7);
@@ -240,6 +265,27 @@ TEST_F(GoOnLineTest, AnAdviseWhileTheDocumentBindsWaitsUntilTheTwinsAreBound)
         withdrawn = withdrawn || (call.dispid == ObjectDispid::Unadvise && call.args.front().value.vt == VT_UNKNOWN);
     EXPECT_TRUE(withdrawn);
     camera.Unadvise(client, 7);
+    client->Release();
+}
+
+TEST_F(GoOnLineTest, AHardwareCallThatFailsWhileTheDocumentBindsLeavesTheAdvisesUnqueued)
+{
+    UseModel(1);
+    CCamera& camera = *m_pDocument->GetCameras()->GetAt(1);
+    // The settings report runs after the binding began to queue the advises.
+    m_server.during[CommunicationProtocolDispid::DataBits] = [this] { m_server.dispatcher.answerHresult = E_FAIL; };
+    m_pDocument->GoOnLine(m_pCaller, 3);
+    IDispatch* hardware = new corv_test::CFakeHardwareDocument;
+    EXPECT_NE(ReportHardware(hardware), S_OK);
+    hardware->Release();
+    m_server.dispatcher.answerHresult = S_OK;
+
+    EXPECT_FALSE(m_pDocument->IsBatchingAdvises());
+    CRecordingSink* client = new CRecordingSink;
+    camera.Advise(client, 7);
+    EXPECT_FALSE(camera.GetAdviseList().IsEmpty()) << "recorded at once";
+    camera.Unadvise(client, 7);
+    EXPECT_TRUE(camera.GetAdviseList().IsEmpty());
     client->Release();
 }
 
@@ -401,6 +447,22 @@ TEST_F(GoOnLineTest, ALostLinkUnbindsAndGivesTheDocumentAFreshHardwareDocument)
     // The fresh hardware document had the handler advised on it.
     EXPECT_EQ(m_server.CallsOf(ObjectDispid::Advise, kDocumentCookie).size(), 1u);
     m_pDocument->SetEmbedded(FALSE);
+}
+
+TEST_F(GoOnLineTest, OnLineTheModelCannotChange)
+{
+    UseModel(1);
+    GoOnLineWith(S_OK);
+    m_pWatcher->Take();
+    const CCapacity* capacity = m_pDocument->GetCapacity();
+    const LONG cameras = m_pDocument->GetCameras()->GetCount();
+
+    m_pDocument->SetSystemModel(7);
+
+    EXPECT_EQ(m_pDocument->GetSystemModel(), 1);
+    EXPECT_EQ(m_pDocument->GetCapacity(), capacity);
+    EXPECT_EQ(m_pDocument->GetCameras()->GetCount(), cameras);
+    EXPECT_TRUE(m_pWatcher->Take().empty());
 }
 
 TEST_F(GoOnLineTest, GoingOffLineTellsTheSinksAndPreparesTheNextGoOnLine)

@@ -51,6 +51,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -205,12 +206,21 @@ private:
     std::map<std::pair<LONG, DISPID>, RecordedVariant> m_values;
 };
 
-// The configuration document, with its embedded mark open to the tests.
+// The configuration document, with its embedded mark open to the tests, and memory that runs
+// out on demand once the document is going on line, where its request reads its model.
 class COnLineDocument : public CCorvDoc {
     DECLARE_DYNCREATE(COnLineDocument)
 
 public:
     void SetEmbedded(BOOL embedded) { m_bEmbedded = embedded; }
+    SHORT GetSystemModel() const override
+    {
+        if (m_bOutOfMemoryGoingOnLine && IsGoingOnLine())
+            throw std::bad_alloc();
+        return CCorvDoc::GetSystemModel();
+    }
+
+    BOOL m_bOutOfMemoryGoingOnLine = FALSE;
 };
 
 class COnLineTestApp : public CWinApp {

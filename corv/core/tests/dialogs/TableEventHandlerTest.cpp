@@ -1,5 +1,5 @@
 // The transfer sink as the hardware server drives it, through its IDispatch: the progress
-// window over the main frame, the status bar, the beep of a failure, the active view's busy
+// window over the main frame, the status bar, the beep of a failure, the document's view's busy
 // count and refresh, and the reset offer after the communication-port set-up went down. The
 // document's hardware document is a fake class object of this process that records what the
 // document asks of it.
@@ -376,6 +376,30 @@ INSTANTIATE_TEST_SUITE_P(
         FinalCase{"DownloadUnspecifiedFailure", Sink::Download, E_FAIL, "Downloading Camera Table",
                   "Download Not Successful", true, false}),
     [](const auto& info) { return std::string(info.param.label); });
+
+class OtherDocumentActiveTest : public TableEventHandlerTest, public ::testing::WithParamInterface<HRESULT> {};
+
+// The operator moved on to another document while the first one's transfer ran: its result
+// ends the first document's busy time, not the other's.
+TEST_P(OtherDocumentActiveTest, TheResultReachesTheViewOfTheTransferringDocument)
+{
+    m_pView->BeginBusy();
+    CDocTemplate* documents = m_pDocument->GetDocTemplate();
+    ASSERT_NE(documents->OpenDocumentFile(nullptr), nullptr);
+    auto* other = dynamic_cast<CCountingView*>(m_pFrame->MDIGetActive()->GetActiveView());
+    ASSERT_NE(other, nullptr);
+    ASSERT_NE(other, m_pView);
+    other->BeginBusy();
+
+    ASSERT_EQ(Report(Sink::Download, 0, GetParam()), S_OK);
+
+    EXPECT_FALSE(m_pView->IsBusy());
+    EXPECT_TRUE(other->IsBusy());
+    TakeRecordedBeeps();
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, OtherDocumentActiveTest, ::testing::Values(S_OK, kIllegalTableData),
+                         [](const auto& info) { return info.param == S_OK ? "Success" : "Failure"; });
 
 struct ResetCase {
     const char* label;

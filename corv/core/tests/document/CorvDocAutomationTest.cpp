@@ -9,9 +9,11 @@
 #include "corv/core/tests/support/FakeHardwareDocument.h"
 #include "corv/core/tests/support/StandInStatusServer.h"
 #include "shared/ConfigurationDocumentDispids.h"
+#include "shared/ObjectDispids.h"
 #include "shared/ObjectTypes.h"
 #include "shared/SinkDispids.h"
 
+#include "platform/mfc/Exceptions.h"
 #include "platform/ole/Bstr.h"
 #include "platform/ole/SafeArray.h"
 #include "platform/ole/testsupport/DispatchCall.h"
@@ -31,6 +33,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace corvane::corv {
@@ -246,6 +249,78 @@ TEST_F(CorvDocAutomationTest, TheStatusLineEchoReachesTheAdvisedSinksOnlyWhenAsk
     ASSERT_EQ(Call(Doc(), dispid::Unadvise, DISPATCH_METHOD, {Dispatch(&m_sink), Long(33)}).hr, S_OK);
     Call(Doc(), dispid::StatusLineMessage, DISPATCH_METHOD, {Bstr("gone"), Bool(TRUE)});
     EXPECT_EQ(m_sink.calls.size(), 1U);
+}
+
+TEST_F(CorvDocAutomationTest, ANewModelsCapacityIsToldAndTheOldOneLetsGoOfItsSinksAndOfTheDocument)
+{
+    ASSERT_EQ(Call(Doc(), dispid::Advise, DISPATCH_METHOD, {Dispatch(&m_sink), Long(33)}).hr, S_OK);
+    for (const SHORT model : {SHORT(7), SHORT(0)}) {
+        SCOPED_TRACE(model);
+        CCapacity* old = m_document->GetCapacity();
+        // A client holds the old capacity, with a sink of its own advised on it.
+        IDispatch* held = old->GetIDispatch(TRUE);
+        RecordingDispatch oldSink;
+        ASSERT_EQ(Call(held, ObjectDispid::Advise, DISPATCH_METHOD, {Dispatch(&oldSink), Long(5)}).hr, S_OK);
+        m_sink.calls.clear();
+        const LONG references = m_document->m_dwRef;
+
+        ASSERT_EQ(Call(Doc(), dispid::SetSystemModel, DISPATCH_METHOD, {Short(model)}).hr, S_OK);
+
+        ASSERT_EQ(m_sink.calls.size(), 1U);
+        EXPECT_EQ(m_sink.calls[0].dispid, ObjectDispid::SystemCapacity);
+        ASSERT_EQ(m_sink.calls[0].args.size(), 3U);
+        EXPECT_EQ(m_sink.calls[0].args[2].value.pdispVal,
+                  model == 0 ? nullptr : m_document->GetCapacity()->GetIDispatch(FALSE));
+        EXPECT_NE(m_document->GetCapacity(), old);
+        EXPECT_TRUE(old->GetAdviseList().IsEmpty());
+        // What the sink recorded holds the new capacity, and through it the document.
+        m_sink.calls.clear();
+        EXPECT_EQ(m_document->m_dwRef, references - 1) << "the client's reference no longer holds the document";
+        held->Release();
+        EXPECT_TRUE(oldSink.calls.empty());
+    }
+}
+
+// A document whose memory runs out, on demand, as it resizes its script to a new model.
+class COutOfMemoryDocument : public CCorvDoc {
+public:
+    CScript* GetScript() override
+    {
+        if (std::exchange(m_bFailNextScript, FALSE))
+            AfxThrowMemoryException();
+        return CCorvDoc::GetScript();
+    }
+
+    BOOL m_bFailNextScript = FALSE;
+};
+
+TEST_F(CorvDocAutomationTest, MemoryRunningOutForANewModelLeavesTheDocumentWithoutASystem)
+{
+    auto* failing = new COutOfMemoryDocument;
+    Document document(failing);
+    ASSERT_TRUE(document->OnNewDocument());
+    document->SetSystemModel(5);
+    document->GetAdviseList().Add(&m_sink, 33);
+    failing->m_bFailNextScript = TRUE;
+
+    WORD code = 0;
+    CString text;
+    try {
+        document->SetSystemModel(7);
+    } catch (COleDispatchException* e) {
+        code = e->m_wCode;
+        text = e->m_strDescription;
+        e->Delete();
+    }
+
+    EXPECT_EQ(code, 4097);
+    EXPECT_STREQ(text, "OLE operation failed - memory allocation error");
+    EXPECT_EQ(document->GetSystemModel(), 0);
+    ASSERT_EQ(m_sink.calls.size(), 1U);
+    EXPECT_EQ(m_sink.calls[0].dispid, ObjectDispid::SystemCapacity);
+    ASSERT_EQ(m_sink.calls[0].args.size(), 3U);
+    EXPECT_EQ(m_sink.calls[0].args[2].value.pdispVal, nullptr);
+    document->GetAdviseList().Remove(&m_sink, 33);
 }
 
 TEST_F(CorvDocAutomationTest, OffLineTheRequestGetsAnswerAtOnceWhileThePutsStillReachTheHardwareDocument)

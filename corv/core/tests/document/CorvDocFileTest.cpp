@@ -3,6 +3,7 @@
 // and documents of every model saved and opened again. The documents' hardware documents are
 // a fake class object of this process.
 #include "corv/core/CorvDoc.h"
+#include "corv/core/CorvExceptions.h"
 #include "corv/core/ViruvadClient.h"
 #include "corv/core/testhelper/StandInProtocol.h"
 #include "corv/core/tests/support/DialogTestSupport.h"
@@ -45,8 +46,8 @@ using tables_test::Long;
 using tables_test::operator+;
 
 constexpr DWORD kRootMode = STGM_TRANSACTED | STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
-constexpr DWORD kElementMode = STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
 constexpr char kFileIoError[] = "Exception occurred during file I/O";
+constexpr DWORD kElementMode = STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
 
 std::string RunCommand(const std::string& command)
 {
@@ -242,11 +243,20 @@ protected:
         ASSERT_TRUE(document.OnSaveDocument(path.c_str()));
     }
 
-    // Opens path in document, answering the message a failure shows; the texts shown.
-    static std::vector<std::string> Open(CCorvDoc& document, const fs::path& path, BOOL& opened)
+    // Opens path in document, answering the message a failure shows; the texts shown, and
+    // with fileError whether the file's exception came through for the caller to report.
+    static std::vector<std::string> Open(CCorvDoc& document, const fs::path& path, BOOL& opened,
+                                         bool* fileError = nullptr)
     {
         QueueMessageBoxAnswer(IDOK);
-        opened = document.OnOpenDocument(path.c_str());
+        opened = FALSE;
+        try {
+            opened = document.OnOpenDocument(path.c_str());
+        } catch (const CQuendalFileException&) {
+            if (fileError == nullptr)
+                throw;
+            *fileError = true;
+        }
         std::vector<std::string> texts;
         for (const ShownMessageBox& shown : TakeShownMessageBoxes())
             texts.emplace_back(shown.text.GetString());
@@ -411,7 +421,7 @@ INSTANTIATE_TEST_SUITE_P(Schemas, CorvDocSchemaTest, ::testing::ValuesIn(kOlderS
 struct HostileFile {
     const char* label;
     void (*damage)(const fs::path& path);
-    const char* text;  // what the message shows
+    const char* text;  // what the user is shown
 };
 
 // The text of a file a newer program wrote, which names the file.
@@ -518,12 +528,20 @@ TEST_P(CorvDocHostileFileTest, IsRefusedWithAFileErrorAndTheOpenDocumentStaysAsI
         const std::map<std::string, Bytes> before = ImagesOf(*document);
 
         BOOL opened = TRUE;
-        const std::vector<std::string> shown = Open(*document, path, opened);
+        bool fileError = false;
+        const std::vector<std::string> shown = Open(*document, path, opened, &fileError);
 
         EXPECT_FALSE(opened) << model;
-        ASSERT_EQ(shown.size(), 1U) << model;
-        const std::string expected = GetParam().text == kNewerSchema ? NewerSchemaText(path) : GetParam().text;
-        EXPECT_EQ(shown[0], expected) << model;
+        // The file's exception passes on to the caller, which shows 4100; any other failure
+        // the open reports itself.
+        if (fileError) {
+            EXPECT_TRUE(shown.empty()) << model;
+            EXPECT_STREQ(GetParam().text, kFileIoError) << model;
+        } else {
+            ASSERT_EQ(shown.size(), 1U) << model;
+            const std::string expected = GetParam().text == kNewerSchema ? NewerSchemaText(path) : GetParam().text;
+            EXPECT_EQ(shown[0], expected) << model;
+        }
         EXPECT_EQ(document->GetSystemModel(), model);
         const std::map<std::string, Bytes> after = ImagesOf(*document);
         for (const auto& [name, image] : before)

@@ -3,7 +3,8 @@
 // on line, a new document goes on line beside it on the same switcher, a switch made through
 // the one's monitor reaches a sink advised on the other's on the switcher's word, and the
 // configuration goes off line, is saved and opened again as it was on line; a sink advised
-// on an object off line hears it once its document is on line.
+// on an object off line hears it once its document is on line; a saved configuration of each
+// model that sends its own capacity goes on line against a switcher of that model.
 #include "corv/core/tests/support/ClientCalls.h"
 #include "corv/core/tests/support/StandInStatusServer.h"
 #include "shared/ApplicationDispids.h"
@@ -105,7 +106,7 @@ protected:
         ASSERT_EQ(RunProgram(kCorvProgram, {"/regserver"}), 0);
         ASSERT_EQ(RunProgram(kHardwareServer, {"/RegServer"}), 0);
         ASSERT_TRUE(RegisterStandInStatusServer());
-        m_switcher.Start();
+        m_switcher.Start(SwitcherOptions());
         ASSERT_EQ(CoInitialize(nullptr), S_OK);
         COleException error;
         ASSERT_TRUE(m_application.CreateDispatch("Corvane.Application.1", &error)) << std::hex << error.m_sc;
@@ -119,6 +120,9 @@ protected:
         KillAll(kHardwareServer, m_root.Path());
         m_switcher.Kill();
     }
+
+    // The simulator's options beyond its line: none, a switcher of kSwitcherModel.
+    virtual std::vector<std::string> SwitcherOptions() const { return {}; }
 
     CComPtr<IDispatch> Documents() const
     {
@@ -137,15 +141,21 @@ protected:
             EXPECT_EQ(Call(document, D::SetSystemModel, DISPATCH_METHOD, {Short(earlierModel)}).hr, S_OK);
         }
         EXPECT_EQ(Call(document, D::SetSystemModel, DISPATCH_METHOD, {Short(kSwitcherModel)}).hr, S_OK);
+        Connect(document, kSwitcherRate);
+        return document;
+    }
+
+    // Makes the simulator's line, at rate, document's controller.
+    static void Connect(IDispatch* document, LONG rate)
+    {
         EXPECT_EQ(Call(document, D::CorvaneID, DISPATCH_PROPERTYPUT, {Bstr(kSwitcherId)}).hr, S_OK);
         EXPECT_EQ(Call(document, D::ComPort, DISPATCH_PROPERTYPUT, {Short(kPort)}).hr, S_OK);
-        EXPECT_EQ(Call(document, D::Baud, DISPATCH_PROPERTYPUT, {Long(kSwitcherRate)}).hr, S_OK);
+        EXPECT_EQ(Call(document, D::Baud, DISPATCH_PROPERTYPUT, {Long(rate)}).hr, S_OK);
         EXPECT_EQ(Call(document, D::DataBits, DISPATCH_PROPERTYPUT, {Short(8)}).hr, S_OK);
         EXPECT_EQ(Call(document, D::StopBits, DISPATCH_PROPERTYPUT, {Short(1)}).hr, S_OK);
         EXPECT_EQ(Call(document, D::Parity, DISPATCH_PROPERTYPUT, {Short(0)}).hr, S_OK);
         EXPECT_EQ(Call(document, D::Handshaking, DISPATCH_PROPERTYPUT, {Bool(FALSE)}).hr, S_OK);
         EXPECT_EQ(Call(document, D::AutoBaud, DISPATCH_PROPERTYPUT, {Bool(FALSE)}).hr, S_OK);
-        return document;
     }
 
     // Takes document on line; the result its requester heard.
@@ -332,6 +342,89 @@ TEST_F(OnLineRoadTest, ADocumentWhoseModelChangedTakesTheSwitchersTablesAndSends
         ExpectGoesDownAndComesBack(changed, changed, table, other);
     }
 }
+
+// A switcher of a model whose configuration sends its own capacity when it goes on line, by
+// the digit of its prompt. Its capacity block holds the model's defaults less the features
+// and limits that the standard models lack, as a switcher of the model has it.
+struct SentCapacityModel {
+    SHORT model;
+    const char* digit;
+};
+
+std::ostream& operator<<(std::ostream& out, const SentCapacityModel& switcher)
+{
+    return out << "model " << switcher.model;
+}
+
+const SentCapacityModel kSentCapacityModels[] = {{1, "5"}, {3, "7"}, {6, "3"}, {7, "1"}, {8, "2"}};
+
+constexpr const char* kStandardModelCapacity[] = {
+    "KeyboardTitleLength=0",
+    "CameraDisplayControlStatusAvailable=0",
+    "EnableVideoLossSyncOverrideAvailable=0",
+    "EnableKeyboardPasswordLoginAvailable=0",
+    "EnableConsolePasswordLoginAvailable=0",
+    "TrunkMonitorLimit=64",
+    "AudioGroupLimit=0",
+    "LogicalAudioGroupNumberLimit=0",
+    "AudioGroupTitleLength=0",
+    "AudioGroupCameraLimit=0",
+    "ServiceRequestLimit=0",
+    "ServiceRequestActionLimit=0",
+    "ServiceRequestActionCombinedLengthLimit=0",
+};
+// The compact model's overlays have a smaller grid.
+constexpr SHORT kCompactModel = 6;
+constexpr const char* kCompactModelCapacity[] = {"MonitorOverlayXPositionLimit=4", "MonitorOverlayYPositionLimit=10"};
+// The line rate of the models without the fast one.
+constexpr LONG kStandardRate = 19200;
+
+class SentCapacityTest : public OnLineRoadTest, public ::testing::WithParamInterface<SentCapacityModel> {
+protected:
+    std::vector<std::string> SwitcherOptions() const override
+    {
+        std::vector<std::string> options = {"--model-digit", GetParam().digit, "--rate", std::to_string(kStandardRate)};
+        for (const char* value : kStandardModelCapacity)
+            options.insert(options.end(), {"--capacity", value});
+        if (GetParam().model == kCompactModel) {
+            for (const char* value : kCompactModelCapacity)
+                options.insert(options.end(), {"--capacity", value});
+        }
+        return options;
+    }
+};
+
+// The hardware server compares the capacity it is sent with the switcher's exactly: a file's
+// document, made before its model was known, must send its model's.
+TEST_P(SentCapacityTest, AConfigurationOfTheModelSavedAndOpenedAgainGoesOnLine)
+{
+    const std::filesystem::path file = m_root.Path() / "model.cvn";
+    {
+        CComPtr<IDispatch> made = Object(Call(Documents(), DocumentsDispid::Add, DISPATCH_METHOD));
+        ASSERT_NE(made, nullptr);
+        ASSERT_EQ(Call(made, D::SetSystemModel, DISPATCH_METHOD, {Short(GetParam().model)}).hr, S_OK);
+        Connect(made, kStandardRate);
+        // Overlays beyond the switcher's grid would be moved after a question to the operator.
+        CComPtr<IDispatch> monitors = Object(Call(made, D::Monitors, DISPATCH_PROPERTYGET));
+        const LONG count = Number(Call(monitors, TableDispid::Count, DISPATCH_PROPERTYGET));
+        for (LONG number = 1; number <= count; ++number) {
+            CComPtr<IDispatch> monitor = Object(Call(monitors, TableDispid::Item, DISPATCH_METHOD, {Long(number)}));
+            ASSERT_EQ(Call(monitor, MonitorDispid::OverlayXPosition, DISPATCH_PROPERTYPUT, {Short(1)}).hr, S_OK);
+            ASSERT_EQ(Call(monitor, MonitorDispid::OverlayYPosition, DISPATCH_PROPERTYPUT, {Short(1)}).hr, S_OK);
+        }
+        ASSERT_EQ(Call(made, D::SaveAs, DISPATCH_METHOD, {Bstr(file.string())}).hr, S_OK);
+    }
+    ASSERT_TRUE(WaitFor([&] { return Number(Call(Documents(), DocumentsDispid::Count, DISPATCH_PROPERTYGET)) == 0; }));
+    CComPtr<IDispatch> opened = Object(
+        Call(Documents(), DocumentsDispid::Open, DISPATCH_METHOD, {Bstr(file.string())}));
+    ASSERT_NE(opened, nullptr);
+
+    EXPECT_EQ(GoOnLine(opened), S_OK);
+    EXPECT_EQ(Call(opened, D::OnLine, DISPATCH_PROPERTYGET).value.boolVal, VARIANT_TRUE);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, SentCapacityTest, ::testing::ValuesIn(kSentCapacityModels),
+                         [](const auto& info) { return "Model" + std::to_string(info.param.model); });
 
 }  // namespace
 
