@@ -293,13 +293,15 @@ TEST_P(MainWindowCloseTest, OnlyTheDocumentsNoClientHoldsAreAskedToSave)
     held->MarkAllModified();
     CCorvDoc& operators = NewDocument();
     operators.MarkAllModified();
+    // The operator's document is gone once it closed.
+    const std::string title(operators.GetTitle());
     QueueMessageBoxAnswer(c.answer);
 
     dynamic_cast<CFrameWnd&>(MainWindow()).OnClose();
 
     const std::vector<ShownMessageBox> shown = TakeShownMessageBoxes();
     ASSERT_EQ(shown.size(), 1U);
-    EXPECT_EQ(std::string(shown[0].text), "Save changes to " + std::string(operators.GetTitle()) + "?");
+    EXPECT_EQ(std::string(shown[0].text), "Save changes to " + title + "?");
     // Closed, the program stays hidden for the client, whose document lives on.
     EXPECT_EQ(MainWindow().IsWindowVisible(), !c.closes);
     EXPECT_EQ(IsOpen(&operators), !c.closes);
