@@ -158,6 +158,9 @@ public:
     BOOL GetVisible() const { return m_views.GetVisible(); }
     void ShowDocument(BOOL show) { m_views.ShowDocument(show); }
     void HideViews() { m_views.HideViews(); }
+    // A closed document that a client still holds gives up the visible lock its views had; it
+    // may end as the call returns.
+    void ReleaseVisibleLock() { m_views.ReleaseVisibleLock(); }
     // Brings the document before the operator: with the main window shown, it comes to the
     // front with the focus and the document is shown when no view of it is; with the main
     // window hidden, the document is shown at its first table page. The main window is

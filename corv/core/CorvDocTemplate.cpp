@@ -121,6 +121,9 @@ void CCorvDocTemplate::CloseDocument(CDocument& document)
     document.OnCloseDocument();
     document.m_bAutoDelete = autoDelete;
     RemoveDocument(&document);
+    // Its frames went with the close: only the client keeps it now.
+    if (auto* configuration = dynamic_cast<CCorvDoc*>(&document))
+        configuration->ReleaseVisibleLock();
 }
 
 void CCorvDocTemplate::CloseAllDocuments(BOOL)

@@ -150,6 +150,12 @@ void CDocumentViews::HideViews()
     m_document.InternalRelease();
 }
 
+void CDocumentViews::ReleaseVisibleLock()
+{
+    if (m_bViewsVisible)
+        NoteViewsHidden();
+}
+
 void CDocumentViews::NoteViewsVisible()
 {
     m_bViewsVisible = TRUE;

@@ -33,6 +33,9 @@ public:
     // the process goes back to COM; a document that nothing else holds then ends as the call
     // returns.
     void HideViews();
+    // Gives up the visible lock when it is held: the views are gone without HideViews. The
+    // document may end as the call returns.
+    void ReleaseVisibleLock();
     // The visible lock is held.
     BOOL AreViewsVisible() const { return m_bViewsVisible; }
     // HideViews is destroying the frames.
