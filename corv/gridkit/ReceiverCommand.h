@@ -18,6 +18,7 @@
 
 #include <concepts>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 namespace corvane::corv {
@@ -142,18 +143,30 @@ void RefuseReceiverCommandInput(LPCTSTR text);
 // "Receiver/Driver command modified successfully".
 extern const LPCTSTR kReceiverCommandModified;
 
-// A receiver command's holder: the tables' CCameraRemoteFunction and whatever else keeps one.
-// SetRemoteFunction answers whether the code changed.
+// A receiver command's holder: the tables' camera pair (CCameraRemoteFunction, whose
+// SetRemoteFunction answers whether the code changed) or a row that keeps one (a time event, a
+// sequence step, whose setters answer nothing and mark the row modified).
 template <typename Holder>
 concept ReceiverCommandHolder = requires(Holder& holder, LONG code)
 {
     {
         holder.GetRemoteFunction()
         } -> std::convertible_to<LONG>;
-    {
-        holder.SetRemoteFunction(code)
-        } -> std::convertible_to<BOOL>;
+    holder.SetRemoteFunction(code);
 };
+
+// Stores code in the holder; TRUE when the holder's command changed.
+template <ReceiverCommandHolder Holder>
+BOOL StoreReceiverCommand(Holder& holder, LONG code)
+{
+    if constexpr (std::is_void_v<decltype(holder.SetRemoteFunction(code))>) {
+        const LONG before = LONG(holder.GetRemoteFunction());
+        holder.SetRemoteFunction(code);
+        return LONG(holder.GetRemoteFunction()) != before;
+    } else {
+        return holder.SetRemoteFunction(code) ? TRUE : FALSE;
+    }
+}
 
 // The function named name, with parameter 0, becomes the holder's command. An empty name, or
 // a single blank when blankMeansNone, is then shown as "None"; otherwise a change is reported
@@ -161,7 +174,7 @@ concept ReceiverCommandHolder = requires(Holder& holder, LONG code)
 template <ReceiverCommandHolder Holder>
 BOOL SetReceiverCommandName(Holder& holder, CString& name, BOOL blankMeansNone)
 {
-    const BOOL changed = holder.SetRemoteFunction(LONG(EncodeReceiverCommand(name, 0)));
+    const BOOL changed = StoreReceiverCommand(holder, LONG(EncodeReceiverCommand(name, 0)));
     if (name.IsEmpty() || (blankMeansNone && name == " "))
         name = "None";
     else if (changed)
@@ -186,7 +199,7 @@ BOOL SetReceiverCommandParameter(Holder& holder, LPCTSTR text)
     case ReceiverParameterEdit::Applied:
         break;
     }
-    const BOOL changed = holder.SetRemoteFunction(LONG(code));
+    const BOOL changed = StoreReceiverCommand(holder, LONG(code));
     if (changed)
         ShowReceiverCommandMessage(kReceiverCommandModified);
     return changed;

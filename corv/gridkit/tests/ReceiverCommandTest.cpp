@@ -284,6 +284,27 @@ TEST(ReceiverCommand, ANameSetsItsFunctionWithTheFirstParameter)
     }
 }
 
+// A row that keeps a command, whose setter tells nothing.
+class FakeRow {
+public:
+    LONG GetRemoteFunction() { return m_code; }
+    void SetRemoteFunction(LONG code) { m_code = code; }
+
+private:
+    LONG m_code = 0;
+};
+
+TEST(ReceiverCommand, ARowWhoseSetterTellsNothingStillReportsAChange)
+{
+    FakeRow row;
+    CString name("Down");
+    EXPECT_TRUE(SetReceiverCommandName(row, name, FALSE));
+    EXPECT_FALSE(SetReceiverCommandName(row, name, FALSE));
+    EXPECT_TRUE(SetReceiverCommandParameter(row, "32. seconds"));
+    EXPECT_EQ(row.GetRemoteFunction(), 0x3007E04);
+    EXPECT_FALSE(SetReceiverCommandParameter(row, "32"));
+}
+
 TEST(ReceiverCommand, ARefusedParameterBeepsAndKeepsTheCommand)
 {
     RecordBeeps(TRUE);
