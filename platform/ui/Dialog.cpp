@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -251,6 +252,19 @@ public:
     ~DialogWidget() override { m_owner.WidgetGone(this); }
     void reject() override { m_owner.RunCommand(IDCANCEL); }
 
+    // The focus events of the edit controls, for EN_SETFOCUS and EN_KILLFOCUS.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::FocusIn && type != QEvent::FocusOut)
+            return QDialog::eventFilter(watched, event);
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        CWnd* control = CWnd::FromWidget(qobject_cast<QWidget*>(watched));
+        if (control != nullptr && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            m_owner.RunEditNotify(UINT(control->GetDlgCtrlID()), type == QEvent::FocusIn ? EN_SETFOCUS : EN_KILLFOCUS);
+        return QDialog::eventFilter(watched, event);
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
@@ -358,6 +372,11 @@ BOOL CDialog::BuildControls(const DialogTemplate& dialog)
         if (auto* button = qobject_cast<QAbstractButton*>(widget))
             QObject::connect(button, &QAbstractButton::clicked, m_pDialog.get(),
                              [this, target = control.get()] { Click(*target); });
+        if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+            QObject::connect(edit, &QLineEdit::textChanged, m_pDialog.get(),
+                             [this, id = UINT(source.id)] { RunEditNotify(id, EN_CHANGE); });
+            edit->installEventFilter(m_pDialog.get());
+        }
     }
     LinkMnemonics();
     return TRUE;
@@ -433,6 +452,16 @@ void CDialog::RunCommand(UINT id)
 {
     try {
         OnCommand(id);
+    } catch (CException* e) {
+        ReportCommandFailure(*e);
+        e->Delete();
+    }
+}
+
+void CDialog::RunEditNotify(UINT id, UINT code)
+{
+    try {
+        OnEditNotify(id, code);
     } catch (CException* e) {
         ReportCommandFailure(*e);
         e->Delete();
@@ -517,6 +546,8 @@ void CDialog::MapDialogRect(RECT& rect) const
     rect = {ToPixels(int(rect.left), base.x, 4), ToPixels(int(rect.top), base.y, 8),
             ToPixels(int(rect.right), base.x, 4), ToPixels(int(rect.bottom), base.y, 8)};
 }
+
+void CDialog::OnEditNotify(UINT, UINT) {}
 
 BOOL CDialog::OnCommand(UINT id)
 {
@@ -603,11 +634,20 @@ void CDialog::GotoDlgCtrl(CWnd* control)
         edit->selectAll();
 }
 
-LRESULT CDialog::SendDlgItemMessage(int id, UINT message, WPARAM wParam, LPARAM)
+LRESULT CDialog::SendDlgItemMessage(int id, UINT message, WPARAM wParam, LPARAM lParam)
 {
     CWnd* control = GetDlgItem(id);
     if (control == nullptr)
         return 0;
+    if (auto* edit = qobject_cast<QLineEdit*>(control->GetWidget()); edit != nullptr && message == EM_GETSEL) {
+        const DWORD first = DWORD(edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition());
+        const DWORD end = DWORD(edit->hasSelectedText() ? edit->selectionEnd() : edit->cursorPosition());
+        if (wParam != 0)
+            *reinterpret_cast<DWORD*>(wParam) = first;
+        if (lParam != 0)
+            *reinterpret_cast<DWORD*>(lParam) = end;
+        return LRESULT((end << 16) | (first & 0xFFFF));
+    }
     if (auto* edit = qobject_cast<QLineEdit*>(control->GetWidget()); edit != nullptr && message == EM_LIMITTEXT) {
         // The edit's own largest limit stands for none.
         constexpr WPARAM kLargest = 32767;

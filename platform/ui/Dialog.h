@@ -36,6 +36,12 @@ inline constexpr UINT BST_CHECKED = 1;
 // Windows values.
 inline constexpr UINT PBM_SETPOS = WM_USER + 2;
 inline constexpr UINT EM_LIMITTEXT = 0x00C5;
+inline constexpr UINT EM_GETSEL = 0x00B0;
+
+// An edit control's notifications (CDialog::OnEditNotify), with the Windows values.
+inline constexpr UINT EN_SETFOCUS = 0x0100;
+inline constexpr UINT EN_KILLFOCUS = 0x0200;
+inline constexpr UINT EN_CHANGE = 0x0300;
 
 // Makes the window class className (compared without regard to case) available to
 // templates: create makes the control's widget as a child of parent, which owns it; a
@@ -77,8 +83,10 @@ public:
     // The control messages the layer's controls take: PBM_SETPOS moves a progress bar to
     // wParam (kept within its range) and answers the position it had; EM_LIMITTEXT limits an
     // edit control to wParam characters (0: the largest limit), and unlike Windows also cuts
-    // the text it holds or is given later to that length. Any other message, or a control
-    // that does not take it, answers 0.
+    // the text it holds or is given later to that length; EM_GETSEL answers the selection's
+    // first and end positions in the low and high word (both the caret's when nothing is
+    // selected) and also writes them to the DWORDs that wParam and lParam point to, when not 0.
+    // Any other message, or a control that does not take it, answers 0.
     LRESULT SendDlgItemMessage(int id, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     // Turns rect from dialog units into pixels by the dialog's font; left as it is before
     // the dialog is built.
@@ -107,6 +115,11 @@ protected:
     // A command from a control. The base calls OnOK for IDOK and OnCancel for IDCANCEL and
     // answers TRUE for them, FALSE for every other id.
     virtual BOOL OnCommand(UINT id);
+    // A notification of the edit control id: EN_CHANGE after its text changed (by the user or
+    // SetWindowText alike), EN_SETFOCUS and EN_KILLFOCUS as the focus moves between the
+    // dialog's windows (not when the dialog itself is activated or left). At EN_KILLFOCUS
+    // GetFocus answers the window that takes the focus. The base does nothing.
+    virtual void OnEditNotify(UINT id, UINT code);
 
 private:
     class DialogWidget;
@@ -117,6 +130,8 @@ private:
     void Click(const Control& control);
     // OnCommand, with a failure told to the user (ReportCommandFailure) and the dialog going on.
     void RunCommand(UINT id);
+    // OnEditNotify, with a failure told as RunCommand tells it.
+    void RunEditNotify(UINT id, UINT code);
     // Gives each static text with a mnemonic the control after it as the mnemonic's target.
     void LinkMnemonics();
     // Asks the colours of the static texts and of the dialog.

@@ -47,7 +47,12 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, U
         widget->move(x, y);
     if ((flags & SWP_NOSIZE) == 0) {
         const QSize frameExtra = widget->frameGeometry().size() - widget->size();
-        widget->resize(cx - frameExtra.width(), cy - frameExtra.height());
+        const QSize size(cx - frameExtra.width(), cy - frameExtra.height());
+        // A dialog keeps the size it is given: the operator cannot drag it to another.
+        if (widget->minimumSize() == widget->maximumSize())
+            widget->setFixedSize(size);
+        else
+            widget->resize(size);
     }
     if ((flags & SWP_SHOWWINDOW) == 0)
         return TRUE;
