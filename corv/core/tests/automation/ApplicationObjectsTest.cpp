@@ -285,6 +285,26 @@ TEST_F(ApplicationObjectsTest, AddOfANewNameAsksForTheModelAndSavesTheNewDocumen
     EXPECT_EQ(m_documents.GetCount(), 1);
 }
 
+TEST_F(ApplicationObjectsTest, AddOfANewNameThatCannotBeSavedFailsAndKeepsNoDocument)
+{
+    const std::filesystem::path site = s_root->Path() / "no such folder" / "site.cvn";
+    Text name(site.string());
+    WhenModalShows([](CWnd& dialog) {
+        corv_test::Click(dialog, IDC_MODEL_6900);
+        corv_test::Click(dialog, IDOK);
+    });
+    try {
+        m_documents.Add(name.value, Long(0));
+        ADD_FAILURE() << "no exception";
+    } catch (COleDispatchException* e) {
+        EXPECT_EQ(e->m_wCode, 4100);
+        EXPECT_EQ(std::string(e->m_strDescription), site.string() + " contains an invalid path.");
+        e->Delete();
+    }
+    EXPECT_EQ(m_documents.GetCount(), 0);
+    EXPECT_TRUE(TakeShownMessageBoxes().empty());
+}
+
 TEST_F(ApplicationObjectsTest, AddRefusesArgumentsThatDoNotConvert)
 {
     Text letters("window");
