@@ -22,6 +22,8 @@
 #include "platform/ui/View.h"
 #include "platform/ui/WaitCursor.h"
 
+#include <algorithm>
+
 namespace corvane::corv {
 
 namespace {
@@ -267,9 +269,10 @@ BOOL CCorvDoc::DoSave(LPCTSTR pathName, BOOL replace)
 
 void CCorvDoc::UpdateMonitorFlags()
 {
+    // Every monitor the tables have needs its flag, also after the model or the file changed
+    // their count.
     const LONG monitors = m_capacity->GetMonitorLimit();
-    if (monitors != 0 && m_monitorFlags.empty())
-        m_monitorFlags.assign(static_cast<size_t>(monitors), 1);
+    m_monitorFlags.resize(static_cast<size_t>(std::max<LONG>(monitors, 0)), 1);
 }
 
 void CCorvDoc::RecomputeMonitorFlags()
