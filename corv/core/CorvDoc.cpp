@@ -226,20 +226,24 @@ BOOL CCorvDoc::DoSave(LPCTSTR pathName, BOOL replace)
 {
     CString newName = pathName;
     const bool asked = newName.IsEmpty();
+    CCorvApp* app = CCorvApp::GetApp();
     if (asked) {
-        CCorvApp* app = CCorvApp::GetApp();
         if (app == nullptr)
             return FALSE;
         const CString proposal = replace && m_strPathName.IsEmpty() ? ProposedFileName() : m_strPathName;
         newName = app->PromptConfigFileName(kConfigFileKind, FALSE, "Save As", proposal);
         if (newName.IsEmpty())
             return FALSE;
-        // Its own file the document may write again; another open document's it may not.
-        CCorvDoc* open = nullptr;
-        if (app->FindOpenDocument(newName, open) && open != this) {
-            AfxMessageBox(IDS_FILE_OPEN_ELSEWHERE);
-            return FALSE;
-        }
+    }
+    // Its own file the document may write again; another open document's it may not, whether
+    // the operator chose the name or a client gave it.
+    CCorvDoc* open = nullptr;
+    if (app != nullptr && app->FindOpenDocument(newName, open) && open != this) {
+        CString text;
+        text.LoadString(IDS_FILE_OPEN_ELSEWHERE);
+        if (!CClientDocumentScope::KeepFailure(IDS_FILE_OPEN_ELSEWHERE, text))
+            AfxMessageBox(text);
+        return FALSE;
     }
     CWaitCursor wait;
     if (!EnsureRootStorage()) {
