@@ -120,6 +120,9 @@ CCorvDoc::~CCorvDoc()
     m_backUpController.Forget();
     m_onLineSetup.Forget();
     m_pStatus.reset();
+    // What the main window showed of the document, its panes among it, is out of date.
+    if (CWnd* main = AfxGetMainWnd())
+        main->Invalidate();
 }
 
 void CCorvDoc::CreateHardwareDocument()
