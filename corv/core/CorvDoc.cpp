@@ -22,6 +22,8 @@
 #include "platform/ui/View.h"
 #include "platform/ui/WaitCursor.h"
 
+#include <algorithm>
+
 namespace corvane::corv {
 
 namespace {
@@ -118,6 +120,9 @@ CCorvDoc::~CCorvDoc()
     m_backUpController.Forget();
     m_onLineSetup.Forget();
     m_pStatus.reset();
+    // What the main window showed of the document, its panes among it, is out of date.
+    if (CWnd* main = AfxGetMainWnd())
+        main->Invalidate();
 }
 
 void CCorvDoc::CreateHardwareDocument()
@@ -224,20 +229,24 @@ BOOL CCorvDoc::DoSave(LPCTSTR pathName, BOOL replace)
 {
     CString newName = pathName;
     const bool asked = newName.IsEmpty();
+    CCorvApp* app = CCorvApp::GetApp();
     if (asked) {
-        CCorvApp* app = CCorvApp::GetApp();
         if (app == nullptr)
             return FALSE;
         const CString proposal = replace && m_strPathName.IsEmpty() ? ProposedFileName() : m_strPathName;
         newName = app->PromptConfigFileName(kConfigFileKind, FALSE, "Save As", proposal);
         if (newName.IsEmpty())
             return FALSE;
-        // Its own file the document may write again; another open document's it may not.
-        CCorvDoc* open = nullptr;
-        if (app->FindOpenDocument(newName, open) && open != this) {
-            AfxMessageBox(IDS_FILE_OPEN_ELSEWHERE);
-            return FALSE;
-        }
+    }
+    // Its own file the document may write again; another open document's it may not, whether
+    // the operator chose the name or a client gave it.
+    CCorvDoc* open = nullptr;
+    if (app != nullptr && app->FindOpenDocument(newName, open) && open != this) {
+        CString text;
+        text.LoadString(IDS_FILE_OPEN_ELSEWHERE);
+        if (!CClientDocumentScope::KeepFailure(IDS_FILE_OPEN_ELSEWHERE, text))
+            AfxMessageBox(text);
+        return FALSE;
     }
     CWaitCursor wait;
     if (!EnsureRootStorage()) {
@@ -267,9 +276,10 @@ BOOL CCorvDoc::DoSave(LPCTSTR pathName, BOOL replace)
 
 void CCorvDoc::UpdateMonitorFlags()
 {
+    // Every monitor the tables have needs its flag, also after the model or the file changed
+    // their count.
     const LONG monitors = m_capacity->GetMonitorLimit();
-    if (monitors != 0 && m_monitorFlags.empty())
-        m_monitorFlags.assign(static_cast<size_t>(monitors), 1);
+    m_monitorFlags.resize(static_cast<size_t>(std::max<LONG>(monitors, 0)), 1);
 }
 
 void CCorvDoc::RecomputeMonitorFlags()

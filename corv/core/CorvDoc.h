@@ -112,8 +112,8 @@ public:
     // table its automatic set-up, sizes the script, and for model 5 turns on the printer
     // port's handshaking. Throws CQuendalMemoryException when a table cannot be sized.
     void ResizeTablesToCapacity() { m_sizing.ResizeTablesToCapacity(); }
-    // Builds the array of monitor configured flags, one per monitor of the capacity, each 1,
-    // when there is none yet.
+    // Sizes the array of monitor configured flags to the capacity's monitors: the flags of the
+    // monitors kept stay, new ones are 1.
     void UpdateMonitorFlags();
     // After a model-5 file is loaded: each flag tells whether its monitor has a logical
     // number.

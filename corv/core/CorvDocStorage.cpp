@@ -280,11 +280,11 @@ void CCorvDoc::LoadAudioAndServiceRequests(CArchive& archive, UINT schema)
 void CCorvDoc::UpdateAfterLoad()
 {
     UpdateAllViews();
+    UpdateMonitorFlags();
     if (GetSystemModel() != kAlarmRefreshModel)
         return;
     m_bRefreshAlarmGroupPage = TRUE;
     m_bRefreshAlarmMonitorPage = TRUE;
-    UpdateMonitorFlags();
     RecomputeMonitorFlags();
 }
 

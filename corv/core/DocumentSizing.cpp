@@ -124,6 +124,7 @@ void CDocumentSizing::SetSystemModel(SHORT model)
     } catch (const std::bad_alloc&) {
         FailSystemModelForMemory();
     }
+    m_document.UpdateMonitorFlags();
     FireSystemCapacityChange(m_document.GetAdviseList(), model == 0 ? nullptr : m_capacity->GetIDispatch(FALSE));
     m_document.UpdateAllViews();
 }

@@ -177,10 +177,14 @@ CDocument* CDocuments::CreateDocumentFile(const CString& path, const VARIANT& wi
     if (dialog.DoModal() != IDOK)
         return nullptr;
     CDocument* document = CreateClientDocument(nullptr);
-    {
+    try {
         CClientDocumentScope scope;
         document->DoSave(path, FALSE);
         scope.ThrowKeptFailure();
+    } catch (...) {
+        // The client gets no document: none may stay open that nobody holds.
+        document->OnCloseDocument();
+        throw;
     }
     document->SetTitle(path);
     document->SetPathName(path);

@@ -3,6 +3,8 @@
 // keeps whole characters.
 #include "corv/tables/Alarms.h"
 #include "corv/tables/Cameras.h"
+#include "corv/tables/Keyboards.h"
+#include "corv/tables/Monitors.h"
 #include "corv/tables/Script.h"
 #include "corv/tables/Sequences.h"
 #include "corv/tables/TimeEvents.h"
@@ -30,11 +32,14 @@ using namespace tables_test;
 
 namespace {
 
-// Model 2: titles of 16 characters, users' names of 15 and passwords of 6, time event
-// messages of 24, sequence titles of 8, alarm actions of 22 together, scripts of 8191.
+// Model 2: camera and alarm titles of 16 characters, monitor and keyboard titles of 12, users'
+// names of 15 and passwords of 6, time event messages of 24, sequence titles of 8, alarm
+// actions of 22 together, scripts of 8191; icon types of any length.
 constexpr SHORT kModel = 2;
 // Enough to hold every high byte in titles of 16.
 constexpr LONG kCameras = 8;
+// Long enough for every high byte in one piece.
+constexpr size_t kUnlimited = 128;
 
 std::string BytesOf(const CString& text)
 {
@@ -83,6 +88,8 @@ public:
     {
         cameras->SetSize(kCameras);
         document.cameras = cameras.get();
+        document.monitors = monitors.get();
+        document.keyboards = keyboards.get();
         document.users = users.get();
         document.timeEvents = timeEvents.get();
         document.sequences = sequences.get();
@@ -94,6 +101,8 @@ public:
     CHeld<CCapacity> capacity{CapacityOfModel(document, kModel)};
     CHeld<CCameras> cameras{new CCameras(&document)};
     CHeld<CUsers> users{new CUsers(&document, 4)};
+    CHeld<CKeyboards> keyboards{new CKeyboards(&document, 4)};
+    CHeld<CMonitors> monitors{new CMonitors(&document, 4)};
     CHeld<CTimeEvents> timeEvents{new CTimeEvents(&document, 4)};
     CHeld<CSequences> sequences{new CSequences(&document, 4)};
     CHeld<CAlarms> alarms{new CAlarms(&document, 4)};
@@ -124,6 +133,14 @@ CString ScriptBytes(CScript& script)
 const TextField kTextFields[] = {
     {"CameraTitle", RowDispid::Text, 16, [](ByteExactTextTest& t) -> CCmdTarget& { return *t.cameras->GetAt(1); },
      [](ByteExactTextTest& t) { return t.cameras->GetAt(1)->GetText(); }},
+    {"CameraIconType", RowDispid::IconTypeDescription, kUnlimited,
+     [](ByteExactTextTest& t) -> CCmdTarget& { return *t.cameras->GetAt(1); }, nullptr},
+    {"MonitorTitle", RowDispid::Text, 12, [](ByteExactTextTest& t) -> CCmdTarget& { return *t.monitors->GetAt(1); },
+     [](ByteExactTextTest& t) { return t.monitors->GetAt(1)->GetText(); }},
+    {"MonitorIconType", RowDispid::IconTypeDescription, kUnlimited,
+     [](ByteExactTextTest& t) -> CCmdTarget& { return *t.monitors->GetAt(1); }, nullptr},
+    {"KeyboardTitle", RowDispid::Text, 12, [](ByteExactTextTest& t) -> CCmdTarget& { return *t.keyboards->GetAt(1); },
+     [](ByteExactTextTest& t) { return t.keyboards->GetAt(1)->GetText(); }},
     {"UserName", RowDispid::Text, 15, [](ByteExactTextTest& t) -> CCmdTarget& { return *t.users->GetAt(2); },
      [](ByteExactTextTest& t) { return t.users->GetAt(2)->GetText(); }},
     {"UserPassword", UserDispid::Password, 6, [](ByteExactTextTest& t) -> CCmdTarget& { return *t.users->GetAt(2); },
@@ -133,7 +150,13 @@ const TextField kTextFields[] = {
      [](ByteExactTextTest& t) { return t.timeEvents->GetAt(1)->GetText(); }},
     {"SequenceTitle", RowDispid::Text, 8, [](ByteExactTextTest& t) -> CCmdTarget& { return *t.sequences->GetAt(1); },
      [](ByteExactTextTest& t) { return t.sequences->GetAt(1)->GetText(); }},
+    {"AlarmTitle", RowDispid::Text, 16, [](ByteExactTextTest& t) -> CCmdTarget& { return *t.alarms->GetAt(1); },
+     [](ByteExactTextTest& t) { return t.alarms->GetAt(1)->GetText(); }},
     {"AlarmActivationAction", AlarmDispid::ActivationAction, 22,
+     [](ByteExactTextTest& t) -> CCmdTarget& { return *t.alarms->GetAt(1); }, nullptr},
+    {"AlarmDeactivationAction", AlarmDispid::DeactivationAction, 22,
+     [](ByteExactTextTest& t) -> CCmdTarget& { return *t.alarms->GetAt(2); }, nullptr},
+    {"AlarmIconType", RowDispid::IconTypeDescription, kUnlimited,
      [](ByteExactTextTest& t) -> CCmdTarget& { return *t.alarms->GetAt(1); }, nullptr},
     {"ScriptData", ScriptDispid::ScriptData, 8191, [](ByteExactTextTest& t) -> CCmdTarget& { return *t.script; },
      [](ByteExactTextTest& t) { return ScriptBytes(*t.script); }},

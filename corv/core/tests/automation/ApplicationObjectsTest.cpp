@@ -11,6 +11,7 @@
 #include "corv/core/tests/support/DialogTestSupport.h"
 #include "corv/core/tests/support/StandInStatusServer.h"
 #include "corv/res/resource.h"
+#include "shared/ConfigurationDocumentDispids.h"
 #include "shared/ObjectDispids.h"
 #include "tests/kit/Process.h"
 
@@ -28,7 +29,9 @@
 
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -283,6 +286,57 @@ TEST_F(ApplicationObjectsTest, AddOfANewNameAsksForTheModelAndSavesTheNewDocumen
     EXPECT_EQ(m_documents.Add(cancelledName.value, Long(0)), nullptr);
     EXPECT_FALSE(std::filesystem::exists(cancelled));
     EXPECT_EQ(m_documents.GetCount(), 1);
+}
+
+TEST_F(ApplicationObjectsTest, AddOfANewNameThatCannotBeSavedFailsAndKeepsNoDocument)
+{
+    const std::filesystem::path site = s_root->Path() / "no such folder" / "site.cvn";
+    Text name(site.string());
+    WhenModalShows([](CWnd& dialog) {
+        corv_test::Click(dialog, IDC_MODEL_6900);
+        corv_test::Click(dialog, IDOK);
+    });
+    try {
+        m_documents.Add(name.value, Long(0));
+        ADD_FAILURE() << "no exception";
+    } catch (COleDispatchException* e) {
+        EXPECT_EQ(e->m_wCode, 4100);
+        EXPECT_EQ(std::string(e->m_strDescription), site.string() + " contains an invalid path.");
+        e->Delete();
+    }
+    EXPECT_EQ(m_documents.GetCount(), 0);
+    EXPECT_TRUE(TakeShownMessageBoxes().empty());
+}
+
+TEST_F(ApplicationObjectsTest, ASaveAsOntoTheFileOfAnotherOpenDocumentFailsAndLeavesThatFileAlone)
+{
+    const std::filesystem::path site = SavedConfiguration("taken.cvn");
+    const auto contents = [&] {
+        std::ifstream file(site, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    };
+    const std::string before = contents();
+    CComPtr<IDispatch> owner = Owned(m_documents.Open(site.c_str(), Omitted()));
+    CComPtr<IDispatch> other = Owned(m_documents.Add(Omitted(), Omitted()));
+    DocumentOf(other)->SetSystemModel(2);
+
+    VARIANT name = Bstr(site.string());
+    DISPPARAMS params{&name, nullptr, 1, 0};
+    EXCEPINFO info{};
+    const HRESULT hr = other->Invoke(ConfigurationDocumentDispid::SaveAs, IID_NULL, 0, DISPATCH_METHOD, &params,
+                                     nullptr, &info, nullptr);
+    VariantClear(&name);
+
+    EXPECT_EQ(hr, DISP_E_EXCEPTION);
+    EXPECT_EQ(info.wCode, 63870);
+    EXPECT_EQ(info.bstrDescription != nullptr ? Utf8FromBstr(info.bstrDescription) : "",
+              "File not saved - document with specified filename currently open");
+    SysFreeString(info.bstrSource);
+    SysFreeString(info.bstrDescription);
+    SysFreeString(info.bstrHelpFile);
+    EXPECT_TRUE(contents() == before) << "the other document's file was written over";
+    EXPECT_STREQ(DocumentOf(other)->GetPathName(), "");
+    EXPECT_TRUE(TakeShownMessageBoxes().empty());
 }
 
 TEST_F(ApplicationObjectsTest, AddRefusesArgumentsThatDoNotConvert)

@@ -1,5 +1,6 @@
 // What a document's changes repaint: the main window once the monitors' overlays were moved
-// to the switcher's grid, and the document's view once an icon of one of its rows changed.
+// to the switcher's grid or a document ended, and the document's view once an icon of one of
+// its rows changed.
 #include "corv/core/tests/dialogs/OnLineFixture.h"
 
 #include "platform/ole/Bstr.h"
@@ -78,6 +79,17 @@ TEST_F(RepaintTest, AChangedIconRepaintsTheDocumentsView)
     m_pDocument->GetCameras()->GetAt(1)->SetIconTypeDescription(description);
 
     VariantClear(&description);
+    EXPECT_GT(counter.Paints(), 0);
+}
+
+TEST_F(RepaintTest, ADocumentWithoutViewsThatEndsRepaintsTheMainWindow)
+{
+    auto* document = new CCorvDoc;
+    ASSERT_TRUE(document->OnNewDocument());
+    CPaintCounter counter(*m_pFrame->GetWidget());
+
+    document->OnCloseDocument();
+
     EXPECT_GT(counter.Paints(), 0);
 }
 

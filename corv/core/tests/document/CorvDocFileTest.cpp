@@ -701,6 +701,30 @@ TEST_F(CorvDocFileTest, ANewModelKeepsTheRowsThatFitItAndAModelOutsideTheModelsC
               static_cast<size_t>(document->GetCapacity()->GetQSLScriptDataLengthLimit()));
 }
 
+TEST_F(CorvDocFileTest, TheMonitorsConfiguredFlagsFollowTheMonitorCountOfANewModelAndOfAnOpenedFile)
+{
+    const fs::path path = PathOf("flags.cvn");
+    {
+        Document saved = NewDocument(5);
+        saved->GetMonitors()->GetAt(2)->SetLogicalNumber(kUnconfigured);
+        Save(*saved, path);
+    }
+    Document document = NewDocument(2);
+    EXPECT_EQ(document->GetMonitorFlags().size(), static_cast<size_t>(document->GetCapacity()->GetMonitorLimit()));
+    document->SetSystemModel(1);
+    EXPECT_EQ(document->GetMonitorFlags().size(), static_cast<size_t>(document->GetCapacity()->GetMonitorLimit()));
+
+    BOOL opened = FALSE;
+    Open(*document, path, opened);
+    ASSERT_TRUE(opened);
+
+    const std::vector<LONG>& flags = document->GetMonitorFlags();
+    ASSERT_EQ(flags.size(), static_cast<size_t>(document->GetCapacity()->GetMonitorLimit()));
+    EXPECT_EQ(flags[0], 1);
+    EXPECT_EQ(flags[1], 0);
+    EXPECT_EQ(flags.back(), 1);
+}
+
 // A set of row 1 of a table, as its automation get and put see it: one character per byte.
 struct RowSet {
     const char* name;
