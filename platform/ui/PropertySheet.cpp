@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -29,6 +30,8 @@ constexpr int kPanelBorder = 3;
 constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 23;
 constexpr int kButtonGap = 6;
+// The face colour the dialogs are painted with, so that the sheet and its pages are one ground.
+const QColor kDialogFace(192, 192, 192);
 // WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE: a window of its own.
 constexpr DWORD kDefaultSheetStyle = 0x80000000 | WS_CAPTION | WS_SYSMENU | WS_VISIBLE;
 
@@ -289,7 +292,10 @@ protected:
         const std::optional<Qt::KeyboardModifiers> outer = g_translatedModifiers;
         g_translatedModifiers = key->modifiers();
         bool swallowed = false;
-        for (QWidget* around = widget; around != nullptr && !swallowed; around = around->parentWidget()) {
+        // Only the sheets of the key's own window: a dialog opened over a page takes its keys
+        // itself.
+        for (QWidget* around = widget; around != nullptr && !swallowed;
+             around = around->isWindow() ? nullptr : around->parentWidget()) {
             auto* sheet = dynamic_cast<CPropertySheet*>(CWnd::FromWidget(around));
             if (sheet == nullptr)
                 continue;
@@ -480,6 +486,11 @@ BOOL CPropertySheet::Build(CWnd* parent, DWORD style, bool modal)
                                    : Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     m_pSheet->setWindowTitle(QString::fromLocal8Bit(m_strCaption.GetString()));
+    QPalette palette = m_pSheet->palette();
+    palette.setColor(QPalette::Window, kDialogFace);
+    palette.setColor(QPalette::Button, kDialogFace);
+    m_pSheet->setPalette(palette);
+    m_pSheet->setAutoFillBackground(true);
     Attach(m_pSheet.get(), 0);
     m_bModal = modal;
     m_nModalResult = -1;

@@ -137,7 +137,8 @@ public:
     void DestroyWindow() override;
     // Each key pressed while the focus is inside the sheet (WM_KEYDOWN, or WM_SYSKEYDOWN with
     // Alt; wParam the virtual key) comes here first; TRUE swallows it. An inner sheet is asked
-    // before the sheet around it. The base moves to the next page on Ctrl+Tab or Ctrl+Page
+    // before the sheet around it; keys of another window (a dialog opened over a page) are not
+    // offered. The base moves to the next page on Ctrl+Tab or Ctrl+Page
     // Down and to the previous one on Ctrl+Shift+Tab or Ctrl+Page Up; Enter and Escape (unless
     // a button has the focus) are OK and Cancel of a modal sheet, and the active page's OnOK and
     // OnCancel of any other; it answers FALSE for every other key.

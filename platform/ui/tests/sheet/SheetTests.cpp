@@ -459,6 +459,83 @@ TEST_F(SheetTest, ModalSheetAppliesOnOkAndResetsOnCancel)
     }
 }
 
+// A page that exchanges the text of one combo box.
+class ComboTextPage : public CPropertyPage {
+public:
+    ComboTextPage(UINT templateId, int comboId) : CPropertyPage(templateId), m_comboId(comboId) {}
+
+    CString text;
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        auto* combo = static_cast<CComboBox*>(GetDlgItem(m_comboId));
+        for (const char* item : {"Apple", "Banana", "Cherry"})
+            combo->AddString(item);
+        return CPropertyPage::OnInitDialog();
+    }
+    void DoDataExchange(CDataExchange* pDX) override { DDX_CBString(pDX, m_comboId, text); }
+
+private:
+    int m_comboId;
+};
+
+TEST_F(SheetTest, ComboTextSelectsTheItemItStartsOrStandsAlone)
+{
+    const struct {
+        const char* name;
+        UINT templateId;
+        int comboId;
+        const char* written;
+        int selected;
+        const char* readBack;
+    } cases[] = {
+        {"drop-down list, start of an item", IDD_PAGE_FIELDS, IDC_CHOICE, "ban", 1, "Banana"},
+        {"drop-down list, no such item", IDD_PAGE_FIELDS, IDC_CHOICE, "Kiwi", CB_ERR, ""},
+        {"editable box, whole item", IDD_PAGE_LISTS, IDC_SORTED, "CHERRY", 2, "Cherry"},
+        {"editable box, no such item", IDD_PAGE_LISTS, IDC_SORTED, "Kiwi", CB_ERR, "Kiwi"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        ComboTextPage page(test.templateId, test.comboId);
+        page.text = test.written;
+        CPropertySheet sheet("Combo");
+        sheet.AddPage(&page);
+        ASSERT_TRUE(sheet.Create(nullptr, WS_POPUP | WS_CAPTION));
+        EXPECT_EQ(static_cast<CComboBox*>(page.GetDlgItem(test.comboId))->GetCurSel(), test.selected);
+        ASSERT_TRUE(page.UpdateData(TRUE));
+        EXPECT_STREQ(page.text.GetString(), test.readBack);
+    }
+}
+
+TEST_F(SheetTest, EnterAndEscapeGoToThePageOfASheetThatIsNotModal)
+{
+    struct KeyPage : CPropertyPage {
+        KeyPage() : CPropertyPage(IDD_PAGE_FIELDS) {}
+        void OnOK() override { commands.push_back(IDOK); }
+        void OnCancel() override { commands.push_back(IDCANCEL); }
+        std::vector<int> commands;
+    };
+    KeyPage page;
+    CPropertySheet sheet("Keys");
+    sheet.AddPage(&page);
+    ASSERT_TRUE(sheet.Create(nullptr, WS_POPUP | WS_CAPTION | WS_VISIBLE));
+    QWidget* edit = page.GetDlgItem(IDC_NUMBER)->GetWidget();
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(edit, &press);
+    }
+    EXPECT_EQ(page.commands, (std::vector<int>{IDOK, IDCANCEL}));
+    EXPECT_NE(sheet.GetWidget(), nullptr);
+
+    // A dialog opened over the page keeps its keys from the sheet.
+    CDialog over(IDD_POPUP, &page);
+    ASSERT_TRUE(over.Create(IDD_POPUP, &page));
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(over.GetDlgItem(IDC_NAME)->GetWidget(), &press);
+    EXPECT_EQ(page.commands.size(), 2u);
+}
+
 TEST_F(SheetTest, ListControlsKeepItemDataAndSelections)
 {
     CPropertyPage lists(IDD_PAGE_LISTS);

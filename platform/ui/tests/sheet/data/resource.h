@@ -15,3 +15,4 @@
 #define IDC_SINGLE 1110
 #define IDC_BAR 1111
 #define IDC_COUNT 1112
+#define IDD_POPUP 304
