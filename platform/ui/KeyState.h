@@ -7,3 +7,16 @@
 // as of the key event being handled (for a key a sheet pre-translates: that key's), else as of
 // the last input event; 0 for every other key.
 SHORT GetKeyState(int virtualKey);
+
+// For the layer's key filters: while one lives, GetKeyState answers the modifiers it was given
+// (those of the key being handled); scopes nest.
+class CKeyStateScope {
+public:
+    CKeyStateScope(BOOL shift, BOOL control, BOOL alt);
+    CKeyStateScope(const CKeyStateScope&) = delete;
+    CKeyStateScope& operator=(const CKeyStateScope&) = delete;
+    ~CKeyStateScope();
+
+private:
+    int m_nOuter;
+};

@@ -19,7 +19,6 @@
 #include <QTabBar>
 
 #include <algorithm>
-#include <optional>
 
 namespace {
 
@@ -34,9 +33,6 @@ constexpr int kButtonGap = 6;
 const QColor kDialogFace(192, 192, 192);
 // WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE: a window of its own.
 constexpr DWORD kDefaultSheetStyle = 0x80000000 | WS_CAPTION | WS_SYSMENU | WS_VISIBLE;
-
-// The modifiers of the key a sheet is pre-translating, for GetKeyState.
-std::optional<Qt::KeyboardModifiers> g_translatedModifiers;
 
 // The virtual key of a key event, 0 for a key without one here.
 int VirtualKeyOf(const QKeyEvent& event)
@@ -100,16 +96,6 @@ private:
 };
 
 }  // namespace
-
-SHORT GetKeyState(int virtualKey)
-{
-    const Qt::KeyboardModifiers modifiers = g_translatedModifiers.value_or(QGuiApplication::keyboardModifiers());
-    const Qt::KeyboardModifier wanted = virtualKey == VK_SHIFT     ? Qt::ShiftModifier
-                                        : virtualKey == VK_CONTROL ? Qt::ControlModifier
-                                        : virtualKey == VK_MENU    ? Qt::AltModifier
-                                                                   : Qt::NoModifier;
-    return wanted != Qt::NoModifier && modifiers.testFlag(wanted) ? SHORT(0x8000) : SHORT(0);
-}
 
 IMPLEMENT_DYNAMIC(CTabCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CPropertyPage, CDialog)
@@ -289,23 +275,30 @@ protected:
         if (offeredAgain || virtualKey == 0)
             return false;
         const bool alt = key->modifiers().testFlag(Qt::AltModifier);
-        const std::optional<Qt::KeyboardModifiers> outer = g_translatedModifiers;
-        g_translatedModifiers = key->modifiers();
-        bool swallowed = false;
+        const Qt::KeyboardModifiers modifiers = key->modifiers();
+        const CKeyStateScope keyState(modifiers.testFlag(Qt::ShiftModifier), modifiers.testFlag(Qt::ControlModifier),
+                                      alt);
         // Only the sheets of the key's own window: a dialog opened over a page takes its keys
         // itself.
-        for (QWidget* around = widget; around != nullptr && !swallowed;
-             around = around->isWindow() ? nullptr : around->parentWidget()) {
-            auto* sheet = dynamic_cast<CPropertySheet*>(CWnd::FromWidget(around));
-            if (sheet == nullptr)
-                continue;
-            // Bit 29 of a key message: Alt was down.
-            MSG msg{
-                sheet->m_hWnd, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, WPARAM(virtualKey), alt ? LPARAM(1) << 29 : 0, 0, {}};
-            swallowed = sheet->PreTranslateMessage(&msg) != FALSE;
+        const QPointer<QWidget> receiver = widget;
+        QWidget* around = widget;
+        while (around != nullptr) {
+            if (auto* sheet = dynamic_cast<CPropertySheet*>(CWnd::FromWidget(around))) {
+                // Bit 29 of a key message: Alt was down.
+                MSG msg{sheet->m_hWnd,
+                        alt ? WM_SYSKEYDOWN : WM_KEYDOWN,
+                        WPARAM(virtualKey),
+                        alt ? LPARAM(1) << 29 : 0,
+                        0,
+                        {}};
+                // A sheet may end its window here, and the key's widget with it: then the key
+                // has nowhere left to go.
+                if (sheet->PreTranslateMessage(&msg) != FALSE || receiver == nullptr)
+                    return true;
+            }
+            around = around->isWindow() ? nullptr : around->parentWidget();
         }
-        g_translatedModifiers = outer;
-        return swallowed;
+        return false;
     }
 
 private:

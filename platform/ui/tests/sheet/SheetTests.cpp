@@ -292,6 +292,26 @@ TEST_F(SheetTest, ControlTabMovesBetweenPages)
     }
 }
 
+TEST_F(SheetTest, ASheetMayEndItsWindowWhileItLooksAtAKey)
+{
+    struct ClosingSheet : CPropertySheet {
+        using CPropertySheet::CPropertySheet;
+        BOOL PreTranslateMessage(MSG*) override
+        {
+            DestroyWindow();
+            return FALSE;
+        }
+    };
+    CPropertyPage page(IDD_PAGE_FIELDS);
+    ClosingSheet sheet("Closing");
+    sheet.AddPage(&page);
+    ASSERT_TRUE(sheet.Create(nullptr, WS_POPUP | WS_CAPTION | WS_VISIBLE));
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+    QApplication::sendEvent(page.GetDlgItem(IDC_NAME)->GetWidget(), &press);
+    EXPECT_EQ(sheet.GetWidget(), nullptr);
+    EXPECT_EQ(page.GetWidget(), nullptr);
+}
+
 // A page that exchanges one member of each kind.
 class FieldsPage : public CPropertyPage {
 public:
