@@ -2,7 +2,9 @@
 
 #include "platform/ui/Brush.h"
 #include "platform/ui/CommandFailure.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/DC.h"
+#include "platform/ui/DataExchange.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/UiApplication.h"
 #include "platform/ui/WindowStyles.h"
@@ -117,6 +119,10 @@ QWidget* MakeListBox(const DialogControl& control, QWidget* parent)
 {
     auto* list = new QListWidget(parent);
     list->setSortingEnabled((control.style & LBS_SORT) != 0);
+    if ((control.style & LBS_EXTENDEDSEL) != 0)
+        list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    else if ((control.style & LBS_MULTIPLESEL) != 0)
+        list->setSelectionMode(QAbstractItemView::MultiSelection);
     return list;
 }
 
@@ -124,6 +130,9 @@ QWidget* MakeComboBox(const DialogControl& control, QWidget* parent)
 {
     auto* combo = new QComboBox(parent);
     combo->setEditable((control.style & 0x0003) != CBS_DROPDOWNLIST);
+    combo->setProperty(kSortedProperty, (control.style & CBS_SORT) != 0);
+    // Items go where the program puts them, not where Qt would insert typed text.
+    combo->setInsertPolicy(QComboBox::NoInsert);
     return combo;
 }
 
@@ -184,6 +193,9 @@ ControlClass ClassOf(const DialogControl& control)
 // system would otherwise give a dialog its minimise and maximise buttons.
 Qt::WindowFlags WindowFlagsOf(DWORD style)
 {
+    // A child template (a property page) is a window inside its parent.
+    if ((style & WS_CHILD) != 0)
+        return Qt::Widget;
     Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint;
     if ((style & WS_CAPTION) == WS_CAPTION)
         flags |= Qt::WindowTitleHint;
@@ -226,21 +238,49 @@ QRect PixelRect(const DialogControl& control, DialogBaseUnits base)
 
 }  // namespace
 
+IMPLEMENT_DYNAMIC(CDialog, CWnd)
+
 void RegisterDialogControlClass(LPCTSTR className, DialogControlFactory create)
 {
     CustomClasses()[Upper(className)] = create;
 }
 
-struct CDialog::Control : CWnd {
+namespace {
+
+template <typename Window>
+struct AttachedControl final : Window {
+    AttachedControl(QWidget* widget, int id) { this->Attach(widget, id); }
+};
+
+// The window a control's widget gets: the list controls and the progress bar have classes of
+// their own that a program may cast GetDlgItem's answer to.
+std::unique_ptr<CWnd> ControlWindowOf(QWidget* widget, int id)
+{
+    if (qobject_cast<QComboBox*>(widget) != nullptr)
+        return std::make_unique<AttachedControl<CComboBox>>(widget, id);
+    if (qobject_cast<QListWidget*>(widget) != nullptr)
+        return std::make_unique<AttachedControl<CListBox>>(widget, id);
+    if (qobject_cast<QProgressBar*>(widget) != nullptr)
+        return std::make_unique<AttachedControl<CProgressCtrl>>(widget, id);
+    return std::make_unique<AttachedControl<CWnd>>(widget, id);
+}
+
+}  // namespace
+
+struct CDialog::Control {
     Control(QWidget* widget, const DialogControl& from, ControlKind controlKind, std::size_t templateIndex)
-        : source(from), kind(controlKind), index(templateIndex)
+        : source(from), kind(controlKind), index(templateIndex), window(ControlWindowOf(widget, from.id))
     {
-        Attach(widget, from.id);
     }
+
+    QWidget* GetWidget() const { return window->GetWidget(); }
+    int GetDlgCtrlID() const { return window->GetDlgCtrlID(); }
+    BOOL IsWindowEnabled() const { return window->IsWindowEnabled(); }
 
     const DialogControl& source;
     ControlKind kind;
     std::size_t index;
+    std::unique_ptr<CWnd> window;
 };
 
 // Escape and the close box reject the dialog: that is the IDCANCEL command.
@@ -325,6 +365,13 @@ BOOL CDialog::Build(CWnd* parent, bool modal)
         return FALSE;
     }
     m_pDialog->setWindowFlags(WindowFlagsOf(dialog->style));
+    if ((dialog->style & WS_CHILD) != 0) {
+        // Whoever holds a child dialog (a property sheet) sizes it.
+        const QSize size = m_pDialog->size();
+        m_pDialog->setMinimumSize(0, 0);
+        m_pDialog->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        m_pDialog->resize(size);
+    }
     m_pDialog->setWindowTitle(QString::fromLocal8Bit(dialog->caption));
     WidenForCaption(*m_pDialog);
     const BOOL focusFirst = OnInitDialog();
@@ -515,7 +562,39 @@ void CDialog::EndDialog(int result)
 
 BOOL CDialog::OnInitDialog()
 {
+    UpdateData(FALSE);
     return TRUE;
+}
+
+void CDialog::DoDataExchange(CDataExchange*) {}
+
+BOOL CDialog::UpdateData(BOOL saveAndValidate)
+{
+    if (m_pDialog == nullptr)
+        return FALSE;
+    CDataExchange exchange(this, saveAndValidate);
+    try {
+        DoDataExchange(&exchange);
+    } catch (CUserException* e) {
+        // The refusal was told to the user, and the focus is on the control in question.
+        e->Delete();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+std::vector<CWnd*> CDialog::GetRadioGroup(int firstId) const
+{
+    std::vector<CWnd*> group;
+    auto first = std::find_if(m_controls.begin(), m_controls.end(),
+                              [firstId](const auto& control) { return control->GetDlgCtrlID() == firstId; });
+    for (auto control = first; control != m_controls.end(); ++control) {
+        if (control != first && ((*control)->source.style & WS_GROUP) != 0)
+            break;
+        if ((*control)->kind == ControlKind::Radio || (*control)->kind == ControlKind::AutoRadio)
+            group.push_back((*control)->window.get());
+    }
+    return group;
 }
 
 HBRUSH CDialog::OnCtlColor(CDC*, CWnd*, UINT)
@@ -530,7 +609,8 @@ BOOL CDialog::OnEraseBkgnd(CDC*)
 
 void CDialog::OnOK()
 {
-    EndDialog(IDOK);
+    if (UpdateData(TRUE))
+        EndDialog(IDOK);
 }
 
 void CDialog::OnCancel()
@@ -654,10 +734,17 @@ LRESULT CDialog::SendDlgItemMessage(int id, UINT message, WPARAM wParam, LPARAM 
         edit->setMaxLength(static_cast<int>(wParam == 0 || wParam > kLargest ? kLargest : wParam));
         return 0;
     }
-    auto* bar = qobject_cast<QProgressBar*>(control->GetWidget());
-    if (bar == nullptr || message != PBM_SETPOS)
+    auto* bar = dynamic_cast<CProgressCtrl*>(control);
+    if (bar == nullptr)
         return 0;
-    const int previous = bar->value();
-    bar->setValue(std::clamp(static_cast<int>(wParam), bar->minimum(), bar->maximum()));
-    return previous;
+    if (message == PBM_SETPOS)
+        return bar->SetPos(static_cast<int>(wParam));
+    if (message != PBM_SETRANGE)
+        return 0;
+    int lower = 0;
+    int upper = 0;
+    bar->GetRange(lower, upper);
+    // The new range in the low and high words of lParam; the answer holds the old one alike.
+    bar->SetRange(static_cast<short>(lParam & 0xFFFF), static_cast<short>((lParam >> 16) & 0xFFFF));
+    return LRESULT((lower & 0xFFFF) | ((upper & 0xFFFF) << 16));
 }

@@ -25,6 +25,7 @@
 #include <memory>
 #include <vector>
 
+class CDataExchange;
 struct DialogControl;
 struct DialogTemplate;
 class QDialog;
@@ -34,6 +35,7 @@ inline constexpr UINT BST_CHECKED = 1;
 
 // The progress bar's set-position message and the edit control's text limit, with the
 // Windows values.
+inline constexpr UINT PBM_SETRANGE = WM_USER + 1;
 inline constexpr UINT PBM_SETPOS = WM_USER + 2;
 inline constexpr UINT EM_LIMITTEXT = 0x00C5;
 inline constexpr UINT EM_GETSEL = 0x00B0;
@@ -50,6 +52,8 @@ using DialogControlFactory = QWidget* (*)(const DialogControl& control, QWidget*
 void RegisterDialogControlClass(LPCTSTR className, DialogControlFactory create);
 
 class CDialog : public CWnd {
+    DECLARE_DYNAMIC(CDialog)
+
 public:
     // Nothing is built until DoModal or Create; parent may be null.
     explicit CDialog(UINT templateId, CWnd* parent = nullptr);
@@ -80,14 +84,22 @@ public:
     void SetDlgItemInt(int id, UINT value, BOOL isSigned = TRUE);
     // Moves the focus to the control; an edit control's text is selected.
     void GotoDlgCtrl(CWnd* control);
-    // The control messages the layer's controls take: PBM_SETPOS moves a progress bar to
-    // wParam (kept within its range) and answers the position it had; EM_LIMITTEXT limits an
+    // The control messages the layer's controls take: PBM_SETRANGE gives a progress bar the
+    // range in lParam's low and high words and answers the old one alike; PBM_SETPOS moves it
+    // to wParam (kept within its range) and answers the position it had; EM_LIMITTEXT limits an
     // edit control to wParam characters (0: the largest limit), and unlike Windows also cuts
     // the text it holds or is given later to that length; EM_GETSEL answers the selection's
     // first and end positions in the low and high word (both the caret's when nothing is
     // selected) and also writes them to the DWORDs that wParam and lParam point to, when not 0.
     // Any other message, or a control that does not take it, answers 0.
     LRESULT SendDlgItemMessage(int id, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    // Dialog data exchange: FALSE writes the members into the controls, TRUE reads and checks
+    // them. FALSE when a check refused (the user was told and the focus is on the control) or
+    // when the dialog has no window.
+    BOOL UpdateData(BOOL saveAndValidate = TRUE);
+    // The radio buttons of the group that starts with control firstId (up to the next control
+    // with WS_GROUP), in template order; empty when there is no such control.
+    std::vector<CWnd*> GetRadioGroup(int firstId) const;
     // Turns rect from dialog units into pixels by the dialog's font; left as it is before
     // the dialog is built.
     void MapDialogRect(RECT& rect) const;
@@ -96,7 +108,8 @@ public:
     void OnControlCommand(UINT id) { OnCommand(id); }
 
 protected:
-    // After the controls exist. TRUE: the first control that takes the tab key gets the
+    // After the controls exist; the base writes the members into the controls
+    // (UpdateData(FALSE)). TRUE: the first control that takes the tab key gets the
     // focus; FALSE when the override has placed the focus itself.
     virtual BOOL OnInitDialog();
     // The colours of pWnd, a static text (CTLCOLOR_STATIC), or of the dialog itself
@@ -109,7 +122,10 @@ protected:
     // drawn after. TRUE when the handler erased the area itself; the base paints nothing and
     // answers FALSE.
     virtual BOOL OnEraseBkgnd(CDC* pDC);
-    // EndDialog(IDOK) and EndDialog(IDCANCEL).
+    // The exchange of the members with the controls (see DataExchange.h); the base has none.
+    virtual void DoDataExchange(CDataExchange* pDX);
+    // OnOK reads the controls (UpdateData(TRUE)) and, unless that refused, EndDialog(IDOK);
+    // OnCancel EndDialog(IDCANCEL).
     virtual void OnOK();
     virtual void OnCancel();
     // A command from a control. The base calls OnOK for IDOK and OnCancel for IDCANCEL and

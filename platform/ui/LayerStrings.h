@@ -15,6 +15,14 @@ inline constexpr UINT AFX_IDP_COMMAND_FAILURE = 0xF108;
 inline constexpr UINT AFX_IDS_MDICHILD = 0xEF1F;
 // "%1" and "%2" stand for the lowest and the highest number accepted.
 inline constexpr UINT AFX_IDP_PARSE_INT_RANGE = 0xF112;
+// The refusals of dialog data exchange; "%1" of the string size is the most characters.
+inline constexpr UINT AFX_IDP_PARSE_INT = 0xF110;
+inline constexpr UINT AFX_IDP_PARSE_STRING_SIZE = 0xF114;
+inline constexpr UINT AFX_IDP_PARSE_UINT = 0xF117;
 
 // The program's text for id, else the layer's; empty for an id neither has.
 CString AfxLayerString(UINT id);
+// result := the text of id (as AfxLayerString) with each "%1" replaced by s1, and in the
+// second form each "%2" by s2.
+void AfxFormatString1(CString& result, UINT id, LPCTSTR s1);
+void AfxFormatString2(CString& result, UINT id, LPCTSTR s1, LPCTSTR s2);
