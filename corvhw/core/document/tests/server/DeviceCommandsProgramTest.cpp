@@ -124,6 +124,7 @@ constexpr HRESULT kChanged = kPropertyChanged;
 constexpr SObject kMonitor2 = {D::Monitors, 2};
 constexpr SObject kMonitor3 = {D::Monitors, kLockedMonitor};
 constexpr SObject kMonitor4 = {D::Monitors, 4};
+constexpr SObject kMonitor5 = {D::Monitors, 5};
 constexpr SObject kCamera1 = {D::Cameras, 1};
 
 // The cases run in this order on one on-line session, each from the state the ones before it
@@ -339,6 +340,18 @@ const SCommandCase kCases[] = {
      M::Sequence,
      Call::PutByUser,
      "I4 7"},
+    {"AnotherUserSwitchesACamera",
+     {"switch 5 1 2"},
+     kMonitor5,
+     Call::None,
+     0,
+     kNoValue,
+     {},
+     kMonitor5,
+     {{M::Camera, kChanged, "I4 1"}},
+     M::Camera,
+     Call::PutByUser,
+     "I4 1"},
     {"KeyboardTakesAMonitor",
      {"keyboard 2 4"},
      {D::Keyboards, 2},
