@@ -66,4 +66,9 @@ void CSimulatedSwitcher::Kill()
         m_process->Kill();
 }
 
+std::string CSimulatedSwitcher::Log() const
+{
+    return m_process ? m_process->Log() : std::string();
+}
+
 }  // namespace testkit

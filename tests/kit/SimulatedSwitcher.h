@@ -38,6 +38,8 @@ public:
     void Tell(const std::string& line) const;
     // Ends the program at once.
     void Kill();
+    // What the program logged so far; empty before Start.
+    std::string Log() const;
 
 private:
     std::filesystem::path m_line;

@@ -1,6 +1,8 @@
 #include "tools/switchersim/Simulator.h"
 
 #include "tools/switchersim/BroadcastText.h"
+#include "tools/switchersim/ExternalBays.h"
+#include "tools/switchersim/MirroredData.h"
 #include "tools/switchersim/MirroringControl.h"
 #include "tools/switchersim/ScriptTable.h"
 #include "tools/switchersim/StatusTable.h"
@@ -26,6 +28,8 @@ Simulator::Simulator(SimulatorConfig config, const SimClock& clock)
     RegisterTable(std::make_unique<BroadcastText>(LimitsOf(config_).broadcastMessageLength));
     RegisterTable(std::make_unique<ScriptTable>());
     RegisterTable(std::make_unique<MirroringControl>());
+    RegisterTable(std::make_unique<MirroredData>());
+    RegisterTable(std::make_unique<ExternalBays>());
 }
 
 SimActions Simulator::Start()
@@ -166,7 +170,15 @@ MessageAnswerer::Answer Simulator::AnswerMessage(std::span<const std::uint8_t> m
         SwitcherTables::TableAnswer answer = switcherTables_.Answer(message);
         return {std::move(answer.reply), false, std::move(answer.before), std::move(answer.after)};
     }
+    unknownCodes_.push_back(message[0]);
     return {ResultReply(-1), false};
+}
+
+std::vector<std::uint8_t> Simulator::TakeUnknownCodes()
+{
+    std::vector<std::uint8_t> taken;
+    taken.swap(unknownCodes_);
+    return taken;
 }
 
 }  // namespace switchersim

@@ -32,7 +32,8 @@ public:
     static constexpr std::uint8_t kOffLine = 0x0F;
 
     // `clock` must outlive the simulator. The status request, the clock, the broadcast
-    // message and script text are answered from the start.
+    // message, script text, the pair's mirroring messages and data passed on from the primary,
+    // and the refresh of the external bays are answered from the start.
     Simulator(SimulatorConfig config, const SimClock& clock);
 
     // The line's settings at power-up: its rate and clear-to-send raised.
@@ -69,6 +70,9 @@ public:
     std::uint32_t BinaryFlags() const { return console_.BinaryFlags(); }
     // Whether the last off-line message asked for a reset ("RST").
     bool ResetRequested() const { return resetRequested_; }
+    // The codes of the host's messages refused because no table knows them, since the last
+    // call, in order.
+    std::vector<std::uint8_t> TakeUnknownCodes();
 
 private:
     Answer AnswerMessage(std::span<const std::uint8_t> message) override;
@@ -88,6 +92,7 @@ private:
     bool answering_ = true;
     bool silent_ = false;
     bool resetRequested_ = false;
+    std::vector<std::uint8_t> unknownCodes_;
     bool ctsHigh_ = true;
     std::chrono::milliseconds ctsToggled_{0};
 };

@@ -56,6 +56,14 @@ void ActOnControlLine(const std::string& line, switchersim::Simulator& simulator
     driver.Perform(simulator.SendUnsolicited(std::move(status)));
 }
 
+// A host that sends what no switcher knows has a fault worth seeing in the log.
+void ReportUnknownCodes(switchersim::Simulator& simulator)
+{
+    for (const std::uint8_t code : simulator.TakeUnknownCodes()) {
+        Log(LogCategory::Link, LogLevel::Warning, "switchersim: message code 0x{:02X} unknown, refused", code);
+    }
+}
+
 int Serve(const switchersim::SimOptions& options)
 {
     SteadyClock clock;
@@ -83,13 +91,13 @@ int Serve(const switchersim::SimOptions& options)
         line = std::make_unique<switchersim::PtySimLine>(options.ptyPath);
     }
     switchersim::LineDriver driver(*line, simulator, options.paced);
-    if (!control) {
-        driver.Run(setup, g_stop);
-        return 0;
-    }
     driver.Perform(setup);
     while (!g_stop) {
         driver.Step();
+        ReportUnknownCodes(simulator);
+        if (!control) {
+            continue;
+        }
         for (const std::string& text : control->TakeLines()) {
             ActOnControlLine(text, simulator, driver);
         }

@@ -1,11 +1,13 @@
-// The switcher's clock, its monitor broadcast message, the script text it runs and the pair's
-// mirroring messages: reading, setting, what is refused, and the simulator answering them
-// over its data link.
+// The switcher's clock, its monitor broadcast message, the script text it runs, the pair's
+// mirroring messages and the data passed on from the primary, and the refresh of the external
+// bays: reading, setting, what is refused, and the simulator answering them over its data link.
 
 #include "SimHarness.h"
 #include "TablesFixture.h"
 
 #include "tools/switchersim/BroadcastText.h"
+#include "tools/switchersim/ExternalBays.h"
+#include "tools/switchersim/MirroredData.h"
 #include "tools/switchersim/MirroringControl.h"
 #include "tools/switchersim/ScriptTable.h"
 #include "tools/switchersim/SwitcherClock.h"
@@ -150,6 +152,35 @@ TEST(MirroringControl, KeepsWhatTheHostSteersAndRefusesMalformedMessages)
     EXPECT_FALSE(control.UpdateRunning());
 }
 
+TEST(MirroredData, KeepsDataWhoseLengthAgreesAndRefusesTheRest)
+{
+    MirroredData mirrored;
+    const Bytes refused[] = {
+        {0xFC},
+        {0xFC, 0x02, 0x80, 0x00},
+        {0xFC, 0x02, 0x80, 0x00, 0x02, 0x07},
+        {0xFC, 0x02, 0x80, 0x00, 0x01, 0x07, 0x91},
+    };
+    for (const Bytes& message : refused) {
+        EXPECT_EQ(mirrored.Answer(message), kGeneralFailure) << message.size();
+    }
+    EXPECT_EQ(mirrored.Received(), 0);
+
+    EXPECT_EQ(mirrored.Answer(Bytes{0xFC, 0x02, 0x80, 0x00, 0x03, 0x07, 0x91, 0x01}), Bytes{});
+    EXPECT_EQ(mirrored.Answer(Bytes{0xFC, 0x02, 0x80, 0x00, 0x00}), Bytes{}) << "nothing to pass on";
+    EXPECT_EQ(mirrored.Received(), 2);
+    EXPECT_EQ(mirrored.LastId(), 0x0280);
+    EXPECT_EQ(mirrored.LastData(), Bytes{});
+}
+
+TEST(ExternalBays, RefreshIsTheCodeAlone)
+{
+    ExternalBays bays;
+    EXPECT_EQ(bays.Answer(Bytes{0x04}), Bytes{});
+    EXPECT_EQ(bays.Answer(Bytes{0x04, 0x00}), kGeneralFailure);
+    EXPECT_EQ(bays.Refreshes(), 1);
+}
+
 class SystemMessagesLinkTest : public SimHarness {};
 
 TEST_F(SystemMessagesLinkTest, TheSimulatorAnswersThemFromItsConfiguration)
@@ -163,6 +194,18 @@ TEST_F(SystemMessagesLinkTest, TheSimulatorAnswersThemFromItsConfiguration)
     const Bytes text = BroadcastMessage({'O', 'K'});
     EXPECT_EQ(SentFrames(HostFrame(Data(2, text))), std::vector<WireFrame>{Ack(2, StatusRecord(text))});
     EXPECT_EQ(SentFrames(HostFrame(Data(3, ScriptMessage("SEQ 4")))), std::vector<WireFrame>{Ack(3)});
+    EXPECT_EQ(SentFrames(HostFrame(Data(4, {0x04}))), std::vector<WireFrame>{Ack(4)});
+    EXPECT_EQ(SentFrames(HostFrame(Data(5, {0xFC, 0x02, 0x80, 0x00, 0x01, 0x00}))), std::vector<WireFrame>{Ack(5)});
+    EXPECT_EQ(sim_->TakeUnknownCodes(), Bytes{});
+}
+
+TEST_F(SystemMessagesLinkTest, ACodeNoTableKnowsIsRefusedAndNamed)
+{
+    GoOnLine();
+    EXPECT_EQ(SentFrames(HostFrame(Data(1, {0x55, 9}))), std::vector<WireFrame>{Ack(1, kGeneralFailure)});
+    EXPECT_EQ(SentFrames(HostFrame(Data(2, {0x02}))).size(), 1U);
+    EXPECT_EQ(sim_->TakeUnknownCodes(), Bytes{0x55});
+    EXPECT_EQ(sim_->TakeUnknownCodes(), Bytes{});
 }
 
 }  // namespace

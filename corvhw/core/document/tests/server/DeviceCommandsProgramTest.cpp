@@ -4,18 +4,23 @@
 // sends reach an advised sink; the switcher's refusals (a monitor another user locked, a
 // number beyond its table) reach the requester alone. What another user or the switcher
 // itself does, told through the simulator's control pipe, reaches the advised sink as well.
+// Every other command the server sends is answered, and none is a code the switcher lacks.
 #include "corvhw/core/document/tests/server/SimulatedTableRecords.h"
 #include "corvhw/core/document/tests/server/SwitcherClient.h"
 
 #include "shared/AlarmDispids.h"
 #include "shared/CameraDispids.h"
+#include "shared/ControllerDispids.h"
 #include "shared/KeyboardDispids.h"
 #include "shared/MonitorDispids.h"
 #include "shared/ObjectTypes.h"
 #include "shared/ScriptDispids.h"
+#include "shared/SequenceDispids.h"
 #include "shared/TableDispids.h"
+#include "shared/TimeEventDispids.h"
 
 #include <algorithm>
+#include <optional>
 #include <ostream>
 
 namespace corvane::corvhw {
@@ -38,6 +43,7 @@ constexpr HRESULT kLockedByUser5 = static_cast<HRESULT>(0xA0018404);
 // No such device (1): a sequence beyond the switcher's 60.
 constexpr LONG kSequenceBeyondTable = 61;
 constexpr HRESULT kNoSuchDevice = static_cast<HRESULT>(0xA0010001);
+constexpr HRESULT kUserLockedOutOfCamera = static_cast<HRESULT>(0xA0010005);
 
 // An object of the on-line document: an entry of a table, or the table itself (entry 0).
 struct SObject {
@@ -118,6 +124,7 @@ constexpr HRESULT kChanged = kPropertyChanged;
 constexpr SObject kMonitor2 = {D::Monitors, 2};
 constexpr SObject kMonitor3 = {D::Monitors, kLockedMonitor};
 constexpr SObject kMonitor4 = {D::Monitors, 4};
+constexpr SObject kMonitor5 = {D::Monitors, 5};
 constexpr SObject kCamera1 = {D::Cameras, 1};
 
 // The cases run in this order on one on-line session, each from the state the ones before it
@@ -333,6 +340,18 @@ const SCommandCase kCases[] = {
      M::Sequence,
      Call::PutByUser,
      "I4 7"},
+    {"AnotherUserSwitchesACamera",
+     {"switch 5 1 2"},
+     kMonitor5,
+     Call::None,
+     0,
+     kNoValue,
+     {},
+     kMonitor5,
+     {{M::Camera, kChanged, "I4 1"}},
+     M::Camera,
+     Call::PutByUser,
+     "I4 1"},
     {"KeyboardTakesAMonitor",
      {"keyboard 2 4"},
      {D::Keyboards, 2},
@@ -509,6 +528,100 @@ TEST_F(DeviceCommandsProgramTest, EachCommandAnswersItsRequesterAndItsStatusReac
         object->Release();
         watched->Release();
     }
+}
+
+// Every other command the server sends: the switcher answers each one and knows its code.
+struct SAnsweredCase {
+    const char* name;
+    SObject object;
+    WORD flags;
+    DISPID member;
+    // The arguments before the requester's sink and id (the one at shortAt an I2), and the value
+    // after them (a BOOL when flag).
+    std::vector<LONG> leading;
+    std::optional<LONG> value;
+    HRESULT answer;
+    int shortAt = -1;
+    bool flag = false;
+};
+
+constexpr SObject kCamera2 = {D::Cameras, 2};
+constexpr SObject kKeyboard1 = {D::Keyboards, 1};
+constexpr SObject kAlarm1 = {D::Alarms, 1};
+constexpr WORD kPut = DISPATCH_PROPERTYPUT;
+constexpr WORD kMethod = DISPATCH_METHOD;
+
+const SAnsweredCase kAnsweredCases[] = {
+    {"MonitorCamera", kMonitor4, kPut, M::Camera, {kUser}, 1, S_OK},
+    // The downloaded camera table locks user 1 out of camera 2.
+    {"MonitorCameraTheUserIsLockedOutOf", kMonitor4, kPut, M::Camera, {kUser}, 2, kUserLockedOutOfCamera},
+    {"MonitorLockUser", kMonitor4, kPut, M::LockUser, {kUser}, kUser, S_OK},
+    {"CameraRemoteLockUser", kCamera2, kPut, CameraDispid::RemoteLockUser, {kUser}, kUser, S_OK},
+    {"PerformRemoteFunction", kCamera2, kMethod, CameraDispid::PerformRemoteFunction, {kUser, 0x0102}, {}, S_OK, 1},
+    {"PerformExtendedRemoteFunction",
+     kCamera2,
+     kMethod,
+     CameraDispid::PerformExtendedRemoteFunction,
+     {kUser, 0x01020304, 50},
+     {},
+     S_OK,
+     2},
+    {"SetAbsolutePosition", kCamera2, kMethod, CameraDispid::SetAbsolutePosition, {kUser, 10, 20, 30}, {}, S_OK},
+    {"GetAbsolutePosition", kCamera2, kMethod, CameraDispid::GetAbsolutePosition, {}, {}, S_OK},
+    {"GetDeviceInfo", kCamera2, kMethod, CameraDispid::GetDeviceInfo, {}, {}, S_OK},
+    {"BeginRepetitivePositionUpdates", kCamera2, kMethod, CameraDispid::BeginRepetitivePositionUpdates, {0}, {}, S_OK},
+    // A requester that never began them: the updates go on for the one that did.
+    {"EndRepetitivePositionUpdates", kCamera2, kMethod, CameraDispid::EndRepetitivePositionUpdates, {}, {}, S_FALSE},
+    {"KeyboardUser", kKeyboard1, kPut, KeyboardDispid::User, {}, kUser, S_OK},
+    {"KeyboardMonitor", kKeyboard1, kPut, KeyboardDispid::Monitor, {}, 4, S_OK},
+    {"SoundBeep", kKeyboard1, kMethod, KeyboardDispid::SoundBeep, {}, {}, S_OK},
+    {"KeyboardAcknowledge", kKeyboard1, kMethod, KeyboardDispid::Acknowledge, {}, {}, S_OK},
+    {"AlarmActive", kAlarm1, kPut, AlarmDispid::Active, {}, 1, S_OK, -1, true},
+    {"ResetAlarm", kAlarm1, kMethod, AlarmDispid::ResetAlarm, {}, {}, S_OK},
+    {"ResetAllAlarms", {D::Alarms, 0}, kMethod, AlarmsDispid::ResetAllAlarms, {}, {}, S_OK},
+    {"TimeEventExecute", {D::TimeEvents, 1}, kMethod, TimeEventDispid::Execute, {}, {}, S_OK},
+    {"DeleteSequence", {D::Sequences, 0}, kMethod, SequencesDispid::DeleteSequence, {5}, {}, S_OK},
+    {"DeleteAllSequences", {D::Sequences, 0}, kMethod, SequencesDispid::DeleteAllSequences, {}, {}, S_OK},
+    {"TableConfigurationDigest",
+     {D::DiagnosticInformation, 0},
+     kMethod,
+     DiagnosticInformationDispid::TableConfigurationDigest,
+     {},
+     {},
+     S_OK},
+    {"SequenceDigest",
+     {D::DiagnosticInformation, 0},
+     kMethod,
+     DiagnosticInformationDispid::SequenceDigest,
+     {5},
+     {},
+     S_OK},
+};
+
+TEST_F(DeviceCommandsProgramTest, EveryOtherCommandIsAnsweredByTheSwitcher)
+{
+    for (const SAnsweredCase& c : kAnsweredCases) {
+        SCOPED_TRACE(c.name);
+        LPDISPATCH object = Object(c.object);
+        ASSERT_NE(object, nullptr);
+        CRecordingSink& requester = NewSink();
+        std::vector<VARIANT> args;
+        for (const LONG n : c.leading) {
+            const bool isShort = static_cast<int>(args.size()) == c.shortAt;
+            args.push_back(isShort ? Short(static_cast<SHORT>(n)) : Long(n));
+        }
+        args.push_back(Dispatch(&requester));
+        args.push_back(Long(kRequester));
+        if (c.value)
+            args.push_back(c.flag ? Bool(*c.value != 0) : Long(*c.value));
+        VARIANT result;
+        EXPECT_EQ(Invoke(object, c.member, c.flags, std::move(args), result), S_OK);
+        ASSERT_TRUE(WaitFor([&] { return requester.Find(c.member) != nullptr; }));
+        EXPECT_EQ(Hex(static_cast<std::uint32_t>(requester.Find(c.member)->status)),
+                  Hex(static_cast<std::uint32_t>(c.answer)));
+        object->Release();
+    }
+    EXPECT_EQ(m_switcher.Log().find("unknown"), std::string::npos) << m_switcher.Log();
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 // A primary and back-up pair of simulated controllers from a client in another process: the
 // controller in use chosen and changed, a download while mirroring reaching both controllers,
-// a table that differs on the back-up copied to it when mirroring starts, and the loss of a
-// link ending mirroring. Both switchers' digests, read through their diagnostic objects, tell
-// what each controller holds.
+// a table that differs on the back-up copied to it when mirroring starts, what the primary
+// tells unasked passed on to the back-up, and the loss of a link ending mirroring. Both
+// switchers' digests, read through their diagnostic objects, tell what each controller holds.
 #include "corvhw/core/document/tests/server/SimulatedTableRecords.h"
 #include "corvhw/core/document/tests/server/SwitcherClient.h"
 
+#include "shared/AlarmDispids.h"
 #include "shared/ControllerDispids.h"
 #include "shared/MonitorDispids.h"
 #include "shared/ObjectTypes.h"
@@ -170,6 +171,29 @@ TEST_F(MirroringProgramTest, ADownloadWhileMirroringReachesBothControllers)
     EXPECT_NE(primary, blank);
     EXPECT_EQ(Digest(kBackUp, Diagnostic::CamerasDigest), primary);
     EXPECT_EQ(Get(m_document, D::MirroringUpdateInProgress), "BOOL 0") << "the update ended with the transfer";
+}
+
+TEST_F(MirroringProgramTest, WhatThePrimaryTellsUnaskedIsPassedOnToTheBackUp)
+{
+    ASSERT_EQ(PutRequest(D::ControllerInUse, Short(kPrimary)), S_OK);
+    ASSERT_EQ(PutRequest(D::ControllerMirroringEnabled, Bool(true)), S_OK);
+    // During the update the server holds back what it would pass on.
+    ASSERT_TRUE(WaitFor([&] { return Get(m_document, D::MirroringUpdateInProgress) == "BOOL 0"; }));
+    LPDISPATCH alarms = GetObject(m_document, D::Alarms);
+    ASSERT_NE(alarms, nullptr);
+    VARIANT alarm;
+    ASSERT_EQ(Invoke(alarms, TableDispid::Item, DISPATCH_METHOD | DISPATCH_PROPERTYGET, {Long(2)}, alarm), S_OK);
+    alarms->Release();
+    ASSERT_EQ(alarm.vt, VT_DISPATCH);
+    CRecordingSink& sink = NewSink();
+    Advise(alarm.pdispVal, sink, kAdvised);
+
+    m_primary.Tell("alarm 2 on");
+    ASSERT_TRUE(WaitFor([&] { return LastValue(sink, AlarmDispid::Active) == "BOOL -1"; }));
+    // The back-up answers in order: once this is answered, so is what was passed on before it.
+    EXPECT_NE(Digest(kBackUp, Diagnostic::AlarmsDigest), "no answer");
+    EXPECT_EQ(m_backUp.Log().find("unknown"), std::string::npos) << m_backUp.Log();
+    alarm.pdispVal->Release();
 }
 
 TEST_F(MirroringProgramTest, TheLossOfALinkEndsMirroring)

@@ -1,6 +1,7 @@
 // The hardware server's document on line against the simulated switcher, from a client in
 // another process: going on line and each refusal a client can meet, the on-line document
-// handed to the sinks, what the switcher's capacity and controller read, and going off line.
+// handed to the sinks, what the switcher's capacity and controller read, the document's own
+// requests to the switcher, and going off line.
 #include "corvhw/core/document/tests/server/SwitcherClient.h"
 
 #include "shared/ControllerDispids.h"
@@ -92,6 +93,37 @@ TEST_F(OnLineProgramTest, GoesOnLineReadsTheSwitcherAndGoesOffLine)
     EXPECT_EQ(listener.Find(D::Hardware)->value, "DISPATCH null");
     EXPECT_EQ(Get(document, D::OnLine), "BOOL 0");
     EXPECT_EQ(Get(document, D::SystemCapacity), "DISPATCH null");
+}
+
+TEST_F(OnLineProgramTest, TheSwitcherAnswersTheDocumentsOwnRequests)
+{
+    m_switcher.Start();
+    LPDISPATCH client = NewDocument();
+    ASSERT_NE(client, nullptr);
+    LPDISPATCH document = OnLineDocument(client, kAdvised, kRequester);
+    ASSERT_NE(document, nullptr);
+    const struct {
+        const char* name;
+        DISPID member;
+        const char* script;  // the text a script member sends; null for a member without one
+    } requests[] = {
+        {"PerformQSL", D::PerformQSL, "MON 1 CAM 2"},
+        {"PerformQSL of no text", D::PerformQSL, ""},
+        {"RefreshExternalBays", D::RefreshExternalBays, nullptr},
+    };
+    for (const auto& r : requests) {
+        CRecordingSink& requester = NewSink();
+        std::vector<VARIANT> args;
+        if (r.script)
+            args.push_back(Bstr(r.script));
+        args.push_back(Dispatch(&requester));
+        args.push_back(Long(kRequester));
+        VARIANT result;
+        ASSERT_EQ(Invoke(document, r.member, DISPATCH_METHOD, std::move(args), result), S_OK) << r.name;
+        ASSERT_TRUE(WaitFor([&] { return requester.Find(r.member) != nullptr; })) << r.name;
+        EXPECT_EQ(requester.Find(r.member)->status, S_OK) << r.name;
+    }
+    EXPECT_EQ(m_switcher.Log().find("unknown"), std::string::npos) << m_switcher.Log();
 }
 
 TEST_F(OnLineProgramTest, DocumentsThatCannotGoOnLineAnyMoreAreRefused)
