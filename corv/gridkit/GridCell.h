@@ -18,6 +18,7 @@ class CGridCellObject : public CObject {
 public:
     CGridCellObject();
 
+    // cell and text are the window's pixels.
     virtual void Draw(CGridDC& dc, int row, int column, const RECT& cell, const RECT& text);
     // Before the current cell moves away, and when its editor loses the focus.
     virtual void OnLeaveCell() {}

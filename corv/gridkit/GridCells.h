@@ -18,6 +18,7 @@ class CHeaderCell : public CGridCellObject {
 
 public:
     CHeaderCell();
+    void Draw(CGridDC& dc, int row, int column, const RECT& cell, const RECT& text) override;
 };
 
 class CEditCell : public CGridCellObject {
@@ -81,6 +82,7 @@ class CCheckBoxCell : public CGridCellObject {
 public:
     CCheckBoxCell();
 
+    void Draw(CGridDC& dc, int row, int column, const RECT& cell, const RECT& text) override;
     void Initialize() override;
     void OnLButtonDown(UINT flags, int x, int y) override;
     void OnLButtonUp(UINT flags, int x, int y) override;
@@ -98,6 +100,7 @@ class CRadioButtonCell : public CGridCellObject {
 public:
     CRadioButtonCell();
 
+    void Draw(CGridDC& dc, int row, int column, const RECT& cell, const RECT& text) override;
     void Initialize() override;
     void OnLButtonDown(UINT flags, int x, int y) override;
     void OnLButtonUp(UINT flags, int x, int y) override;

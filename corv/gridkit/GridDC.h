@@ -19,6 +19,11 @@ public:
     int LogPixelsX() const { return m_nLogPixelsX; }
     int LogPixelsY() const { return m_nLogPixelsY; }
     CDC* GetDC() const { return m_pDC; }
+    // What a paint must redraw, in pixels; painting leaves out what lies outside it.
+    void SetClipBox(const RECT& box) { m_rcClip = box; }
+    const RECT& GetClipBox() const { return m_rcClip; }
+    BOOL IsPrinting() const { return m_bPrinting; }
+    void SetPrinting(BOOL printing) { m_bPrinting = printing; }
 
     // Rounded to the nearest unit, as the window system does.
     GridPoint LPtoDP(GridPoint point) const;
@@ -34,6 +39,8 @@ private:
     int m_nLogPixelsX;
     int m_nLogPixelsY;
     CDC* m_pDC;
+    RECT m_rcClip{};
+    BOOL m_bPrinting = FALSE;
 };
 
 }  // namespace corvane::corv
