@@ -275,7 +275,9 @@ public:
     BOOL m_bHScrollShown = 1;
     BOOL m_bRowSizable = 1;
     BOOL m_bColSizable = 1;
+    // The cursor shown (a hit-test code; 0 the arrow) and one that replaces the hit test's.
     int m_nCursorId = 0;
+    int m_nCursorOverride = 0;
     std::vector<RECT> m_selection;
     std::list<CGridSelectedCell> m_selectedCells;
     BOOL m_bRowSizing = 0;
@@ -325,6 +327,10 @@ public:
     COLORREF m_clrBackNow = 0;
 
 protected:
+    // The press on the cell the hit test found: select it, or start sizing when the pointer
+    // last stood on a sizing spot.
+    void PressAt(const CGridHitInfo& hit, UINT flags, GridPoint point);
+
     // Creates the cells of the page for the engine's rows and columns.
     class CPageCells : public CGridCellMatrix {
     public:

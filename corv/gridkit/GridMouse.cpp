@@ -29,13 +29,18 @@ void CGridEngine::GridOnLButtonDown(UINT flags, int x, int y)
     GetCCUnderPt(GridPoint{x, y}, hit);
     if (m_nMaxRows == m_nMinRow)
         return;
+    PressAt(hit, flags, GridPoint{x, y});
+}
+
+void CGridEngine::PressAt(const CGridHitInfo& hit, UINT flags, GridPoint point)
+{
     m_bButtonDown = 1;
     if (hit.m_nCode >= kHitRowHeader && hit.m_nCode <= kHitDataCell) {
         SetCurCell(hit.m_nRow, hit.m_nCol, flags & (kSelectExtend | kSelectAdd), 0, 0);
         OnCurrentCellMoved(hit.m_nRow, hit.m_nCol, 2, 2);
     }
     if (m_hit.m_nCode == kHitSizeColumn || m_hit.m_nCode == kHitSizeRow) {
-        m_ptPress = GridPoint{x, y};
+        m_ptPress = point;
         m_bColSizing = m_hit.m_nCode == kHitSizeColumn;
         m_bRowSizing = m_hit.m_nCode == kHitSizeRow;
     }
@@ -87,7 +92,7 @@ void CGridEngine::GridOnMouseMove(UINT flags, int x, int y)
         m_bSelecting = 1;
     else
         GetCCUnderPt(GridPoint{x, y}, m_hit);
-    m_nCursorId = m_hit.m_nCode;
+    m_nCursorId = m_nCursorOverride != 0 ? m_nCursorOverride : m_hit.m_nCode;
 }
 
 void CGridEngine::SelectDrag(GridPoint point, UINT flags)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "corv/gridkit/GridCells.h"
+#include "corv/gridkit/GridDragLayer.h"
 #include "corv/gridkit/GridEngine.h"
 #include "corv/gridkit/GridInPlaceEditor.h"
 #include "platform/ui/MessageBox.h"
@@ -75,7 +76,9 @@ public:
     int m_dropped = 0;
 };
 
-class FakeGrid : public CGridEngine {
+// Like the table grids that bypass the row-drag layer, it uses the engine's own mouse handling
+// unless told to use the layer's, and the engine's tolerance and mapping mode.
+class FakeGrid : public CGridDragLayer {
 public:
     // Columns 0 and row 0 are headers; the sample text measures 7 pixels a character and 12
     // high, so a default cell is (7 * 11 + 8) x (12 + 8) = 85 x 20 pixels in text mode.
@@ -84,13 +87,38 @@ public:
         m_nMaxRows = rows;
         m_nMaxColumns = columns;
         m_nMapMode = mapMode;
+        m_nTolerance = 6;
         SetFixedRowClass(0, RUNTIME_CLASS(CHeaderCell));
         SetFixedColumnClass(0, RUNTIME_CLASS(CHeaderCell));
         m_client = RECT{0, 0, width, height};
         m_rcClient = m_client;
     }
 
-    void Start() { GridOnInitialUpdate(); }
+    void Start() { InitGrid(); }
+
+    void GridOnMouseMove(UINT flags, int x, int y) override
+    {
+        if (m_dragLayerMouse)
+            CGridDragLayer::GridOnMouseMove(flags, x, y);
+        else
+            CGridEngine::GridOnMouseMove(flags, x, y);
+    }
+    void GridOnLButtonDown(UINT flags, int x, int y) override
+    {
+        if (m_dragLayerMouse)
+            CGridDragLayer::GridOnLButtonDown(flags, x, y);
+        else
+            CGridEngine::GridOnLButtonDown(flags, x, y);
+    }
+    void GridOnLButtonUp(UINT flags, int x, int y) override
+    {
+        if (m_dragLayerMouse)
+            CGridDragLayer::GridOnLButtonUp(flags, x, y);
+        else
+            CGridEngine::GridOnLButtonUp(flags, x, y);
+    }
+    BOOL CanDropAt(GridPoint) override { return m_dropAllowed; }
+    void OnDropRows(GridPoint point) override { m_drops.push_back(point); }
 
     // ---- the table ----
     void OnGetCellText(int row, int column, CString& text) override
@@ -245,6 +273,9 @@ public:
         LPARAM lParam;
     };
 
+    bool m_dragLayerMouse = false;
+    BOOL m_dropAllowed = FALSE;
+    std::vector<GridPoint> m_drops;
     std::map<std::pair<int, int>, CString> m_texts;
     std::function<bool(int, int, const CString&)> m_refuse;
     int m_changes = 0;
