@@ -207,33 +207,38 @@ TEST(GridSelection, TheHitTestGivesTheCursorOfEachSpot)
     EXPECT_EQ(hit.m_nCode, kHitRowHeader);
 }
 
-TEST(GridSelection, DraggingARowHeadersEdgeSizesTheRowAndKeepsAMinimum)
+TEST(GridSelection, DraggingAHeadersEdgeSizesTheRowOrColumnAndKeepsAMinimum)
 {
     const struct {
         const char* name;
+        bool column;
         int travel;
-        int height;
+        int size;
     } cases[] = {
-        {"thirty pixels down", 30, 50},
+        {"row, thirty pixels down", false, 30, 50},
         // Released as if 16 pixels below the row's top; the press was one pixel above its edge.
-        {"up past the row's top", -30, 17},
+        {"row, up past its top", false, -30, 17},
+        {"column, twenty pixels right", true, 20, 105},
+        {"column, left past its start", true, -100, 17},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        FakeGrid grid(100, 10, 400, 400);
+        FakeGrid grid(100, 10, 600, 400);
         grid.Start();
         const CGridDC dc = grid.MakeGridDC();
-        const RECT header = grid.GetCellRect(3, 0, &dc);
-        const GridPoint press{40, header.bottom - 1};
+        const RECT header = c.column ? grid.GetCellRect(0, 2, &dc) : grid.GetCellRect(3, 0, &dc);
+        const GridPoint press = c.column ? GridPoint{header.right - 1, 10} : GridPoint{40, header.bottom - 1};
+        const GridPoint release = c.column ? GridPoint{press.x + c.travel, press.y}
+                                           : GridPoint{press.x, press.y + c.travel};
         grid.GridOnMouseMove(0, press.x, press.y);
         grid.GridOnLButtonDown(MK_LBUTTON, press.x, press.y);
-        EXPECT_TRUE(grid.m_bRowSizing);
-        grid.GridOnMouseMove(MK_LBUTTON, press.x, press.y + c.travel);
-        grid.GridOnLButtonUp(0, press.x, press.y + c.travel);
-        EXPECT_FALSE(grid.m_bRowSizing);
-        EXPECT_EQ(grid.GetRowHeight(3), c.height);
-        const RECT sized = grid.GetCellRect(3, 0, &dc);
-        EXPECT_EQ(sized.bottom - sized.top, c.height);
+        EXPECT_TRUE(c.column ? grid.m_bColSizing : grid.m_bRowSizing);
+        grid.GridOnMouseMove(MK_LBUTTON, release.x, release.y);
+        grid.GridOnLButtonUp(0, release.x, release.y);
+        EXPECT_FALSE(grid.m_bRowSizing || grid.m_bColSizing);
+        EXPECT_EQ(c.column ? grid.GetColWidth(2) : grid.GetRowHeight(3), c.size);
+        const RECT sized = c.column ? grid.GetCellRect(0, 2, &dc) : grid.GetCellRect(3, 0, &dc);
+        EXPECT_EQ(c.column ? sized.right - sized.left : sized.bottom - sized.top, c.size);
     }
 }
 
