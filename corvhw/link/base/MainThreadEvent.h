@@ -28,6 +28,9 @@ public:
     // Any thread; once it returns, OnSignalled is not started again.
     void Unregister();
     HANDLE GetHandle() const { return m_event.Get(); }
+    // Whether a main thread serves the event: FALSE when none does or the registration was
+    // refused, so that OnSignalled never runs.
+    BOOL IsServed() const { return m_pRegistration != nullptr; }
 
 protected:
     // Main thread, once per signal.

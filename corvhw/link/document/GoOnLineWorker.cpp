@@ -199,7 +199,8 @@ void StartGoOnLineWorker(IGoOnLineDocument& document, const SGoOnLineArguments& 
     CComPtr<CControllerLink> link;
     link.Attach(document.CreateControllerLink(mode, existing));
     auto* worker = new CGoOnLineWorker(document, *link, std::move(request));
-    const HRESULT started = worker->Start(0);
+    // Unserved, the worker would go on line and never tell the requester.
+    const HRESULT started = worker->IsServed() ? worker->Start(0) : kGoOnLineClientDocumentDisabled;
     if (SUCCEEDED(started))
         return;
     worker->Release();

@@ -117,6 +117,8 @@ public:
 
     // E_FAIL until the worker has a result.
     HRESULT GetResult() const { return m_hrResult; }
+    // Whether the main thread serves the worker's signals (it cannot finish otherwise).
+    BOOL IsServed() const { return CMainThreadEvent::IsServed(); }
 
 private:
     ~CGoOnLineWorker() override;
@@ -163,7 +165,8 @@ struct SGoOnLineArguments {
 
 // Main thread: starts the go-on-line of mode (a CGoOnLineWorker mode) for document, joining
 // existing (null for none). Its refusals and results reach arguments.sink under GoOnLine: a
-// refused check, kGoOnLineInvalidCapacity for a capacity object that gives no capacity, the
+// refused check, kGoOnLineInvalidCapacity for a capacity object that gives no capacity,
+// kGoOnLineClientDocumentDisabled for a worker whose signals no main thread serves, the
 // HRESULT of a thread that does not start. Throws the HRESULT of a connection no link reaches
 // and of a worker that cannot be made.
 void StartGoOnLineWorker(IGoOnLineDocument& document, const SGoOnLineArguments& arguments, LONG mode,

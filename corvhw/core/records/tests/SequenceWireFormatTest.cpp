@@ -148,6 +148,10 @@ TEST(SequenceWireFormat, RepliesThatRunShortOrAreNotClosedOnceAreRefused)
         {{'X', 'Y', 'Z', 'W', 0x00, 0x00, 0x01, 0x00, 0x00}, kIllegalData},
         {{'X', 'Y', 'Z', 'W', 0x00, 0x00, 0x01, 0x07}, kIllegalData},
         {{'X'}, kIllegalData},
+        // Cut after the title, and with the count cut to one byte: a cut field is no filler
+        // value, and its last 0x00 no closing byte.
+        {{'X', 'Y', 'Z', 'W'}, kIllegalData},
+        {{'X', 'Y', 'Z', 'W', 0x00, 0x00}, kIllegalData},
         {{'X', 'Y', 'Z', 'W', 0x00, 0x00, 0x09, 0x00}, E_FAIL},
     };
     for (const Case& c : cases) {

@@ -54,9 +54,14 @@ public:
         return *attachedView;
     }
 
-    // Going on line again is not what these tests drive.
-    LONG CheckGoOnLine(LONG, IDispatch*, LONG, BOOL) override { return 0; }
-    CControllerLink* CreateControllerLink(LONG, IGoOnLineDocument*) override { return nullptr; }
+    LONG CheckGoOnLine(LONG, IDispatch*, LONG, BOOL) override { return checked; }
+    // The caller takes a reference of its own on the link.
+    CControllerLink* CreateControllerLink(LONG, IGoOnLineDocument*) override
+    {
+        if (link)
+            link->AddRef();
+        return link;
+    }
     IGoOnLineDocument* FromHardwareDispatch(IDispatch*) override { return nullptr; }
     BOOL IsInOnLineList() override { return FALSE; }
     void AddToOnLineList() override {}
@@ -70,6 +75,8 @@ public:
 
     CEventHandle initialized{TRUE, FALSE};
     std::atomic<LONG> references{0};
+    LONG checked = 0;
+    CControllerLink* link = nullptr;
     HRESULT compatibility = S_OK;
     ILinkDocument* attachedAs = nullptr;
     IOnLineDocument* attachedView = nullptr;
@@ -321,6 +328,28 @@ TEST(GoOnLineWorkerAttach, AMainThreadThatDoesNotAttachInTimeEndsTheGoOnLine)
     EXPECT_EQ(document.calls, expected);
     ASSERT_TRUE(GoOnLineToken().TryAcquire());
     GoOnLineToken().Release();
+}
+
+// No main thread serves the worker's signals (no server services installed): the worker
+// would bring the link on line and never tell the requester.
+TEST(GoOnLineWorkerStart, AWorkerNoMainThreadServesIsRefusedBeforeItGoesOnLine)
+{
+    CGoOnLineDocument document(Marker(0x60), 1, 0);
+    CStubLinkDocument stub;
+    CFakeLink link(stub);
+    document.checked = 1;
+    document.link = &link;
+    SGoOnLineArguments arguments;
+    arguments.model = 1;
+    arguments.id = kId;
+    StartGoOnLineWorker(document, arguments, CGoOnLineWorker::kClientMode, nullptr);
+
+    const std::vector<SSinkCall> expected = {
+        {kId, GoOnLineSinkDispid::GoOnLine, kGoOnLineClientDocumentDisabled, nullptr}};
+    EXPECT_EQ(document.calls, expected);
+    EXPECT_EQ(link.goOnLineCalls.load(), 0);
+    EXPECT_EQ(document.references.load(), 0);
+    EXPECT_EQ(link.GetRefCount(), 1);
 }
 
 }  // namespace
