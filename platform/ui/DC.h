@@ -82,7 +82,7 @@ public:
     SIZE GetTextExtent(const CString& text) const;
 
     // The text's top-left corner at (x, y), in the text colour, the ground left as it is.
-    BOOL TextOut(int x, int y, LPCTSTR text, int count);
+    virtual BOOL TextOut(int x, int y, LPCTSTR text, int count);
     BOOL TextOut(int x, int y, const CString& text);
     // The outline in the text colour's black pen, one unit wide; the inside is not filled.
     BOOL Rectangle(int left, int top, int right, int bottom);
@@ -108,7 +108,8 @@ public:
     const CString& GetPrintError() const { return m_strPrintError; }
 
 protected:
-    // For the surfaces, which set their painter when a page starts.
+    // For the surfaces, which set their painter when a page starts (and for contexts that
+    // only measure).
     explicit CDC(bool printing);
     void SetPainter(QPainter* painter) { m_pPainter = painter; }
     QPainter* GetPainter() const { return m_pPainter; }

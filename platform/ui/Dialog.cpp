@@ -116,6 +116,10 @@ QWidget* MakeListBox(const DialogControl& control, QWidget* parent)
 {
     auto* list = new QListWidget(parent);
     list->setSortingEnabled((control.style & LBS_SORT) != 0);
+    if (control.style & LBS_EXTENDEDSEL)
+        list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    else if (control.style & LBS_MULTIPLESEL)
+        list->setSelectionMode(QAbstractItemView::MultiSelection);
     return list;
 }
 

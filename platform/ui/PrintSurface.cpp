@@ -8,7 +8,9 @@
 
 #include <QFileInfo>
 #include <QFont>
+#include <QImage>
 #include <QPageLayout>
+#include <QPainter>
 #include <QPrinter>
 
 #include <cerrno>
@@ -87,7 +89,8 @@ void ReportPrintFailure(const CDC& dc)
 }
 
 CPrinterDC::CPrinterDC(const PrinterSettings& settings)
-    : CDC(true), m_settings(settings), m_pPrinter(std::make_unique<QPrinter>(QPrinter::HighResolution))
+    : CDC(true), m_settings(settings), m_pPrinter(std::make_unique<QPrinter>(QPrinter::HighResolution)),
+      m_pPainter(std::make_unique<QPainter>())
 {
     EnsureUiApplication();
     m_bToFile = settings.device == kPdfDevice || !PrinterDeviceExists(settings.device);
@@ -102,7 +105,7 @@ CPrinterDC::CPrinterDC(const PrinterSettings& settings)
 
 CPrinterDC::~CPrinterDC()
 {
-    if (m_painter.isActive())
+    if (m_pPainter->isActive())
         AbortDoc();
 }
 
@@ -133,7 +136,7 @@ bool CPrinterDC::ChooseTarget(const DOCINFO& info)
 int CPrinterDC::StartDoc(const DOCINFO* info)
 {
     SetPrintError(CString());
-    if (m_painter.isActive() || info == nullptr) {
+    if (m_pPainter->isActive() || info == nullptr) {
         SetPrintError("A print job is under way already.");
         return SP_ERROR;
     }
@@ -153,19 +156,19 @@ int CPrinterDC::StartDoc(const DOCINFO* info)
         m_strPassing = passing.c_str();
         m_pPrinter->setOutputFileName(QString::fromLocal8Bit(passing.c_str()));
     }
-    if (!m_painter.begin(m_pPrinter.get())) {
+    if (!m_pPainter->begin(m_pPrinter.get())) {
         RemovePassingFile();
         SetPrintError(m_bToFile ? SystemError(m_strTarget, EIO) : CString("The printer cannot be started."));
         return SP_ERROR;
     }
-    SetPainter(&m_painter);
+    SetPainter(m_pPainter.get());
     m_nPages = 0;
     return 1;
 }
 
 int CPrinterDC::StartPage()
 {
-    if (!m_painter.isActive())
+    if (!m_pPainter->isActive())
         return SP_ERROR;
     if (m_nPages > 0 && !m_pPrinter->newPage()) {
         SetPrintError("The printer did not take a new page.");
@@ -177,14 +180,14 @@ int CPrinterDC::StartPage()
 
 int CPrinterDC::EndPage()
 {
-    return m_painter.isActive() ? 1 : SP_ERROR;
+    return m_pPainter->isActive() ? 1 : SP_ERROR;
 }
 
 int CPrinterDC::EndDoc()
 {
-    if (!m_painter.isActive())
+    if (!m_pPainter->isActive())
         return SP_ERROR;
-    const bool written = m_painter.end();
+    const bool written = m_pPainter->end();
     SetPainter(nullptr);
     if (!m_bToFile)
         return written ? 1 : SP_ERROR;
@@ -205,11 +208,11 @@ int CPrinterDC::EndDoc()
 
 int CPrinterDC::AbortDoc()
 {
-    if (!m_painter.isActive())
+    if (!m_pPainter->isActive())
         return SP_ERROR;
     if (!m_bToFile)
         m_pPrinter->abort();
-    m_painter.end();
+    m_pPainter->end();
     SetPainter(nullptr);
     RemovePassingFile();
     return 1;
@@ -228,7 +231,8 @@ QFont CPrinterDC::OwnFont() const
 }
 
 CPreviewDC::CPreviewDC(const PrinterSettings& settings, int pixelsPerInch)
-    : CDC(true), m_page(PrintableDots(settings)), m_scale(double(pixelsPerInch) / kPrintDotsPerInch)
+    : CDC(true), m_page(PrintableDots(settings)), m_pPainter(std::make_unique<QPainter>()),
+      m_scale(double(pixelsPerInch) / kPrintDotsPerInch)
 {
     EnsureUiApplication();
     const QPageLayout layout = LayoutOf(settings);
@@ -236,14 +240,14 @@ CPreviewDC::CPreviewDC(const PrinterSettings& settings, int pixelsPerInch)
     const QRect printable = layout.paintRectPixels(pixelsPerInch);
     m_left = printable.left();
     m_top = printable.top();
-    m_image = QImage(paper.size(), QImage::Format_RGB32);
-    m_image.fill(Qt::white);
+    m_pImage = std::make_unique<QImage>(paper.size(), QImage::Format_RGB32);
+    m_pImage->fill(Qt::white);
 }
 
 CPreviewDC::~CPreviewDC()
 {
-    if (m_painter.isActive())
-        m_painter.end();
+    if (m_pPainter->isActive())
+        m_pPainter->end();
 }
 
 int CPreviewDC::GetClipBox(LPRECT rect) const
@@ -256,23 +260,23 @@ int CPreviewDC::GetClipBox(LPRECT rect) const
 
 void CPreviewDC::NewPage()
 {
-    if (m_painter.isActive())
-        m_painter.end();
-    m_image.fill(Qt::white);
-    m_painter.begin(&m_image);
-    m_painter.setRenderHint(QPainter::Antialiasing);
-    m_painter.setRenderHint(QPainter::TextAntialiasing);
-    m_painter.translate(m_left, m_top);
-    m_painter.scale(m_scale, m_scale);
-    SetPainter(&m_painter);
+    if (m_pPainter->isActive())
+        m_pPainter->end();
+    m_pImage->fill(Qt::white);
+    m_pPainter->begin(m_pImage.get());
+    m_pPainter->setRenderHint(QPainter::Antialiasing);
+    m_pPainter->setRenderHint(QPainter::TextAntialiasing);
+    m_pPainter->translate(m_left, m_top);
+    m_pPainter->scale(m_scale, m_scale);
+    SetPainter(m_pPainter.get());
 }
 
 const QImage& CPreviewDC::FinishPage()
 {
-    if (m_painter.isActive())
-        m_painter.end();
+    if (m_pPainter->isActive())
+        m_pPainter->end();
     SetPainter(nullptr);
-    return m_image;
+    return *m_pImage;
 }
 
 QFont CPreviewDC::OwnFont() const

@@ -7,11 +7,10 @@
 #include "platform/ui/DC.h"
 #include "platform/win32/GlobalMemory.h"
 
-#include <QImage>
-#include <QPainter>
-
 #include <memory>
 
+class QImage;
+class QPainter;
 class QPrinter;
 
 inline constexpr int kPrintDotsPerInch = 600;
@@ -61,7 +60,7 @@ private:
 
     PrinterSettings m_settings;
     std::unique_ptr<QPrinter> m_pPrinter;
-    QPainter m_painter;
+    std::unique_ptr<QPainter> m_pPainter;
     bool m_bToFile = false;
     CString m_strTarget;
     CString m_strPassing;
@@ -85,8 +84,8 @@ protected:
 
 private:
     RECT m_page{};
-    QImage m_image;
-    QPainter m_painter;
+    std::unique_ptr<QImage> m_pImage;
+    std::unique_ptr<QPainter> m_pPainter;
     double m_scale;
     double m_left;
     double m_top;
