@@ -45,7 +45,8 @@ public:
     // ID_FILE_PRINT_PREVIEW. A job runs OnPreparePrinting, OnBeginPrinting, then for each page
     // OnPrepareDC (which may end the job) and OnPrint, and last OnEndPrinting; a job that
     // cannot start, or fails on the way, is reported with the system's reason and leaves
-    // nothing behind. The preview (PrintPreview.h) draws the same pages into a window.
+    // nothing behind. The preview (PrintPreview.h) draws the same pages into a window; its
+    // Print... runs the view's ID_FILE_PRINT command (OnFilePrint when the view has none).
     void OnFilePrint();
     void OnFilePrintPreview();
     // Before each page. The base lets a job with a known last page run up to it, and any

@@ -1,4 +1,6 @@
 // The view's printing road (View.h).
+#include "platform/mfc/CommandIds.h"
+#include "platform/mfc/MessageMap.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/MessageBox.h"
@@ -98,6 +100,7 @@ void CView::OnFilePrintPreview()
     if (!OnPreparePrinting(info.get()))
         return;
     CPrintPreview preview(*this, std::move(info));
-    if (preview.Run())
+    // Print... in the preview is the view's own print command.
+    if (preview.Run() && !OnCmdMsg(ID_FILE_PRINT, CN_COMMAND, nullptr, nullptr))
         OnFilePrint();
 }
