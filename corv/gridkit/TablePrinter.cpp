@@ -410,7 +410,8 @@ void CTablePrinter::PreviewGrid(CDC* dc, CPrintInfo* info, int listIndex, const 
     title = PreviewTableTitle(listIndex);
     if (kind == kPrintSequences && m_context.sequenceNumber > 0)
         title = TablePrintTitle(kind, m_context);
-    const int last = DrawGridPages(*dc, grid, kind, title, range, int(info->m_nCurPage));
+    // A table with nothing to print shows one empty page.
+    const int last = range.rows.empty() ? 1 : DrawGridPages(*dc, grid, kind, title, range, int(info->m_nCurPage));
     if (last > 0)
         info->SetMaxPage(UINT(last));
 }

@@ -84,7 +84,7 @@ public:
     // The text's top-left corner at (x, y), in the text colour, the ground left as it is.
     virtual BOOL TextOut(int x, int y, LPCTSTR text, int count);
     BOOL TextOut(int x, int y, const CString& text);
-    // The outline in the text colour's black pen, one unit wide; the inside is not filled.
+    // The outline, in black and one device pixel wide; the inside is not filled.
     BOOL Rectangle(int left, int top, int right, int bottom);
     // MoveTo answers the previous position; LineTo draws up to (not including) the end.
     POINT MoveTo(int x, int y);

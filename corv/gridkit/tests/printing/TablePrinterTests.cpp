@@ -280,6 +280,32 @@ TEST_F(TablePrinterTest, ThePreviewMeasuresThePagesBeforeAndDrawsOnlyItsOwn)
     }
 }
 
+TEST_F(TablePrinterTest, TheSequenceTablePrintsTheStepsOfTheCurrentSequenceOnly)
+{
+    FakePrintGrid grid(3, 10);
+    RecordingDC sizing(RECT{});
+    const RECT area = AreaFor(sizing.metrics, 4, 20);
+    const int sequenceEntry = 9;
+
+    RecordingDC none(area);
+    CTablePrinter printer;
+    CPrintInfo noneInfo;
+    printer.PreviewGrid(&none, &noneInfo, sequenceEntry, grid);
+    EXPECT_TRUE(none.texts.empty());
+    EXPECT_EQ(noneInfo.GetMaxPage(), 1u);
+
+    TablePrintContext current;
+    current.sequenceNumber = 4;
+    current.sequenceSteps = 3;
+    printer.SetContext(current);
+    RecordingDC steps(area);
+    CPrintInfo stepsInfo;
+    printer.PreviewGrid(&steps, &stepsInfo, sequenceEntry, grid);
+    EXPECT_EQ(steps.ColumnOf(1, int(steps.metrics.tmAveCharWidth)), Labels(1, 3));
+    EXPECT_TRUE(steps.Has(1, "Corvane Sequence #4, Absolute"));
+    EXPECT_EQ(stepsInfo.GetMaxPage(), 1u);
+}
+
 TEST_F(TablePrinterTest, ScriptLinesAreCutAtTheLastBlankThatFits)
 {
     RecordingDC sizing(RECT{});
