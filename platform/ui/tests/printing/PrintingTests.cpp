@@ -227,4 +227,21 @@ TEST_F(PrintingTest, ThePreviewDrawsTheSamePagesAndKnowsTheLast)
     delete view;
 }
 
+TEST_F(PrintingTest, PrintInThePreviewPrintsThePagesShown)
+{
+    const fs::path file = m_folder / "from-preview.pdf";
+    auto* view = new PagesView;
+    QTimer::singleShot(0, [] {
+        ASSERT_NE(CPrintPreview::GetActive(), nullptr);
+        CPrintPreview::GetActive()->Print();
+    });
+    QueuePrintDialogAnswer(IDOK);
+    QueueFileDialogAnswer(file.c_str());
+    view->OnFilePrintPreview();
+    EXPECT_EQ(view->calls,
+              (std::vector<std::string>{"begin", "print 1", "end", "begin", "print 1", "print 2", "print 3", "end"}));
+    EXPECT_EQ(PdfPages(file).size(), 3u);
+    delete view;
+}
+
 }  // namespace
