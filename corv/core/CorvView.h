@@ -4,7 +4,12 @@
 // the table page and row it was asked to show. UI thread.
 #pragma once
 
+#include "corv/gridkit/TablePrinter.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/View.h"
+
+#include <memory>
+#include <vector>
 
 class CCmdUI;
 
@@ -62,7 +67,24 @@ public:
     void OnDownload();
     void OnUpload();
 
+    // File > Print... (CorvViewPrinting.cpp): the tables chosen in the Transfer dialog, one
+    // after the other in one job. File > Print Preview (CView::OnFilePrintPreview) previews
+    // the table chosen in the Print Preview Selection dialog.
+    void OnFilePrintTables();
+
     DECLARE_MESSAGE_MAP()
+
+protected:
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+    void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+
+    // The hidden grid a table prints from, by its code of the Print Preview Selection list
+    // (23: audio groups); null for a table whose editor grid does not exist. The view has no
+    // grid pages yet, so only the command script prints.
+    virtual std::unique_ptr<ITablePrintGrid> MakePrintGrid(int previewCode);
 
 private:
     CCorvDoc* GetCorvDocument() const;
@@ -74,9 +96,22 @@ private:
     // and, when it was cancelled or started no transfer, its resumption.
     void RunTransferDialog(int mode);
 
+    // The script text up to its first zero byte.
+    CString ScriptText() const;
+    // The types of the document's alarms, up to the capacity's alarm limit.
+    std::vector<int> AlarmTypes() const;
+    // Prints the table of previewCode into printer's job; FALSE when the job stopped.
+    bool PrintTable(CTablePrinter& printer, int previewCode);
+
     LONG m_nBusy = 0;
     SHORT m_nPageIndex = 0;
     LONG m_nRowToShow = 1;
+    // The preview's state between OnBeginPrinting and OnEndPrinting.
+    int m_nPreviewCode = -1;
+    std::unique_ptr<CTablePrinter> m_pPrinter;
+    std::unique_ptr<ITablePrintGrid> m_pPrintGrid;
+    CString m_strScript;
+    CFont m_previewFont;
 };
 
 }  // namespace corvane::corv

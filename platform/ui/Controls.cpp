@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QSignalBlocker>
 
 #include <algorithm>
 #include <utility>
@@ -152,6 +153,15 @@ int CComboBox::SetItemData(int index, DWORD_PTR data)
     return 0;
 }
 
+void CListBox::SetNotify(std::function<void(UINT code)> notify)
+{
+    QListWidget* list = List();
+    if (list == nullptr)
+        return;
+    QObject::connect(list, &QListWidget::itemSelectionChanged, list, [notify] { notify(LBN_SELCHANGE); });
+    QObject::connect(list, &QListWidget::itemDoubleClicked, list, [notify](QListWidgetItem*) { notify(LBN_DBLCLK); });
+}
+
 QListWidget* CListBox::List() const
 {
     return qobject_cast<QListWidget*>(GetWidget());
@@ -189,14 +199,18 @@ int CListBox::DeleteString(UINT index)
     QListWidget* list = List();
     if (list == nullptr || index >= UINT(list->count()))
         return LB_ERR;
+    // The control's own notifications are for what the user does.
+    const QSignalBlocker quiet(list);
     delete list->takeItem(int(index));
     return list->count();
 }
 
 void CListBox::ResetContent()
 {
-    if (QListWidget* list = List())
+    if (QListWidget* list = List()) {
+        const QSignalBlocker quiet(list);
         list->clear();
+    }
 }
 
 int CListBox::GetCount() const
@@ -219,6 +233,8 @@ int CListBox::SetCurSel(int index)
     QListWidget* list = List();
     if (list == nullptr || IsMultiple())
         return LB_ERR;
+    // The control's own notifications are for what the user does.
+    const QSignalBlocker quiet(list);
     const bool valid = index >= 0 && index < list->count();
     list->clearSelection();
     if (!valid)
@@ -272,6 +288,8 @@ int CListBox::SetSel(int index, BOOL select)
     QListWidget* list = List();
     if (list == nullptr || !IsMultiple() || index < -1 || index >= list->count())
         return LB_ERR;
+    // The control's own notifications are for what the user does.
+    const QSignalBlocker quiet(list);
     if (index == -1) {
         for (int row = 0; row < list->count(); ++row)
             list->item(row)->setSelected(select != FALSE);

@@ -6,6 +6,8 @@
 
 #include "platform/ui/Wnd.h"
 
+#include <functional>
+
 class QComboBox;
 class QListWidget;
 class QProgressBar;
@@ -16,6 +18,10 @@ inline constexpr char kSortedProperty[] = "corvaneSorted";
 // The answer of the list calls for no item, a bad index or a failure.
 inline constexpr int CB_ERR = -1;
 inline constexpr int LB_ERR = -1;
+
+// List box notifications (the Windows codes).
+inline constexpr UINT LBN_SELCHANGE = 1;
+inline constexpr UINT LBN_DBLCLK = 2;
 
 class CComboBox : public CWnd {
     DECLARE_DYNAMIC(CComboBox)
@@ -72,6 +78,10 @@ public:
     int SetSel(int index, BOOL select = TRUE);
     int GetSelCount() const;
     int GetSelItems(int maxItems, int* items) const;
+
+    // notify gets LBN_SELCHANGE when the user changes the selection and LBN_DBLCLK on a
+    // double click on an item, for as long as the control lives.
+    void SetNotify(std::function<void(UINT code)> notify);
 
 private:
     QListWidget* List() const;

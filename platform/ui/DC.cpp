@@ -1,15 +1,46 @@
 #include "platform/ui/DC.h"
 
+#include "platform/ui/Font.h"
+
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QPaintDevice>
 #include <QPainter>
+#include <QPen>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
 QColor ToQColor(COLORREF colour)
 {
     return QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour));
+}
+
+QString ToQString(LPCTSTR text, int count)
+{
+    return QString::fromLocal8Bit(text, count);
+}
+
+// Without hinting the advances scale exactly, so a page measures alike at every resolution.
+QFont FromLogFont(const LOGFONT& logFont)
+{
+    QFont font(QString::fromLocal8Bit(logFont.lfFaceName));
+    if (logFont.lfHeight != 0)
+        font.setPixelSize(std::abs(int(logFont.lfHeight)));
+    if (logFont.lfWeight != 0)
+        font.setWeight(QFont::Weight(std::clamp(int(logFont.lfWeight), 100, 900)));
+    font.setItalic(logFont.lfItalic != 0);
+    font.setUnderline(logFont.lfUnderline != 0);
+    font.setStrikeOut(logFont.lfStrikeOut != 0);
+    if ((logFont.lfPitchAndFamily & 0xF0) == FF_MODERN || (logFont.lfPitchAndFamily & 0x0F) == FIXED_PITCH)
+        font.setStyleHint(QFont::Monospace);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(false);
+    return font;
 }
 
 QRect ToQRect(const RECT& rect)
@@ -23,6 +54,10 @@ CDC::CDC(QPainter* painter, COLORREF textColour, COLORREF textBackground)
     : m_pPainter(painter), m_crText(textColour), m_crBackground(textBackground)
 {
 }
+
+CDC::CDC(bool printing) : m_bPrinting(printing) {}
+
+CDC::~CDC() = default;
 
 COLORREF CDC::SetTextColor(COLORREF colour)
 {
@@ -43,7 +78,139 @@ void CDC::FillSolidRect(const RECT& rect, COLORREF colour)
     if (m_pPainter == nullptr)
         return;
     m_pPainter->fillRect(int(rect.left), int(rect.top), int(rect.right - rect.left), int(rect.bottom - rect.top),
-                         QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour)));
+                         ToQColor(colour));
+}
+
+int CDC::SetMapMode(int mode)
+{
+    const int previous = m_nMapMode;
+    m_nMapMode = mode;
+    return previous;
+}
+
+CFont* CDC::SelectObject(CFont* font)
+{
+    CFont* previous = m_pFont;
+    m_pFont = font != nullptr && font->IsCreated() ? font : nullptr;
+    return previous;
+}
+
+QFont CDC::OwnFont() const
+{
+    return m_pPainter != nullptr ? m_pPainter->font() : QFont();
+}
+
+QFont CDC::CurrentFont() const
+{
+    return m_pFont != nullptr ? FromLogFont(m_pFont->GetLogFont()) : OwnFont();
+}
+
+BOOL CDC::GetTextMetrics(TEXTMETRIC* metrics) const
+{
+    if (metrics == nullptr)
+        return FALSE;
+    const QFontMetricsF measure(CurrentFont());
+    metrics->tmAscent = LONG(std::lround(measure.ascent()));
+    metrics->tmDescent = LONG(std::lround(measure.descent()));
+    metrics->tmHeight = metrics->tmAscent + metrics->tmDescent;
+    metrics->tmAveCharWidth = LONG(std::lround(measure.averageCharWidth()));
+    metrics->tmMaxCharWidth = LONG(std::lround(measure.maxWidth()));
+    metrics->tmExternalLeading = LONG(std::lround(measure.leading()));
+    return TRUE;
+}
+
+SIZE CDC::GetTextExtent(LPCTSTR text, int count) const
+{
+    const QFontMetricsF measure(CurrentFont());
+    const QString string = ToQString(text, count);
+    return SIZE{LONG(std::lround(measure.horizontalAdvance(string))), LONG(std::lround(measure.height()))};
+}
+
+SIZE CDC::GetTextExtent(const CString& text) const
+{
+    return GetTextExtent(text.GetString(), text.GetLength());
+}
+
+BOOL CDC::TextOut(int x, int y, LPCTSTR text, int count)
+{
+    if (m_pPainter == nullptr)
+        return TRUE;
+    const QFont font = CurrentFont();
+    m_pPainter->setFont(font);
+    m_pPainter->setPen(ToQColor(m_crText));
+    m_pPainter->drawText(QPointF(x, y + QFontMetricsF(font).ascent()), ToQString(text, count));
+    return TRUE;
+}
+
+BOOL CDC::TextOut(int x, int y, const CString& text)
+{
+    return TextOut(x, y, text.GetString(), text.GetLength());
+}
+
+BOOL CDC::Rectangle(int left, int top, int right, int bottom)
+{
+    if (m_pPainter == nullptr)
+        return TRUE;
+    m_pPainter->setPen(QPen(Qt::black, 0));
+    m_pPainter->setBrush(Qt::NoBrush);
+    m_pPainter->drawRect(left, top, right - left - 1, bottom - top - 1);
+    return TRUE;
+}
+
+POINT CDC::MoveTo(int x, int y)
+{
+    const POINT previous = m_position;
+    m_position = POINT{x, y};
+    return previous;
+}
+
+BOOL CDC::LineTo(int x, int y)
+{
+    if (m_pPainter != nullptr) {
+        m_pPainter->setPen(QPen(Qt::black, 0));
+        m_pPainter->drawLine(int(m_position.x), int(m_position.y), x, y);
+    }
+    m_position = POINT{x, y};
+    return TRUE;
+}
+
+int CDC::GetClipBox(LPRECT rect) const
+{
+    if (rect == nullptr)
+        return 0;
+    const QPaintDevice* device = m_pPainter != nullptr ? m_pPainter->device() : nullptr;
+    if (device == nullptr) {
+        *rect = RECT{0, 0, 0, 0};
+        return NULLREGION;
+    }
+    *rect = RECT{0, 0, device->width(), device->height()};
+    return SIMPLEREGION;
+}
+
+int CDC::StartDoc(const DOCINFO*)
+{
+    m_strPrintError = "This is no printer.";
+    return SP_ERROR;
+}
+
+int CDC::StartPage()
+{
+    return SP_ERROR;
+}
+
+int CDC::EndPage()
+{
+    return SP_ERROR;
+}
+
+int CDC::EndDoc()
+{
+    return SP_ERROR;
+}
+
+int CDC::AbortDoc()
+{
+    return SP_ERROR;
 }
 
 void CDC::FrameRect(const RECT& rect, COLORREF colour)

@@ -17,6 +17,7 @@ constexpr AfxStringResource kLayerStrings[] = {
     {AFX_IDP_FAILED_TO_SAVE_DOC, "Failed to save document."},
     {AFX_IDP_FAILED_TO_CREATE_DOC, "Failed to create empty document."},
     {AFX_IDP_COMMAND_FAILURE, "Command failed."},
+    {AFX_IDP_FAILED_TO_START_PRINT, "Could not start print job."},
     {AFX_IDS_MDICHILD, "Activate this window"},
     {AFX_IDP_PARSE_INT_RANGE, "Please enter an integer between %1 and %2."},
     {AFX_IDP_PARSE_INT, "Please enter an integer."},

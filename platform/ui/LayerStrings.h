@@ -11,6 +11,7 @@ inline constexpr UINT AFX_IDS_UNTITLED = 0xF003;
 inline constexpr UINT AFX_IDS_SAVEFILECOPY = 0xF004;
 inline constexpr UINT AFX_IDP_FAILED_TO_CREATE_DOC = 0xF104;
 inline constexpr UINT AFX_IDP_COMMAND_FAILURE = 0xF108;
+inline constexpr UINT AFX_IDP_FAILED_TO_START_PRINT = 0xF10C;
 // The prompt of the Window menu's child frames.
 inline constexpr UINT AFX_IDS_MDICHILD = 0xEF1F;
 // "%1" and "%2" stand for the lowest and the highest number accepted.

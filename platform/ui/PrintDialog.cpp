@@ -20,8 +20,6 @@
 
 namespace {
 
-// Always there, so that a machine without printers can still set up printing to a file.
-constexpr LPCTSTR kPdfDevice = "PDF";
 constexpr LPCTSTR kDriverName = "qt";
 constexpr LPCTSTR kPdfPort = "FILE:";
 
@@ -55,18 +53,6 @@ constexpr PaperSize kPaperSizes[] = {
     {DMPAPER_A4, "A4"},         {DMPAPER_A3, "A3"},       {DMPAPER_A5, "A5"},
     {DMPAPER_LETTER, "Letter"}, {DMPAPER_LEGAL, "Legal"}, {DMPAPER_EXECUTIVE, "Executive"},
 };
-
-bool PrinterExists(const CString& device)
-{
-    return device == kPdfDevice ||
-           QPrinterInfo::availablePrinterNames().contains(QString::fromLocal8Bit(static_cast<LPCTSTR>(device)));
-}
-
-CString DefaultDevice()
-{
-    const QString name = QPrinterInfo::defaultPrinterName();
-    return name.isEmpty() ? CString(kPdfDevice) : CString(name.toLocal8Bit().constData());
-}
 
 // The names of a DEVNAMES block: driver, device, port.
 CString NameAt(HGLOBAL block, WORD DEVNAMES::*field)
@@ -117,7 +103,7 @@ HGLOBAL MakeDevNames(const CString& device)
     names->wDriverOffset = put(driver);
     names->wDeviceOffset = put(name);
     names->wOutputOffset = put(port);
-    names->wDefault = device == DefaultDevice() ? DN_DEFAULTPRN : 0;
+    names->wDefault = device == GetDefaultPrinterDevice() ? DN_DEFAULTPRN : 0;
     GlobalUnlock(block);
     return block;
 }
@@ -125,7 +111,7 @@ HGLOBAL MakeDevNames(const CString& device)
 PrinterChoice StartingChoice(const PRINTDLG& pd)
 {
     PrinterChoice choice;
-    choice.device = pd.hDevNames ? NameAt(pd.hDevNames, &DEVNAMES::wDeviceOffset) : DefaultDevice();
+    choice.device = pd.hDevNames ? NameAt(pd.hDevNames, &DEVNAMES::wDeviceOffset) : GetDefaultPrinterDevice();
     if (const auto* mode = static_cast<const DEVMODE*>(GlobalLock(pd.hDevMode))) {
         if (mode->dmFields & DM_ORIENTATION)
             choice.orientation = mode->dmOrientation;
@@ -241,7 +227,7 @@ INT_PTR CPrintDialog::DoModal()
     EnsureUiApplication();
     t_lastError = 0;
     PrinterChoice choice = StartingChoice(m_pd);
-    if (!PrinterExists(choice.device)) {
+    if (!PrinterDeviceExists(choice.device)) {
         t_lastError = PDERR_PRINTERNOTFOUND;
         return 0;
     }
@@ -284,6 +270,23 @@ LPDEVMODE CPrintDialog::GetDevMode() const
     return static_cast<LPDEVMODE>(GlobalLock(m_pd.hDevMode));
 }
 
+std::unique_ptr<CPrinterDC> CPrintDialog::CreatePrinterDC() const
+{
+    return std::make_unique<CPrinterDC>(GetPrinterSettings(m_pd.hDevMode, m_pd.hDevNames));
+}
+
+BOOL PrinterDeviceExists(const CString& device)
+{
+    return device == kPdfDevice ||
+           QPrinterInfo::availablePrinterNames().contains(QString::fromLocal8Bit(static_cast<LPCTSTR>(device)));
+}
+
+CString GetDefaultPrinterDevice()
+{
+    const QString name = QPrinterInfo::defaultPrinterName();
+    return name.isEmpty() ? CString(kPdfDevice) : CString(name.toLocal8Bit().constData());
+}
+
 DWORD CommDlgExtendedError()
 {
     return t_lastError;
@@ -299,4 +302,13 @@ std::vector<DWORD> TakeShownPrintDialogs()
     std::vector<DWORD> shown;
     shown.swap(Hook().shown);
     return shown;
+}
+
+PrinterSettings GetPrinterSettings(HGLOBAL devMode, HGLOBAL devNames)
+{
+    PRINTDLG pd{};
+    pd.hDevMode = devMode;
+    pd.hDevNames = devNames;
+    const PrinterChoice choice = StartingChoice(pd);
+    return PrinterSettings{choice.device, choice.paperSize, choice.orientation, choice.copies};
 }

@@ -4,9 +4,11 @@
 // CWinApp::m_hDevMode and m_hDevNames. GUI thread only.
 #pragma once
 
+#include "platform/ui/PrintSurface.h"
 #include "platform/ui/Wnd.h"
 #include "platform/win32/GlobalMemory.h"
 
+#include <memory>
 #include <vector>
 
 // Flags (m_pd.Flags), with the Windows values.
@@ -18,7 +20,9 @@ inline constexpr DWORD PD_NOPAGENUMS = 0x00000008;
 inline constexpr DWORD PD_COLLATE = 0x00000010;
 inline constexpr DWORD PD_PRINTTOFILE = 0x00000020;
 inline constexpr DWORD PD_PRINTSETUP = 0x00000040;
+inline constexpr DWORD PD_RETURNDC = 0x00000100;
 inline constexpr DWORD PD_RETURNDEFAULT = 0x00000400;
+inline constexpr DWORD PD_ENABLEPRINTTEMPLATE = 0x00004000;
 inline constexpr DWORD PD_USEDEVMODECOPIES = 0x00040000;
 inline constexpr DWORD PD_DISABLEPRINTTOFILE = 0x00080000;
 inline constexpr DWORD PD_HIDEPRINTTOFILE = 0x00100000;
@@ -32,6 +36,9 @@ inline constexpr DWORD PDERR_PRINTERNOTFOUND = 0x100B;
 inline constexpr DWORD PDERR_DEFAULTDIFFERENT = 0x100C;
 
 inline constexpr int CCHDEVICENAME = 32;
+
+// The device that prints to a PDF file, there beside the machine's printers.
+inline constexpr LPCTSTR kPdfDevice = "PDF";
 
 inline constexpr DWORD DM_ORIENTATION = 0x00000001;
 inline constexpr DWORD DM_PAPERSIZE = 0x00000002;
@@ -100,12 +107,18 @@ public:
     CString GetPortName() const;
     // The locked device mode (the caller unlocks it with GlobalUnlock); null without one.
     LPDEVMODE GetDevMode() const;
+    // A context for a job on the printer chosen (the default printer before IDOK).
+    std::unique_ptr<CPrinterDC> CreatePrinterDC() const;
 
     PRINTDLG& m_pd;
 
 private:
     PRINTDLG m_pdActual{};
 };
+
+BOOL PrinterDeviceExists(const CString& device);
+// The machine's default printer; kPdfDevice on a machine without printers.
+CString GetDefaultPrinterDevice();
 
 // The error of the last common dialog of the thread that failed; 0 after one that did not.
 DWORD CommDlgExtendedError();

@@ -7,8 +7,11 @@
 #include "platform/ui/Wnd.h"
 
 struct CCreateContext;
+class CDC;
 class CDocument;
 class CFrameWnd;
+class CPrintInfo;
+class CPrintPreview;
 
 class CView : public CWnd {
     DECLARE_DYNAMIC(CView)
@@ -38,6 +41,18 @@ public:
     // The view's own message map, then its document's.
     BOOL OnCmdMsg(UINT nID, int nCode, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
 
+    // Printing (ViewPrinting.cpp), for the views whose message maps take ID_FILE_PRINT and
+    // ID_FILE_PRINT_PREVIEW. A job runs OnPreparePrinting, OnBeginPrinting, then for each page
+    // OnPrepareDC (which may end the job) and OnPrint, and last OnEndPrinting; a job that
+    // cannot start, or fails on the way, is reported with the system's reason and leaves
+    // nothing behind. The preview (PrintPreview.h) draws the same pages into a window; its
+    // Print... runs the view's ID_FILE_PRINT command (OnFilePrint when the view has none).
+    void OnFilePrint();
+    void OnFilePrintPreview();
+    // Before each page. The base lets a job with a known last page run up to it, and any
+    // other one print its first page only.
+    virtual void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo);
+
 protected:
     // The widget that shows the view, as a child of parent (which owns it). The base makes an
     // empty one; views with contents override it. Null fails Create.
@@ -45,10 +60,24 @@ protected:
     // After the window is gone: deletes the view.
     virtual void PostNcDestroy();
 
+    // The view's picture on pDC; the base draws nothing.
+    virtual void OnDraw(CDC* pDC);
+    // FALSE cancels the job. The base: DoPreparePrinting.
+    virtual BOOL OnPreparePrinting(CPrintInfo* pInfo);
+    // Takes the application's printer set-up; printing (not previewing) asks the user first
+    // (pInfo->m_pPD), and the printer chosen becomes the application's. FALSE on Cancel or
+    // when the dialog fails.
+    BOOL DoPreparePrinting(CPrintInfo* pInfo);
+    virtual void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo);
+    // One page, pInfo->m_nCurPage in pInfo->m_rectDraw. The base: OnDraw.
+    virtual void OnPrint(CDC* pDC, CPrintInfo* pInfo);
+    virtual void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo);
+
     CDocument* m_pDocument = nullptr;
 
 private:
-    friend class CDocument;  // joins and leaves through m_pDocument
+    friend class CDocument;      // joins and leaves through m_pDocument
+    friend class CPrintPreview;  // runs the printing road for its pages
 
     CFrameWnd* m_pFrame = nullptr;
 };

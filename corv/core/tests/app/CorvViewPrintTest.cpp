@@ -1,0 +1,151 @@
+// The document window's File > Print... and File > Print Preview, into a PDF file and the
+// preview window.
+#include "corv/core/CorvApp.h"
+#include "corv/core/CorvDoc.h"
+#include "corv/core/CorvDocTemplate.h"
+#include "corv/core/CorvView.h"
+#include "corv/editors/res/resource.h"
+#include "corv/gridkit/res/PrintSelectionIds.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/PrintDialog.h"
+#include "platform/ui/PrintPreview.h"
+#include "tests/kit/Process.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QListWidget>
+#include <QTimer>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <unistd.h>
+
+namespace corvane::corv {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The system model of the documents File New makes here.
+constexpr LONG kZvt6100 = 7;
+constexpr LPCTSTR kScript = "SET MONITOR 1\r\nCALL CAMERA 12";
+
+class CorvViewPrintTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(App().m_pMainWnd, nullptr);
+        ASSERT_EQ(testkit::RunProgram(testkit::kHardwareServer, {"/RegServer"}), 0);
+        TakeShownMessageBoxes();
+    }
+    void TearDown() override { App().CWinApp::CloseAllDocuments(TRUE); }
+
+    static CCorvApp& App() { return *CCorvApp::GetApp(); }
+
+    // A new document with a command script, as File New makes it, and its view.
+    static CCorvView& NewDocumentView()
+    {
+        App().m_nNewDocumentModel = kZvt6100;
+        auto* document = dynamic_cast<CCorvDoc*>(App().m_pDocTemplate->OpenDocumentFile(nullptr));
+        document->GetScript()->SetScriptData(kScript);
+        return dynamic_cast<CCorvView&>(*document->GetFirstView());
+    }
+};
+
+CDialog* ActiveDialog()
+{
+    return dynamic_cast<CDialog*>(CWnd::FromWidget(QApplication::activeModalWidget()));
+}
+
+void Click(CWnd& dialog, int id)
+{
+    auto* button = qobject_cast<QAbstractButton*>(dialog.GetDlgItem(id)->GetWidget());
+    ASSERT_NE(button, nullptr) << id;
+    button->click();
+}
+
+// Runs action once the condition holds, looking again every few milliseconds.
+void WhenReady(std::function<bool()> ready, std::function<void()> action)
+{
+    QTimer::singleShot(5, qApp, [ready, action] {
+        if (ready())
+            action();
+        else
+            WhenReady(ready, action);
+    });
+}
+
+std::string PdfText(const fs::path& file)
+{
+    std::string output;
+    FILE* pipe = popen(("pdftotext -layout '" + file.string() + "' - 2>/dev/null").c_str(), "r");
+    char buffer[4096];
+    while (pipe != nullptr) {
+        const std::size_t read = fread(buffer, 1, sizeof buffer, pipe);
+        if (read == 0)
+            break;
+        output.append(buffer, read);
+    }
+    if (pipe != nullptr)
+        pclose(pipe);
+    return output;
+}
+
+TEST_F(CorvViewPrintTest, PrintingTheCommandScriptWritesItsLinesUnderItsTitle)
+{
+    CCorvView& view = NewDocumentView();
+    const fs::path file = fs::temp_directory_path() / ("corv-print-" + std::to_string(::getpid()) + ".pdf");
+    WhenReady([] { return ActiveDialog() != nullptr; },
+              [] {
+                  CDialog& transfer = *ActiveDialog();
+                  transfer.CheckDlgButton(IDC_COMMAND_SCRIPT, BST_CHECKED);
+                  Click(transfer, IDC_TRANSFER_ACTION);
+              });
+    QueuePrintDialogAnswer(IDOK);
+    QueueFileDialogAnswer(file.c_str());
+    view.OnFilePrintTables();
+    const std::string text = PdfText(file);
+    fs::remove(file);
+    for (const char* printed : {"Corvane Command Script", "Page:   1", "SET MONITOR 1", "CALL CAMERA 12"})
+        EXPECT_NE(text.find(printed), std::string::npos) << printed << " in\n" << text;
+}
+
+TEST_F(CorvViewPrintTest, ThePreviewShowsTheTableChosenAndACancelledChoiceShowsNone)
+{
+    CCorvView& view = NewDocumentView();
+    UINT lastPage = 0;
+    bool previewed = false;
+    WhenReady([] { return ActiveDialog() != nullptr; },
+              [] {
+                  CDialog& choice = *ActiveDialog();
+                  auto* list = qobject_cast<QListWidget*>(choice.GetDlgItem(IDC_PREVIEW_TABLES)->GetWidget());
+                  const auto found = list->findItems("QSL Command Script", Qt::MatchExactly);
+                  ASSERT_EQ(found.size(), 1);
+                  list->setCurrentItem(found.front());
+                  Click(choice, IDOK);
+              });
+    WhenReady([] { return CPrintPreview::GetActive() != nullptr; },
+              [&] {
+                  CPrintPreview& preview = *CPrintPreview::GetActive();
+                  previewed = !preview.GetPageImage().isNull();
+                  lastPage = preview.GetMaxPage();
+                  preview.Close();
+              });
+    view.OnFilePrintPreview();
+    EXPECT_TRUE(previewed);
+    EXPECT_EQ(lastPage, 1u);
+
+    WhenReady([] { return ActiveDialog() != nullptr; }, [] { Click(*ActiveDialog(), IDCANCEL); });
+    view.OnFilePrintPreview();
+    EXPECT_EQ(CPrintPreview::GetActive(), nullptr);
+}
+
+}  // namespace
+
+}  // namespace corvane::corv

@@ -1,0 +1,25 @@
+// Templates and controls of the print selection dialogs (PrintSelection.rc).
+#pragma once
+
+#define IDD_GRID_PRINT 172
+#define IDD_CUSTOMIZE_SELECTION 159
+#define IDD_PRINT_PREVIEW_SELECTION 184
+
+#define IDC_PRINT_SETUP 1024
+#define IDC_PRINTER_NAME 1025
+#define IDC_ALL_GRID_CELLS 1056
+#define IDC_SELECTED_GRID_CELLS 1057
+#define IDC_CUSTOMIZE_SELECTION 1058
+
+#define IDC_TO_PRINT 1200
+#define IDC_NOT_TO_PRINT 1201
+#define IDC_ADD 1202
+#define IDC_REMOVE 1203
+#define IDC_ADD_ALL 1204
+#define IDC_REMOVE_ALL 1205
+#define IDC_START_ROW 1206
+#define IDC_END_ROW 1207
+#define IDC_CUSTOMIZE_HELP 1208
+#define IDC_MAXIMUM_ROW 1265
+
+#define IDC_PREVIEW_TABLES 1329
