@@ -200,9 +200,10 @@ int ToPixels(int units, int baseUnits, int unitsPerBase)
     return (units * baseUnits + unitsPerBase / 2) / unitsPerBase;
 }
 
-// A window system writes the caption in its own title font, beside the window's icon and
-// title-bar buttons, and cuts the middle out of a caption that does not fit: a dialog with a
-// title bar is made at least as wide as its caption needs there.
+// A window system writes the caption in its own title font, often a little larger than the
+// dialogs' bold font, beside the window's icon and up to three buttons with their padding, and
+// cuts the middle out of a caption that does not fit: a dialog with a title bar is made at least
+// as wide as its caption needs there.
 void WidenForCaption(QWidget& dialog)
 {
     if (!dialog.windowFlags().testFlag(Qt::WindowTitleHint))
@@ -210,9 +211,10 @@ void WidenForCaption(QWidget& dialog)
     QFont titleFont = QApplication::font();
     titleFont.setBold(true);
     const QFontMetrics title(titleFont);
-    // The icon and up to three buttons, each about a line high, and the margins between them.
-    const int besideCaption = 5 * title.height();
-    const int wanted = title.horizontalAdvance(dialog.windowTitle()) + besideCaption;
+    const int caption = title.horizontalAdvance(dialog.windowTitle()) * 11 / 10;
+    // The icon and the buttons take about a line and a half each, the margins the rest.
+    const int besideCaption = 8 * title.height();
+    const int wanted = caption + besideCaption;
     if (dialog.width() < wanted)
         dialog.setFixedWidth(wanted);
 }

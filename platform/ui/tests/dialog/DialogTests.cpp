@@ -684,8 +684,11 @@ TEST_F(DialogTest, ADialogIsWideEnoughForItsCaptionInATitleBar)
     ASSERT_TRUE(narrow.Create(IDD_LONG_CAPTION));
     QFont titleFont = QApplication::font();
     titleFont.setBold(true);
-    const int caption = QFontMetrics(titleFont).horizontalAdvance("A Caption Far Longer Than Its Dialog Is Wide");
-    EXPECT_GT(narrow.GetWidget()->width(), caption);
+    const QFontMetrics title(titleFont);
+    const int caption = title.horizontalAdvance("A Caption Far Longer Than Its Dialog Is Wide");
+    // A common window manager's title bar takes about seven lines beside the caption for the
+    // window's icon, three buttons and their padding; with less it cut the middle out.
+    EXPECT_GE(narrow.GetWidget()->width(), caption + 7 * title.height());
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, TitleBarTest,
