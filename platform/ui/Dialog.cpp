@@ -35,8 +35,6 @@ enum class ControlKind { Button, CheckBox, AutoCheckBox, Radio, AutoRadio, Other
 
 constexpr DWORD kButtonTypeMask = 0x000F;
 constexpr DWORD kStaticTypeMask = 0x001F;
-// The face colour the program's dialogs are painted with.
-const QColor kDialogFace(192, 192, 192);
 
 COLORREF ColorRefOf(const QColor& colour)
 {
@@ -337,9 +335,11 @@ BOOL CDialog::BuildControls(const DialogTemplate& dialog)
     const DialogBaseUnits base = BaseUnitsOf(font);
     m_pDialog->setFont(font);
     m_pDialog->setFixedSize(ToPixels(dialog.cx, base.x, 4), ToPixels(dialog.cy, base.y, 8));
+    // The desktop's button face, which the program's own painting asks for as COLOR_BTNFACE.
+    const QColor face = ColorOf(GetSysColor(COLOR_BTNFACE));
     QPalette palette = m_pDialog->palette();
-    palette.setColor(QPalette::Window, kDialogFace);
-    palette.setColor(QPalette::Button, kDialogFace);
+    palette.setColor(QPalette::Window, face);
+    palette.setColor(QPalette::Button, face);
     m_pDialog->setPalette(palette);
     m_pDialog->setAutoFillBackground(true);
     for (std::size_t index = 0; index < dialog.controls.size(); ++index) {

@@ -1,5 +1,6 @@
 #include "data/resource.h"
 #include "platform/mfc/Exceptions.h"
+#include "platform/ui/Brush.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Resources.h"
@@ -536,8 +537,10 @@ TEST_F(DialogTest, PictureIsSavedAsPng)
     const QImage picture(QString::fromStdString(path));
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(picture.size(), dialog.GetWidget()->size() * dialog.GetWidget()->devicePixelRatioF());
-    // The corner is bare dialog background: the button face colour.
+    // The corner is bare dialog background: the button face colour, the one a program gets by
+    // that name, so that a dialog that erases its own ground with it matches the others.
     EXPECT_EQ(picture.pixelColor(1, 1), QColor(192, 192, 192));
+    EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB(192, 192, 192));
 
     CWnd unattached;
     EXPECT_FALSE(SaveWindowPicture(unattached, path.c_str()));
