@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <functional>
 #include <limits>
 #include <map>
 #include <string>
@@ -78,6 +80,26 @@ QWidget* MakeRadioButton(const DialogControl& control, QWidget* parent)
     radio->setAutoExclusive(false);
     return radio;
 }
+
+// Hands a control's arrow keys to a handler, which answers whether it took the key.
+class ArrowKeys : public QObject {
+public:
+    ArrowKeys(QObject* parent, std::function<bool(int key)> handler) : QObject(parent), m_handler(std::move(handler)) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if ((key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right) &&
+                m_handler(key))
+                return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<bool(int key)> m_handler;
+};
 
 QWidget* MakeGroupBox(const DialogControl& control, QWidget* parent)
 {
@@ -360,6 +382,30 @@ BOOL CDialog::BuildControls(const DialogTemplate& dialog)
         if (auto* button = qobject_cast<QAbstractButton*>(widget))
             QObject::connect(button, &QAbstractButton::clicked, m_pDialog.get(),
                              [this, target = control.get()] { Click(*target); });
+        // As the desktop's dialogs do, an arrow key moves within a group of automatic radio
+        // buttons and chooses the one it comes to.
+        if (control->kind == ControlKind::AutoRadio)
+            widget->installEventFilter(new ArrowKeys(widget, [this, from = control.get()](int key) {
+                std::size_t first = from->index;
+                while (first > 0 && (m_controls[first]->source.style & WS_GROUP) == 0)
+                    --first;
+                std::size_t end = from->index + 1;
+                while (end < m_controls.size() && (m_controls[end]->source.style & WS_GROUP) == 0)
+                    ++end;
+                const std::size_t count = end - first;
+                const bool forward = key == Qt::Key_Down || key == Qt::Key_Right;
+                for (std::size_t step = 1; step < count; ++step) {
+                    const std::size_t offset = (from->index - first + (forward ? step : count - step)) % count;
+                    const Control& to = *m_controls[first + offset];
+                    QWidget* target = to.GetWidget();
+                    if (to.kind != ControlKind::AutoRadio || target->isHidden() || !target->isEnabled())
+                        continue;
+                    target->setFocus(Qt::OtherFocusReason);
+                    qobject_cast<QAbstractButton*>(target)->click();
+                    return true;
+                }
+                return false;
+            }));
     }
     LinkMnemonics();
     return TRUE;

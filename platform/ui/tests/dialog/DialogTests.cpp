@@ -17,6 +17,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -380,6 +381,29 @@ TEST_F(ButtonTest, AutoRadiosClearOnlyTheirOwnGroup)
     EXPECT_EQ(dialog.IsDlgButtonChecked(IDC_RADIO_C), BST_CHECKED);
     EXPECT_EQ(dialog.IsDlgButtonChecked(IDC_RADIO_Y), BST_CHECKED);
     EXPECT_EQ(dialog.commands, (std::vector<UINT>{IDC_RADIO_B, IDC_RADIO_C}));
+}
+
+TEST_F(ButtonTest, ArrowKeysChooseTheNextAutomaticRadioOfTheGroupAndWrapInIt)
+{
+    TestDialog dialog(IDD_RADIOS);
+    ASSERT_TRUE(dialog.Create(IDD_RADIOS));
+    dialog.CheckRadioButton(IDC_RADIO_X, IDC_RADIO_Y, IDC_RADIO_X);
+    const auto press = [&](int id, Qt::Key key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(dialog.GetDlgItem(id)->GetWidget(), &event);
+    };
+    press(IDC_RADIO_A, Qt::Key_Down);
+    EXPECT_EQ(dialog.IsDlgButtonChecked(IDC_RADIO_B), BST_CHECKED);
+    press(IDC_RADIO_A, Qt::Key_Up);
+    EXPECT_EQ(dialog.IsDlgButtonChecked(IDC_RADIO_C), BST_CHECKED);
+    EXPECT_EQ(dialog.IsDlgButtonChecked(IDC_RADIO_B), BST_UNCHECKED);
+    press(IDC_RADIO_C, Qt::Key_Right);
+    EXPECT_EQ(dialog.IsDlgButtonChecked(IDC_RADIO_A), BST_CHECKED);
+    // The last of a group never reaches into the next group.
+    press(IDC_RADIO_Y, Qt::Key_Down);
+    EXPECT_EQ(dialog.IsDlgButtonChecked(IDC_RADIO_X), BST_CHECKED);
+    EXPECT_EQ(dialog.IsDlgButtonChecked(IDC_PLAIN_RADIO), BST_UNCHECKED);
+    EXPECT_EQ(dialog.commands, (std::vector<UINT>{IDC_RADIO_B, IDC_RADIO_C, IDC_RADIO_A, IDC_RADIO_X}));
 }
 
 TEST_F(ButtonTest, CheckRadioButtonChecksOneOfTheRange)
