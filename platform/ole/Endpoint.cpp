@@ -1,5 +1,7 @@
 #include "platform/ole/Endpoint.h"
 
+#include "platform/ole/WaitHook.h"
+
 #include "platform/log/Log.h"
 #include "platform/win32/Process.h"
 
@@ -12,7 +14,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <exception>
 #include <system_error>
@@ -24,6 +28,8 @@ constexpr std::uint64_t kListenerTag = 0;
 constexpr std::uint64_t kWakeTag = ~std::uint64_t{0};
 constexpr int kBacklog = 64;
 constexpr int kEventsPerWait = 16;
+
+std::atomic<WaitHook> g_waitHook{nullptr};
 
 [[noreturn]] void ThrowErrno(const std::string& what)
 {
@@ -149,8 +155,31 @@ bool Endpoint::Answered(std::uint32_t id) const
 
 void Endpoint::AwaitAny(std::span<const std::uint32_t> ids)
 {
-    while (std::none_of(ids.begin(), ids.end(), [this](std::uint32_t id) { return Answered(id); }))
-        ServeOnce(-1);
+    const auto answered = [&] {
+        return std::any_of(ids.begin(), ids.end(), [this](std::uint32_t id) { return Answered(id); });
+    };
+    using Clock = std::chrono::steady_clock;
+    const auto slice = std::chrono::milliseconds(kWaitHookSliceMs);
+    Clock::time_point hooked = Clock::now();
+    while (!answered()) {
+        const WaitHook hook = g_waitHook.load();
+        if (hook == nullptr) {
+            ServeOnce(-1);
+            continue;
+        }
+        // A steady stream of messages must not starve the hook either.
+        if (ServeOnce(kWaitHookSliceMs) && Clock::now() - hooked < slice)
+            continue;
+        if (answered())
+            return;
+        hook();
+        hooked = Clock::now();
+    }
+}
+
+void SetWaitHook(WaitHook hook)
+{
+    g_waitHook.store(hook);
 }
 
 HRESULT Endpoint::Finish(std::uint32_t id, Reply& reply)

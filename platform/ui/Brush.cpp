@@ -17,9 +17,9 @@ struct SysColor {
 
 constexpr SysColor kSysColors[] = {
     {COLOR_SCROLLBAR, QPalette::Midlight},
-    {COLOR_BTNFACE, QPalette::Button},
     {COLOR_BTNSHADOW, QPalette::Dark},
 };
+constexpr COLORREF kButtonFace = RGB(192, 192, 192);
 
 struct BrushTable {
     std::unordered_map<std::uintptr_t, COLORREF> colours;
@@ -39,6 +39,10 @@ BrushTable& Brushes()
 
 COLORREF GetSysColor(int index)
 {
+    // The face of the dialogs and their buttons is the desktop scheme's, whatever Qt's style
+    // paints its own widgets with, so that what a program fills with it matches them.
+    if (index == COLOR_BTNFACE)
+        return kButtonFace;
     for (const SysColor& colour : kSysColors) {
         if (colour.index == index) {
             const QColor desktop = QApplication::palette().color(QPalette::Active, colour.role);

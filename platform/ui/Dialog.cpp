@@ -16,6 +16,7 @@
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <functional>
 #include <limits>
 #include <map>
 #include <string>
@@ -38,8 +40,6 @@ enum class ControlKind { Button, CheckBox, AutoCheckBox, Radio, AutoRadio, Other
 
 constexpr DWORD kButtonTypeMask = 0x000F;
 constexpr DWORD kStaticTypeMask = 0x001F;
-// The face colour the program's dialogs are painted with.
-const QColor kDialogFace(192, 192, 192);
 
 COLORREF ColorRefOf(const QColor& colour)
 {
@@ -83,6 +83,26 @@ QWidget* MakeRadioButton(const DialogControl& control, QWidget* parent)
     radio->setAutoExclusive(false);
     return radio;
 }
+
+// Hands a control's arrow keys to a handler, which answers whether it took the key.
+class ArrowKeys : public QObject {
+public:
+    ArrowKeys(QObject* parent, std::function<bool(int key)> handler) : QObject(parent), m_handler(std::move(handler)) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if ((key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right) &&
+                m_handler(key))
+                return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<bool(int key)> m_handler;
+};
 
 QWidget* MakeGroupBox(const DialogControl& control, QWidget* parent)
 {
@@ -213,9 +233,10 @@ int ToPixels(int units, int baseUnits, int unitsPerBase)
     return (units * baseUnits + unitsPerBase / 2) / unitsPerBase;
 }
 
-// A window system writes the caption in its own title font, beside the window's icon and
-// title-bar buttons, and cuts the middle out of a caption that does not fit: a dialog with a
-// title bar is made at least as wide as its caption needs there.
+// A window system writes the caption in its own title font, often a little larger than the
+// dialogs' bold font, beside the window's icon and up to three buttons with their padding, and
+// cuts the middle out of a caption that does not fit: a dialog with a title bar is made at least
+// as wide as its caption needs there.
 void WidenForCaption(QWidget& dialog)
 {
     if (!dialog.windowFlags().testFlag(Qt::WindowTitleHint))
@@ -223,9 +244,10 @@ void WidenForCaption(QWidget& dialog)
     QFont titleFont = QApplication::font();
     titleFont.setBold(true);
     const QFontMetrics title(titleFont);
-    // The icon and up to three buttons, each about a line high, and the margins between them.
-    const int besideCaption = 5 * title.height();
-    const int wanted = title.horizontalAdvance(dialog.windowTitle()) + besideCaption;
+    const int caption = title.horizontalAdvance(dialog.windowTitle()) * 11 / 10;
+    // The icon and the buttons take about a line and a half each, the margins the rest.
+    const int besideCaption = 8 * title.height();
+    const int wanted = caption + besideCaption;
     if (dialog.width() < wanted)
         dialog.setFixedWidth(wanted);
 }
@@ -396,9 +418,11 @@ BOOL CDialog::BuildControls(const DialogTemplate& dialog)
     const DialogBaseUnits base = BaseUnitsOf(font);
     m_pDialog->setFont(font);
     m_pDialog->setFixedSize(ToPixels(dialog.cx, base.x, 4), ToPixels(dialog.cy, base.y, 8));
+    // The desktop's button face, which the program's own painting asks for as COLOR_BTNFACE.
+    const QColor face = ColorOf(GetSysColor(COLOR_BTNFACE));
     QPalette palette = m_pDialog->palette();
-    palette.setColor(QPalette::Window, kDialogFace);
-    palette.setColor(QPalette::Button, kDialogFace);
+    palette.setColor(QPalette::Window, face);
+    palette.setColor(QPalette::Button, face);
     m_pDialog->setPalette(palette);
     m_pDialog->setAutoFillBackground(true);
     for (std::size_t index = 0; index < dialog.controls.size(); ++index) {
@@ -424,6 +448,30 @@ BOOL CDialog::BuildControls(const DialogTemplate& dialog)
                              [this, id = UINT(source.id)] { RunEditNotify(id, EN_CHANGE); });
             edit->installEventFilter(m_pDialog.get());
         }
+        // As the desktop's dialogs do, an arrow key moves within a group of automatic radio
+        // buttons and chooses the one it comes to.
+        if (control->kind == ControlKind::AutoRadio)
+            widget->installEventFilter(new ArrowKeys(widget, [this, from = control.get()](int key) {
+                std::size_t first = from->index;
+                while (first > 0 && (m_controls[first]->source.style & WS_GROUP) == 0)
+                    --first;
+                std::size_t end = from->index + 1;
+                while (end < m_controls.size() && (m_controls[end]->source.style & WS_GROUP) == 0)
+                    ++end;
+                const std::size_t count = end - first;
+                const bool forward = key == Qt::Key_Down || key == Qt::Key_Right;
+                for (std::size_t step = 1; step < count; ++step) {
+                    const std::size_t offset = (from->index - first + (forward ? step : count - step)) % count;
+                    const Control& to = *m_controls[first + offset];
+                    QWidget* target = to.GetWidget();
+                    if (to.kind != ControlKind::AutoRadio || target->isHidden() || !target->isEnabled())
+                        continue;
+                    target->setFocus(Qt::OtherFocusReason);
+                    qobject_cast<QAbstractButton*>(target)->click();
+                    return true;
+                }
+                return false;
+            }));
     }
     LinkMnemonics();
     return TRUE;

@@ -1,13 +1,16 @@
 #include "platform/ui/UiApplication.h"
 
 #include "platform/mfc/WinApp.h"
+#include "platform/ole/WaitHook.h"
 #include "platform/ui/UiMessageLoop.h"
 #include "platform/ui/Wnd.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFont>
 #include <QFontMetrics>
 #include <QString>
+#include <QThread>
 #include <QThreadPool>
 #include <QWidget>
 
@@ -42,6 +45,16 @@ std::unique_ptr<QApplication>& Application()
     return application;
 }
 
+// While this thread waits for another process (its login or profile dialog, a long call), the
+// windows are exposed and painted and timers run; user input waits for the loop, and so do the
+// loop's own descriptors (the endpoint serves itself, the message queue is pumped by the loop).
+void DeliverPaintAndTimers()
+{
+    if (QApplication::instance() == nullptr || QThread::currentThread() != QApplication::instance()->thread())
+        return;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+}
+
 constexpr int kLayoutDpi = 96;
 constexpr int kPointsPerInch = 72;
 
@@ -62,6 +75,7 @@ void EnsureUiApplication()
     QThreadPool::globalInstance()->setExpiryTimeout(0);
     MapFonts();
     AfxSetRunLoop(&RunUiMessageLoop);
+    ole::SetWaitHook(&DeliverPaintAndTimers);
 }
 
 void EndUiApplication()

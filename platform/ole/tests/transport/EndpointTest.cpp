@@ -1,6 +1,7 @@
 #include "TransportTestSupport.h"
 
 #include "platform/ole/RpcErrors.h"
+#include "platform/ole/WaitHook.h"
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -66,6 +67,29 @@ TEST_F(EndpointWithHelper, PeerKilledDuringACallFailsItAndIsReported)
     EXPECT_EQ(Call("hang", reply), RPC_E_DISCONNECTED);
     killer.join();
     EXPECT_EQ(handler.gone, std::vector<ole::EndpointId>{peer});
+}
+
+// The wait hook of a thread with windows: it runs while the call waits for a peer that does not
+// answer; here its second run ends the peer, which is the only way the call can return.
+int g_hookRuns = 0;
+pid_t g_hungPeer = 0;
+
+void KillPeerOnSecondRun()
+{
+    if (++g_hookRuns == 2)
+        kill(g_hungPeer, SIGKILL);
+}
+
+TEST_F(EndpointWithHelper, WaitHookRunsWhileACallWaits)
+{
+    g_hookRuns = 0;
+    g_hungPeer = helper.pid();
+    ole::SetWaitHook(&KillPeerOnSecondRun);
+    ole::Reply reply;
+    const HRESULT result = Call("hang", reply);
+    ole::SetWaitHook(nullptr);
+    EXPECT_EQ(result, RPC_E_DISCONNECTED);
+    EXPECT_GE(g_hookRuns, 2);
 }
 
 TEST_F(EndpointWithHelper, OnlyTheServingThreadMayCall)

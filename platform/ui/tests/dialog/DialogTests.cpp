@@ -1,5 +1,6 @@
 #include "data/resource.h"
 #include "platform/mfc/Exceptions.h"
+#include "platform/ui/Brush.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Resources.h"
@@ -16,6 +17,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -381,6 +383,29 @@ TEST_F(ButtonTest, AutoRadiosClearOnlyTheirOwnGroup)
     EXPECT_EQ(dialog.commands, (std::vector<UINT>{IDC_RADIO_B, IDC_RADIO_C}));
 }
 
+TEST_F(ButtonTest, ArrowKeysChooseTheNextAutomaticRadioOfTheGroupAndWrapInIt)
+{
+    TestDialog dialog(IDD_RADIOS);
+    ASSERT_TRUE(dialog.Create(IDD_RADIOS));
+    dialog.CheckRadioButton(IDC_RADIO_X, IDC_RADIO_Y, IDC_RADIO_X);
+    const auto press = [&](int id, Qt::Key key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(dialog.GetDlgItem(id)->GetWidget(), &event);
+    };
+    press(IDC_RADIO_A, Qt::Key_Down);
+    EXPECT_EQ(dialog.IsDlgButtonChecked(IDC_RADIO_B), BST_CHECKED);
+    press(IDC_RADIO_A, Qt::Key_Up);
+    EXPECT_EQ(dialog.IsDlgButtonChecked(IDC_RADIO_C), BST_CHECKED);
+    EXPECT_EQ(dialog.IsDlgButtonChecked(IDC_RADIO_B), BST_UNCHECKED);
+    press(IDC_RADIO_C, Qt::Key_Right);
+    EXPECT_EQ(dialog.IsDlgButtonChecked(IDC_RADIO_A), BST_CHECKED);
+    // The last of a group never reaches into the next group.
+    press(IDC_RADIO_Y, Qt::Key_Down);
+    EXPECT_EQ(dialog.IsDlgButtonChecked(IDC_RADIO_X), BST_CHECKED);
+    EXPECT_EQ(dialog.IsDlgButtonChecked(IDC_PLAIN_RADIO), BST_UNCHECKED);
+    EXPECT_EQ(dialog.commands, (std::vector<UINT>{IDC_RADIO_B, IDC_RADIO_C, IDC_RADIO_A, IDC_RADIO_X}));
+}
+
 TEST_F(ButtonTest, CheckRadioButtonChecksOneOfTheRange)
 {
     TestDialog dialog(IDD_RADIOS);
@@ -536,8 +561,10 @@ TEST_F(DialogTest, PictureIsSavedAsPng)
     const QImage picture(QString::fromStdString(path));
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(picture.size(), dialog.GetWidget()->size() * dialog.GetWidget()->devicePixelRatioF());
-    // The corner is bare dialog background: the button face colour.
+    // The corner is bare dialog background: the button face colour, the one a program gets by
+    // that name, so that a dialog that erases its own ground with it matches the others.
     EXPECT_EQ(picture.pixelColor(1, 1), QColor(192, 192, 192));
+    EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB(192, 192, 192));
 
     CWnd unattached;
     EXPECT_FALSE(SaveWindowPicture(unattached, path.c_str()));
@@ -684,8 +711,11 @@ TEST_F(DialogTest, ADialogIsWideEnoughForItsCaptionInATitleBar)
     ASSERT_TRUE(narrow.Create(IDD_LONG_CAPTION));
     QFont titleFont = QApplication::font();
     titleFont.setBold(true);
-    const int caption = QFontMetrics(titleFont).horizontalAdvance("A Caption Far Longer Than Its Dialog Is Wide");
-    EXPECT_GT(narrow.GetWidget()->width(), caption);
+    const QFontMetrics title(titleFont);
+    const int caption = title.horizontalAdvance("A Caption Far Longer Than Its Dialog Is Wide");
+    // A common window manager's title bar takes about seven lines beside the caption for the
+    // window's icon, three buttons and their padding; with less it cut the middle out.
+    EXPECT_GE(narrow.GetWidget()->width(), caption + 7 * title.height());
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, TitleBarTest,
