@@ -605,6 +605,11 @@ TEST_F(OnLineDocumentTest, AResetThatWaitsForTheMirroringUpdatesKeepsTheDocument
     EXPECT_EQ(BusyFlags(document), "1000");
     document.MirroringUpdateLock(FALSE);
     EXPECT_EQ(BusyFlags(document), "0000");
+    // What the reset sent ends, as the switcher's answer would end it: nothing defers the
+    // document's end.
+    for (CRequestNode* sent : link.sent)
+        sent->Dispose();
+    link.sent.clear();
     document.GetIDispatch(FALSE)->Release();
 }
 
