@@ -27,7 +27,7 @@ enum Rule {
     NotBusy,        // enabled unless a transfer runs
     Always,         // enabled whatever the view does
     OnLineNotBusy,  // on line and no transfer
-    Never,          // needs a grid, the status display or a running client the view has none of
+    Never,          // needs a grid, the status display, help or a running client, none of which is there
     OnLine,         // on line, busy or not
 };
 
@@ -49,8 +49,9 @@ const CommandRule kCommands[] = {
     {57650, NotBusy},
     {57651, NotBusy},
     {ID_APP_ABOUT, NotBusy},
-    {ID_HELP_INDEX, NotBusy},
-    {ID_CONTEXT_HELP, NotBusy},
+    // The program has no help to show yet.
+    {ID_HELP_INDEX, Never},
+    {ID_CONTEXT_HELP, Never},
     {ID_OLE_INSERT_NEW, NotBusy},
     {ID_COMMUNICATION_SETUP, NotBusy},
     {ID_AUTO_SET_VIDEO_LOSS, NotBusy},
