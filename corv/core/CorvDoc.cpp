@@ -390,9 +390,19 @@ void CCorvDoc::SetAlarmType(LONG number, SHORT type)
     m_alarms->GetAt(number)->SetAlarmType(type);
 }
 
-void CCorvDoc::ShowAlarmGuidePage(SHORT) {}
+void CCorvDoc::ShowAlarmGuidePage(SHORT page)
+{
+    POSITION position = GetFirstViewPosition();
+    if (auto* view = position != nullptr ? dynamic_cast<CCorvView*>(GetNextView(position)) : nullptr)
+        view->ShowAlarmSubPage(page);
+}
 
-void CCorvDoc::RefreshAlarmPage() {}
+void CCorvDoc::RefreshAlarmPage()
+{
+    POSITION position = GetFirstViewPosition();
+    if (auto* view = position != nullptr ? dynamic_cast<CCorvView*>(GetNextView(position)) : nullptr)
+        view->RefreshAlarmPage();
+}
 
 BOOL CCorvDoc::AskKeepChangedSettings(const CString& text)
 {

@@ -314,7 +314,8 @@ public:
     LONG GetAlarmCount() override { return m_alarms->GetCount(); }
     SHORT GetAlarmType(LONG number) override;
     void SetAlarmType(LONG number, SHORT type) override;
-    // The views show no editor pages of their own yet: no alarm page to show or redraw.
+    // The first view shows the alarm set-up page, or redraws its alarm page; nothing without
+    // a view.
     void ShowAlarmGuidePage(SHORT page) override;
     void RefreshAlarmPage() override;
 

@@ -4,6 +4,7 @@
 // the table page and row it was asked to show. UI thread.
 #pragma once
 
+#include "corv/gridkit/PropSht.h"
 #include "corv/gridkit/TablePrinter.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/View.h"
@@ -17,12 +18,25 @@ namespace corvane::corv {
 
 class CCorvDoc;
 
-class CCorvView : public CView {
+class CCorvView : public CView, public CEditorHost {
     DECLARE_DYNCREATE(CCorvView)
 
 public:
-    // A transfer starts.
-    void BeginBusy() { ++m_nBusy; }
+    ~CCorvView() override;
+
+    // Builds the main sheet anew on the view's page index; 0, and no sheet, while the document
+    // has no system model.
+    virtual BOOL CreateMainSheet();
+    CPropSht* GetSheet() const { return m_pSheet; }
+    CPropPage* GetCurrentGridPage() const { return m_pCurrentGridPage; }
+
+    BOOL Create(CFrameWnd* frame, UINT id, CCreateContext* context) override;
+    void DestroyWindow() override;
+    void OnInitialUpdate() override;
+    void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
+
+    // A transfer starts: the first one disables the sheet and its pages.
+    void BeginBusy();
     // A transfer ended; after the last one the document resumes the status application it
     // paused. A count that a failure reset (ResetBusy) stays at 0, so that transfers which
     // overlapped the failed one cannot leave it below.
@@ -30,10 +44,18 @@ public:
     // A transfer failed: the count goes to 0 at once.
     void ResetBusy();
     // TRUE while a transfer runs.
-    BOOL IsBusy() const { return m_nBusy > 0; }
+    BOOL IsBusy() const override { return m_nBusy > 0; }
 
-    // The icon of row changed on the table page with pageCode. The view has no grid pages
-    // yet: the whole view is repainted.
+    // The alarm page re-evaluates its alarm types and sub-pages; the command script page is
+    // brought forward again (its edit shows the uploaded text).
+    void RefreshAlarmPage();
+    // Brings the alarm tab forward for the alarm set-up's page of kind (its sub-pages come
+    // with the alarm editor).
+    void ShowAlarmSubPage(SHORT kind);
+    void ReactivateCommandScriptPage();
+
+    // The icon of row changed on the table page with pageCode: the page shown repaints (the
+    // view itself without a sheet).
     void InvalidateIconCell(int pageCode, LONG row);
 
     // Shows table page `page` at entry `number`: the camera (0) and monitor (1) pages take
@@ -45,6 +67,48 @@ public:
     // The table page and its row the view shows.
     SHORT GetPageIndex() const { return m_nPageIndex; }
     LONG GetRowToShow() const { return m_nRowToShow; }
+
+    // The fields the editor pages keep across rebuilds of the sheet.
+    SHORT m_nLockoutSubPage = 0;
+    SHORT m_nParameterSubPage = 0;
+    SHORT m_nJumpPending = 0;
+    SHORT m_nJumpMode = 0;
+    SHORT m_nSequenceToPrint = 1;
+    LONG m_nResizePending = 0;
+    std::vector<BYTE> m_alarmSubPageKinds;
+    BOOL m_bPageLeft = FALSE;
+
+    // CEditorHost.
+    BOOL IsOnLine() const override;
+    SHORT GetSystemModel() const override;
+    BOOL IsEmbeddedDocument() const override;
+    BOOL SuspendStatusApplication() override;
+    void SaveTable(CCorvaneTable* table) override;
+    void SetNormalAlarmRefresh() override;
+    void SetCurrentGridPage(CPropPage* page) override { m_pCurrentGridPage = page; }
+    void SetPageIndex(SHORT index) override { m_nPageIndex = index; }
+    void NotePageLeft() override { m_bPageLeft = TRUE; }
+    void SetStatusText(const CString& text) override;
+    void FitSheetToView() override;
+    void SheetDestroyed(CPropSht* sheet) override;
+
+    // Edit commands: to the current grid page's grid.
+    void OnUpdateEdit(CCmdUI* cmdUI);
+    void OnEditCommand(UINT id);
+    // Enabled whatever the view does.
+    void OnUpdateAlways(CCmdUI* cmdUI);
+    // Auto Start Display and Auto Start Log to File: the saved wishes.
+    void OnUpdateAutoStart(CCmdUI* cmdUI);
+    void OnAutoStartDisplay();
+    void OnAutoStartLogToFile();
+    void OnLogToFileOptions();
+    void OnIncrementalSaveCameras();
+    void OnAutoSetVideoLoss();
+    void OnUpdateTracker(CCmdUI* cmdUI);
+    void OnTracker(UINT id);
+    void OnUpdateHandOff(CCmdUI* cmdUI);
+    void OnHandOff(UINT id);
+    void OnHandOffSettings();
 
     // Each enabled while no transfer runs, the status commands only on line, and Shutdown
     // only while the status display shows; Display and Log to File carry a check mark while
@@ -75,6 +139,10 @@ public:
     DECLARE_MESSAGE_MAP()
 
 protected:
+    void OnSize(UINT type, int cx, int cy) override;
+    void OnSetFocus() override;
+    void OnDraw(CDC* pDC) override;
+
     BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
     void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
     void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo) override;
@@ -88,6 +156,10 @@ protected:
 
 private:
     CCorvDoc* GetCorvDocument() const;
+    // Drops the sheet and makes a new one on startPage, sized to the view.
+    void BuildSheet(SHORT startPage);
+    void DropSheet();
+    void FocusCurrentGridPage();
     // On line and no transfer running.
     BOOL IsOnLineAndIdle() const;
     // The row of page for number, or 0 when the page keeps its row.
@@ -103,6 +175,8 @@ private:
     // Prints the table of previewCode into printer's job; FALSE when the job stopped.
     bool PrintTable(CTablePrinter& printer, int previewCode);
 
+    CPropSht* m_pSheet = nullptr;
+    CPropPage* m_pCurrentGridPage = nullptr;
     LONG m_nBusy = 0;
     SHORT m_nPageIndex = 0;
     LONG m_nRowToShow = 1;

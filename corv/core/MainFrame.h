@@ -9,6 +9,9 @@
 // start-up how the process was started. UI thread.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/MDIFrameWnd.h"
 #include "platform/ui/StatusBar.h"
@@ -48,6 +51,13 @@ public:
     // Runs the status panes' update handlers at once.
     void UpdateStatusBar();
 
+    // The grid cells copied last, for pasting into another document's grid, and where the
+    // next paste goes in them; Copy and Cut empty the store, every paste starts at 0.
+    std::vector<std::unique_ptr<CObject>>& GetCopiedCells() { return m_copiedCells; }
+    void ClearCopiedCells() { m_copiedCells.clear(); }
+    LONG GetPastePosition() const { return m_nPastePosition; }
+    void SetPastePosition(LONG position) { m_nPastePosition = position; }
+
     // For tests that read what the bars show.
     CToolBar& GetToolBar() { return m_wndToolBar; }
     CStatusBar& GetStatusBar() { return m_wndStatusBar; }
@@ -78,6 +88,8 @@ public:
     DECLARE_MESSAGE_MAP()
 
 private:
+    std::vector<std::unique_ptr<CObject>> m_copiedCells;
+    LONG m_nPastePosition = 0;
     BOOL CreateToolBar();
     BOOL CreateStatusBar();
     // Loads the six pictures, their magenta ground made the button face.

@@ -2,6 +2,7 @@
 
 #include "corv/core/CorvClassIds.h"
 #include "corv/core/CorvDoc.h"
+#include "corv/core/CorvView.h"
 #include "corv/core/model/CorvaneTable.h"
 #include "corv/editors/ResetRequiredDlg.h"
 #include "corv/editors/TransferProgressDlg.h"
@@ -32,6 +33,14 @@ constexpr UINT kSimpleBeep = 0xFFFFFFFF;
 CFrameWnd* MainFrame()
 {
     return dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+}
+
+// The configuration view active in the main window, null when there is none.
+CCorvView* ActiveCorvView()
+{
+    CFrameWnd* mainFrame = MainFrame();
+    CFrameWnd* frame = mainFrame != nullptr ? mainFrame->GetActiveFrame() : nullptr;
+    return frame != nullptr ? dynamic_cast<CCorvView*>(frame->GetActiveView()) : nullptr;
 }
 
 // Shows window, unsized and not activated, centred over the other window.
@@ -171,34 +180,54 @@ void CTableEventHandler::DownloadAlarm(LONG, LONG status)
     ReportTransfer(status, TransferDirection::Download, kAlarmSubject);
 }
 
-void CTableEventHandler::Upload(LONG, LONG status)
+void CTableEventHandler::Upload(LONG id, LONG status)
 {
     ReportTransfer(status, TransferDirection::Upload, CString());
+    ShowUploadedScript(id);
 }
 
-void CTableEventHandler::UploadOther(LONG, LONG status)
+void CTableEventHandler::UploadOther(LONG id, LONG status)
 {
     ReportTransfer(status, TransferDirection::Upload, CString());
+    ShowUploadedScript(id);
 }
 
-void CTableEventHandler::UploadSequence(LONG, LONG status)
+void CTableEventHandler::UploadSequence(LONG id, LONG status)
 {
     ReportTransfer(status, TransferDirection::Upload, kSequenceSubject);
+    ShowUploadedScript(id);
 }
 
-void CTableEventHandler::UploadLockout(LONG, LONG status)
+void CTableEventHandler::UploadLockout(LONG id, LONG status)
 {
     ReportTransfer(status, TransferDirection::Upload, LockoutSubject(OwnerName()));
+    ShowUploadedScript(id);
 }
 
-void CTableEventHandler::UploadRemoteLockout(LONG, LONG status)
+void CTableEventHandler::UploadRemoteLockout(LONG id, LONG status)
 {
     ReportTransfer(status, TransferDirection::Upload, kRemoteLockoutSubject);
+    ShowUploadedScript(id);
 }
 
-void CTableEventHandler::UploadAlarm(LONG, LONG status)
+void CTableEventHandler::UploadAlarm(LONG id, LONG status)
 {
     ReportTransfer(status, TransferDirection::Upload, kAlarmSubject);
+    ShowUploadedScript(id);
+    // The alarms' types may have changed: the alarm page adds or drops its sub-pages.
+    if (status == S_OK)
+        if (CCorvView* view = ActiveCorvView(); view != nullptr && view->GetSheet() != nullptr)
+            view->RefreshAlarmPage();
+}
+
+void CTableEventHandler::ShowUploadedScript(LONG id)
+{
+    if (id != ObjectTypeCode::Script)
+        return;
+    // The script page shows the new text only when it is activated again.
+    if (CCorvView* view = ActiveCorvView();
+        view != nullptr && view->GetSheet() != nullptr && view->GetPageIndex() == kCommandScriptTab)
+        view->ReactivateCommandScriptPage();
 }
 
 BEGIN_DISPATCH_MAP(CTableEventHandler, CCmdTarget)

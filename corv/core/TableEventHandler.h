@@ -56,6 +56,8 @@ private:
     // The final report: the main frame takes the focus, the progress window closes shortly.
     void FinishReporting(CFrameWnd& mainFrame);
     void ShowResult(CFrameWnd& mainFrame, TransferDirection direction, HRESULT status);
+    // After an upload of id: the command script page, when shown, shows the script anew.
+    void ShowUploadedScript(LONG id);
     // Runs the reset dialog; its "Reset System Now" resets the switcher through the document.
     void OfferSystemReset();
     CString OwnerName() const;

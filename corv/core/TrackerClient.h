@@ -30,6 +30,7 @@ public:
     void ShutDownTracker();
     // The tracker document's visibility; FALSE without one, and nothing is set.
     BOOL GetTrackerVisible();
+    BOOL IsTrackerRunning() const { return m_pTracker != nullptr; }
     void SetTrackerVisible(BOOL visible);
 
 private:

@@ -33,6 +33,7 @@ public:
     void CloseScenefieldModule();
     // The module's visibility; FALSE without a component, and nothing is set.
     BOOL GetScenefieldVisible();
+    BOOL IsScenefieldRunning() const { return m_pViruvad != nullptr; }
     void SetScenefieldVisible(BOOL visible);
     // Runs the module's command.
     void RunViruvadCommand();

@@ -6,6 +6,8 @@
 
 #include "platform/ui/Wnd.h"
 
+#include <memory>
+
 struct CCreateContext;
 class CDC;
 class CDocument;
@@ -59,6 +61,10 @@ protected:
     virtual QWidget* CreateViewWidget(QWidget* parent);
     // After the window is gone: deletes the view.
     virtual void PostNcDestroy();
+    // The view's window has the new client size cx by cy; the base does nothing.
+    virtual void OnSize(UINT type, int cx, int cy);
+    // The view's window took the focus; the base does nothing.
+    virtual void OnSetFocus();
 
     // The view's picture on pDC; the base draws nothing.
     virtual void OnDraw(CDC* pDC);
@@ -79,5 +85,8 @@ private:
     friend class CDocument;      // joins and leaves through m_pDocument
     friend class CPrintPreview;  // runs the printing road for its pages
 
+    class WindowWatch;
+
     CFrameWnd* m_pFrame = nullptr;
+    std::unique_ptr<WindowWatch> m_pWatch;
 };

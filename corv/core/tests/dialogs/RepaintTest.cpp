@@ -69,9 +69,11 @@ TEST_F(RepaintTest, OverlaysMovedToTheSwitchersGridRepaintTheMainWindow)
 TEST_F(RepaintTest, AChangedIconRepaintsTheDocumentsView)
 {
     UseModel(1);
-    CView* view = m_pFrame->MDIGetActive()->GetActiveView();
+    auto* view = dynamic_cast<CCorvView*>(m_pFrame->MDIGetActive()->GetActiveView());
     ASSERT_NE(view, nullptr);
-    CPaintCounter counter(*view->GetWidget());
+    // The main sheet covers the view; its page shown holds the grids.
+    ASSERT_NE(view->GetSheet(), nullptr);
+    CPaintCounter counter(*view->GetSheet()->GetActivePage()->GetWidget());
     VARIANT description;
     description.vt = VT_BSTR;
     description.bstrVal = BstrFromUtf8("dome");

@@ -1,0 +1,98 @@
+// CPropSht: the main sheet of the table editors, a child of the configuration view that it
+// fills. It holds every editor page as a member and adds them in tab order; the audio group
+// page is held but never shown. It deletes itself when its window ends. UI thread only.
+#pragma once
+
+#include "corv/gridkit/PropPage.h"
+
+namespace corvane::corv {
+
+// A page whose editor is not there yet: its dialog's frame, no buttons, no grid.
+class CFramePage : public CPropPage {
+public:
+    CFramePage(UINT dialogId, int sheetIndex) : CPropPage(dialogId), m_nDialogId(dialogId), m_nSheetIndex(sheetIndex) {}
+
+    int GetButtonCount() override { return 0; }
+    int GetButtonId(int) override { return 0; }
+    int GetGridPlaceholderId() override { return 0; }
+    UINT GetColumnHelpId(int) override { return 0; }
+    UINT GetDialogId() override { return m_nDialogId; }
+    std::unique_ptr<CEditorGrid> CreateGrid() override { return nullptr; }
+    int GetSheetIndex() override { return m_nSheetIndex; }
+    CCorvaneTable* GetTable() override { return nullptr; }
+    void DownloadTable() override {}
+    void UploadTable() override {}
+
+private:
+    UINT m_nDialogId;
+    int m_nSheetIndex;
+};
+
+// The editor pages' dialog templates.
+inline constexpr UINT IDD_CAMERA_PAGE = 130;
+inline constexpr UINT IDD_MONITOR_PAGE = 131;
+inline constexpr UINT IDD_ALARM_PAGE = 132;
+inline constexpr UINT IDD_SEQUENCE_PAGE = 133;
+inline constexpr UINT IDD_TIME_EVENT_PAGE = 134;
+inline constexpr UINT IDD_LOCKOUT_PAGE = 135;
+inline constexpr UINT IDD_USER_PAGE = 137;
+inline constexpr UINT IDD_KEYBOARD_PAGE = 138;
+inline constexpr UINT IDD_PARAMETER_PAGE = 174;
+inline constexpr UINT IDD_COMMAND_SCRIPT_PAGE = 177;
+inline constexpr UINT IDD_AUDIO_GROUP_PAGE = 210;
+inline constexpr UINT IDD_SERVICE_REQUEST_ACTIONS_PAGE = 211;
+
+// The sheet's tabs.
+inline constexpr SHORT kCameraTab = 0;
+inline constexpr SHORT kMonitorTab = 1;
+inline constexpr SHORT kAlarmTab = 2;
+inline constexpr SHORT kCommandScriptTab = 9;
+inline constexpr int kSheetTabCount = 11;
+
+class CPropSht : public CPropertySheet {
+    DECLARE_DYNAMIC(CPropSht)
+
+public:
+    // parent, when it is a CEditorHost, is the host of the pages.
+    explicit CPropSht(UINT captionId, CWnd* parent = nullptr, UINT selectPage = 0);
+    explicit CPropSht(LPCTSTR caption, CWnd* parent = nullptr, UINT selectPage = 0);
+    ~CPropSht() override;
+
+    // Enables or disables the controls of every page in the tabs.
+    void EnablePages(BOOL enable);
+    // The sheet takes the size of the view's client area.
+    void FitToView();
+    CEditorHost* GetHost() const { return m_pHost; }
+    // The page at tab, null past the tabs.
+    CPropPage* GetTabPage(int tab) const;
+
+    BOOL PreTranslateMessage(MSG* msg) override;
+
+    CFramePage m_cameraPage{IDD_CAMERA_PAGE, 0};
+    CFramePage m_monitorPage{IDD_MONITOR_PAGE, 1};
+    CFramePage m_alarmPage{IDD_ALARM_PAGE, 2};
+    CFramePage m_userPage{IDD_USER_PAGE, 3};
+    CFramePage m_sequencePage{IDD_SEQUENCE_PAGE, 4};
+    CFramePage m_lockoutPage{IDD_LOCKOUT_PAGE, 5};
+    CFramePage m_timeEventPage{IDD_TIME_EVENT_PAGE, 6};
+    CFramePage m_keyboardPage{IDD_KEYBOARD_PAGE, 7};
+    CFramePage m_parameterPage{IDD_PARAMETER_PAGE, 8};
+    CFramePage m_commandScriptPage{IDD_COMMAND_SCRIPT_PAGE, 9};
+    CFramePage m_audioGroupPage{IDD_AUDIO_GROUP_PAGE, 11};
+    CFramePage m_serviceRequestActionsPage{IDD_SERVICE_REQUEST_ACTIONS_PAGE, 10};
+
+protected:
+    BOOL OnInitDialog() override;
+    void OnSize(UINT type, int cx, int cy) override;
+    void PostNcDestroy() override;
+    // A page with its own inner layout places it after the sheet's size changed.
+    virtual void LayOutPageInside(int) {}
+
+private:
+    void AddPages();
+
+    CWnd* m_pParent;
+    CEditorHost* m_pHost;
+};
+
+}  // namespace corvane::corv
