@@ -1,6 +1,7 @@
 #include "platform/ui/CustomWnd.h"
 
 #include "platform/ui/DC.h"
+#include "platform/ui/FrameWnd.h"
 #include "platform/ui/KeyState.h"
 #include "platform/ui/VirtualKeys.h"
 #include "platform/ui/WindowStyles.h"
@@ -10,6 +11,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -17,6 +19,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <array>
@@ -87,6 +90,8 @@ UINT KeyFlags(const QKeyEvent& event)
 // The character a key event typed, in the program's 8-bit encoding; 0 for none.
 UINT CharOf(const QKeyEvent& event)
 {
+    if ((event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) && (event.modifiers() & Qt::ControlModifier))
+        return '\n';
     const QByteArray bytes = event.text().toLocal8Bit();
     if (bytes.size() != 1)
         return 0;
@@ -524,6 +529,12 @@ void CCustomWnd::FocusNextControl()
         next->setFocus(Qt::TabFocusReason);
 }
 
+void CCustomWnd::PostTask(std::function<void()> task)
+{
+    if (m_pImpl)
+        QTimer::singleShot(0, m_pImpl->m_canvas, std::move(task));
+}
+
 QWidget* CCustomWnd::GetClientWidget() const
 {
     return m_pImpl ? m_pImpl->m_canvas : nullptr;
@@ -549,6 +560,8 @@ void CCustomWnd::OnSize(int, int) {}
 // ---- the in-place edit ----
 
 IMPLEMENT_DYNAMIC(CChildEdit, CWnd)
+
+CChildEdit::CChildEdit() = default;
 
 CChildEdit::~CChildEdit()
 {
@@ -578,8 +591,13 @@ void CChildEdit::DestroyWindow()
     Detach();
     if (edit != nullptr) {
         QObject::disconnect(edit, &QObject::destroyed, edit, nullptr);
-        delete edit;
+        // The window may end inside one of its own key events.
+        edit->removeEventFilter(m_pFilter.get());
+        edit->hide();
+        edit->deleteLater();
     }
+    if (m_pFilter)
+        m_pFilter.release()->deleteLater();
 }
 
 void CChildEdit::MoveWindow(const RECT& rectInParent)
@@ -666,6 +684,8 @@ private:
 
 }  // namespace
 
+CChildDropList::CChildDropList() = default;
+
 CChildDropList::~CChildDropList()
 {
     CChildDropList::DestroyWindow();
@@ -698,8 +718,13 @@ void CChildDropList::DestroyWindow()
     Detach();
     if (box != nullptr) {
         QObject::disconnect(box, &QObject::destroyed, box, nullptr);
-        delete box;
+        // The window may end inside one of its own key events.
+        box->removeEventFilter(m_pFilter.get());
+        box->hide();
+        box->deleteLater();
     }
+    if (m_pFilter)
+        m_pFilter.release()->deleteLater();
 }
 
 void CChildDropList::MoveWindow(const RECT& rectInParent)
@@ -738,4 +763,36 @@ void CChildDropList::ShowDropDown(BOOL show)
         box->showPopup();
     else
         box->hidePopup();
+}
+
+void MeasureText(LPCTSTR face, int pixelHeight, int weight, const CString& text, int& width, int& height)
+{
+    QImage image(1, 1, QImage::Format_RGB32);
+    QPainter painter(&image);
+    CDC dc(&painter, RGB(0, 0, 0), RGB(255, 255, 255));
+    dc.SelectFont(face, pixelHeight, weight);
+    dc.GetTextExtent(text, width, height);
+}
+
+BOOL GetWindowRectIn(const CWnd& window, const CWnd& parent, RECT* rect)
+{
+    const QWidget* widget = window.GetWidget();
+    const QWidget* host = parent.GetWidget();
+    if (widget == nullptr || host == nullptr)
+        return FALSE;
+    const QPoint topLeft = widget->mapTo(widget->window(), QPoint(0, 0));
+    const QPoint inHost = host->mapFrom(host->window(), topLeft);
+    *rect = RECT{inHost.x(), inHost.y(), inHost.x() + widget->width(), inHost.y() + widget->height()};
+    return TRUE;
+}
+
+CFrameWnd* FindParentFrame(const CWnd& window)
+{
+    const QWidget* widget = window.GetWidget();
+    for (widget = widget == nullptr ? nullptr : widget->parentWidget(); widget != nullptr;
+         widget = widget->parentWidget()) {
+        if (auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromWidget(widget)))
+            return frame;
+    }
+    return nullptr;
 }

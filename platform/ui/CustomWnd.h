@@ -14,6 +14,7 @@
 #include <memory>
 
 class CDC;
+class CFrameWnd;
 
 // Mouse key flags of the handlers.
 inline constexpr UINT kMouseLeft = 0x0001;
@@ -69,6 +70,9 @@ public:
     void EnableScrollBar(int bar, BOOL enable);
     BOOL IsScrollBarShown(int bar) const;
 
+    // task runs once the UI loop runs again, unless the window is gone by then.
+    void PostTask(std::function<void()> task);
+
     // The focus moves on to the next control of the parent's tab order.
     void FocusNextControl();
     BOOL HasFocus() const;
@@ -105,6 +109,7 @@ class CChildEdit : public CWnd {
     DECLARE_DYNAMIC(CChildEdit)
 
 public:
+    CChildEdit();
     ~CChildEdit() override;
     BOOL Create(CWnd* parent, UINT id);
     void DestroyWindow() override;
@@ -135,6 +140,7 @@ class CChildDropList : public CComboBox {
     DECLARE_DYNAMIC(CChildDropList)
 
 public:
+    CChildDropList();
     ~CChildDropList() override;
     BOOL Create(CWnd* parent, UINT id);
     void DestroyWindow() override;
@@ -160,3 +166,13 @@ private:
 
 // The virtual-key code of a Qt key (Qt::Key); 0 for one without.
 UINT VirtualKeyOfQtKey(int qtKey);
+
+// The window's rectangle in parent's client pixels; FALSE when either has no widget.
+BOOL GetWindowRectIn(const CWnd& window, const CWnd& parent, RECT* rect);
+
+// The nearest frame window that holds window; null when none does.
+CFrameWnd* FindParentFrame(const CWnd& window);
+
+// The pixel width and height of text in a font as CDC::SelectFont names it, measured without
+// a window.
+void MeasureText(LPCTSTR face, int pixelHeight, int weight, const CString& text, int& width, int& height);
