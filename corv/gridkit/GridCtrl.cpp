@@ -216,6 +216,7 @@ BOOL CGridCtrl::Create(CWnd* parent, UINT id, const RECT& rect)
     m_pParent = parent;
     CWnd::SetWindowText(kGridWindowName);
     InitGrid();
+    SyncScrollBars();
     return TRUE;
 }
 
@@ -552,19 +553,39 @@ void CGridCtrl::OnChar(UINT ch, UINT repeat, UINT flags)
     RouteChar(*this, ch, repeat, flags);
 }
 
-void CGridCtrl::OnHScroll(UINT code, UINT position)
+void CGridCtrl::OnScrollHorz(UINT code, UINT position)
 {
     static_cast<CGridEngine&>(*this).OnHScroll(static_cast<int>(code), static_cast<int>(position), nullptr);
 }
 
-void CGridCtrl::OnVScroll(UINT code, UINT position)
+void CGridCtrl::OnScrollVert(UINT code, UINT position)
 {
     static_cast<CGridEngine&>(*this).OnVScroll(static_cast<int>(code), static_cast<int>(position), nullptr);
+    SetScrollPage(SB_VERT, m_nVPageSize - m_nFixedRows);
 }
 
-void CGridCtrl::OnSize(int width, int height)
+void CGridCtrl::OnResize(int width, int height)
 {
     static_cast<CGridEngine&>(*this).OnSize(0, width, height);
+    SyncScrollBars();
+}
+
+void CGridCtrl::SyncScrollBars()
+{
+    // The engine sets a bar's range only as it scrolls; until then the bar would have no
+    // thumb to drag, and a bar without a range takes no clicks.
+    if (!m_bInitialized)
+        return;
+    if (m_bVScrollShown) {
+        SetGridScrollRange(SB_VERT, nullptr, nullptr, TRUE);
+        SetScrollPage(SB_VERT, m_nVPageSize - m_nFixedRows);
+        CCustomWnd::SetScrollPos(SB_VERT, m_nTopRow, TRUE);
+    }
+    if (m_bHScrollShown) {
+        SetGridScrollRange(SB_HORZ, nullptr, nullptr, TRUE);
+        SetScrollPage(SB_HORZ, m_nHPageSize - m_nFixedColumns);
+        CCustomWnd::SetScrollPos(SB_HORZ, m_nLeftColumn, TRUE);
+    }
 }
 
 void CGridCtrl::OnTimer(UINT_PTR id)

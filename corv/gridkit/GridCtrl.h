@@ -99,14 +99,16 @@ protected:
     void OnMouseMove(UINT flags, POINT point) override;
     void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
     void OnChar(UINT ch, UINT repeat, UINT flags) override;
-    void OnHScroll(UINT code, UINT position) override;
-    void OnVScroll(UINT code, UINT position) override;
-    void OnSize(int width, int height) override;
+    void OnScrollHorz(UINT code, UINT position) override;
+    void OnScrollVert(UINT code, UINT position) override;
+    void OnResize(int width, int height) override;
     void OnTimer(UINT_PTR id) override;
 
     DECLARE_MESSAGE_MAP()
 
 private:
+    void SyncScrollBars();
+
     CWnd* m_pParent = nullptr;
 };
 

@@ -10,7 +10,6 @@
 #include <QCursor>
 #include <QEvent>
 #include <QFrame>
-#include <QGridLayout>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -19,6 +18,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
@@ -240,7 +240,7 @@ public:
         void resizeEvent(QResizeEvent* event) override
         {
             QWidget::resizeEvent(event);
-            m_window.OnSize(width(), height());
+            m_window.OnResize(width(), height());
         }
 
     private:
@@ -257,34 +257,58 @@ public:
         CCustomWnd& m_window;
     };
 
-    Impl(CCustomWnd& window, QWidget* parent, DWORD style) : m_frame(new QFrame(parent))
+    // Lays the drawing area and the bars out inside the border whenever its size changes.
+    class Frame : public QFrame {
+    public:
+        Frame(Impl& impl, QWidget* parent) : QFrame(parent), m_impl(impl) {}
+
+    protected:
+        void resizeEvent(QResizeEvent* event) override
+        {
+            QFrame::resizeEvent(event);
+            m_impl.Arrange();
+        }
+
+    private:
+        Impl& m_impl;
+    };
+
+    Impl(CCustomWnd& window, QWidget* parent, DWORD style) : m_frame(new Frame(*this, parent))
     {
         if (style & WS_BORDER) {
             m_frame->setFrameStyle(QFrame::Box | QFrame::Plain);
             m_frame->setLineWidth(1);
         }
-        auto* layout = new QGridLayout(m_frame);
-        // The frame's contents already leave out its border.
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(0);
         m_canvas = new Canvas(window, m_frame);
-        layout->addWidget(m_canvas, 0, 0);
         m_frame->setFocusProxy(m_canvas);
         for (int bar : {kBarHorz, kBarVert}) {
             auto* scrollBar = new QScrollBar(bar == kBarHorz ? Qt::Horizontal : Qt::Vertical, m_frame);
             scrollBar->setRange(0, 0);
             scrollBar->setFocusPolicy(Qt::NoFocus);
             scrollBar->setVisible((style & (bar == kBarHorz ? WS_HSCROLL : WS_VSCROLL)) != 0);
-            if (bar == kBarHorz)
-                layout->addWidget(scrollBar, 1, 0);
-            else
-                layout->addWidget(scrollBar, 0, 1);
             m_bars[static_cast<size_t>(bar)] = scrollBar;
             QObject::connect(scrollBar, &QAbstractSlider::actionTriggered, scrollBar,
                              [this, &window, bar](int action) { OnAction(window, bar, action); });
             QObject::connect(scrollBar, &QAbstractSlider::sliderReleased, scrollBar,
                              [this, &window, bar] { OnRelease(window, bar); });
         }
+    }
+
+    // Done at once rather than by a layout, so that the client area is right as soon as the
+    // window is made or a bar shows or hides.
+    void Arrange()
+    {
+        if (m_canvas == nullptr || m_bars[0] == nullptr || m_bars[1] == nullptr)
+            return;
+        const QRect area = m_frame->contentsRect();
+        const int extent = m_frame->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_bars[1]);
+        const int right = m_bars[1]->isHidden() ? 0 : extent;
+        const int bottom = m_bars[0]->isHidden() ? 0 : extent;
+        const int width = std::max(0, area.width() - right);
+        const int height = std::max(0, area.height() - bottom);
+        m_bars[0]->setGeometry(area.left(), area.top() + height, width, bottom);
+        m_bars[1]->setGeometry(area.left() + width, area.top(), right, height);
+        m_canvas->setGeometry(area.left(), area.top(), width, height);
     }
 
     void OnAction(CCustomWnd& window, int bar, int action)
@@ -341,9 +365,9 @@ public:
     static void Dispatch(CCustomWnd& window, int bar, UINT code, UINT position)
     {
         if (bar == kBarHorz)
-            window.OnHScroll(code, position);
+            window.OnScrollHorz(code, position);
         else
-            window.OnVScroll(code, position);
+            window.OnScrollVert(code, position);
     }
 
     QScrollBar* Bar(int bar) const { return m_bars[static_cast<size_t>(bar == kBarHorz ? 0 : 1)]; }
@@ -370,6 +394,7 @@ BOOL CCustomWnd::CreateChild(CWnd* parent, DWORD style, const RECT& rect, UINT i
     m_pImpl = std::make_unique<Impl>(*this, parent->GetWidget(), style);
     QFrame* frame = m_pImpl->m_frame;
     frame->setGeometry(QRectOf(rect));
+    m_pImpl->Arrange();
     Attach(frame, static_cast<int>(id));
     // The parent may take the window with it; the object must not outlive its widget.
     QObject::connect(frame, &QObject::destroyed, frame, [this] {
@@ -501,8 +526,10 @@ void CCustomWnd::SetScrollPage(int bar, int page)
 
 void CCustomWnd::ShowScrollBar(int bar, BOOL show)
 {
-    if (m_pImpl)
-        m_pImpl->Bar(bar)->setVisible(show != FALSE);
+    if (!m_pImpl)
+        return;
+    m_pImpl->Bar(bar)->setVisible(show != FALSE);
+    m_pImpl->Arrange();
 }
 
 void CCustomWnd::EnableScrollBar(int bar, BOOL enable)
@@ -553,9 +580,9 @@ void CCustomWnd::OnRButtonDown(UINT, POINT) {}
 void CCustomWnd::OnMouseMove(UINT, POINT) {}
 void CCustomWnd::OnKeyDown(UINT, UINT, UINT) {}
 void CCustomWnd::OnChar(UINT, UINT, UINT) {}
-void CCustomWnd::OnHScroll(UINT, UINT) {}
-void CCustomWnd::OnVScroll(UINT, UINT) {}
-void CCustomWnd::OnSize(int, int) {}
+void CCustomWnd::OnScrollHorz(UINT, UINT) {}
+void CCustomWnd::OnScrollVert(UINT, UINT) {}
+void CCustomWnd::OnResize(int, int) {}
 
 // ---- the in-place edit ----
 

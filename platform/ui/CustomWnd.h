@@ -60,7 +60,7 @@ public:
     BOOL HasCapture() const { return m_bCapture; }
 
     // The scroll bars. The bar keeps the position it is given: a user's action on it only
-    // calls OnHScroll or OnVScroll, whose handler sets the position it wants.
+    // calls OnScrollHorz or OnScrollVert, whose handler sets the position it wants.
     void SetScrollRange(int bar, int minimum, int maximum, BOOL redraw);
     int SetScrollPos(int bar, int position, BOOL redraw);
     int GetScrollPos(int bar) const;
@@ -95,9 +95,9 @@ protected:
     virtual void OnMouseMove(UINT flags, POINT point);
     virtual void OnKeyDown(UINT key, UINT repeat, UINT flags);
     virtual void OnChar(UINT ch, UINT repeat, UINT flags);
-    virtual void OnHScroll(UINT code, UINT position);
-    virtual void OnVScroll(UINT code, UINT position);
-    virtual void OnSize(int width, int height);
+    virtual void OnScrollHorz(UINT code, UINT position);
+    virtual void OnScrollVert(UINT code, UINT position);
+    virtual void OnResize(int width, int height);
 
 private:
     std::unique_ptr<Impl> m_pImpl;

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QWidget>
 
@@ -202,6 +203,33 @@ TEST_F(GridCtrlTest, DraggedSelectionCopiesAndPastesThroughTheClipboard)
     m_grid.OnCmdEditPaste();
     EXPECT_STREQ(static_cast<LPCTSTR>(m_grid.Text(5, 1)), "p");
     EXPECT_STREQ(static_cast<LPCTSTR>(m_grid.Text(5, 2)), "q");
+}
+
+}  // namespace corvane::corv::test
+
+namespace corvane::corv::test {
+
+TEST(GridCtrlScroll, TheVerticalBarScrollsRowsThatDoNotFit)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    EnsureUiApplication();
+    RegisterGridWindowClass();
+    HostWnd host;
+    MemoryGrid grid(100, 4);
+    grid.Fill(99, 3);
+    ASSERT_TRUE(grid.Create(&host, kGridId, RECT{0, 0, 400, 300}));
+    host.m_widget.show();
+    QApplication::processEvents();
+    QScrollBar* vertical = nullptr;
+    for (QScrollBar* bar : grid.GetWidget()->findChildren<QScrollBar*>(QString(), Qt::FindDirectChildrenOnly))
+        if (bar->orientation() == Qt::Vertical)
+            vertical = bar;
+    ASSERT_NE(vertical, nullptr);
+    EXPECT_EQ(vertical->minimum(), 1);
+    EXPECT_GT(vertical->maximum(), 80);
+    vertical->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_GT(grid.m_nTopRow, 5) << "a page down moves a page of rows";
+    EXPECT_EQ(vertical->value(), grid.m_nTopRow);
 }
 
 }  // namespace corvane::corv::test

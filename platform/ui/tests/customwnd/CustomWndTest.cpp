@@ -45,7 +45,7 @@ protected:
     void OnMouseMove(UINT flags, POINT point) override { Add("move", flags, point.x, point.y); }
     void OnKeyDown(UINT key, UINT, UINT) override { Add("key", key, 0, 0); }
     void OnChar(UINT ch, UINT, UINT) override { Add("char", ch, 0, 0); }
-    void OnVScroll(UINT code, UINT position) override
+    void OnScrollVert(UINT code, UINT position) override
     {
         Add("vscroll", code, static_cast<int>(position), 0);
         if (code == 1)

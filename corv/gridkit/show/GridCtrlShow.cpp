@@ -2,7 +2,7 @@
 // real X server. The host plays the frame: Ctrl+C, Ctrl+X, Ctrl+V and Delete are its Edit
 // accelerators. With a path as the first argument the table's cells are written there, one
 // "row column text" line each, after every change.
-#include "MemoryGrid.h"
+#include "../tests/window/MemoryGrid.h"
 #include "corv/gridkit/GridWindowClass.h"
 #include "platform/ui/UiApplication.h"
 
