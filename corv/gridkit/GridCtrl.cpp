@@ -1,5 +1,6 @@
 #include "corv/gridkit/GridCtrl.h"
 
+#include "corv/gridkit/DeviceIconData.h"
 #include "corv/gridkit/GridCell.h"
 #include "corv/gridkit/GridInPlaceEditor.h"
 #include "corv/gridkit/GridInPlaceKeys.h"
@@ -413,7 +414,7 @@ void CGridCtrl::SetClipboardData(const CGridClipData& data)
     if (data.deviceData.empty())
         SetClipboardContents(text);
     else
-        SetClipboardContents(text, RegisterClipboardFormat(kDeviceClipboardFormat), data.deviceData);
+        SetClipboardContents(text, RegisterClipboardFormat(kDeviceIconFormatName), data.deviceData);
 }
 
 void CGridCtrl::ShowScrollBar(int bar, BOOL show)

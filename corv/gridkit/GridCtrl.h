@@ -10,9 +10,6 @@
 
 namespace corvane::corv {
 
-// The clipboard format of the device-icon data.
-inline constexpr char kDeviceClipboardFormat[] = "Mireth device control 2";
-
 class CGridCtrl : public CCustomWnd, public CGridDragLayer {
     DECLARE_DYNAMIC(CGridCtrl)
 

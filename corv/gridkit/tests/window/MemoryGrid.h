@@ -11,16 +11,17 @@
 
 namespace corvane::corv::test {
 
-class MemoryGrid : public CGridCtrl {
+template <typename Base>
+class MemoryGridOf : public Base {
 public:
-    MemoryGrid(int rows, int columns)
+    MemoryGridOf(int rows, int columns)
     {
-        m_nMaxRows = rows;
-        m_nMaxColumns = columns;
-        SetFixedRowClass(0, RUNTIME_CLASS(CHeaderCell));
-        SetFixedColumnClass(0, RUNTIME_CLASS(CHeaderCell));
+        this->m_nMaxRows = rows;
+        this->m_nMaxColumns = columns;
+        this->SetFixedRowClass(0, RUNTIME_CLASS(CHeaderCell));
+        this->SetFixedColumnClass(0, RUNTIME_CLASS(CHeaderCell));
         for (int column = 1; column < columns; ++column)
-            SetColumnClass(column, column == 2 ? RUNTIME_CLASS(CDropDownListCell) : RUNTIME_CLASS(CEditCell));
+            this->SetColumnClass(column, column == 2 ? RUNTIME_CLASS(CDropDownListCell) : RUNTIME_CLASS(CEditCell));
     }
 
     void OnGetCellText(int row, int column, CString& text) override
@@ -52,5 +53,7 @@ public:
 
     std::map<std::pair<int, int>, CString> m_texts;
 };
+
+using MemoryGrid = MemoryGridOf<CGridCtrl>;
 
 }  // namespace corvane::corv::test
