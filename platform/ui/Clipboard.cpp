@@ -1,5 +1,11 @@
 #include "platform/ui/Clipboard.h"
 
+#include <QByteArray>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QString>
+
 #include <map>
 #include <mutex>
 #include <string>
@@ -27,7 +33,77 @@ FormatTable& Formats()
     return table;
 }
 
+// The name a registered format was given; empty for any other number.
+std::string FormatName(UINT format)
+{
+    FormatTable& table = Formats();
+    const std::lock_guard<std::mutex> hold(table.lock);
+    for (const auto& [name, number] : table.formats) {
+        if (number == format)
+            return name;
+    }
+    return {};
+}
+
+// The MIME type a registered format travels under between programs.
+QString MimeTypeOf(UINT format)
+{
+    const std::string name = FormatName(format);
+    if (name.empty())
+        return {};
+    return QStringLiteral("application/x-corvane-format;value=\"%1\"").arg(QString::fromLatin1(name.c_str()));
+}
+
+QClipboard* SystemClipboard()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr ? QGuiApplication::clipboard()
+                                                                                   : nullptr;
+}
+
 }  // namespace
+
+BOOL SetClipboardContents(const CString& text, UINT format, const std::vector<BYTE>& bytes)
+{
+    QClipboard* clipboard = SystemClipboard();
+    if (clipboard == nullptr)
+        return FALSE;
+    auto* data = new QMimeData;
+    data->setText(QString::fromLocal8Bit(static_cast<LPCTSTR>(text)));
+    const QString mimeType = MimeTypeOf(format);
+    if (!mimeType.isEmpty())
+        data->setData(mimeType,
+                      QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
+    clipboard->setMimeData(data);
+    return TRUE;
+}
+
+BOOL IsClipboardTextAvailable()
+{
+    QClipboard* clipboard = SystemClipboard();
+    const QMimeData* data = clipboard == nullptr ? nullptr : clipboard->mimeData();
+    return data != nullptr && data->hasText();
+}
+
+BOOL GetClipboardText(CString& text)
+{
+    if (!IsClipboardTextAvailable())
+        return FALSE;
+    const QByteArray bytes = SystemClipboard()->mimeData()->text().toLocal8Bit();
+    text = CString(bytes.constData());
+    return TRUE;
+}
+
+BOOL GetClipboardFormatData(UINT format, std::vector<BYTE>& bytes)
+{
+    QClipboard* clipboard = SystemClipboard();
+    const QMimeData* data = clipboard == nullptr ? nullptr : clipboard->mimeData();
+    const QString mimeType = MimeTypeOf(format);
+    if (data == nullptr || mimeType.isEmpty() || !data->hasFormat(mimeType))
+        return FALSE;
+    const QByteArray stored = data->data(mimeType);
+    bytes.assign(stored.begin(), stored.end());
+    return TRUE;
+}
 
 UINT RegisterClipboardFormat(LPCTSTR name)
 {
