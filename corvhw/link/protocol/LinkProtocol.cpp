@@ -58,7 +58,7 @@ void CLinkProtocol::SendReject()
 void CLinkProtocol::ResetLinkState(DWORD now, LinkActions& actions)
 {
     FailAll(E_FAIL, actions);
-    sendSequence_ = oldestUnacknowledged_ = receiveSequence_ = 1;
+    sendSequence_ = oldestUnacknowledged_ = receiveSequence_ = sentUntil_ = 1;
     acknowledged_.fill(false);
     dataLinkMode_ = false;
     heartbeat_ = false;
@@ -125,6 +125,8 @@ std::span<const std::uint8_t> CLinkProtocol::HandOutData(QueuedFrame queued)
     const std::size_t length = request.frame.size() - queued.offset;
     inFlight_ = FrameInFlight{FrameClass::Data, sendSequence_, queued.offset, length};
     slots_[sendSequence_] = std::move(request);
+    if (Distance(oldestUnacknowledged_, Next(sendSequence_)) > Distance(oldestUnacknowledged_, sentUntil_))
+        sentUntil_ = Next(sendSequence_);
     return std::span<const std::uint8_t>(slots_[sendSequence_]->frame).subspan(queued.offset);
 }
 
@@ -402,8 +404,13 @@ std::optional<LinkReceiveError> CLinkProtocol::OnReject(std::uint8_t sequence, L
         queued.sealed = false;
         queued.offset = 0;
     }
-    // The purge cuts the frame being written; its data frame's request is still in slot A
-    // and is repeated with the others.
+    // The data frame being written may have reached the switcher whole though its write is
+    // not reported yet, so it counts as sent: a reject naming the number after it then keeps
+    // the frames before as they are. Numbering them anew would have the switcher take its
+    // answers to the old frames for the new ones, and hand each request the reply of the next.
+    // Its request stays in slot A; when the purge cut it, the reject names it or one before.
+    if (inFlight_ && inFlight_->frameClass == FrameClass::Data && !inFlight_->acknowledged)
+        sendSequence_ = Next(sendSequence_);
     if (inFlight_ && inFlight_->frameClass == FrameClass::Acknowledgement) {
         acknowledgementChain_.clear();
         acknowledgementPending_ = false;
@@ -415,8 +422,19 @@ std::optional<LinkReceiveError> CLinkProtocol::OnReject(std::uint8_t sequence, L
 
     std::uint8_t first = oldestUnacknowledged_;
     const std::uint8_t step = Distance(oldestUnacknowledged_, sequence);
-    if (step > 0 && step <= Outstanding()) {
+    if (step > 0 && step <= Distance(oldestUnacknowledged_, sentUntil_)) {
         SendEnquiry(false);
+        // Frames an earlier reject took back went out before it, and the switcher has those
+        // before n: they keep their numbers and wait for their acknowledgements.
+        for (auto it = taken.begin(); it != taken.end() && Outstanding() < step;) {
+            if (it->frameClass != FrameClass::Data) {
+                ++it;
+                continue;
+            }
+            slots_[sendSequence_] = std::move(*it->request);
+            sendSequence_ = Next(sendSequence_);
+            it = taken.erase(it);
+        }
         first = sequence;
     } else {
         oldestUnacknowledged_ = sequence;

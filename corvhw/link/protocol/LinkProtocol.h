@@ -270,6 +270,9 @@ private:
     std::uint8_t sendSequence_ = 1;
     std::uint8_t oldestUnacknowledged_ = 1;
     std::array<std::optional<Request>, kSequenceCount> slots_;
+    // The number after the newest frame handed out. A reject takes A back, but the switcher
+    // may hold every frame before this one.
+    std::uint8_t sentUntil_ = 1;
 
     // Receive side: R and flag[n] = the PC has acknowledged the switcher's frame n.
     std::uint8_t receiveSequence_ = 1;

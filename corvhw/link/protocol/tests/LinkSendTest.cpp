@@ -163,6 +163,43 @@ TEST_F(LinkSendTest, RejectTakesBackFrameBeingWritten)
     EXPECT_THAT(TakeActions(), ElementsAre(Acknowledged(1)));
 }
 
+// The switcher has 1 and 2 (its acknowledgement of 1 was lost) and names 3 before the write
+// of 2 is reported: both keep their numbers, so the switcher's answers stay theirs.
+TEST_F(LinkSendTest, RejectAfterFrameBeingWrittenKeepsTheNumbersSent)
+{
+    Send(1);
+    Drain();
+    Send(2);
+    Send(3);
+    ASSERT_TRUE(link.NextFrame());  // 2 goes out as frame 2
+    Receive(Reject(3));
+    link.FrameWritten(now, kSerialReadAborted, 0, actions);  // the purged write
+    TakeActions();
+
+    EXPECT_THAT(Drain(), ElementsAre(Enquiry(1), Data(3, {3})));
+    Receive(Ack(1, {11}));
+    Receive(Ack(2, {12}));
+    Receive(Ack(3, {13}));
+    EXPECT_THAT(TakeActions(), ElementsAre(Acknowledged(1, {11}), Acknowledged(2, {12}), Acknowledged(3, {13})));
+}
+
+// A second reject names 3 before the repeats of the first have gone: the switcher had 1 and 2
+// from before, so they keep their numbers.
+TEST_F(LinkSendTest, RejectAfterRejectKeepsTheNumbersTheSwitcherHas)
+{
+    for (LinkRequestToken token = 1; token <= 3; ++token)
+        Send(token);
+    Drain();
+    Receive(Reject(1));
+    Receive(Reject(3));
+    TakeActions();
+
+    EXPECT_THAT(Drain(), ElementsAre(Enquiry(1), Data(3, {3})));
+    Receive(Ack(1, {11}));
+    Receive(Ack(2, {12}));
+    EXPECT_THAT(TakeActions(), ElementsAre(Acknowledged(1, {11}), Acknowledged(2, {12})));
+}
+
 TEST_F(LinkSendTest, RejectRenumbersFrameWrittenInPart)
 {
     Send(1);
