@@ -1,7 +1,7 @@
 // The special character dialog driven as an operator would: the rows a title needs, the
 // text and the codes shown, codes refused and taken, the text edited, and how OK and Cancel
 // end it.
-#include "corv/gridkit/SpecialCharacterDlg.h"
+#include "corv/gridkit/CharacterEntryDlg.h"
 #include "corv/gridkit/res/resource.h"
 
 #include "platform/mfc/WinApp.h"
@@ -37,7 +37,7 @@ constexpr char kPrompt[] = "For Help, press F1";
 
 class CTestApp : public CWinApp {};
 
-class SpecialCharacterDlgTest : public ::testing::Test {
+class CharacterEntryDlgTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
@@ -109,7 +109,7 @@ protected:
     std::unique_ptr<CSpecialCharacterDlg> m_dialog = std::make_unique<CSpecialCharacterDlg>();
 };
 
-TEST_F(SpecialCharacterDlgTest, ShowsOneRowOfCodeBoxesPerEightCharacters)
+TEST_F(CharacterEntryDlgTest, ShowsOneRowOfCodeBoxesPerEightCharacters)
 {
     struct Case {
         int length;
@@ -143,7 +143,7 @@ TEST_F(SpecialCharacterDlgTest, ShowsOneRowOfCodeBoxesPerEightCharacters)
     }
 }
 
-TEST_F(SpecialCharacterDlgTest, ShowsPrintableCodesAsTheirCharactersAndTheRestAsDots)
+TEST_F(CharacterEntryDlgTest, ShowsPrintableCodesAsTheirCharactersAndTheRestAsDots)
 {
     QString text;
     std::vector<QString> boxes;
@@ -163,7 +163,7 @@ TEST_F(SpecialCharacterDlgTest, ShowsPrintableCodesAsTheirCharactersAndTheRestAs
     EXPECT_EQ(StatusText(), kPrompt);
 }
 
-TEST_F(SpecialCharacterDlgTest, ACodeIsCheckedWhenTheFocusLeavesItsBox)
+TEST_F(CharacterEntryDlgTest, ACodeIsCheckedWhenTheFocusLeavesItsBox)
 {
     struct Case {
         const char* typed;
@@ -202,7 +202,7 @@ TEST_F(SpecialCharacterDlgTest, ACodeIsCheckedWhenTheFocusLeavesItsBox)
     }
 }
 
-TEST_F(SpecialCharacterDlgTest, EnterInACodeBoxChecksItAndOnlyTheOkButtonEndsTheDialog)
+TEST_F(CharacterEntryDlgTest, EnterInACodeBoxChecksItAndOnlyTheOkButtonEndsTheDialog)
 {
     const INT_PTR result = Run({65, 66}, [&] {
         TypeInto(CodeBox(1), "2000");
@@ -218,7 +218,7 @@ TEST_F(SpecialCharacterDlgTest, EnterInACodeBoxChecksItAndOnlyTheOkButtonEndsThe
     EXPECT_EQ(m_dialog->m_codes[1], 67);
 }
 
-TEST_F(SpecialCharacterDlgTest, OkRefusesToEndWhileTheFocusIsInAnInvalidBox)
+TEST_F(CharacterEntryDlgTest, OkRefusesToEndWhileTheFocusIsInAnInvalidBox)
 {
     const INT_PTR result = Run({65, 66}, [&] {
         TypeInto(CodeBox(0), "5000");
@@ -229,7 +229,7 @@ TEST_F(SpecialCharacterDlgTest, OkRefusesToEndWhileTheFocusIsInAnInvalidBox)
     EXPECT_FALSE(TakeRecordedBeeps().empty());
 }
 
-TEST_F(SpecialCharacterDlgTest, CancelClosesWithoutCheckingTheBoxThatHasTheFocus)
+TEST_F(CharacterEntryDlgTest, CancelClosesWithoutCheckingTheBoxThatHasTheFocus)
 {
     const INT_PTR result = Run({65, 66}, [&] {
         TypeInto(CodeBox(0), "5000");
@@ -240,7 +240,7 @@ TEST_F(SpecialCharacterDlgTest, CancelClosesWithoutCheckingTheBoxThatHasTheFocus
     EXPECT_EQ(m_dialog->m_codes[0], 65);
 }
 
-TEST_F(SpecialCharacterDlgTest, EditingTheTextChangesTheCodesOfTheCharactersTyped)
+TEST_F(CharacterEntryDlgTest, EditingTheTextChangesTheCodesOfTheCharactersTyped)
 {
     struct Case {
         const char* label;
@@ -277,7 +277,7 @@ TEST_F(SpecialCharacterDlgTest, EditingTheTextChangesTheCodesOfTheCharactersType
     }
 }
 
-TEST_F(SpecialCharacterDlgTest, TheTextShownAgainOnTheWayToTheTextBoxIsNoEditOfTheUsers)
+TEST_F(CharacterEntryDlgTest, TheTextShownAgainOnTheWayToTheTextBoxIsNoEditOfTheUsers)
 {
     QString text;
     Run({65, 300}, [&] {
@@ -290,7 +290,7 @@ TEST_F(SpecialCharacterDlgTest, TheTextShownAgainOnTheWayToTheTextBoxIsNoEditOfT
     EXPECT_EQ(m_dialog->m_codes[1], 300);
 }
 
-TEST_F(SpecialCharacterDlgTest, ALongerTitleIsEditedInItsFirstTwentyFourCharacters)
+TEST_F(CharacterEntryDlgTest, ALongerTitleIsEditedInItsFirstTwentyFourCharacters)
 {
     m_dialog->m_nLength = 40;
     QTimer::singleShot(0, qApp, [this] { m_dialog->EndDialog(IDOK); });

@@ -1,4 +1,4 @@
-#include "corv/gridkit/SpecialCharacterDlg.h"
+#include "corv/gridkit/CharacterEntryDlg.h"
 
 #include "corv/gridkit/res/resource.h"
 

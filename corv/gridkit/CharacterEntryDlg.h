@@ -4,7 +4,7 @@
 // switcher's set is not the default one, the highest code, runs DoModal and takes the codes
 // after IDOK. Refused codes beep and are told on the main frame's status bar; OK never ends
 // the dialog while the focus is in a code box. The programs that show it compile in
-// res/SpecialCharacter.rc. UI thread only.
+// res/CharacterEntry.rc. UI thread only.
 #pragma once
 
 #include "platform/ui/Brush.h"
