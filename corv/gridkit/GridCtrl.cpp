@@ -240,6 +240,15 @@ void CGridCtrl::ResetLayout()
 
 // ---- window services ----
 
+void CGridCtrl::ConvertCorners(RECT* rect, void (CCustomWnd::*convert)(POINT*) const) const
+{
+    POINT topLeft{rect->left, rect->top};
+    POINT bottomRight{rect->right, rect->bottom};
+    (this->*convert)(&topLeft);
+    (this->*convert)(&bottomRight);
+    *rect = RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+}
+
 BOOL CGridCtrl::GetClientRect(RECT* rect)
 {
     CCustomWnd::GetClientRect(rect);
@@ -248,11 +257,7 @@ BOOL CGridCtrl::GetClientRect(RECT* rect)
 
 void CGridCtrl::ScreenToClient(RECT* rect)
 {
-    POINT topLeft{rect->left, rect->top};
-    POINT bottomRight{rect->right, rect->bottom};
-    CCustomWnd::ScreenToClient(&topLeft);
-    CCustomWnd::ScreenToClient(&bottomRight);
-    *rect = RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+    ConvertCorners(rect, &CCustomWnd::ScreenToClient);
 }
 
 void CGridCtrl::ScreenToClient(GridPoint* point)
@@ -264,11 +269,7 @@ void CGridCtrl::ScreenToClient(GridPoint* point)
 
 void CGridCtrl::ClientToScreen(RECT* rect)
 {
-    POINT topLeft{rect->left, rect->top};
-    POINT bottomRight{rect->right, rect->bottom};
-    CCustomWnd::ClientToScreen(&topLeft);
-    CCustomWnd::ClientToScreen(&bottomRight);
-    *rect = RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+    ConvertCorners(rect, &CCustomWnd::ClientToScreen);
 }
 
 void CGridCtrl::ClientToScreen(GridPoint* point)

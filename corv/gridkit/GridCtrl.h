@@ -104,6 +104,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // rect's two corners through convert (the window's screen and client coordinates).
+    void ConvertCorners(RECT* rect, void (CCustomWnd::*convert)(POINT*) const) const;
     void SyncScrollBars();
 
     CWnd* m_pParent = nullptr;
