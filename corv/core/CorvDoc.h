@@ -35,6 +35,7 @@
 #include "corv/core/model/AdviseList.h"
 #include "corv/core/model/ConfigurationDocument.h"
 #include "corv/core/proxies/HardwareDocumentProxy.h"
+#include "corv/editors/EditorDocument.h"
 #include "corv/gridkit/GridSize.h"
 #include "corv/tables/Alarms.h"
 #include "corv/tables/AudioGroups.h"
@@ -72,7 +73,7 @@ inline constexpr char kHardwareDocumentProgId[] = "CorvaneHardware.Document.1";
 // CreateHardwareDocument tries this often before it gives up.
 inline constexpr int kHardwareDocumentAttempts = 5;
 
-class CCorvDoc : public COleDocument, public CConfigurationDocument, public CClientDocument {
+class CCorvDoc : public COleDocument, public CConfigurationDocument, public CClientDocument, public CEditorDocument {
     DECLARE_SERIAL(CCorvDoc)
 
 public:
@@ -125,9 +126,11 @@ public:
     // primary or AT preview monitor.
     BOOL IsMonitorUsedByKeyboard(LONG monitor);
 
-    COnLineSetup& GetOnLineSetup() { return *m_onLineSetup; }
-    CBackUpController& GetBackUpController() { return *m_backUpController; }
-    CGridSize& GetGridSize() { return m_gridSize; }
+    CConfigurationDocument& GetConfiguration() override { return *this; }
+    COnLineSetup& GetOnLineSetup() override { return *m_onLineSetup; }
+    CBackUpController& GetBackUpController() override { return *m_backUpController; }
+    CGridSize& GetGridSize() override { return m_gridSize; }
+    std::vector<CString>& GetHostList() override { return m_hostList; }
     // The sink the camera table's ConfigureVideoLossResponse is given; no reference added.
     CConfigureVideoLossResponseSink& GetVideoLossResponseSink() { return *m_pVideoLossResponseSink; }
     // The capacity that goes to the hardware server, with the model's restrictions applied,
@@ -141,10 +144,10 @@ public:
     const std::vector<LONG>& GetMonitorFlags() const { return m_monitorFlags; }
 
     // Date and time texts in the miscellaneous set-up's formats (DocumentDateTime.h).
-    CString FormatDate(const CTime& time) const;
-    CString FormatTime(const CTime& time) const;
-    BOOL ParseDate(LPCTSTR text, CTime& time) const;
-    BOOL ParseTime(LPCTSTR text, CTime& time) const;
+    CString FormatDate(const CTime& time) const override;
+    CString FormatTime(const CTime& time) const override;
+    BOOL ParseDate(LPCTSTR text, CTime& time) const override;
+    BOOL ParseTime(LPCTSTR text, CTime& time) const override;
 
     // ---- Views, windows and the file commands (CorvDocViews.cpp) ----
     // The views and their frames (CDocumentViews).
@@ -241,8 +244,8 @@ public:
     void ToggleStatusDisplay() { m_statusApplication.ToggleStatusDisplay(); }
     void ToggleLogging() { m_statusApplication.ToggleLogging(); }
     void ShutdownStatusApplication() { m_statusApplication.ShutdownStatusApplication(); }
-    BOOL SuspendStatusApplication() { return m_statusApplication.SuspendStatusApplication(); }
-    void ResumeStatusApplication() { m_statusApplication.ResumeStatusApplication(); }
+    BOOL SuspendStatusApplication() override { return m_statusApplication.SuspendStatusApplication(); }
+    void ResumeStatusApplication() override { m_statusApplication.ResumeStatusApplication(); }
     CSupervisorDriver* NoteAutoSetup() { return m_statusApplication.NoteAutoSetup(); }
 
     // Lets go of the alarm set-up wizard, the tracker and the hand-off component, then the
@@ -326,7 +329,7 @@ public:
     // and nothing is sent. Without a hardware document (its re-creation failed) throws
     // COleException* CO_E_OBJNOTCONNECTED; the proxy's errors, and whatever else fails while
     // the request goes out, go to the caller, and the document is then not going on line.
-    void GoOnLine(LPDISPATCH sink, LONG id);
+    void GoOnLine(LPDISPATCH sink, LONG id) override;
     // Withdraws every recorded sink from the twins, unbinds every object and lets go of the
     // hardware document; the document's sinks hear that Hardware is null. recreate (FALSE
     // only from the destructor) then makes a fresh hardware document; when that fails the
@@ -336,13 +339,17 @@ public:
     // program), with the back-up controller's settings for the model with two controllers. OK
     // stores what the operator set through the objects' setters ("Local" as the host stores
     // an empty one) and goes on line, without a sink, when the operator asked for it.
-    void SetupCommPort(HWND window);
+    void SetupCommPort(HWND window) override;
     // Command ID_ONLINE_GO_OFF_LINE, posted when the switcher refused the configuration.
     void OnGoOffLine();
     // The request properties' puts, also for the frame's and the view's dialogs: passed to
     // the hardware document, on line or not, which answers on sink (none: no answer).
     void SetSystemTimeMember(LPDISPATCH sink, LONG id, DATE systemTime);
     void SetMonitorBroadcastMessageMember(LPDISPATCH sink, LONG id, LPCTSTR message);
+    void SetMonitorBroadcastMessage(LPDISPATCH sink, LONG id, LPCTSTR message) override
+    {
+        SetMonitorBroadcastMessageMember(sink, id, message);
+    }
     BOOL IsGoingOnLine() const { return m_onLineState.IsGoingOnLine(); }
     // The on-line flags and the pending GoOnLine's sink (CDocumentOnLineState).
     CDocumentOnLineState& GetOnLineState() { return m_onLineState; }
@@ -458,6 +465,7 @@ private:
 
     BOOL m_bLoading = FALSE;
     BOOL m_bSizingServiceRequests = FALSE;
+    std::vector<CString> m_hostList;
     BOOL m_bRefreshAlarmGroupPage = FALSE;
     BOOL m_bRefreshAlarmMonitorPage = FALSE;
     CDocumentStatusApplication m_statusApplication{*this};

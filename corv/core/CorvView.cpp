@@ -246,6 +246,11 @@ void CCorvView::OnDraw(CDC*)
     // The sheet covers the view.
 }
 
+CEditorDocument* CCorvView::GetEditorDocument()
+{
+    return GetCorvDocument();
+}
+
 BOOL CCorvView::IsOnLine() const
 {
     CCorvDoc* document = GetCorvDocument();

@@ -4,7 +4,7 @@
 // the table page and row it was asked to show. UI thread.
 #pragma once
 
-#include "corv/gridkit/PropSht.h"
+#include "corv/editors/PropSht.h"
 #include "corv/gridkit/TablePrinter.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/View.h"
@@ -79,6 +79,7 @@ public:
     BOOL m_bPageLeft = FALSE;
 
     // CEditorHost.
+    CEditorDocument* GetEditorDocument() override;
     BOOL IsOnLine() const override;
     SHORT GetSystemModel() const override;
     BOOL IsEmbeddedDocument() const override;

@@ -2,7 +2,6 @@
 
 #include "corv/gridkit/GridEngine.h"
 #include "corv/gridkit/GridStrings.h"
-#include "corv/gridkit/PropSht.h"
 
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Rect.h"
@@ -81,8 +80,7 @@ void CPropPage::GetButtonCaption(CString& caption, int)
 
 CEditorHost* CPropPage::GetHost() const
 {
-    auto* sheet = dynamic_cast<CPropSht*>(GetSheet());
-    return sheet != nullptr ? sheet->GetHost() : nullptr;
+    return m_pHost;
 }
 
 int CPropPage::EnableControls(BOOL enable)

@@ -15,6 +15,7 @@
 namespace corvane::corv {
 
 class CCorvaneTable;
+class CEditorDocument;
 class CPropPage;
 class CPropSht;
 
@@ -48,6 +49,8 @@ public:
 // What the pages ask of the view that shows their sheet and of its document.
 class CEditorHost {
 public:
+    // The document whose tables the pages edit; null when the host has none.
+    virtual CEditorDocument* GetEditorDocument() = 0;
     virtual BOOL IsBusy() const = 0;
     virtual BOOL IsOnLine() const = 0;
     virtual SHORT GetSystemModel() const = 0;
@@ -138,8 +141,10 @@ public:
     // column, the help hit-test the button or column under the point.
     DWORD HelpContextFor(int buttonId, LONG column);
 
-    // The sheet's view, null outside a main sheet.
+    // The sheet's view, null outside a view. The main sheet gives it to its pages, and a page
+    // that holds a sheet of its own to that sheet's pages.
     CEditorHost* GetHost() const;
+    void SetHost(CEditorHost* host) { m_pHost = host; }
 
     // The shown page's grid takes the view's Edit commands, and its tab is where a rebuilt
     // sheet opens.
@@ -163,6 +168,7 @@ protected:
     virtual void OnPrint() {}
 
 private:
+    CEditorHost* m_pHost = nullptr;
     std::unique_ptr<CEditorGrid> m_pGrid;
     int m_nButtons = 0;
     CString m_strCaptions[5];

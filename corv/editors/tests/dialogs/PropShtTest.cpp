@@ -1,6 +1,6 @@
 // The editors' main sheet: its eleven tabs in order with their captions, the pages' places,
 // and how it fills the window it sits in.
-#include "corv/gridkit/PropSht.h"
+#include "corv/editors/PropSht.h"
 
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/FrameWnd.h"
@@ -23,6 +23,7 @@ class CTestApp : public CWinApp {};
 // The view's side as the pages see it.
 class CHostFrame : public CFrameWnd, public CEditorHost {
 public:
+    CEditorDocument* GetEditorDocument() override { return nullptr; }
     BOOL IsBusy() const override { return busy; }
     BOOL IsOnLine() const override { return onLine; }
     SHORT GetSystemModel() const override { return model; }
@@ -84,6 +85,7 @@ public:
     explicit CTestSheet(CWnd* parent) : CPropSht("Main", parent, 0)
     {
         RemovePage(0);
+        page.SetHost(GetHost());
         AddPage(&page);
         SetActivePage(&page);
     }

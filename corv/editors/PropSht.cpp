@@ -1,4 +1,4 @@
-#include "corv/gridkit/PropSht.h"
+#include "corv/editors/PropSht.h"
 
 #include "platform/ui/KeyState.h"
 #include "platform/ui/Rect.h"
@@ -30,8 +30,11 @@ void CPropSht::AddPages()
                             static_cast<CPropPage*>(&m_sequencePage), static_cast<CPropPage*>(&m_lockoutPage),
                             static_cast<CPropPage*>(&m_timeEventPage), static_cast<CPropPage*>(&m_keyboardPage),
                             static_cast<CPropPage*>(&m_parameterPage), static_cast<CPropPage*>(&m_commandScriptPage),
-                            static_cast<CPropPage*>(&m_serviceRequestActionsPage)})
+                            static_cast<CPropPage*>(&m_serviceRequestActionsPage)}) {
+        page->SetHost(m_pHost);
         AddPage(page);
+    }
+    m_audioGroupPage.SetHost(m_pHost);
 }
 
 CPropPage* CPropSht::GetTabPage(int tab) const
