@@ -66,7 +66,9 @@
 
 namespace corvane::corv {
 
+class CCommSetupDlgBase;
 class CEventHandler;
+class CNetworkScan;
 struct CControllerSetupFields;
 
 inline constexpr char kHardwareDocumentProgId[] = "CorvaneHardware.Document.1";
@@ -336,9 +338,10 @@ public:
     // operator is told and the document stays without one until the next call.
     void GoOffLine(BOOL recreate);
     // The Communication Setup dialog over window (nothing unless it is a window of this
-    // program), with the back-up controller's settings for the model with two controllers. OK
-    // stores what the operator set through the objects' setters ("Local" as the host stores
-    // an empty one) and goes on line, without a sink, when the operator asked for it.
+    // program): the host dialog, with the back-up controller's settings for the model with
+    // two controllers. OK stores what the operator set through the objects' setters ("Local"
+    // as the host stores an empty one) and goes on line, without a sink, when the operator
+    // pressed Go Online.
     void SetupCommPort(HWND window) override;
     // Command ID_ONLINE_GO_OFF_LINE, posted when the switcher refused the configuration.
     void OnGoOffLine();
@@ -391,6 +394,12 @@ public:
 protected:
     // The last reference closes the document, which then ends.
     void OnFinalRelease() override;
+    // Fills dialog from the on-line set-up (and the back-up controller for the dual dialog),
+    // runs it and, on IDOK, stores what it holds and goes on line when asked.
+    void RunCommunicationSetup(CCommSetupDlgBase& dialog, BOOL host, BOOL dual);
+
+    // The host search that Refresh Host List runs.
+    std::shared_ptr<CNetworkScan> m_pNetworkScan;
 
     DECLARE_MESSAGE_MAP()
 

@@ -8,7 +8,7 @@
 #include "corv/core/model/AdviseHardwareSinks.h"
 #include "corv/core/model/EventFiring.h"
 #include "corv/core/model/ExternalHold.h"
-#include "corv/editors/CommunicationSetupDlg.h"
+#include "corv/editors/PortSetupDlg.h"
 #include "corv/res/resource.h"
 #include "shared/SwallowedException.h"
 
@@ -23,13 +23,15 @@ namespace {
 // The model with a primary and a back-up controller, and a supervisor.
 constexpr LONG kDualControllerModel = 5;
 
+// This platform counts as the NT family of Windows, whose Communication Setup names the host.
+constexpr bool kNtFamily = true;
+
 // What the Communication Setup dialog takes: these rates, data bits, stop bits and parities
-// (by their codes 0 to 2), each by its text; the host text that stands for this computer.
+// (by their codes 0 to 2), each by its text.
 constexpr LONG kBaudRates[] = {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
 constexpr SHORT kDataBits[] = {7, 8};
 constexpr SHORT kStopBits[] = {1, 2};
 constexpr LPCTSTR kParityTexts[] = {"None", "Odd", "Even"};
-constexpr LPCTSTR kLocalHost = "Local";
 
 CString NumberText(LONG value)
 {
@@ -151,39 +153,56 @@ void CCorvDoc::SetupCommPort(HWND window)
     CWnd* parent = CWnd::FromHandle(window);
     if (parent == nullptr)
         return;
-    const BOOL dual = GetSystemModel() == kDualControllerModel;
-    CCommunicationSetupDlg dialog(dual, parent);
+    if (!m_pNetworkScan)
+        m_pNetworkScan = MakeNetworkScan();
+    if (!kNtFamily) {
+        CPortSetupDlg dialog(*this, parent);
+        RunCommunicationSetup(dialog, FALSE, FALSE);
+    } else if (GetSystemModel() == kDualControllerModel) {
+        CDualPortSetupDlg dialog(*this, parent, m_pNetworkScan);
+        RunCommunicationSetup(dialog, TRUE, TRUE);
+    } else {
+        CHostPortSetupDlg dialog(*this, parent, m_pNetworkScan);
+        RunCommunicationSetup(dialog, TRUE, FALSE);
+    }
+}
+
+void CCorvDoc::RunCommunicationSetup(CCommSetupDlgBase& dialog, BOOL host, BOOL dual)
+{
     dialog.m_primary = SetupFieldsOf(*m_onLineSetup);
-    dialog.m_backUp = SetupFieldsOf(*m_backUpController);
-    dialog.m_strHost = m_onLineSetup->GetHost();
+    if (dual)
+        dialog.m_backUp = SetupFieldsOf(*m_backUpController);
+    dialog.m_strCurrentHost = m_onLineSetup->GetHost();
     if (dialog.DoModal() != IDOK)
         return;
     ApplySetupFields(dialog.m_primary, *m_onLineSetup);
     if (dual)
         ApplySetupFields(dialog.m_backUp, *m_backUpController);
-    m_onLineSetup->SetHost(dialog.m_strHost == kLocalHost ? "" : dialog.m_strHost.GetString());
-    if (dialog.m_bGoOnLine)
+    if (host)
+        m_onLineSetup->SetHost(dialog.m_strCurrentHost == GetLocalHostText() ? ""
+                                                                             : dialog.m_strCurrentHost.GetString());
+    if (dialog.m_bGoOnline)
         GoOnLine(nullptr, 0);
 }
 
 CControllerSetupFields CCorvDoc::SetupFieldsOf(const CSystemControllerInterface& controller)
 {
     CControllerSetupFields fields;
-    fields.baud = NumberText(controller.GetBaud());
+    fields.baudRate = NumberText(controller.GetBaud());
     fields.dataBits = ChoiceText(controller.GetDataBits(), kDataBits);
     fields.stopBits = ChoiceText(controller.GetStopBits(), kStopBits);
     const LONG parity = controller.GetParity();
     if (parity >= 0 && parity < static_cast<LONG>(std::size(kParityTexts)))
         fields.parity = kParityTexts[parity];
-    fields.handshaking = controller.GetHandshaking();
-    fields.autoBaud = controller.GetAutoBaud();
-    fields.comPort = controller.GetComPort();
+    fields.handshaking = controller.GetHandshaking() ? 1 : 0;
+    fields.autoBaud = controller.GetAutoBaud() ? 1 : 0;
+    fields.commPort = controller.GetComPort();
     return fields;
 }
 
 void CCorvDoc::ApplySetupFields(const CControllerSetupFields& fields, CSystemControllerInterface& controller)
 {
-    if (const LONG* baud = ChoiceOf(fields.baud, kBaudRates))
+    if (const LONG* baud = ChoiceOf(fields.baudRate, kBaudRates))
         controller.SetBaud(*baud);
     if (const SHORT* dataBits = ChoiceOf(fields.dataBits, kDataBits))
         controller.SetDataBits(*dataBits);
@@ -192,9 +211,11 @@ void CCorvDoc::ApplySetupFields(const CControllerSetupFields& fields, CSystemCon
     for (SHORT parity = 0; parity < static_cast<SHORT>(std::size(kParityTexts)); ++parity)
         if (fields.parity == kParityTexts[parity])
             controller.SetParity(parity);
-    controller.SetHandshaking(fields.handshaking);
-    controller.SetAutoBaud(fields.autoBaud);
-    controller.SetComPort(fields.comPort);
+    controller.SetHandshaking(fields.handshaking != 0);
+    controller.SetAutoBaud(fields.autoBaud != 0);
+    // No choice in the list (a port past it) keeps the port as it was.
+    if (fields.commPort >= 0)
+        controller.SetComPort(static_cast<SHORT>(fields.commPort));
 }
 
 void CCorvDoc::OnGoOffLine()

@@ -167,6 +167,25 @@ BOOL CWnd::KillTimer(UINT_PTR id)
 
 void CWnd::OnTimer(UINT_PTR) {}
 
+BOOL CWnd::PostMessage(HWND target, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    if (application == nullptr)
+        return FALSE;
+    // The handle is looked up only on arrival: the window may be gone, and handles are never
+    // reused.
+    QMetaObject::invokeMethod(
+        application,
+        [target, message, wParam, lParam] {
+            if (CWnd* window = FromHandle(target))
+                window->OnPostedMessage(message, wParam, lParam);
+        },
+        Qt::QueuedConnection);
+    return TRUE;
+}
+
+void CWnd::OnPostedMessage(UINT, WPARAM, LPARAM) {}
+
 CWnd* CWnd::GetDlgItem(int id) const
 {
     if (m_pWidget == nullptr)

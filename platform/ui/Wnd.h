@@ -109,6 +109,11 @@ public:
     UINT_PTR SetTimer(UINT_PTR id, UINT elapse);
     BOOL KillTimer(UINT_PTR id);
 
+    // From any thread: OnPostedMessage(message, wParam, lParam) of the window with handle
+    // target runs in the GUI thread's event loop (modal loops included), in the order posted;
+    // a window gone by then gets nothing. FALSE when there is no UI application to deliver it.
+    static BOOL PostMessage(HWND target, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+
     // The widget behind the window, for the layer and for tests that press its buttons;
     // null before the window is created and after it is destroyed. The widget belongs to
     // its Qt parent, or to the window that created it.
@@ -124,6 +129,9 @@ protected:
     void Detach();
     // A timer of the window is due. The window may destroy itself (or delete itself) here.
     virtual void OnTimer(UINT_PTR id);
+    // A message posted to the window (PostMessage); the base ignores it. The window may
+    // destroy itself here.
+    virtual void OnPostedMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
     QWidget* m_pWidget = nullptr;

@@ -46,24 +46,48 @@
 
 #define IDC_SETTINGS_CHANGED_TEXT 1359
 
-#define IDD_COMMUNICATION_SETUP_HOST 158
-#define IDD_COMMUNICATION_SETUP_DUAL 206
+// The Communication Setup dialogs: the local port alone, with the host PC, and with the
+// primary and the back-up controller; the scan for hosts.
+#define IDD_HOST_PORT_SETUP 158
+#define IDD_PORT_SETUP 193
+#define IDD_DUAL_PORT_SETUP 206
+#define IDD_NETWORK_SCAN 224
 
-// The fields of the Communication Setup dialogs: the primary controller's, the back-up
-// controller's in the same order, the host and the go-on-line box.
-#define IDC_PRIMARY_BAUD 1401
-#define IDC_PRIMARY_DATA_BITS 1402
-#define IDC_PRIMARY_STOP_BITS 1403
-#define IDC_PRIMARY_PARITY 1404
-#define IDC_PRIMARY_HANDSHAKING 1405
-#define IDC_PRIMARY_AUTO_BAUD 1406
-#define IDC_PRIMARY_COM_PORT 1407
-#define IDC_BACK_UP_BAUD 1411
-#define IDC_BACK_UP_DATA_BITS 1412
-#define IDC_BACK_UP_STOP_BITS 1413
-#define IDC_BACK_UP_PARITY 1414
-#define IDC_BACK_UP_HANDSHAKING 1415
-#define IDC_BACK_UP_AUTO_BAUD 1416
-#define IDC_BACK_UP_COM_PORT 1417
-#define IDC_HOST 1420
-#define IDC_GO_ON_LINE 1421
+// The local port dialog's settings and buttons.
+#define IDC_HANDSHAKING 1353
+#define IDC_COMM_PORT 1354
+#define IDC_BAUD_RATE 1355
+#define IDC_DATA_BITS 1356
+#define IDC_STOP_BITS 1357
+#define IDC_PARITY 1358
+#define IDC_GO_ONLINE 1351
+#define IDC_PORT_SETUP_HELP 1352
+// Auto-Baud has the same id in all three dialogs (the primary's in the dual one).
+#define IDC_AUTO_BAUD 1392
+
+// The host dialogs: the host, the primary controller's settings, the back-up controller's
+// (dual dialog only) and the buttons.
+#define IDC_CURRENT_HOST 1343
+#define IDC_REFRESH_HOST_LIST 1344
+#define IDC_PRIMARY_COMM_PORT 1145
+#define IDC_PRIMARY_DATA_BITS 1147
+#define IDC_PRIMARY_STOP_BITS 1148
+#define IDC_PRIMARY_HANDSHAKING 1149
+#define IDC_PRIMARY_BAUD_RATE 1150
+#define IDC_PRIMARY_PARITY 1103
+#define IDC_BACK_UP_COMM_PORT 1146
+#define IDC_BACK_UP_BAUD_RATE 1151
+#define IDC_BACK_UP_DATA_BITS 1152
+#define IDC_BACK_UP_STOP_BITS 1153
+#define IDC_BACK_UP_PARITY 1104
+#define IDC_BACK_UP_HANDSHAKING 1154
+#define IDC_BACK_UP_AUTO_BAUD 1393
+#define IDC_HOST_GO_ONLINE 1298
+#define IDC_HOST_SETUP_HELP 1348
+
+// The scan dialog's count of PCs found and its status.
+#define IDC_PCS_FOUND_COUNT 1406
+#define IDC_SCAN_STATUS 1407
+
+// The host combo's item for this computer.
+#define IDS_LOCAL_HOST 63772

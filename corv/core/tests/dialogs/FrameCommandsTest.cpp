@@ -3,6 +3,7 @@
 // around transfers, and the Auto Set Date/Time and Broadcast Message dialogs, each command's
 // enabling in every situation of the active document.
 #include "corv/core/tests/dialogs/OnLineFixture.h"
+#include "platform/ui/Controls.h"
 
 #include "platform/mfc/CmdUI.h"
 #include "platform/mfc/OleDateTime.h"
@@ -397,8 +398,8 @@ TEST_F(GoOnLineTest, TheViewsCommunicationSetupStoresWhatTheOperatorChose)
     UseModel(1);
     m_pDocument->GetOnLineSetup().SetBaud(19200);
     RunCommandWithDialog(*m_pFrame, ID_COMMUNICATION_SETUP, [](CDialog& dialog) {
-        dialog.SetDlgItemText(IDC_PRIMARY_BAUD, "9600");
-        dialog.SetDlgItemText(IDC_PRIMARY_COM_PORT, "1");
+        auto* baud = static_cast<CComboBox*>(dialog.GetDlgItem(IDC_PRIMARY_BAUD_RATE));
+        baud->SetCurSel(baud->FindStringExact(-1, "9600"));
         corv_test::Click(dialog, IDOK);
     });
     EXPECT_EQ(m_pDocument->GetOnLineSetup().GetBaud(), 9600);

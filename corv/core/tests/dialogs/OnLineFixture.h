@@ -16,6 +16,7 @@
 #include "corv/core/tests/support/DialogTestSupport.h"
 #include "corv/core/tests/support/FakeHardwareDocument.h"
 #include "corv/core/tests/support/StandInStatusServer.h"
+#include "corv/editors/NetworkScanDlg.h"
 #include "corv/editors/res/resource.h"
 #include "corv/res/resource.h"
 #include "shared/ConfigurationDocumentDispids.h"
@@ -221,6 +222,9 @@ public:
     }
 
     BOOL m_bOutOfMemoryGoingOnLine = FALSE;
+
+    using CCorvDoc::RunCommunicationSetup;
+    void SetNetworkScan(std::shared_ptr<CNetworkScan> scan) { m_pNetworkScan = std::move(scan); }
 };
 
 class COnLineTestApp : public CWinApp {
