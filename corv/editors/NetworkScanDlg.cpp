@@ -240,6 +240,9 @@ void CNetworkScanDlg::Finish(int result)
     m_pRun->Stop();
     KillTimer(m_nTimer);
     SetDlgItemText(IDC_SCAN_STATUS, "");
+    // The dialog shows whole while the UI thread waits, also when the search ended before it
+    // was first painted.
+    UpdateWindow();
     {
         CWaitCursor wait;
         m_pScan->WaitForWorker(m_hThread, kScanWorkerWait);
