@@ -180,8 +180,8 @@ protected:
 
 constexpr Settings kInLists{3, 19200, 7, 2, 1, TRUE, FALSE};
 // The set-up objects refuse other data bits, stop bits and parities; a port and a rate may lie
-// past the lists.
-constexpr Settings kOutsideLists{40, 14400, 8, 1, 0, FALSE, TRUE};
+// past the lists, the rate's text the start of one of theirs.
+constexpr Settings kOutsideLists{40, 115, 8, 1, 0, FALSE, TRUE};
 
 TEST_F(CommunicationSetupTest, TheDialogShowsTheSetUpAndOkWithoutChangesKeepsEveryValue)
 {
