@@ -12,6 +12,8 @@
 #include "platform/ui/Brush.h"
 #include "platform/ui/DC.h"
 
+#include <cstdlib>
+
 namespace corvane::corv {
 
 IMPLEMENT_DYNCREATE(CConsoleBaudCombo, CDropDownListCell)
@@ -38,14 +40,14 @@ struct ColumnWidth {
 };
 constexpr ColumnWidth kDefaultWidths[] = {{0, 10}, {1, 9}, {2, 8}, {3, 8}, {4, 7}, {5, 10}};
 
-// The unit of the default widths: the average character width of the window's own font, not
-// the grid's, plus 80, in the grid's logical units.
-int WidthUnit()
+// The unit of the default widths: the average character width of the window's own font (not
+// the grid's) measured in the grid's logical units, plus 80 of them.
+int WidthUnit(const CGridDC& dc)
 {
     const CDC plain(nullptr, 0, kWhite);
     TEXTMETRIC metrics{};
     plain.GetTextMetrics(&metrics);
-    return int(metrics.tmAveCharWidth) + 80;
+    return std::abs(dc.DPtoLP(GridPoint{int(metrics.tmAveCharWidth), 0}).x) + 80;
 }
 
 struct CellClass {
@@ -128,7 +130,7 @@ void CParamGrid::InitializeColWidths()
     CEditorDocument* document = m_pHost != nullptr ? m_pHost->GetEditorDocument() : nullptr;
     if (document == nullptr || !document->GetGridSize().InitWidths(kParamGridKind))
         return;
-    const int unit = WidthUnit();
+    const int unit = WidthUnit(MakeGridDC());
     for (const ColumnWidth& width : kDefaultWidths)
         SetColWidth(width.column, width.units * unit, FALSE);
     SetExtents(MakeGridDC());
