@@ -304,8 +304,8 @@ CommPortStore StoreCommPortText(CCommunicationPortSetup& setup, const CommPortCo
         port->SetBaud(std::atol(text.GetString()));
         return Stored(IDS_BAUD_MODIFIED);
     case kStopBitsColumn:
-        // The general and keyboard ports show no stop bits, data bits or parity: a paste or
-        // fill that reaches those cells must not change what nobody sees.
+        // The general and keyboard ports show no stop bits, data bits, parity or handshake: a
+        // paste, fill or clear that reaches those cells must not change what nobody sees.
         if (!HasFullSettings(row))
             return {};
         if (text.IsEmpty()) {
@@ -339,12 +339,12 @@ CommPortStore StoreCommPortText(CCommunicationPortSetup& setup, const CommPortCo
         port->SetParity(SHORT(index));
         return Stored(IDS_PARITY_MODIFIED);
     case kHandshakeColumn:
+        if (!HasFullSettings(row))
+            return {};
         if (text.IsEmpty()) {
             port->SetHandshaking(FALSE);
             return {};
         }
-        if (!HasFullSettings(row))
-            return {};
         if (text != "1" && text != "0")
             return Refused(IDS_INVALID_HANDSHAKE);
         port->SetHandshaking(text == "1");

@@ -134,6 +134,7 @@ const StoreCase kStoreCases[] = {
     {"KeyboardDataBitsStayHidden", kFast, kKeyboardRow, kDataBitsColumn, "8", 7, kSilent},
     {"Com2ParityStaysHidden", kFast, kComm2Row, kParityColumn, "None", odd_parity, kSilent},
     {"KeyboardHandshakeStaysHidden", kFast, kKeyboardRow, kHandshakeColumn, "0", TRUE, kSilent},
+    {"ClearedCom1HandshakeStaysHidden", kFast, kComm1Row, kHandshakeColumn, "", TRUE, kSilent},
 };
 
 class CommPortStoreTest : public ::testing::TestWithParam<StoreCase> {};
