@@ -92,6 +92,9 @@ public:
     void SetStatusText(const CString& text) override;
     void FitSheetToView() override;
     void SheetDestroyed(CPropSht* sheet) override;
+    SHORT GetParameterSubPage() const override { return m_nParameterSubPage; }
+    void SetParameterSubPage(SHORT index) override { m_nParameterSubPage = index; }
+    void SetRowToShow(LONG row) override { m_nRowToShow = row; }
 
     // Edit commands: to the current grid page's grid.
     void OnUpdateEdit(CCmdUI* cmdUI);
@@ -151,8 +154,7 @@ protected:
     void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
 
     // The hidden grid a table prints from, by its code of the Print Preview Selection list
-    // (23: audio groups); null for a table whose editor grid does not exist. The view has no
-    // grid pages yet, so only the command script prints.
+    // (23: audio groups); null for a table whose editor grid does not exist.
     virtual std::unique_ptr<ITablePrintGrid> MakePrintGrid(int previewCode);
 
 private:

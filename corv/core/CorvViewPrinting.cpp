@@ -2,6 +2,7 @@
 #include "corv/core/CorvDoc.h"
 #include "corv/core/CorvView.h"
 #include "corv/core/TransferDlg.h"
+#include "corv/editors/CommPortPrintGrid.h"
 #include "corv/gridkit/PrintPreviewSelectionDlg.h"
 
 #include "platform/ui/PrintInfo.h"
@@ -18,6 +19,7 @@ constexpr int kAudioGroupsCode = 23;
 constexpr int kAlarmTypeCode = 2;
 constexpr int kFirstLockoutCode = 10;
 constexpr int kLockoutCodes = 7;
+constexpr int kCommPortCode = 19;
 
 // What the titles of a table depend on, by its code.
 TablePrintContext ContextOf(int code)
@@ -43,9 +45,21 @@ int KindOf(int code)
 
 }  // namespace
 
-std::unique_ptr<ITablePrintGrid> CCorvView::MakePrintGrid(int)
+std::unique_ptr<ITablePrintGrid> CCorvView::MakePrintGrid(int previewCode)
 {
-    return nullptr;
+    CCorvDoc* document = GetCorvDocument();
+    if (document == nullptr)
+        return nullptr;
+    switch (previewCode) {
+    case kCommPortCode:
+        if (CCommunicationPortSetup* setup = document->GetCommunicationPortSetup();
+            setup != nullptr && document->GetCapacity() != nullptr)
+            return std::make_unique<CCommPortPrintGrid>(
+                *setup, CommPortContextOf(document->GetSystemModel(), *document->GetCapacity()));
+        return nullptr;
+    default:
+        return nullptr;
+    }
 }
 
 CString CCorvView::ScriptText() const

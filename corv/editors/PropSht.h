@@ -3,6 +3,7 @@
 // page is held but never shown. It deletes itself when its window ends. UI thread only.
 #pragma once
 
+#include "corv/editors/ParamPge.h"
 #include "corv/gridkit/PropPage.h"
 
 namespace corvane::corv {
@@ -37,7 +38,6 @@ inline constexpr UINT IDD_TIME_EVENT_PAGE = 134;
 inline constexpr UINT IDD_LOCKOUT_PAGE = 135;
 inline constexpr UINT IDD_USER_PAGE = 137;
 inline constexpr UINT IDD_KEYBOARD_PAGE = 138;
-inline constexpr UINT IDD_PARAMETER_PAGE = 174;
 inline constexpr UINT IDD_COMMAND_SCRIPT_PAGE = 177;
 inline constexpr UINT IDD_AUDIO_GROUP_PAGE = 210;
 inline constexpr UINT IDD_SERVICE_REQUEST_ACTIONS_PAGE = 211;
@@ -76,7 +76,7 @@ public:
     CFramePage m_lockoutPage{IDD_LOCKOUT_PAGE, 5};
     CFramePage m_timeEventPage{IDD_TIME_EVENT_PAGE, 6};
     CFramePage m_keyboardPage{IDD_KEYBOARD_PAGE, 7};
-    CFramePage m_parameterPage{IDD_PARAMETER_PAGE, 8};
+    CParamPge m_parameterPage;
     CFramePage m_commandScriptPage{IDD_COMMAND_SCRIPT_PAGE, 9};
     CFramePage m_audioGroupPage{IDD_AUDIO_GROUP_PAGE, 11};
     CFramePage m_serviceRequestActionsPage{IDD_SERVICE_REQUEST_ACTIONS_PAGE, 10};

@@ -12,6 +12,8 @@
 #include "platform/ui/DC.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/KeyState.h"
+#include "platform/ui/MDIChildWnd.h"
+#include "platform/ui/MDIFrameWnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/VirtualKeys.h"
 #include "platform/ui/WindowClass.h"
@@ -480,7 +482,10 @@ int CGridCtrl::MessageBox(UINT stringId, UINT type)
 
 void CGridCtrl::SetStatusText(UINT stringId)
 {
-    auto* frame = dynamic_cast<CFrameWnd*>(GetParentFrame());
+    CFrameWnd* frame = dynamic_cast<CFrameWnd*>(GetParentFrame());
+    // A document's window has no status bar of its own: the main window shows its texts.
+    if (auto* child = dynamic_cast<CMDIChildWnd*>(frame); child != nullptr && child->GetMDIFrame() != nullptr)
+        frame = child->GetMDIFrame();
     if (frame == nullptr)
         return;
     CString text;

@@ -70,6 +70,12 @@ public:
     // The sheet's window is gone and the sheet deletes itself.
     virtual void SheetDestroyed(CPropSht* sheet) = 0;
 
+    // The parameter sheet's current page (0 Comm Port, 1 Miscellaneous, 2 Options), where a
+    // rebuilt sheet opens it again, and the grid row a rebuilt sheet shows.
+    virtual SHORT GetParameterSubPage() const = 0;
+    virtual void SetParameterSubPage(SHORT index) = 0;
+    virtual void SetRowToShow(LONG row) = 0;
+
 protected:
     ~CEditorHost() = default;
 };

@@ -116,6 +116,32 @@ TEST_F(CorvViewPrintTest, PrintingTheCommandScriptWritesItsLinesUnderItsTitle)
         EXPECT_NE(text.find(printed), std::string::npos) << printed << " in\n" << text;
 }
 
+TEST_F(CorvViewPrintTest, PrintingTheParameterTablesWritesTheCommPortTable)
+{
+    CCorvView& view = NewDocumentView();
+    CCorvDoc& document = dynamic_cast<CCorvDoc&>(*view.GetDocument());
+    document.GetCommunicationPortSetup()->GetKeyboardPort().SetBaud(19200);
+    const fs::path file = fs::temp_directory_path() / ("corv-print-ports-" + std::to_string(::getpid()) + ".pdf");
+    WhenReady([] { return ActiveDialog() != nullptr; },
+              [] {
+                  CDialog& transfer = *ActiveDialog();
+                  transfer.CheckDlgButton(IDC_PARAMETER_TABLES, BST_CHECKED);
+                  Click(transfer, IDC_TRANSFER_ACTION);
+              });
+    QueuePrintDialogAnswer(IDOK);
+    QueueFileDialogAnswer(file.c_str());
+    view.OnFilePrintTables();
+    const std::string text = PdfText(file);
+    fs::remove(file);
+    for (const char* printed : {"Parameter Comm Port Table", "Baud", "Handshake", "Console"})
+        EXPECT_NE(text.find(printed), std::string::npos) << printed << " in\n" << text;
+    const std::size_t keyboard = text.find("Keyboard");
+    ASSERT_NE(keyboard, std::string::npos) << text;
+    EXPECT_NE(text.substr(keyboard, text.find('\n', keyboard) - keyboard).find("19200"), std::string::npos) << text;
+    // The model 6100 has no general ports: their rows do not print.
+    EXPECT_EQ(text.find("Com1"), std::string::npos) << text;
+}
+
 TEST_F(CorvViewPrintTest, ThePreviewShowsTheTableChosenAndACancelledChoiceShowsNone)
 {
     CCorvView& view = NewDocumentView();

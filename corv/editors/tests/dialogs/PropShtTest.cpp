@@ -41,6 +41,9 @@ public:
     void SetStatusText(const CString& text) override { status = text.GetString(); }
     void FitSheetToView() override {}
     void SheetDestroyed(CPropSht*) override { ++sheetsGone; }
+    SHORT GetParameterSubPage() const override { return parameterSubPage; }
+    void SetParameterSubPage(SHORT index) override { parameterSubPage = index; }
+    void SetRowToShow(LONG row) override { rowToShow = row; }
 
     BOOL busy = FALSE;
     BOOL onLine = FALSE;
@@ -54,6 +57,8 @@ public:
     bool pageLeft = false;
     std::string status;
     int sheetsGone = 0;
+    SHORT parameterSubPage = 0;
+    LONG rowToShow = 0;
 };
 
 // A table page of the test template, which counts its transfers.

@@ -7,6 +7,8 @@
 #include "corv/gridkit/GridWindowClass.h"
 #include "corv/gridkit/IconGridCtrl.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/MDIChildWnd.h"
+#include "platform/ui/MDIFrameWnd.h"
 #include "platform/ui/Static.h"
 #include "platform/ui/UiApplication.h"
 #include "platform/ui/WindowStyles.h"
@@ -15,7 +17,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTest>
 #include <QWidget>
 
@@ -210,6 +214,27 @@ TEST_F(GridCtrlTest, DraggedSelectionCopiesAndPastesThroughTheClipboard)
 }  // namespace corvane::corv::test
 
 namespace corvane::corv::test {
+
+// A grid in a document's window tells its texts in the main window's status bar.
+TEST(GridCtrlStatus, TheMainWindowOfADocumentWindowShowsTheText)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    EnsureUiApplication();
+    RegisterGridWindowClass();
+    auto* main = new CMDIFrameWnd;
+    ASSERT_TRUE(main->LoadFrame(1));
+    auto* child = new CMDIChildWnd;
+    ASSERT_TRUE(child->LoadFrame(1, WS_OVERLAPPEDWINDOW, main));
+    {
+        MemoryGrid grid(10, 4);
+        ASSERT_TRUE(grid.Create(child, kGridId, RECT{0, 0, 300, 200}));
+        grid.SetStatusText(IDS_GRID_HELP_PROMPT);
+        QStatusBar* bar = static_cast<QMainWindow*>(main->GetWidget())->findChild<QStatusBar*>();
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->currentMessage(), "For Help, press F1");
+    }
+    main->DestroyWindow();
+}
 
 TEST(GridCtrlScroll, TheVerticalBarScrollsRowsThatDoNotFit)
 {
