@@ -118,6 +118,8 @@ private:
             File(m_script.icons, "icon", id, where);
         else if (type.IsKeyword("BITMAP"))
             File(m_script.bitmaps, "bitmap", id, where);
+        else if (type.IsKeyword("CURSOR"))
+            File(m_script.cursors, "cursor", id, where);
         else if (type.IsKeyword("TEXTINCLUDE") || type.IsKeyword("DESIGNINFO") || type.IsKeyword("VERSIONINFO"))
             SkipBlock();
         else

@@ -236,12 +236,16 @@ TEST(RcScript, SkipsBlocksOfNoUseAndKeepsFiles)
                                 "1 VERSIONINFO FILEVERSION 1,0,0,1 FILEFLAGSMASK 0x3fL\n"
                                 "BEGIN BLOCK \"StringFileInfo\" BEGIN VALUE \"FileVersion\", \"1, 0\" END END\n"
                                 "128 ICON \"sample.ico\"\n"
-                                "2 BITMAP MOVEABLE PURE \"pictures/enabled.bmp\"\n");
+                                "2 BITMAP MOVEABLE PURE \"pictures/enabled.bmp\"\n"
+                                "28007 CURSOR DISCARDABLE \"sample.cur\"\n");
     ASSERT_EQ(script.icons.size(), 1u);
     EXPECT_EQ(script.icons[0].id, (ScriptId{128, std::nullopt}));
     EXPECT_EQ(script.icons[0].path, "sample.ico");
     ASSERT_EQ(script.bitmaps.size(), 1u);
     EXPECT_EQ(script.bitmaps[0].path, "pictures/enabled.bmp");
+    ASSERT_EQ(script.cursors.size(), 1u);
+    EXPECT_EQ(script.cursors[0].id, (ScriptId{28007, std::nullopt}));
+    EXPECT_EQ(script.cursors[0].path, "sample.cur");
 }
 
 struct ErrorCase {

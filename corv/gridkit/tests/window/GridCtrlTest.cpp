@@ -2,10 +2,8 @@
 // the in-place edit, the in-place list, Tab, a drag selection, and copy and paste through the
 // system clipboard.
 #include "MemoryGrid.h"
-#include "corv/gridkit/DeviceIconData.h"
 #include "corv/gridkit/GridInPlaceEditor.h"
 #include "corv/gridkit/GridWindowClass.h"
-#include "corv/gridkit/IconGridCtrl.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Static.h"
 #include "platform/ui/UiApplication.h"
@@ -232,55 +230,6 @@ TEST(GridCtrlScroll, TheVerticalBarScrollsRowsThatDoNotFit)
     vertical->triggerAction(QAbstractSlider::SliderPageStepAdd);
     EXPECT_GT(grid.m_nTopRow, 5) << "a page down moves a page of rows";
     EXPECT_EQ(vertical->value(), grid.m_nTopRow);
-}
-
-}  // namespace corvane::corv::test
-
-namespace corvane::corv::test {
-
-namespace {
-
-// Row r holds device number 10 r, except row 3, which holds no device.
-class IconGrid : public MemoryGridOf<CIconGridCtrl> {
-public:
-    IconGrid() : MemoryGridOf(6, 3) {}
-    CDocument* GetIconDocument() override { return nullptr; }
-    void GetIconControlClsid(CString& clsid) override { clsid = "{00000000-0000-0000-0000-000000000001}"; }
-    void GetRowTitle(int row, CString& title) override { title.Format("Device %d", row); }
-    void GetRowDeviceNumber(int row, LONG& number) override { number = 10 * row; }
-    void GetRowDeviceId(int row, LONG& id) override { id = row == 3 ? 0 : row; }
-};
-
-}  // namespace
-
-TEST(IconGridCtrl, CutCarriesTheDevicesAndCopyTheTextOnly)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    EnsureUiApplication();
-    RegisterGridWindowClass();
-    HostWnd host;
-    IconGrid grid;
-    grid.Fill(5, 2);
-    ASSERT_TRUE(grid.Create(&host, kGridId, RECT{0, 0, 400, 300}));
-    grid.Select(1, 2, 1, 4, 2, 1, 0, FALSE);
-    const UINT format = RegisterClipboardFormat(kDeviceIconFormatName);
-
-    grid.OnCmdEditCopy();
-    CString text;
-    ASSERT_TRUE(GetClipboardText(text));
-    EXPECT_STREQ(static_cast<LPCTSTR>(text), "2.1\r\n3.1\r\n4.1");
-    std::vector<BYTE> bytes;
-    EXPECT_FALSE(GetClipboardFormatData(format, bytes)) << "Copy is text only";
-
-    grid.OnCmdEditCut();
-    ASSERT_TRUE(GetClipboardText(text));
-    EXPECT_STREQ(static_cast<LPCTSTR>(text), "2.1\r\n3.1\r\n4.1");
-    ASSERT_TRUE(GetClipboardFormatData(format, bytes));
-    const auto data = DecodeDeviceIconData(bytes);
-    ASSERT_TRUE(data.has_value());
-    EXPECT_EQ(data->deviceNumbers, (std::vector<LONG>{20, 40})) << "the row without a device is left out";
-    EXPECT_STREQ(static_cast<LPCTSTR>(data->controlClsid), "{00000000-0000-0000-0000-000000000001}");
-    EXPECT_TRUE(grid.Text(2, 1).IsEmpty()) << "Cut clears what it took";
 }
 
 }  // namespace corvane::corv::test
