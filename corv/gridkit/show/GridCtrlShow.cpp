@@ -31,6 +31,7 @@
 namespace {
 
 using corvane::corv::CIconGridCtrl;
+using corvane::corv::test::HostWnd;
 using corvane::corv::test::MemoryGridOf;
 
 class ShownGrid : public MemoryGridOf<CIconGridCtrl> {
@@ -101,14 +102,6 @@ private:
     static QString Format() { return MimeTypeOf(RegisterClipboardFormat(corvane::corv::kDeviceIconFormatName)); }
 
     std::string m_path;
-};
-
-class HostWnd : public CWnd {
-public:
-    HostWnd() { Attach(&m_widget, 0); }
-    ~HostWnd() override { Detach(); }
-
-    QWidget m_widget;
 };
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Which entry of the resource library's device table gives the icon of a grid's devices.
 #include "corv/gridkit/DeviceIconLookup.h"
 
+#include "DeviceIconTestData.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -12,27 +14,13 @@ namespace {
 
 constexpr char kControl[] = "{33811781-310D-11CE-8F82-080009723BFC}";
 
-class Library : public IServerResourceLibrary {
-public:
-    explicit Library(std::map<UINT, std::string> strings) : m_strings(std::move(strings)) {}
-    BOOL LoadString(UINT id, CString& text) override
-    {
-        const auto found = m_strings.find(id);
-        if (found == m_strings.end())
-            return FALSE;
-        text = found->second.c_str();
-        return TRUE;
-    }
-    BOOL LoadBitmap(const CString& name, DeviceIconBitmap& bitmap) override
-    {
-        if (name != "ALARMICON")
-            return FALSE;
-        bitmap = DeviceIconBitmap{0, 2, 1, 4, 1, 24, {1, 2, 3, 4}};
-        return TRUE;
-    }
-
-    std::map<UINT, std::string> m_strings;
-};
+test::FakeResourceLibrary Library(std::map<UINT, std::string> strings)
+{
+    test::FakeResourceLibrary library;
+    library.m_strings = std::move(strings);
+    library.m_bitmaps["ALARMICON"] = DeviceIconBitmap{0, 2, 1, 4, 1, 24, {1, 2, 3, 4}};
+    return library;
+}
 
 // Mode, count, first id and ids per entry, then two entries at 20 and 30.
 std::map<UINT, std::string> Table(const char* mode, std::map<UINT, std::string> entries)
@@ -81,7 +69,7 @@ TEST(DeviceIconLookup, TheFirstUsableEntryOfTheControlGivesTheIcon)
          0, 0, false},
     };
     for (const auto& c : cases) {
-        Library library(c.strings);
+        test::FakeResourceLibrary library = Library(c.strings);
         const DeviceIconEntry entry = FindDeviceIconEntry(library, kControl);
         EXPECT_EQ(entry.iconIndex, c.index) << c.what;
         EXPECT_EQ(entry.bitmapNumber, c.bitmapNumber) << c.what;

@@ -27,26 +27,9 @@ namespace {
 
 constexpr UINT kGridId = 1001;
 
-class HostWnd : public CWnd {
-public:
-    HostWnd()
-    {
-        m_widget.resize(600, 400);
-        Attach(&m_widget, 0);
-    }
-    ~HostWnd() override { Detach(); }
-
-    QWidget m_widget;
-};
-
 class GridCtrlTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        EnsureUiApplication();
-        RegisterGridWindowClass();
-    }
+    static void SetUpTestSuite() { StartOffscreenGridWindows(); }
     void SetUp() override
     {
         m_grid.Fill(5, 3);
@@ -101,9 +84,7 @@ TEST(GridCtrlCreate, WithoutTheWindowClassNoWindowIsMade)
 
 TEST(GridCtrlCreate, TakesThePlaceholdersPlaceOrTheGivenRectangle)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    EnsureUiApplication();
-    RegisterGridWindowClass();
+    StartOffscreenGridWindows();
     HostWnd host;
     CStatic placeholder;
     ASSERT_TRUE(placeholder.Create("", WS_VISIBLE, RECT{20, 30, 220, 130}, &host, kGridId));
@@ -211,9 +192,7 @@ namespace corvane::corv::test {
 
 TEST(GridCtrlScroll, TheVerticalBarScrollsRowsThatDoNotFit)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    EnsureUiApplication();
-    RegisterGridWindowClass();
+    StartOffscreenGridWindows();
     HostWnd host;
     MemoryGrid grid(100, 4);
     grid.Fill(99, 3);

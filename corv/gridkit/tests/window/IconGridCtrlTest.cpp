@@ -2,6 +2,7 @@
 // stays text only) and in the drag of selected rows out of the grid, with the icon that the
 // configuration server's resource library names.
 #include "corv/gridkit/IconGridCtrl.h"
+#include "../DeviceIconTestData.h"
 #include "MemoryGrid.h"
 #include "corv/gridkit/DeviceIconData.h"
 #include "corv/gridkit/GridWindowClass.h"
@@ -24,47 +25,9 @@ namespace corvane::corv::test {
 
 namespace {
 
-using Bytes = std::vector<BYTE>;
-
 constexpr char kControl[] = "{3381177C-310D-11CE-8F82-080009723BFC}";
 constexpr char kServerClass[] = "{5F1D2C3B-0000-4000-8000-00000000AB01}";
 constexpr char kLibraryPath[] = "/opt/corvane/corvres.lib";
-
-class HostWnd : public CWnd {
-public:
-    HostWnd()
-    {
-        m_widget.resize(600, 400);
-        Attach(&m_widget, 0);
-    }
-    ~HostWnd() override { Detach(); }
-
-    QWidget m_widget;
-};
-
-// A resource library of strings and named bitmaps.
-class FakeLibrary : public IServerResourceLibrary {
-public:
-    BOOL LoadString(UINT id, CString& text) override
-    {
-        const auto found = m_strings.find(id);
-        if (found == m_strings.end())
-            return FALSE;
-        text = found->second.c_str();
-        return TRUE;
-    }
-    BOOL LoadBitmap(const CString& name, DeviceIconBitmap& bitmap) override
-    {
-        const auto found = m_bitmaps.find(static_cast<LPCTSTR>(name));
-        if (found == m_bitmaps.end())
-            return FALSE;
-        bitmap = found->second;
-        return TRUE;
-    }
-
-    std::map<UINT, std::string> m_strings;
-    std::map<std::string, DeviceIconBitmap> m_bitmaps;
-};
 
 // Row r shows physical number 10 r; the device of row 3 has logical number 0 and that of row
 // 4 none (-1), so neither gets an icon.
@@ -83,7 +46,7 @@ public:
     std::unique_ptr<IServerResourceLibrary> OpenResourceLibrary(const CString& path) override
     {
         m_openedPaths.push_back(static_cast<LPCTSTR>(path));
-        return m_library ? std::make_unique<FakeLibrary>(*m_library) : nullptr;
+        return m_library ? std::make_unique<FakeResourceLibrary>(*m_library) : nullptr;
     }
     DROPEFFECT DoDragDrop(const COleDataSource& source) override
     {
@@ -92,27 +55,11 @@ public:
     }
 
     CDocument m_document;
-    std::optional<FakeLibrary> m_library;
+    std::optional<FakeResourceLibrary> m_library;
     std::vector<std::string> m_openedPaths;
     std::vector<COleDataSource> m_dragged;
 };
 
-// The bytes as the map program reads them, written out here field by field.
-void Word(Bytes& bytes, WORD value)
-{
-    bytes.push_back(static_cast<BYTE>(value));
-    bytes.push_back(static_cast<BYTE>(value >> 8));
-}
-void Long(Bytes& bytes, DWORD value)
-{
-    Word(bytes, static_cast<WORD>(value));
-    Word(bytes, static_cast<WORD>(value >> 16));
-}
-void Text(Bytes& bytes, const std::string& text)
-{
-    bytes.push_back(static_cast<BYTE>(text.size()));
-    bytes.insert(bytes.end(), text.begin(), text.end());
-}
 // Document, control, the count, then each device's record: empty, 0, empty, its number, the
 // icon index and what follow (the bitmap number here).
 Bytes DeviceBytes(const std::vector<DWORD>& numbers, WORD index, WORD bitmapNumber)
@@ -134,9 +81,9 @@ Bytes DeviceBytes(const std::vector<DWORD>& numbers, WORD index, WORD bitmapNumb
 
 // A device table of two entries from id 100, ten ids apart: a gap, then the entry for
 // kControl with icon index 7 and bitmap number 12.
-FakeLibrary NumberedLibrary()
+FakeResourceLibrary NumberedLibrary()
 {
-    FakeLibrary library;
+    FakeResourceLibrary library;
     library.m_strings = {{5, "2"},   {6, "100"}, {7, "10"},       {8, "1"},        {100, "gap"}, {104, kControl},
                          {105, "3"}, {106, "4"}, {110, "device"}, {114, kControl}, {115, "7"},   {116, "12"}};
     return library;
@@ -152,12 +99,7 @@ void InstallLibrary(const char* path)
 
 class IconGridCtrlTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        EnsureUiApplication();
-        RegisterGridWindowClass();
-    }
+    static void SetUpTestSuite() { StartOffscreenGridWindows(); }
     void SetUp() override
     {
         m_grid.Fill(7, 2);
