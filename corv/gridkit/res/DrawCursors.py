@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-# Writes the grid's row-drag cursors as 32 x 32 one-bit cursor files from the pictures below:
-# "X" black, "o" white, "." clear. Run it here after changing a picture.
+# Writes the grid's cursors as 32 x 32 one-bit cursor files: those of a row drag from the
+# pictures below ("X" black, "o" white, "." clear), those of the hit test as white shapes with
+# a black edge. Run it here after changing one.
 import struct
 
 NO_DROP = """
@@ -94,6 +95,56 @@ def cursor(picture, hot_x, hot_y):
     return directory + entry + image
 
 
+def picture_of(white):
+    """The picture of a set of white (x, y) pixels edged in black."""
+    rows = []
+    for y in range(32):
+        row = ""
+        for x in range(32):
+            if (x, y) in white:
+                row += "o"
+            elif any((x + dx, y + dy) in white for dx in (-1, 0, 1) for dy in (-1, 0, 1)):
+                row += "X"
+            else:
+                row += "."
+        rows.append(row)
+    return "\n".join(rows)
+
+
+def box(left, top, right, bottom):
+    return {(x, y) for x in range(left, right + 1) for y in range(top, bottom + 1)}
+
+
+def head_right(tip_x, middle_y, size):
+    """An arrow head pointing right, its tip at tip_x, two pixels thick at the tip."""
+    return {(tip_x - d, y) for d in range(size) for y in range(middle_y - d, middle_y + 2 + d)}
+
+
+def head_left(tip_x, middle_y, size):
+    return {(tip_x + d, y) for d in range(size) for y in range(middle_y - d, middle_y + 2 + d)}
+
+
+def transposed(pixels):
+    return {(y, x) for (x, y) in pixels}
+
+
+SIZE_COLUMN = box(15, 7, 16, 24) | box(5, 15, 12, 16) | head_left(3, 15, 5) | box(19, 15, 26, 16) | head_right(28, 15, 5)
+SELECT_ROW = box(5, 14, 20, 17) | head_right(27, 15, 8)
+SELECT_ALL = box(5, 15, 26, 16) | box(15, 5, 16, 26) | head_left(3, 15, 4) | head_right(28, 15, 4)
+SELECT_ALL |= transposed(head_left(3, 15, 4) | head_right(28, 15, 4))
+DATA_CELL = box(13, 6, 18, 25) | box(6, 13, 25, 18)
+
+HIT_CURSORS = [
+    ("SizeColumn.cur", SIZE_COLUMN, 15, 15),
+    ("SizeRow.cur", transposed(SIZE_COLUMN), 15, 15),
+    ("SelectRow.cur", SELECT_ROW, 27, 15),
+    ("SelectColumn.cur", transposed(SELECT_ROW), 15, 27),
+    ("SelectAll.cur", SELECT_ALL, 15, 15),
+    ("DataCell.cur", DATA_CELL, 15, 15),
+]
+for name, white, hot_x, hot_y in HIT_CURSORS:
+    with open(name, "wb") as out:
+        out.write(cursor(picture_of(white), hot_x, hot_y))
 with open("NoDrop.cur", "wb") as out:
     out.write(cursor(NO_DROP, 14, 14))
 with open("Drop.cur", "wb") as out:

@@ -211,4 +211,28 @@ TEST(GridCtrlScroll, TheVerticalBarScrollsRowsThatDoNotFit)
     EXPECT_EQ(vertical->value(), grid.m_nTopRow);
 }
 
+TEST_F(GridCtrlTest, ThePointerShowsTheCursorOfTheSpotUnderIt)
+{
+    // Each cursor is told apart by its hot spot: the middle, or an arrow's tip.
+    const struct {
+        const char* spot;
+        int row;
+        int column;
+        QPoint hotSpot;
+    } cases[] = {
+        {"data cell", 2, 2, QPoint(15, 15)},
+        {"row header", 3, 0, QPoint(27, 15)},
+        {"column header", 0, 2, QPoint(15, 27)},
+        {"corner", 0, 0, QPoint(15, 15)},
+    };
+    for (const auto& c : cases) {
+        QTest::mouseMove(Canvas(), Centre(c.row, c.column));
+        EXPECT_EQ(Canvas()->cursor().shape(), Qt::BitmapCursor) << c.spot;
+        EXPECT_EQ(Canvas()->cursor().hotSpot(), c.hotSpot) << c.spot;
+    }
+    // Past the last column no cell lies under the pointer: the window class's arrow.
+    QTest::mouseMove(Canvas(), QPoint(Canvas()->width() - 5, Centre(2, 1).y()));
+    EXPECT_FALSE(Canvas()->testAttribute(Qt::WA_SetCursor));
+}
+
 }  // namespace corvane::corv::test
