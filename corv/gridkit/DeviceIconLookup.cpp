@@ -23,7 +23,7 @@ constexpr UINT kBitmapOffset = 6;
 constexpr long kBitmapNumbers = 1;
 constexpr long kBitmapImages = 2;
 
-// Registry values are read as into a buffer of this many bytes, the NUL included.
+// Registry values are read into a buffer of this many bytes, the NUL included.
 constexpr LONG kValueBuffer = 261;
 
 // A string of the library that is wholly a decimal number.
@@ -34,7 +34,8 @@ std::optional<long> Number(IServerResourceLibrary& library, UINT id)
         return std::nullopt;
     const char* begin = text;
     const char* end = begin + text.GetLength();
-    if (*begin == '+')
+    // One sign at most: from_chars takes a minus of its own.
+    if (*begin == '+' && begin + 1 != end && begin[1] != '-')
         ++begin;
     long value = 0;
     const auto [stop, error] = std::from_chars(begin, end, value);

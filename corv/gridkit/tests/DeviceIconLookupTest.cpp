@@ -54,6 +54,8 @@ TEST(DeviceIconLookup, TheFirstUsableEntryOfTheControlGivesTheIcon)
              return strings;
          }(),
          6, 11, false},
+        {"a signed index", Table("1", {{20, "device"}, {24, kControl}, {25, "+9"}, {26, "3"}}), 9, 3, false},
+        {"an index of two signs", Table("1", {{20, "device"}, {24, kControl}, {25, "+-9"}, {26, "3"}}), 0, 0, false},
         {"a bitmap number out of range", Table("1", {{20, "device"}, {24, kControl}, {25, "9"}, {26, "70000"}}), 0, 0,
          false},
         {"bitmap images", Table("2", {{20, "device"}, {24, kControl}, {25, "4"}, {26, "ALARMICON"}}), 4, 0, true},
