@@ -13,8 +13,9 @@ namespace corvane::corv {
 IMPLEMENT_DYNCREATE(CHeaderCell, CGridCellObject)
 IMPLEMENT_DYNCREATE(CEditCell, CGridCellObject)
 IMPLEMENT_DYNCREATE(CDropDownListCell, CGridCellObject)
-IMPLEMENT_DYNCREATE(CCheckBoxCell, CGridCellObject)
-IMPLEMENT_DYNCREATE(CRadioButtonCell, CGridCellObject)
+IMPLEMENT_DYNAMIC(CTwoStateCell, CGridCellObject)
+IMPLEMENT_DYNCREATE(CCheckBoxCell, CTwoStateCell)
+IMPLEMENT_DYNCREATE(CRadioButtonCell, CTwoStateCell)
 
 namespace {
 
@@ -281,42 +282,42 @@ GridSize BoxSize(CGridEngine& grid, bool aspect)
 
 }  // namespace
 
-CCheckBoxCell::CCheckBoxCell()
+CTwoStateCell::CTwoStateCell(BOOL squareOnScreen) : m_bSquareOnScreen(squareOnScreen)
 {
     m_nMapMode = kCellMapMode;
 }
 
-void CCheckBoxCell::Initialize()
+void CTwoStateCell::Initialize()
 {
-    const GridSize box = BoxSize(*m_pGrid, true);
+    const GridSize box = BoxSize(*m_pGrid, m_bSquareOnScreen != FALSE);
     m_nBoxWidth = box.cx;
     m_nBoxHeight = box.cy;
 }
 
-BOOL CCheckBoxCell::IsChecked()
+BOOL CTwoStateCell::IsChecked()
 {
     return CurrentText() == "1";
 }
 
-void CCheckBoxCell::SetChecked(BOOL checked)
+void CTwoStateCell::SetChecked(BOOL checked)
 {
     StoreWithUndo(checked ? "1" : "0");
 }
 
-void CCheckBoxCell::OnLButtonDown(UINT flags, int x, int y)
+void CTwoStateCell::OnLButtonDown(UINT flags, int x, int y)
 {
     m_pGrid->GridOnLButtonDown(flags, x, y);
     ShowHelpPrompt();
 }
 
-void CCheckBoxCell::OnLButtonUp(UINT flags, int x, int y)
+void CTwoStateCell::OnLButtonUp(UINT flags, int x, int y)
 {
     m_pGrid->GridOnLButtonUp(flags, x, y);
     SetChecked(!IsChecked());
     m_pGrid->InvalidateCell(m_nRow, m_nCol, FALSE);
 }
 
-void CCheckBoxCell::OnChar(UINT key, UINT, UINT)
+void CTwoStateCell::OnChar(UINT key, UINT, UINT)
 {
     if (key != VK_SPACE)
         return;
@@ -324,47 +325,8 @@ void CCheckBoxCell::OnChar(UINT key, UINT, UINT)
     m_pGrid->InvalidateCell(m_nRow, m_nCol, FALSE);
 }
 
-CRadioButtonCell::CRadioButtonCell()
-{
-    m_nMapMode = kCellMapMode;
-}
+CCheckBoxCell::CCheckBoxCell() : CTwoStateCell(TRUE) {}
 
-void CRadioButtonCell::Initialize()
-{
-    const GridSize box = BoxSize(*m_pGrid, false);
-    m_nBoxWidth = box.cx;
-    m_nBoxHeight = box.cy;
-}
-
-BOOL CRadioButtonCell::IsChecked()
-{
-    return CurrentText() == "1";
-}
-
-void CRadioButtonCell::SetChecked(BOOL checked)
-{
-    StoreWithUndo(checked ? "1" : "0");
-}
-
-void CRadioButtonCell::OnLButtonDown(UINT flags, int x, int y)
-{
-    m_pGrid->GridOnLButtonDown(flags, x, y);
-    ShowHelpPrompt();
-}
-
-void CRadioButtonCell::OnLButtonUp(UINT flags, int x, int y)
-{
-    m_pGrid->GridOnLButtonUp(flags, x, y);
-    SetChecked(!IsChecked());
-    m_pGrid->InvalidateCell(m_nRow, m_nCol, FALSE);
-}
-
-void CRadioButtonCell::OnChar(UINT key, UINT, UINT)
-{
-    if (key != VK_SPACE)
-        return;
-    SetChecked(!IsChecked());
-    m_pGrid->InvalidateCell(m_nRow, m_nCol, FALSE);
-}
+CRadioButtonCell::CRadioButtonCell() : CTwoStateCell(FALSE) {}
 
 }  // namespace corvane::corv

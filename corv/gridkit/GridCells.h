@@ -76,40 +76,44 @@ protected:
     std::unique_ptr<CGridInPlaceList> m_pList;
 };
 
-class CCheckBoxCell : public CGridCellObject {
+// A cell that shows "1" as set and anything else as clear; a click or the space bar flips it.
+class CTwoStateCell : public CGridCellObject {
+    DECLARE_DYNAMIC(CTwoStateCell)
+
+public:
+    void Initialize() override;
+    void OnLButtonDown(UINT flags, int x, int y) override;
+    void OnLButtonUp(UINT flags, int x, int y) override;
+    void OnChar(UINT key, UINT repeat, UINT flags) override;
+    virtual void SetChecked(BOOL checked);
+    virtual BOOL IsChecked();
+
+    int m_nBoxWidth = 0;
+    int m_nBoxHeight = 0;
+
+protected:
+    // squareOnScreen: the mark's height follows its width in pixels, so that it stays square
+    // on a screen whose pixels are not.
+    explicit CTwoStateCell(BOOL squareOnScreen);
+
+private:
+    BOOL m_bSquareOnScreen;
+};
+
+class CCheckBoxCell : public CTwoStateCell {
     DECLARE_DYNCREATE(CCheckBoxCell)
 
 public:
     CCheckBoxCell();
-
     void Draw(CGridDC& dc, int row, int column, const RECT& cell, const RECT& text) override;
-    void Initialize() override;
-    void OnLButtonDown(UINT flags, int x, int y) override;
-    void OnLButtonUp(UINT flags, int x, int y) override;
-    void OnChar(UINT key, UINT repeat, UINT flags) override;
-    virtual void SetChecked(BOOL checked);
-    virtual BOOL IsChecked();
-
-    int m_nBoxWidth = 0;
-    int m_nBoxHeight = 0;
 };
 
-class CRadioButtonCell : public CGridCellObject {
+class CRadioButtonCell : public CTwoStateCell {
     DECLARE_DYNCREATE(CRadioButtonCell)
 
 public:
     CRadioButtonCell();
-
     void Draw(CGridDC& dc, int row, int column, const RECT& cell, const RECT& text) override;
-    void Initialize() override;
-    void OnLButtonDown(UINT flags, int x, int y) override;
-    void OnLButtonUp(UINT flags, int x, int y) override;
-    void OnChar(UINT key, UINT repeat, UINT flags) override;
-    virtual void SetChecked(BOOL checked);
-    virtual BOOL IsChecked();
-
-    int m_nBoxWidth = 0;
-    int m_nBoxHeight = 0;
 };
 
 }  // namespace corvane::corv

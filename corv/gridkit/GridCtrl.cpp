@@ -660,4 +660,9 @@ void CGridCtrl::OnUpdateEditPaste(CCmdUI* cmdUI)
     cmdUI->Enable(CanPaste());
 }
 
+void CGridCtrl::SetCursor(HCURSOR cursor)
+{
+    CCustomWnd::SetCursor(cursor);
+}
+
 }  // namespace corvane::corv

@@ -71,6 +71,7 @@ public:
     int MessageBox(UINT stringId, UINT type) override;
     void SetStatusText(UINT stringId) override;
     void Beep() override;
+    void SetCursor(HCURSOR cursor) override;
 
     // For the in-place editors: a key-down they hand back, and the list's notifications.
     void KeyFromEditor(UINT key, UINT repeat, UINT flags);

@@ -1,7 +1,10 @@
 #include "corv/gridkit/GridDragLayer.h"
 
+#include "corv/gridkit/GridWindowClass.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/StockObjects.h"
+#include "platform/ui/WindowClass.h"
+#include "platform/win32/Module.h"
 
 #include <algorithm>
 
@@ -37,9 +40,11 @@ CGridDragLayer::CGridDragLayer()
 void CGridDragLayer::InitGrid()
 {
     GridOnInitialUpdate();
-    m_hNoDropCursor = IDC_GRID_NO_DROP;
-    m_hDropCursor = IDC_GRID_DROP;
-    m_hClassCursor = 0;
+    const HINSTANCE instance = GetModuleHandle(nullptr);
+    m_hNoDropCursor = ::LoadCursor(instance, IDC_GRID_NO_DROP);
+    m_hDropCursor = ::LoadCursor(instance, IDC_GRID_DROP);
+    WNDCLASS windowClass{};
+    m_hClassCursor = GetClassInfo(instance, kGridWindowClassName, &windowClass) ? windowClass.hCursor : nullptr;
 }
 
 void CGridDragLayer::OnDropRows(GridPoint) {}
@@ -98,9 +103,11 @@ void CGridDragLayer::GridOnMouseMove(UINT flags, int x, int y)
     if (m_bDragging) {
         MoveDragFrames(GridPoint{x, y});
         if (CanDropAt(GridPoint{x, y})) {
-            m_nCursorId = m_hDropCursor;
+            m_nCursorId = IDC_GRID_DROP;
+            SetCursor(m_hDropCursor);
         } else {
-            m_nCursorId = m_hNoDropCursor;
+            m_nCursorId = IDC_GRID_NO_DROP;
+            SetCursor(m_hNoDropCursor);
             GridOnLButtonUp(flags, x, y);
         }
         return;
@@ -159,8 +166,10 @@ void CGridDragLayer::GridOnLButtonUp(UINT flags, int x, int y)
 {
     CGridHitInfo hit;
     GetCCUnderPt(GridPoint{x, y}, hit);
-    if (m_bDragging)
-        m_nCursorId = m_hClassCursor;
+    if (m_bDragging) {
+        m_nCursorId = kHitNone;
+        SetCursor(m_hClassCursor);
+    }
     CGridEngine::GridOnLButtonUp(flags, x, y);
     if (hit.m_nRow >= 0 && hit.m_nRow == m_nPressedRow && (flags & MK_CONTROL))
         RemoveRowFromSelection(hit.m_nRow, hit.m_nCol);

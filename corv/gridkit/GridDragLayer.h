@@ -11,7 +11,7 @@
 
 namespace corvane::corv {
 
-// Cursor resources of a row drag.
+// Cursor resources of a row drag: where rows cannot be dropped, and where they can.
 inline constexpr int IDC_GRID_NO_DROP = 28007;
 inline constexpr int IDC_GRID_DROP = 28008;
 
@@ -37,9 +37,9 @@ public:
     BOOL m_bDragging = 0;
     GridPoint m_ptLastDrag;
     int m_nPressedRow = -1;
-    int m_hNoDropCursor = 0;
-    int m_hDropCursor = 0;
-    int m_hClassCursor = 0;
+    HCURSOR m_hNoDropCursor = nullptr;
+    HCURSOR m_hDropCursor = nullptr;
+    HCURSOR m_hClassCursor = nullptr;
 
 private:
     BOOL SelectionIsWholeDataRows() const;

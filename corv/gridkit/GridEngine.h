@@ -17,6 +17,7 @@
 #include "corv/gridkit/GridTypes.h"
 #include "platform/mfc/Map.h"
 #include "platform/mfc/Object.h"
+#include "platform/ui/StockObjects.h"
 
 #include <list>
 #include <map>
@@ -167,6 +168,8 @@ public:
     virtual int MessageBox(UINT stringId, UINT type) = 0;
     virtual void SetStatusText(UINT stringId) = 0;
     virtual void Beep() = 0;
+    // The pointer's cursor over the grid; null gives back the window class's cursor.
+    virtual void SetCursor(HCURSOR cursor) = 0;
 
     // ---- sizes ----
     int GetColWidth(int column) const;
@@ -275,7 +278,8 @@ public:
     BOOL m_bHScrollShown = 1;
     BOOL m_bRowSizable = 1;
     BOOL m_bColSizable = 1;
-    // The cursor shown (a hit-test code; 0 the arrow) and one that replaces the hit test's.
+    // The cursor shown (a hit-test code, which is also its cursor resource; 0 the window
+    // class's) and one that replaces the hit test's.
     int m_nCursorId = 0;
     int m_nCursorOverride = 0;
     std::vector<RECT> m_selection;
@@ -349,6 +353,8 @@ private:
     void ScrollLine(int bar, int code);
     BOOL KeyTarget(UINT key, BOOL control, BOOL shift, int& row, int& column);
     void SelectDrag(GridPoint point, UINT flags);
+    // Shows the cursor of a hit-test code, an override or a cursor resource.
+    void ShowCursorOf(int id);
     void EndSizing(GridPoint point);
     void InvalidateSizingLine();
     int ClampSizingLine(int position) const;

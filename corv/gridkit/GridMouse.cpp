@@ -2,6 +2,7 @@
 // outside the scrollable cells), and drags on a header's edge size a row or a column.
 #include "corv/gridkit/GridCell.h"
 #include "corv/gridkit/GridEngine.h"
+#include "platform/win32/Module.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -93,6 +94,18 @@ void CGridEngine::GridOnMouseMove(UINT flags, int x, int y)
     else
         GetCCUnderPt(GridPoint{x, y}, m_hit);
     m_nCursorId = m_nCursorOverride != 0 ? m_nCursorOverride : m_hit.m_nCode;
+    ShowCursorOf(m_nCursorId);
+}
+
+void CGridEngine::ShowCursorOf(int id)
+{
+    if (id == kHitNone) {
+        SetCursor(nullptr);
+        return;
+    }
+    // A spot without a cursor resource of its own shows the arrow.
+    HCURSOR cursor = ::LoadCursor(GetModuleHandle(nullptr), static_cast<UINT>(id));
+    SetCursor(cursor != nullptr ? cursor : ::LoadCursor(nullptr, IDC_ARROW));
 }
 
 void CGridEngine::SelectDrag(GridPoint point, UINT flags)

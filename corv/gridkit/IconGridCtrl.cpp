@@ -1,6 +1,6 @@
 #include "corv/gridkit/IconGridCtrl.h"
 
-#include "corv/gridkit/DeviceIconData.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/Document.h"
 
 namespace corvane::corv {
@@ -12,17 +12,28 @@ std::vector<BYTE> CIconGridCtrl::MakeDeviceIconData()
     CDeviceIconData data;
     if (CDocument* document = GetIconDocument())
         data.documentPath = document->GetPathName();
-    GetIconControlClsid(data.controlClsid);
+    GetIconClsid(data.controlClsid);
     for (const int row : SelectedDataRows(m_selectedCells, m_nFixedRows)) {
-        LONG id = 0;
-        GetRowDeviceId(row, id);
-        if (id <= 0)
-            continue;
-        LONG number = 0;
-        GetRowDeviceNumber(row, number);
-        data.deviceNumbers.push_back(number);
+        const LONG number = GetIconPhysicalNumber(row);
+        if (GetIconLogicalNumber(number) > 0)
+            data.deviceNumbers.push_back(number);
+    }
+    const CString path = FindServerResourceLibraryPath();
+    if (!path.IsEmpty()) {
+        // Opened for the lookup only and closed again at once.
+        if (const std::unique_ptr<IServerResourceLibrary> library = OpenResourceLibrary(path)) {
+            DeviceIconEntry entry = FindDeviceIconEntry(*library, data.controlClsid);
+            data.iconIndex = entry.iconIndex;
+            data.image = std::move(entry.image);
+            data.bitmapNumber = entry.bitmapNumber;
+        }
     }
     return EncodeDeviceIconData(data);
+}
+
+void CIconGridCtrl::AddDeviceData(COleDataSource& source)
+{
+    source.CacheGlobalData(RegisterClipboardFormat(kDeviceIconFormatName), MakeDeviceIconData());
 }
 
 void CIconGridCtrl::OnEditCopy()
@@ -36,7 +47,24 @@ void CIconGridCtrl::OnEditCopy()
 
 BOOL CIconGridCtrl::CanDropAt(GridPoint)
 {
+    SetCapture();
+    COleDataSource source;
+    SelectionCells();
+    AddDeviceData(source);
+    DoDragDrop(source);
     return FALSE;
+}
+
+std::unique_ptr<IServerResourceLibrary> CIconGridCtrl::OpenResourceLibrary(const CString&)
+{
+    // No form of resource library can be read yet (it comes with the map program's server
+    // plug-ins): the devices get icon 0.
+    return nullptr;
+}
+
+DROPEFFECT CIconGridCtrl::DoDragDrop(const COleDataSource& source)
+{
+    return source.DoDragDrop(*this);
 }
 
 }  // namespace corvane::corv

@@ -1,11 +1,15 @@
 #include "platform/ui/Clipboard.h"
 
+#include "platform/ui/DataSource.h"
+#include "platform/ui/MimeData.h"
+
 #include <QByteArray>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QString>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <string>
@@ -45,15 +49,6 @@ std::string FormatName(UINT format)
     return {};
 }
 
-// The MIME type a registered format travels under between programs.
-QString MimeTypeOf(UINT format)
-{
-    const std::string name = FormatName(format);
-    if (name.empty())
-        return {};
-    return QStringLiteral("application/x-corvane-format;value=\"%1\"").arg(QString::fromLatin1(name.c_str()));
-}
-
 QClipboard* SystemClipboard()
 {
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr ? QGuiApplication::clipboard()
@@ -62,19 +57,40 @@ QClipboard* SystemClipboard()
 
 }  // namespace
 
+QString MimeTypeOf(UINT format)
+{
+    const std::string name = FormatName(format);
+    if (name.empty())
+        return {};
+    return QStringLiteral("application/x-corvane-format;value=\"%1\"").arg(QString::fromLatin1(name.c_str()));
+}
+
+QMimeData* NewMimeData(const std::map<UINT, std::vector<BYTE>>& data)
+{
+    auto* mime = new QMimeData;
+    for (const auto& [format, bytes] : data) {
+        if (format == CF_TEXT) {
+            // The text ends at its NUL.
+            const auto end = std::find(bytes.begin(), bytes.end(), BYTE{0});
+            mime->setText(QString::fromLocal8Bit(reinterpret_cast<const char*>(bytes.data()), end - bytes.begin()));
+            continue;
+        }
+        const QString mimeType = MimeTypeOf(format);
+        if (!mimeType.isEmpty())
+            mime->setData(mimeType, QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                                               static_cast<qsizetype>(bytes.size())));
+    }
+    return mime;
+}
+
 BOOL SetClipboardContents(const CString& text, UINT format, const std::vector<BYTE>& bytes)
 {
-    QClipboard* clipboard = SystemClipboard();
-    if (clipboard == nullptr)
-        return FALSE;
-    auto* data = new QMimeData;
-    data->setText(QString::fromLocal8Bit(static_cast<LPCTSTR>(text)));
-    const QString mimeType = MimeTypeOf(format);
-    if (!mimeType.isEmpty())
-        data->setData(mimeType,
-                      QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
-    clipboard->setMimeData(data);
-    return TRUE;
+    COleDataSource source;
+    const LPCTSTR chars = text;
+    source.CacheGlobalData(CF_TEXT, std::vector<BYTE>(chars, chars + text.GetLength()));
+    if (format != 0 && format != CF_TEXT)
+        source.CacheGlobalData(format, bytes);
+    return source.SetClipboard();
 }
 
 BOOL IsClipboardTextAvailable()

@@ -1,5 +1,6 @@
 #include "platform/ui/CustomWnd.h"
 
+#include "platform/ui/CursorFile.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/KeyState.h"
@@ -560,6 +561,16 @@ void CCustomWnd::PostTask(std::function<void()> task)
 {
     if (m_pImpl)
         QTimer::singleShot(0, m_pImpl->m_canvas, std::move(task));
+}
+
+void CCustomWnd::SetCursor(HCURSOR cursor)
+{
+    if (!m_pImpl)
+        return;
+    if (cursor == nullptr)
+        m_pImpl->m_canvas->unsetCursor();
+    else
+        m_pImpl->m_canvas->setCursor(QCursorOf(cursor));
 }
 
 QWidget* CCustomWnd::GetClientWidget() const

@@ -7,6 +7,7 @@
 
 #include "platform/ui/Controls.h"
 #include "platform/ui/Rect.h"
+#include "platform/ui/StockObjects.h"
 #include "platform/ui/Wnd.h"
 #include "platform/win32/Messages.h"
 
@@ -55,6 +56,10 @@ public:
     int GetLogPixelsY() const;
 
     // Mouse events go to this window until ReleaseCapture, wherever the pointer is.
+    // The pointer's cursor over the drawing area (a handle of LoadCursor); null gives back the
+    // arrow of the window class.
+    void SetCursor(HCURSOR cursor);
+
     void SetCapture();
     void ReleaseCapture();
     BOOL HasCapture() const { return m_bCapture; }

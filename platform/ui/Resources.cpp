@@ -75,3 +75,8 @@ const FileResource* FindBitmapResource(ResourceId id)
 {
     return FindIn(&ResourceModule::bitmaps, id);
 }
+
+const FileResource* FindCursorResource(ResourceId id)
+{
+    return FindIn(&ResourceModule::cursors, id);
+}

@@ -1,5 +1,5 @@
 // The resource tables of a module: dialog templates, menus, accelerator tables, string
-// tables, icons and bitmaps. The resource compiler (tools/rc) turns each program's script
+// tables, icons, bitmaps and cursors. The resource compiler (tools/rc) turns each program's script
 // into static tables of these types and registers them at static-initialisation time; the
 // window layer finds them by id. All tables are plain constant data owned by the module that
 // registered them and live for the whole process.
@@ -114,6 +114,7 @@ struct ResourceModule {
     std::span<const AcceleratorTable> accelerators;
     std::span<const FileResource> icons;
     std::span<const FileResource> bitmaps;
+    std::span<const FileResource> cursors;
 };
 
 // Makes a module's resources visible to the Find calls below and its strings to LoadString
@@ -129,3 +130,4 @@ const MenuResource* FindMenuResource(ResourceId id);
 const AcceleratorTable* FindAcceleratorResource(ResourceId id);
 const FileResource* FindIconResource(ResourceId id);
 const FileResource* FindBitmapResource(ResourceId id);
+const FileResource* FindCursorResource(ResourceId id);

@@ -1,5 +1,7 @@
 #include "platform/ui/StockObjects.h"
 
+#include "platform/ui/Resources.h"
+
 #include <cstdint>
 
 namespace {
@@ -8,6 +10,9 @@ namespace {
 // plus the object's Windows number.
 constexpr std::uintptr_t kStockObjectTag = 0x7F000000;
 constexpr std::uintptr_t kSystemCursorTag = 0x7E000000;
+constexpr std::uintptr_t kResourceCursorTag = 0x7D000000;
+constexpr std::uintptr_t kTagMask = 0xFF000000;
+constexpr std::uintptr_t kNumberMask = 0x0000FFFF;
 
 constexpr int kStockObjects[] = {LTGRAY_BRUSH};
 constexpr UINT kSystemCursors[] = {IDC_ARROW};
@@ -24,10 +29,21 @@ HGDIOBJ GetStockObject(int object)
 
 HCURSOR LoadCursor(HINSTANCE instance, UINT cursorId)
 {
-    if (instance != nullptr)
-        return nullptr;
+    if (instance != nullptr) {
+        if (cursorId == 0 || cursorId > kNumberMask || FindCursorResource(cursorId) == nullptr)
+            return nullptr;
+        return reinterpret_cast<HCURSOR>(kResourceCursorTag + cursorId);
+    }
     for (UINT cursor : kSystemCursors)
         if (cursor == cursorId)
             return reinterpret_cast<HCURSOR>(kSystemCursorTag + cursorId);
     return nullptr;
+}
+
+const FileResource* CursorResourceOf(HCURSOR cursor)
+{
+    const auto value = reinterpret_cast<std::uintptr_t>(cursor);
+    if ((value & kTagMask) != kResourceCursorTag || (value & ~(kTagMask | kNumberMask)) != 0)
+        return nullptr;
+    return FindCursorResource(static_cast<UINT>(value & kNumberMask));
 }

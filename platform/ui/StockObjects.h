@@ -19,6 +19,11 @@ HGDIOBJ GetStockObject(int object);
 // System cursors (the Windows numbers).
 inline constexpr UINT IDC_ARROW = 32512;
 
-// A system cursor when instance is null; null for cursors the layer does not have and for
-// any instance's own cursors (none are used).
+struct FileResource;
+
+// A system cursor when instance is null, else the cursor resource of that number from the
+// registered resource modules (a program's resources are all its modules'); null for a
+// system cursor the layer does not have and for a resource that does not exist.
 HCURSOR LoadCursor(HINSTANCE instance, UINT cursorId);
+// The resource a handle from LoadCursor names; null for system cursors and other handles.
+const FileResource* CursorResourceOf(HCURSOR cursor);

@@ -65,10 +65,12 @@ public:
         Accelerators();
         Files(m_script.icons, "kIcons");
         Files(m_script.bitmaps, "kBitmaps");
+        Files(m_script.cursors, "kCursors");
         m_out << "constexpr ResourceModule kModule = {" << Quote(scriptName) << ", "
               << Span(m_script.strings, "kStrings") << ", " << Span(m_script.dialogs, "kDialogs") << ", "
               << Span(m_script.menus, "kMenus") << ", " << Span(m_script.accelerators, "kAccelerators") << ", "
-              << Span(m_script.icons, "kIcons") << ", " << Span(m_script.bitmaps, "kBitmaps") << "};\n\n"
+              << Span(m_script.icons, "kIcons") << ", " << Span(m_script.bitmaps, "kBitmaps") << ", "
+              << Span(m_script.cursors, "kCursors") << "};\n\n"
               << "[[maybe_unused]] const bool kRegistered = (RegisterResourceModule(kModule), true);\n\n"
               << "}  // namespace\n";
         return m_out.str();

@@ -82,4 +82,5 @@ struct Script {
     std::vector<ScriptAcceleratorTable> accelerators;
     std::vector<ScriptFile> icons;
     std::vector<ScriptFile> bitmaps;
+    std::vector<ScriptFile> cursors;
 };

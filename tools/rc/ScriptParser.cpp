@@ -20,6 +20,9 @@ struct ControlStatement {
     const char* className;
     std::uint32_t style;  // added to WS_CHILD | WS_VISIBLE
     bool hasText;
+    // Taken only when the statement writes no style: a combo box's kind is the one written,
+    // and ORing a default kind into it would turn a drop-down into a drop-down list.
+    std::uint32_t unwrittenStyle = 0;
 };
 
 constexpr ControlStatement kControlStatements[] = {
@@ -34,7 +37,7 @@ constexpr ControlStatement kControlStatements[] = {
     {"AUTORADIOBUTTON", "BUTTON", BS_AUTORADIOBUTTON | WS_TABSTOP, true},
     {"GROUPBOX", "BUTTON", BS_GROUPBOX, true},
     {"EDITTEXT", "EDIT", ES_LEFT | WS_BORDER | WS_TABSTOP, false},
-    {"COMBOBOX", "COMBOBOX", CBS_SIMPLE | WS_TABSTOP, false},
+    {"COMBOBOX", "COMBOBOX", WS_TABSTOP, false, CBS_SIMPLE},
     {"LISTBOX", "LISTBOX", LBS_NOTIFY | WS_BORDER, false},
     {"SCROLLBAR", "SCROLLBAR", SBS_HORZ, false},
 };
@@ -115,6 +118,8 @@ private:
             File(m_script.icons, "icon", id, where);
         else if (type.IsKeyword("BITMAP"))
             File(m_script.bitmaps, "bitmap", id, where);
+        else if (type.IsKeyword("CURSOR"))
+            File(m_script.cursors, "cursor", id, where);
         else if (type.IsKeyword("TEXTINCLUDE") || type.IsKeyword("DESIGNINFO") || type.IsKeyword("VERSIONINFO"))
             SkipBlock();
         else
@@ -290,11 +295,13 @@ private:
     }
 
     // The optional ", style [, exstyle]" that ends most control statements.
-    void TrailingStyles(ScriptControl& control, std::uint32_t defaultStyle)
+    void TrailingStyles(ScriptControl& control, std::uint32_t defaultStyle, std::uint32_t unwrittenStyle = 0)
     {
         control.style = kChildStyle | defaultStyle;
-        if (!m_in.Accept(','))
+        if (!m_in.Accept(',')) {
+            control.style |= unwrittenStyle;
             return;
+        }
         control.style = m_in.Expression(control.style);
         if (m_in.Accept(','))
             control.exStyle = m_in.Expression();
@@ -317,7 +324,7 @@ private:
         }
         control.id = ControlId();
         Rectangle(control.x, control.y, control.cx, control.cy);
-        TrailingStyles(control, statement.style);
+        TrailingStyles(control, statement.style, statement.unwrittenStyle);
         return control;
     }
 

@@ -1,5 +1,5 @@
 // The statements of a resource script: STRINGTABLE, DIALOG/DIALOGEX with their controls,
-// MENU, ACCELERATORS, ICON and BITMAP. LANGUAGE statements and TEXTINCLUDE, DESIGNINFO and
+// MENU, ACCELERATORS, ICON, BITMAP and CURSOR. LANGUAGE statements and TEXTINCLUDE, DESIGNINFO and
 // VERSIONINFO blocks are read over and dropped.
 #pragma once
 

@@ -1,33 +1,56 @@
 // Shows a grid window over a table in memory, for driving by hand or with xdotool under a
 // real X server. The host plays the frame: Ctrl+C, Ctrl+X, Ctrl+V and Delete are its Edit
 // accelerators. With a path as the first argument the table's cells are written there, one
-// "row column text" line each, after every change.
+// "row column text" line each, after every change. The grid is an icon grid: row r shows
+// device r, which has a logical number unless r is a multiple of 5.
+//   corv_gridkit_show [table file]
+//   corv_gridkit_show --drop-target <file>: a window titled "Drop" that takes a drop of
+//     device icons and writes their bytes to the file in hexadecimal, one line a drop.
 #include "../tests/window/MemoryGrid.h"
+#include "corv/gridkit/DeviceIconData.h"
 #include "corv/gridkit/GridWindowClass.h"
+#include "corv/gridkit/IconGridCtrl.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/Document.h"
+#include "platform/ui/MimeData.h"
 #include "platform/ui/UiApplication.h"
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QShortcut>
 #include <QWidget>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
 
-using corvane::corv::test::MemoryGrid;
+using corvane::corv::CIconGridCtrl;
+using corvane::corv::test::HostWnd;
+using corvane::corv::test::MemoryGridOf;
 
-class ShownGrid : public MemoryGrid {
+class ShownGrid : public MemoryGridOf<CIconGridCtrl> {
 public:
-    ShownGrid(int rows, int columns, std::string dumpPath) : MemoryGrid(rows, columns), m_dumpPath(std::move(dumpPath))
+    ShownGrid(int rows, int columns, std::string dumpPath)
+        : MemoryGridOf(rows, columns), m_dumpPath(std::move(dumpPath))
     {
+        m_document.SetPathName("/sites/show.cvn", FALSE);
     }
+
+    CDocument* GetIconDocument() override { return &m_document; }
+    void GetIconClsid(CString& clsid) override { clsid = "{3381177C-310D-11CE-8F82-080009723BFC}"; }
+    void GetIconCaption(int row, CString& caption) override { caption.Format("Device %d", row); }
+    LONG GetIconPhysicalNumber(int row) override { return row; }
+    LONG GetIconLogicalNumber(LONG physical) override { return physical % 5 == 0 ? 0 : physical + 100; }
 
     void OnCellChange(int row, int column, const CString& text) override
     {
-        MemoryGrid::OnCellChange(row, column, text);
+        MemoryGridOf::OnCellChange(row, column, text);
         Dump();
     }
 
@@ -45,15 +68,40 @@ public:
     }
 
 private:
+    CDocument m_document;
     std::string m_dumpPath;
 };
 
-class HostWnd : public CWnd {
+// Takes drops of device icons and writes each drop's bytes as a line of hexadecimal.
+class DropTarget : public QWidget {
 public:
-    HostWnd() { Attach(&m_widget, 0); }
-    ~HostWnd() override { Detach(); }
+    explicit DropTarget(std::string path) : m_path(std::move(path))
+    {
+        setWindowTitle("Drop");
+        setAcceptDrops(true);
+        resize(200, 150);
+    }
 
-    QWidget m_widget;
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override
+    {
+        if (event->mimeData()->hasFormat(Format()))
+            event->acceptProposedAction();
+    }
+    void dropEvent(QDropEvent* event) override
+    {
+        const QByteArray bytes = event->mimeData()->data(Format());
+        event->acceptProposedAction();
+        if (FILE* file = std::fopen(m_path.c_str(), "a")) {
+            std::fprintf(file, "%s\n", bytes.toHex().constData());
+            std::fclose(file);
+        }
+    }
+
+private:
+    static QString Format() { return MimeTypeOf(RegisterClipboardFormat(corvane::corv::kDeviceIconFormatName)); }
+
+    std::string m_path;
 };
 
 }  // namespace
@@ -61,6 +109,16 @@ public:
 int main(int argc, char** argv)
 {
     EnsureUiApplication();
+    if (argc > 2 && std::strcmp(argv[1], "--drop-target") == 0) {
+        int result = 0;
+        {
+            DropTarget target(argv[2]);
+            target.show();
+            result = QApplication::exec();
+        }
+        EndUiApplication();
+        return result;
+    }
     if (!corvane::corv::RegisterGridWindowClass())
         return 1;
     int result = 0;

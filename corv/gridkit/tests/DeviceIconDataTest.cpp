@@ -2,6 +2,8 @@
 // short or out of order.
 #include "corv/gridkit/DeviceIconData.h"
 
+#include "DeviceIconTestData.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,25 +12,10 @@ namespace corvane::corv {
 
 namespace {
 
-using Bytes = std::vector<BYTE>;
-
-void Word(Bytes& bytes, WORD value)
-{
-    bytes.push_back(static_cast<BYTE>(value));
-    bytes.push_back(static_cast<BYTE>(value >> 8));
-}
-
-void Long(Bytes& bytes, DWORD value)
-{
-    Word(bytes, static_cast<WORD>(value));
-    Word(bytes, static_cast<WORD>(value >> 16));
-}
-
-void Text(Bytes& bytes, const std::string& text)
-{
-    bytes.push_back(static_cast<BYTE>(text.size()));
-    bytes.insert(bytes.end(), text.begin(), text.end());
-}
+using test::Bytes;
+using test::Long;
+using test::Text;
+using test::Word;
 
 // A record's common part: two empty strings around a 0, the number and the icon index.
 void Record(Bytes& bytes, DWORD number, WORD index)

@@ -243,6 +243,7 @@ public:
     }
     void SetStatusText(UINT stringId) override { m_statusText = stringId; }
     void Beep() override { ++m_beeps; }
+    void SetCursor(HCURSOR cursor) override { m_shownCursors.push_back(cursor); }
 
     // ---- helpers for the tests ----
     // The device pixel at the middle of a cell on the page.
@@ -302,6 +303,7 @@ public:
     std::deque<int> m_answers;
     UINT m_statusText = 0;
     int m_beeps = 0;
+    std::vector<HCURSOR> m_shownCursors;
 };
 
 }  // namespace corvane::corv::test

@@ -14,7 +14,15 @@ public:
     {
         m_dragLayerMouse = true;
         Start();
+        m_hNoDropCursor = kNoDrop;
+        m_hDropCursor = kDrop;
+        m_hClassCursor = kClass;
     }
+
+    // Handles the drag shows, told apart from each other and from the hit test's.
+    inline static const HCURSOR kNoDrop = reinterpret_cast<HCURSOR>(0x1001);
+    inline static const HCURSOR kDrop = reinterpret_cast<HCURSOR>(0x1002);
+    inline static const HCURSOR kClass = reinterpret_cast<HCURSOR>(0x1003);
 
     void SelectRows(int first, int last)
     {
@@ -95,7 +103,9 @@ TEST(GridDragLayer, ARowDragEndsAtTheFirstMoveWhereNoDropIsAllowed)
     EXPECT_TRUE(grid.m_bDragging);
     // The press starts the drag and leaves the selection as it was.
     EXPECT_EQ(grid.RowSpans(), (std::vector<std::pair<LONG, LONG>>{{2, 4}}));
+    grid.m_shownCursors.clear();
     grid.GridOnMouseMove(MK_LBUTTON, at.x + 30, at.y + 30);
+    EXPECT_EQ(grid.m_shownCursors, (std::vector<HCURSOR>{DragGrid::kNoDrop, DragGrid::kClass}));
     EXPECT_FALSE(grid.m_bDragging);
     EXPECT_EQ(grid.m_drops.size(), 1U);
     EXPECT_TRUE(grid.m_dragRects.empty());
@@ -109,15 +119,18 @@ TEST(GridDragLayer, WhereDropsAreAllowedTheFramesFollowThePointerUntilTheRelease
     const GridPoint at = grid.Centre(3, 0);
     grid.GridOnMouseMove(0, at.x, at.y);
     grid.GridOnLButtonDown(MK_LBUTTON, at.x, at.y);
+    grid.m_shownCursors.clear();
     grid.GridOnMouseMove(MK_LBUTTON, at.x + 30, at.y + 10);
     ASSERT_TRUE(grid.m_bDragging);
     EXPECT_EQ(grid.m_nCursorId, IDC_GRID_DROP);
+    EXPECT_EQ(grid.m_shownCursors, std::vector<HCURSOR>{DragGrid::kDrop});
     ASSERT_EQ(grid.m_dragRects.size(), 1U);
     const RECT selected = grid.GetSelectedRect(0, grid.MakeGridDC());
     EXPECT_EQ(grid.m_dragRects[0].left, selected.left + 30);
     EXPECT_EQ(grid.m_dragRects[0].top, selected.top + 10);
     grid.GridOnLButtonUp(0, at.x + 30, at.y + 10);
     EXPECT_FALSE(grid.m_bDragging);
+    EXPECT_EQ(grid.m_shownCursors.back(), DragGrid::kClass);
     ASSERT_EQ(grid.m_drops.size(), 1U);
     EXPECT_EQ(grid.m_drops[0].x, at.x + 30);
 }

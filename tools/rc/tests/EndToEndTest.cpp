@@ -83,6 +83,10 @@ TEST(RcCompiledScript, AcceleratorsStringsAndFiles)
     ASSERT_NE(bitmap, nullptr);
     EXPECT_STREQ(bitmap->path, "pictures/enabled.bmp");
     EXPECT_EQ(FindBitmapResource(IDR_SAMPLE), nullptr);
+    const FileResource* cursor = FindCursorResource(IDC_SAMPLE);
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_STREQ(cursor->path, "sample.cur");
+    EXPECT_EQ(FindCursorResource(IDR_SAMPLE), nullptr);
 }
 
 // Modules registered later are searched first; names compare without regard to case.
@@ -96,8 +100,8 @@ TEST(ResourceLookup, LaterModuleWinsAndNamesIgnoreCase)
     static constexpr DialogTemplate second[] = {
         {ResourceId(500), FALSE, 0, 0, 0, 0, 1, 1, "second", nullptr, 0, 0, FALSE, {}, nullptr, {}},
     };
-    static constexpr ResourceModule firstModule = {"first.rc", {}, first, {}, {}, {}, {}};
-    static constexpr ResourceModule secondModule = {"second.rc", {}, second, {}, {}, {}, {}};
+    static constexpr ResourceModule firstModule = {"first.rc", {}, first, {}, {}, {}, {}, {}};
+    static constexpr ResourceModule secondModule = {"second.rc", {}, second, {}, {}, {}, {}, {}};
     RegisterResourceModule(firstModule);
     RegisterResourceModule(secondModule);
     EXPECT_STREQ(FindDialogResource(500)->caption, "second");

@@ -46,6 +46,10 @@ const ControlCase kControls[] = {
      1305, 1, 2, 3, 4, kChild | ES_LEFT | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL, WS_EX_CLIENTEDGE},
     {"COMBOBOX 7, 1, 2, 3, 4, CBS_DROPDOWNLIST | WS_VSCROLL", "COMBOBOX", nullptr, 7, 1, 2, 3, 4,
      kChild | CBS_DROPDOWNLIST | WS_TABSTOP | WS_VSCROLL, 0},
+    {"COMBOBOX 7, 1, 2, 3, 4, CBS_DROPDOWN | CBS_SORT", "COMBOBOX", nullptr, 7, 1, 2, 3, 4,
+     kChild | CBS_DROPDOWN | CBS_SORT | WS_TABSTOP, 0},
+    {"COMBOBOX 7, 1, 2, 3, 4, WS_VSCROLL | NOT WS_TABSTOP", "COMBOBOX", nullptr, 7, 1, 2, 3, 4, kChild | WS_VSCROLL, 0},
+    {"COMBOBOX 7, 1, 2, 3, 4", "COMBOBOX", nullptr, 7, 1, 2, 3, 4, kChild | CBS_SIMPLE | WS_TABSTOP, 0},
     {"LISTBOX 1329, 1, 2, 3, 4", "LISTBOX", nullptr, 1329, 1, 2, 3, 4, kChild | LBS_NOTIFY | WS_BORDER, 0},
     {"SCROLLBAR 8, 1, 2, 3, 4, SBS_VERT", "SCROLLBAR", nullptr, 8, 1, 2, 3, 4, kChild | SBS_VERT, 0},
     {"ICON \"APP\", -1, 5, 6", "STATIC", "APP", -1, 5, 6, 0, 0, kChild | SS_ICON, 0},
@@ -232,12 +236,16 @@ TEST(RcScript, SkipsBlocksOfNoUseAndKeepsFiles)
                                 "1 VERSIONINFO FILEVERSION 1,0,0,1 FILEFLAGSMASK 0x3fL\n"
                                 "BEGIN BLOCK \"StringFileInfo\" BEGIN VALUE \"FileVersion\", \"1, 0\" END END\n"
                                 "128 ICON \"sample.ico\"\n"
-                                "2 BITMAP MOVEABLE PURE \"pictures/enabled.bmp\"\n");
+                                "2 BITMAP MOVEABLE PURE \"pictures/enabled.bmp\"\n"
+                                "28007 CURSOR DISCARDABLE \"sample.cur\"\n");
     ASSERT_EQ(script.icons.size(), 1u);
     EXPECT_EQ(script.icons[0].id, (ScriptId{128, std::nullopt}));
     EXPECT_EQ(script.icons[0].path, "sample.ico");
     ASSERT_EQ(script.bitmaps.size(), 1u);
     EXPECT_EQ(script.bitmaps[0].path, "pictures/enabled.bmp");
+    ASSERT_EQ(script.cursors.size(), 1u);
+    EXPECT_EQ(script.cursors[0].id, (ScriptId{28007, std::nullopt}));
+    EXPECT_EQ(script.cursors[0].path, "sample.cur");
 }
 
 struct ErrorCase {

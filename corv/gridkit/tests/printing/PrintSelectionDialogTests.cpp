@@ -1,4 +1,5 @@
 #include "FakePrintGrid.h"
+#include "PdfText.h"
 #include "corv/gridkit/CustomizeSelectionDlg.h"
 #include "corv/gridkit/GridPrintDialog.h"
 #include "corv/gridkit/PrintPreviewSelectionDlg.h"
@@ -30,6 +31,7 @@ namespace corvane::corv {
 namespace {
 
 using testing::FakePrintGrid;
+using testing::PdfText;
 
 constexpr INT_PTR kNotEnded = -99;
 
@@ -367,22 +369,6 @@ TEST_F(PrintSelectionTest, ACustomSelectionWithoutColumnsIsRefusedUntilCustomize
     EXPECT_STREQ(dialog.m_strColumns.GetString(), "2,5");
     EXPECT_EQ(dialog.m_nStartRow, 3);
     EXPECT_EQ(dialog.m_nEndRow, 6);
-}
-
-std::string PdfText(const std::filesystem::path& file)
-{
-    std::string output;
-    FILE* pipe = popen(("pdftotext -layout '" + file.string() + "' - 2>/dev/null").c_str(), "r");
-    char buffer[4096];
-    while (pipe != nullptr) {
-        const std::size_t read = fread(buffer, 1, sizeof buffer, pipe);
-        if (read == 0)
-            break;
-        output.append(buffer, read);
-    }
-    if (pipe != nullptr)
-        pclose(pipe);
-    return output;
 }
 
 TEST_F(PrintSelectionTest, AGridWithASelectionPrintsTheSelectedCellsWhenChosen)

@@ -1,4 +1,5 @@
 #include "FakePrintGrid.h"
+#include "PdfText.h"
 #include "corv/gridkit/TablePrinter.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/Font.h"
@@ -22,6 +23,7 @@ namespace corvane::corv {
 namespace {
 
 using testing::FakePrintGrid;
+using testing::PdfPages;
 namespace fs = std::filesystem;
 
 // Records the texts drawn, page by page, over a given area.
@@ -411,34 +413,6 @@ TEST_F(TablePrinterTest, ATimeEventFunctionPrintsWhatItActsOn)
     };
     for (const auto& c : cases)
         EXPECT_STREQ(TimeEventFunctionText("Fn", c.fields).GetString(), c.text) << c.fields.function;
-}
-
-std::string Run(const std::string& command)
-{
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    char buffer[4096];
-    while (pipe != nullptr) {
-        const std::size_t read = fread(buffer, 1, sizeof buffer, pipe);
-        if (read == 0)
-            break;
-        output.append(buffer, read);
-    }
-    if (pipe != nullptr)
-        pclose(pipe);
-    return output;
-}
-
-std::vector<std::string> PdfPages(const fs::path& file)
-{
-    std::vector<std::string> pages;
-    const std::string text = Run("pdftotext -layout '" + file.string() + "' - 2>/dev/null");
-    std::size_t start = 0;
-    for (std::size_t feed = text.find('\f'); feed != std::string::npos; feed = text.find('\f', start)) {
-        pages.push_back(text.substr(start, feed - start));
-        start = feed + 1;
-    }
-    return pages;
 }
 
 TEST_F(TablePrinterTest, TablesAndTheScriptPrintIntoOnePdfJob)

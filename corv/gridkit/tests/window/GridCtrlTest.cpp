@@ -2,10 +2,8 @@
 // the in-place edit, the in-place list, Tab, a drag selection, and copy and paste through the
 // system clipboard.
 #include "MemoryGrid.h"
-#include "corv/gridkit/DeviceIconData.h"
 #include "corv/gridkit/GridInPlaceEditor.h"
 #include "corv/gridkit/GridWindowClass.h"
-#include "corv/gridkit/IconGridCtrl.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/MDIFrameWnd.h"
@@ -33,26 +31,9 @@ namespace {
 
 constexpr UINT kGridId = 1001;
 
-class HostWnd : public CWnd {
-public:
-    HostWnd()
-    {
-        m_widget.resize(600, 400);
-        Attach(&m_widget, 0);
-    }
-    ~HostWnd() override { Detach(); }
-
-    QWidget m_widget;
-};
-
 class GridCtrlTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        EnsureUiApplication();
-        RegisterGridWindowClass();
-    }
+    static void SetUpTestSuite() { StartOffscreenGridWindows(); }
     void SetUp() override
     {
         m_grid.Fill(5, 3);
@@ -107,9 +88,7 @@ TEST(GridCtrlCreate, WithoutTheWindowClassNoWindowIsMade)
 
 TEST(GridCtrlCreate, TakesThePlaceholdersPlaceOrTheGivenRectangle)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    EnsureUiApplication();
-    RegisterGridWindowClass();
+    StartOffscreenGridWindows();
     HostWnd host;
     CStatic placeholder;
     ASSERT_TRUE(placeholder.Create("", WS_VISIBLE, RECT{20, 30, 220, 130}, &host, kGridId));
@@ -238,9 +217,7 @@ TEST(GridCtrlStatus, TheMainWindowOfADocumentWindowShowsTheText)
 
 TEST(GridCtrlScroll, TheVerticalBarScrollsRowsThatDoNotFit)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    EnsureUiApplication();
-    RegisterGridWindowClass();
+    StartOffscreenGridWindows();
     HostWnd host;
     MemoryGrid grid(100, 4);
     grid.Fill(99, 3);
@@ -259,53 +236,28 @@ TEST(GridCtrlScroll, TheVerticalBarScrollsRowsThatDoNotFit)
     EXPECT_EQ(vertical->value(), grid.m_nTopRow);
 }
 
-}  // namespace corvane::corv::test
-
-namespace corvane::corv::test {
-
-namespace {
-
-// Row r holds device number 10 r, except row 3, which holds no device.
-class IconGrid : public MemoryGridOf<CIconGridCtrl> {
-public:
-    IconGrid() : MemoryGridOf(6, 3) {}
-    CDocument* GetIconDocument() override { return nullptr; }
-    void GetIconControlClsid(CString& clsid) override { clsid = "{00000000-0000-0000-0000-000000000001}"; }
-    void GetRowTitle(int row, CString& title) override { title.Format("Device %d", row); }
-    void GetRowDeviceNumber(int row, LONG& number) override { number = 10 * row; }
-    void GetRowDeviceId(int row, LONG& id) override { id = row == 3 ? 0 : row; }
-};
-
-}  // namespace
-
-TEST(IconGridCtrl, CutCarriesTheDevicesAndCopyTheTextOnly)
+TEST_F(GridCtrlTest, ThePointerShowsTheCursorOfTheSpotUnderIt)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    EnsureUiApplication();
-    RegisterGridWindowClass();
-    HostWnd host;
-    IconGrid grid;
-    grid.Fill(5, 2);
-    ASSERT_TRUE(grid.Create(&host, kGridId, RECT{0, 0, 400, 300}));
-    grid.Select(1, 2, 1, 4, 2, 1, 0, FALSE);
-    const UINT format = RegisterClipboardFormat(kDeviceIconFormatName);
-
-    grid.OnCmdEditCopy();
-    CString text;
-    ASSERT_TRUE(GetClipboardText(text));
-    EXPECT_STREQ(static_cast<LPCTSTR>(text), "2.1\r\n3.1\r\n4.1");
-    std::vector<BYTE> bytes;
-    EXPECT_FALSE(GetClipboardFormatData(format, bytes)) << "Copy is text only";
-
-    grid.OnCmdEditCut();
-    ASSERT_TRUE(GetClipboardText(text));
-    EXPECT_STREQ(static_cast<LPCTSTR>(text), "2.1\r\n3.1\r\n4.1");
-    ASSERT_TRUE(GetClipboardFormatData(format, bytes));
-    const auto data = DecodeDeviceIconData(bytes);
-    ASSERT_TRUE(data.has_value());
-    EXPECT_EQ(data->deviceNumbers, (std::vector<LONG>{20, 40})) << "the row without a device is left out";
-    EXPECT_STREQ(static_cast<LPCTSTR>(data->controlClsid), "{00000000-0000-0000-0000-000000000001}");
-    EXPECT_TRUE(grid.Text(2, 1).IsEmpty()) << "Cut clears what it took";
+    // Each cursor is told apart by its hot spot: the middle, or an arrow's tip.
+    const struct {
+        const char* spot;
+        int row;
+        int column;
+        QPoint hotSpot;
+    } cases[] = {
+        {"data cell", 2, 2, QPoint(15, 15)},
+        {"row header", 3, 0, QPoint(27, 15)},
+        {"column header", 0, 2, QPoint(15, 27)},
+        {"corner", 0, 0, QPoint(15, 15)},
+    };
+    for (const auto& c : cases) {
+        QTest::mouseMove(Canvas(), Centre(c.row, c.column));
+        EXPECT_EQ(Canvas()->cursor().shape(), Qt::BitmapCursor) << c.spot;
+        EXPECT_EQ(Canvas()->cursor().hotSpot(), c.hotSpot) << c.spot;
+    }
+    // Past the last column no cell lies under the pointer: the window class's arrow.
+    QTest::mouseMove(Canvas(), QPoint(Canvas()->width() - 5, Centre(2, 1).y()));
+    EXPECT_FALSE(Canvas()->testAttribute(Qt::WA_SetCursor));
 }
 
 }  // namespace corvane::corv::test

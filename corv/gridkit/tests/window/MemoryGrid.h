@@ -5,7 +5,12 @@
 
 #include "corv/gridkit/GridCells.h"
 #include "corv/gridkit/GridCtrl.h"
+#include "corv/gridkit/GridWindowClass.h"
+#include "platform/ui/UiApplication.h"
 
+#include <QWidget>
+
+#include <cstdlib>
 #include <map>
 #include <utility>
 
@@ -55,5 +60,27 @@ public:
 };
 
 using MemoryGrid = MemoryGridOf<CGridCtrl>;
+
+// For the tests: grid windows on offscreen windows, unless the environment names another
+// platform.
+inline void StartOffscreenGridWindows()
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    EnsureUiApplication();
+    RegisterGridWindowClass();
+}
+
+// A top-level window for a grid to be the child of.
+class HostWnd : public CWnd {
+public:
+    HostWnd()
+    {
+        m_widget.resize(600, 400);
+        Attach(&m_widget, 0);
+    }
+    ~HostWnd() override { Detach(); }
+
+    QWidget m_widget;
+};
 
 }  // namespace corvane::corv::test

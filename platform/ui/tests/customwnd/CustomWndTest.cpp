@@ -1,7 +1,8 @@
 // The custom-drawn child window's events, scroll bars and children, and the system
-// clipboard's text and registered formats.
+// clipboard's text and registered formats, also from a data source.
 #include "platform/ui/CustomWnd.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/DataSource.h"
 #include "platform/ui/UiApplication.h"
 #include "platform/ui/VirtualKeys.h"
 #include "platform/ui/WindowStyles.h"
@@ -214,6 +215,30 @@ TEST(Clipboard, TextAndARegisteredFormatTravelTogether)
     ASSERT_TRUE(SetClipboardContents("plain"));
     EXPECT_FALSE(GetClipboardFormatData(format, bytes));
     EXPECT_FALSE(GetClipboardFormatData(0x1234, bytes)) << "a number never registered";
+}
+
+TEST(Clipboard, ADataSourceOffersItsTextUpToTheNulAndItsRegisteredFormats)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    EnsureUiApplication();
+    const UINT format = RegisterClipboardFormat("Test source data");
+    COleDataSource source;
+    source.CacheGlobalData(CF_TEXT, {'1', '\t', '2', 0, 'x'});
+    source.CacheGlobalData(format, {7, 0, 7});
+    source.CacheGlobalData(0x1234, {9});
+    ASSERT_NE(source.GetCachedData(format), nullptr);
+    EXPECT_EQ(source.GetCachedData(0x4321), nullptr);
+    ASSERT_TRUE(source.SetClipboard());
+    CString text;
+    ASSERT_TRUE(GetClipboardText(text));
+    EXPECT_STREQ(static_cast<LPCTSTR>(text), "1\t2");
+    std::vector<BYTE> bytes;
+    ASSERT_TRUE(GetClipboardFormatData(format, bytes));
+    EXPECT_EQ(bytes, (std::vector<BYTE>{7, 0, 7}));
+    EXPECT_FALSE(GetClipboardFormatData(0x1234, bytes)) << "a number never registered stays behind";
+
+    CWnd windowless;
+    EXPECT_EQ(source.DoDragDrop(windowless), DROPEFFECT_NONE);
 }
 
 }  // namespace

@@ -1,0 +1,112 @@
+#include "corv/gridkit/DeviceIconLookup.h"
+
+#include "platform/win32/Registry.h"
+
+#include <charconv>
+#include <limits>
+
+namespace corvane::corv {
+
+namespace {
+
+// The strings of the library's device table.
+constexpr UINT kEntryCountId = 5;
+constexpr UINT kFirstEntryId = 6;
+constexpr UINT kIdsPerEntryId = 7;
+constexpr UINT kIconModeId = 8;
+// Offsets inside an entry.
+constexpr UINT kKindOffset = 0;
+constexpr UINT kClsidOffset = 4;
+constexpr UINT kIconIndexOffset = 5;
+constexpr UINT kBitmapOffset = 6;
+
+constexpr long kBitmapNumbers = 1;
+constexpr long kBitmapImages = 2;
+
+// Registry values are read into a buffer of this many bytes, the NUL included.
+constexpr LONG kValueBuffer = 261;
+
+// A string of the library that is wholly a decimal number.
+std::optional<long> Number(IServerResourceLibrary& library, UINT id)
+{
+    CString text;
+    if (!library.LoadString(id, text) || text.IsEmpty())
+        return std::nullopt;
+    const char* begin = text;
+    const char* end = begin + text.GetLength();
+    // One sign at most: from_chars takes a minus of its own.
+    if (*begin == '+' && begin + 1 != end && begin[1] != '-')
+        ++begin;
+    long value = 0;
+    const auto [stop, error] = std::from_chars(begin, end, value);
+    if (error != std::errc() || stop != end)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<WORD> Word(IServerResourceLibrary& library, UINT id)
+{
+    const std::optional<long> value = Number(library, id);
+    if (!value || *value < 0 || *value > std::numeric_limits<WORD>::max())
+        return std::nullopt;
+    return static_cast<WORD>(*value);
+}
+
+BOOL StringIs(IServerResourceLibrary& library, UINT id, const CString& expected)
+{
+    CString text;
+    return library.LoadString(id, text) && text == expected;
+}
+
+CString DefaultValue(const CString& key)
+{
+    char value[kValueBuffer] = {};
+    LONG size = kValueBuffer;
+    if (RegQueryValue(HKEY_CLASSES_ROOT, key, value, &size) != ERROR_SUCCESS)
+        return CString();
+    value[kValueBuffer - 1] = '\0';
+    return CString(value);
+}
+
+}  // namespace
+
+DeviceIconEntry FindDeviceIconEntry(IServerResourceLibrary& library, const CString& controlClsid)
+{
+    const std::optional<long> mode = Number(library, kIconModeId);
+    const std::optional<long> count = Number(library, kEntryCountId);
+    const std::optional<long> first = Number(library, kFirstEntryId);
+    const std::optional<long> step = Number(library, kIdsPerEntryId);
+    if (!mode || (*mode != kBitmapNumbers && *mode != kBitmapImages) || !count || !first || !step)
+        return {};
+    for (long entry = 0; entry < *count; ++entry) {
+        const long id = *first + entry * *step;
+        if (id <= 0 || id + kBitmapOffset > std::numeric_limits<WORD>::max())
+            break;
+        const UINT base = static_cast<UINT>(id);
+        if (!StringIs(library, base + kKindOffset, "device") || !StringIs(library, base + kClsidOffset, controlClsid))
+            continue;
+        const std::optional<WORD> index = Word(library, base + kIconIndexOffset);
+        if (!index)
+            continue;
+        if (*mode == kBitmapNumbers) {
+            if (const std::optional<WORD> number = Word(library, base + kBitmapOffset))
+                return DeviceIconEntry{*index, std::nullopt, *number};
+            continue;
+        }
+        CString name;
+        DeviceIconBitmap bitmap;
+        if (library.LoadString(base + kBitmapOffset, name) && library.LoadBitmap(name, bitmap))
+            return DeviceIconEntry{*index, std::move(bitmap), 0};
+    }
+    return {};
+}
+
+CString FindServerResourceLibraryPath()
+{
+    const CString clsid = DefaultValue("Corvane.Application.1\\CLSID");
+    if (clsid.IsEmpty())
+        return CString();
+    return DefaultValue("CLSID\\" + clsid + "\\QuendalMirethServer");
+}
+
+}  // namespace corvane::corv
