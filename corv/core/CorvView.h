@@ -92,8 +92,10 @@ public:
     void SetStatusText(const CString& text) override;
     void FitSheetToView() override;
     void SheetDestroyed(CPropSht* sheet) override;
+    void SetRowToShow(LONG row) override { m_nRowToShow = row; }
 
-    // Edit commands: to the current grid page's grid.
+    // Edit commands: to the current grid page's grid, or to the command script page's edit
+    // while that page is shown.
     void OnUpdateEdit(CCmdUI* cmdUI);
     void OnEditCommand(UINT id);
     // Enabled whatever the view does.
@@ -161,6 +163,8 @@ private:
     void BuildSheet(SHORT startPage);
     void DropSheet();
     void FocusCurrentGridPage();
+    // The command script page when the sheet shows it, else null.
+    CExQSLPge* ShownScriptPage() const;
     // On line and no transfer running.
     BOOL IsOnLineAndIdle() const;
     // The row of page for number, or 0 when the page keeps its row.

@@ -70,6 +70,10 @@ public:
     // The sheet's window is gone and the sheet deletes itself.
     virtual void SheetDestroyed(CPropSht* sheet) = 0;
 
+    // The row the table pages show when the sheet is next built (the command script page sets
+    // it back to 1 when it is left).
+    virtual void SetRowToShow(LONG row) = 0;
+
 protected:
     ~CEditorHost() = default;
 };

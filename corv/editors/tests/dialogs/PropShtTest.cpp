@@ -41,6 +41,7 @@ public:
     void SetStatusText(const CString& text) override { status = text.GetString(); }
     void FitSheetToView() override {}
     void SheetDestroyed(CPropSht*) override { ++sheetsGone; }
+    void SetRowToShow(LONG row) override { rowToShow = row; }
 
     BOOL busy = FALSE;
     BOOL onLine = FALSE;
@@ -54,6 +55,7 @@ public:
     bool pageLeft = false;
     std::string status;
     int sheetsGone = 0;
+    LONG rowToShow = 0;
 };
 
 // A table page of the test template, which counts its transfers.
@@ -126,6 +128,11 @@ TEST_F(PropShtTest, ElevenTabsInOrderWithTheirPagesCaptions)
     ASSERT_EQ(sheet->GetPageCount(), kSheetTabCount);
     for (int tab = 0; tab < kSheetTabCount; ++tab) {
         CPropPage* page = sheet->GetTabPage(tab);
+        if (tab == kCommandScriptTab) {
+            EXPECT_EQ(page, nullptr);
+            EXPECT_EQ(sheet->GetPage(tab), &sheet->m_commandScriptPage);
+            continue;
+        }
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(page->GetSheetIndex(), tab);
     }
