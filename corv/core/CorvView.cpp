@@ -239,6 +239,8 @@ void CCorvView::FocusCurrentGridPage()
 {
     if (m_pCurrentGridPage != nullptr && m_pCurrentGridPage->m_hWnd != nullptr)
         m_pCurrentGridPage->SetFocus();
+    else if (CExQSLPge* script = ShownScriptPage())
+        script->FocusEdit();
 }
 
 void CCorvView::OnDraw(CDC*)

@@ -162,6 +162,7 @@ private:
     // Drops the sheet and makes a new one on startPage, sized to the view.
     void BuildSheet(SHORT startPage);
     void DropSheet();
+    // The current grid page, or the command script page's edit, takes the focus.
     void FocusCurrentGridPage();
     // The command script page when the sheet shows it, else null.
     CExQSLPge* ShownScriptPage() const;

@@ -46,6 +46,9 @@ public:
     BOOL CanEdit(CEditorGrid::Edit edit);
     void DoEdit(CEditorGrid::Edit edit);
 
+    // The edit takes the focus (the page's own focus goes there).
+    void FocusEdit();
+
     // The help context of the control controlId (0: the page itself), for F1 on the focused
     // control and for the help hit test of a point.
     static DWORD HelpContextFor(int controlId);
@@ -76,7 +79,6 @@ private:
     // The host when the document is on line and the status application may pause; otherwise
     // the operator hears and reads why not (off line) and the answer is null.
     CEditorHost* TransferHost();
-    void FocusEdit();
 
     CEditorHost* m_pHost = nullptr;
     // While the page itself puts the script into the edit, the edit's change is no edit.

@@ -120,6 +120,11 @@ void CMultiLineEditWidget::keyPressEvent(QKeyEvent* event)
     }
     const int key = event->key();
     const bool control = event->modifiers().testFlag(Qt::ControlModifier);
+    // Alt with a letter belongs to the menus, as on the desktop's edit control.
+    if (event->modifiers().testFlag(Qt::AltModifier) && !control) {
+        event->ignore();
+        return;
+    }
     if (!control && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
         InsertFitting(QStringLiteral("\n"));
         return;

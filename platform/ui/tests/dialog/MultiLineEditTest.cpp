@@ -87,7 +87,8 @@ TEST_F(MultiLineEditTest, InputPastTheLimitIsRefusedWholeAndReported)
     m_dialog.SendDlgItemMessage(IDC_LINES, EM_SETSEL, 2, 2);
     m_dialog.heard.clear();
 
-    // Typing and Enter go in while they fit.
+    // Typing and Enter go in while they fit; Alt with a letter is the menus', not the text's.
+    QTest::keyClick(m_dialog.Edit(), Qt::Key_F, Qt::AltModifier);
     QTest::keyClicks(m_dialog.Edit(), "c");
     m_dialog.SendDlgItemMessage(IDC_LINES, WM_KEYDOWN, VK_RETURN);
     EXPECT_EQ(m_dialog.Text(), "abc\r\n");
