@@ -24,6 +24,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -97,7 +98,8 @@ public:
     BOOL onLine = FALSE;
     int suspends = 0;
     CCorvaneTable* saved = nullptr;
-    CPropPage* current = reinterpret_cast<CPropPage*>(1);
+    // The grid page the view was last given, none before.
+    std::optional<CPropPage*> current;
     SHORT pageIndex = -1;
     std::string status;
     LONG rowToShow = 0;
@@ -213,7 +215,7 @@ TEST_F(CommandScriptPageTest, ComingForwardShowsTheScriptWithoutChangingItAndLea
     EXPECT_EQ(EditText(page), "CAM 1\r\nMON 2");
     EXPECT_FALSE(Script().IsModified());
     EXPECT_FALSE(m_pHost->document.configuration.modified);
-    EXPECT_EQ(m_pHost->current, nullptr);
+    EXPECT_EQ(m_pHost->current, std::optional<CPropPage*>(nullptr));
     EXPECT_EQ(m_pHost->pageIndex, kCommandScriptTab);
 
     // An upload changes the buffer; the page shows it when it is brought forward again.
