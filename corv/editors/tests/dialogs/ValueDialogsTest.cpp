@@ -5,17 +5,21 @@
 
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/UiApplication.h"
+#include "platform/ui/Wnd.h"
 #include "platform/ui/testsupport/UiTestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QColor>
 #include <QComboBox>
+#include <QImage>
 #include <QTimer>
 #include <QWidget>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -439,6 +443,34 @@ TEST_F(ValueDialogTest, CancelLeavesTheValuesAsTheyWere)
                   }}),
               IDCANCEL);
     EXPECT_EQ(dialog.m_nCaptureTime, 45);
+}
+
+// The pictures are kept for a look at the layouts; each dialog's ground is the button face.
+TEST_F(ValueDialogTest, PicturesOfTheValueDialogsAreKept)
+{
+    const std::filesystem::path folder = std::filesystem::path(CORVANE_BINARY_DIR) / "pictures";
+    std::filesystem::create_directories(folder);
+    CDwellDlg dwell;
+    CCaptureTimeDlg capture;
+    capture.m_nCaptureTime = 95;
+    capture.m_nLimit = 300;
+    CChangeDateDlg date;
+    date.m_bForeverOffered = TRUE;
+    CChangeTimeDlg time;
+    const std::pair<CDialog*, const char*> dialogs[] = {{&dwell, "DwellDlg.png"},
+                                                        {&capture, "CaptureTimeDlg.png"},
+                                                        {&date, "ChangeDateDlg.png"},
+                                                        {&time, "ChangeTimeDlg.png"}};
+    for (const auto& [dialog, name] : dialogs) {
+        const std::string file = (folder / name).string();
+        std::filesystem::remove(file);
+        BOOL saved = FALSE;
+        Run(*dialog, {[&, shown = dialog] { saved = SaveWindowPicture(*shown, file.c_str()); }});
+        ASSERT_TRUE(saved) << name;
+        const QImage picture(QString::fromStdString(file));
+        ASSERT_FALSE(picture.isNull()) << name;
+        EXPECT_EQ(picture.pixelColor(2, 2), QColor(192, 192, 192)) << name;
+    }
 }
 
 }  // namespace
