@@ -2,6 +2,8 @@
 
 #include "corv/res/resource.h"
 
+#include "platform/ui/DataExchange.h"
+
 namespace corvane::corv {
 
 CBroadcastMessageDlg::CBroadcastMessageDlg(LONG maxLength, CWnd* parent)
@@ -13,15 +15,14 @@ BOOL CBroadcastMessageDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     SendDlgItemMessage(IDC_BROADCAST_MESSAGE, EM_LIMITTEXT, static_cast<WPARAM>(m_nMaxLength));
-    SetDlgItemText(IDC_BROADCAST_MESSAGE, m_strMessage);
     GotoDlgCtrl(GetDlgItem(IDC_BROADCAST_MESSAGE));
     return FALSE;
 }
 
-void CBroadcastMessageDlg::OnOK()
+void CBroadcastMessageDlg::DoDataExchange(CDataExchange* pDX)
 {
-    GetDlgItemText(IDC_BROADCAST_MESSAGE, m_strMessage);
-    CDialog::OnOK();
+    DDX_Text(pDX, IDC_BROADCAST_MESSAGE, m_strMessage);
+    DDV_MaxChars(pDX, m_strMessage, static_cast<int>(m_nMaxLength));
 }
 
 }  // namespace corvane::corv

@@ -20,11 +20,12 @@ public:
     CString m_strMessage;
 
 protected:
-    // Limits the edit to the message length, shows m_strMessage in it and puts the focus
+    // Shows m_strMessage in the edit, limits it to the message length and puts the focus
     // there.
     BOOL OnInitDialog() override;
-    // Takes the edit's text into m_strMessage.
-    void OnOK() override;
+    // The edit's text and m_strMessage, which OK refuses when it is longer than the message
+    // length.
+    void DoDataExchange(CDataExchange* pDX) override;
 
 private:
     LONG m_nMaxLength;

@@ -21,12 +21,12 @@ BOOL CConfigFileDialog::OnFileNameOK()
     CCorvDoc* document = nullptr;
     auto* app = dynamic_cast<CCorvApp*>(AfxGetApp());
     if (app != nullptr && app->FindOpenDocument(path, document)) {
-        CFileOpenWarningDlg warning(path);
+        CFileOpenDlg warning(path);
         return warning.DoModal() != IDOK;
     }
     if (access(path, F_OK) != 0)
         return FALSE;
-    CFileExistsWarningDlg warning(path);
+    CFileExistsDlg warning(path);
     return warning.DoModal() != IDOK;
 }
 

@@ -239,6 +239,8 @@ void CCorvView::FocusCurrentGridPage()
 {
     if (m_pCurrentGridPage != nullptr && m_pCurrentGridPage->m_hWnd != nullptr)
         m_pCurrentGridPage->SetFocus();
+    else if (CExQSLPge* script = ShownScriptPage())
+        script->FocusEdit();
 }
 
 void CCorvView::OnDraw(CDC*)
@@ -326,7 +328,14 @@ void CCorvView::ShowAlarmSubPage(SHORT)
 void CCorvView::ReactivateCommandScriptPage()
 {
     if (m_pSheet != nullptr && m_pSheet->GetActiveIndex() == kCommandScriptTab)
-        m_pSheet->m_commandScriptPage.Activate(kCommandScriptTab, FALSE);
+        m_pSheet->m_commandScriptPage.OnSetActive();
+}
+
+CExQSLPge* CCorvView::ShownScriptPage() const
+{
+    if (m_pSheet == nullptr || m_pSheet->GetActivePage() != &m_pSheet->m_commandScriptPage)
+        return nullptr;
+    return &m_pSheet->m_commandScriptPage;
 }
 
 void CCorvView::OnUpdateAlways(CCmdUI* cmdUI)
@@ -338,8 +347,10 @@ void CCorvView::OnUpdateEdit(CCmdUI* cmdUI)
 {
     CEditorGrid* grid = m_pCurrentGridPage != nullptr ? m_pCurrentGridPage->GetGrid() : nullptr;
     const CEditorGrid::Edit edit = EditOf(cmdUI->m_nID);
-    const BOOL allowed = edit == CEditorGrid::Edit::SelectAll ? grid != nullptr
-                                                              : grid != nullptr && grid->CanEdit(edit);
+    CExQSLPge* script = grid == nullptr ? ShownScriptPage() : nullptr;
+    const BOOL allowed = script != nullptr                      ? script->CanEdit(edit)
+                         : edit == CEditorGrid::Edit::SelectAll ? grid != nullptr
+                                                                : grid != nullptr && grid->CanEdit(edit);
     cmdUI->Enable(!IsBusy() && allowed);
 }
 
@@ -354,6 +365,8 @@ void CCorvView::OnEditCommand(UINT id)
     CEditorGrid* grid = m_pCurrentGridPage != nullptr ? m_pCurrentGridPage->GetGrid() : nullptr;
     if (grid != nullptr)
         grid->DoEdit(EditOf(id));
+    else if (CExQSLPge* script = ShownScriptPage())
+        script->DoEdit(EditOf(id));
 }
 
 void CCorvView::OnUpdateAutoStart(CCmdUI* cmdUI)

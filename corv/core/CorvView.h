@@ -96,7 +96,8 @@ public:
     void SetParameterSubPage(SHORT index) override { m_nParameterSubPage = index; }
     void SetRowToShow(LONG row) override { m_nRowToShow = row; }
 
-    // Edit commands: to the current grid page's grid.
+    // Edit commands: to the current grid page's grid, or to the command script page's edit
+    // while that page is shown.
     void OnUpdateEdit(CCmdUI* cmdUI);
     void OnEditCommand(UINT id);
     // Enabled whatever the view does.
@@ -162,7 +163,10 @@ private:
     // Drops the sheet and makes a new one on startPage, sized to the view.
     void BuildSheet(SHORT startPage);
     void DropSheet();
+    // The current grid page, or the command script page's edit, takes the focus.
     void FocusCurrentGridPage();
+    // The command script page when the sheet shows it, else null.
+    CExQSLPge* ShownScriptPage() const;
     // On line and no transfer running.
     BOOL IsOnLineAndIdle() const;
     // The row of page for number, or 0 when the page keeps its row.

@@ -43,12 +43,12 @@ BOOL CPathWarningDlg::OnCommand(UINT id)
     return CDialog::OnCommand(id);
 }
 
-CFileExistsWarningDlg::CFileExistsWarningDlg(LPCTSTR path, CWnd* parent)
+CFileExistsDlg::CFileExistsDlg(LPCTSTR path, CWnd* parent)
     : CPathWarningDlg(IDD_FILE_EXISTS_WARNING, IDC_LOAD_EXISTING_FILE, IDC_SELECT_NEW_NAME, path, parent)
 {
 }
 
-CFileOpenWarningDlg::CFileOpenWarningDlg(LPCTSTR path, CWnd* parent)
+CFileOpenDlg::CFileOpenDlg(LPCTSTR path, CWnd* parent)
     : CPathWarningDlg(IDD_FILE_OPEN_WARNING, IDC_USE_OPEN_FILE, IDC_CHANGE, path, parent)
 {
 }

@@ -29,15 +29,15 @@ private:
 
 // "A file with this name already exists.": "Load Existing File" gives IDOK, "Select New
 // Name" IDCANCEL.
-class CFileExistsWarningDlg : public CPathWarningDlg {
+class CFileExistsDlg : public CPathWarningDlg {
 public:
-    CFileExistsWarningDlg(LPCTSTR path, CWnd* parent = nullptr);
+    CFileExistsDlg(LPCTSTR path, CWnd* parent = nullptr);
 };
 
 // "A file with this name is already open.": "Use Open File" gives IDOK, "Change" IDCANCEL.
-class CFileOpenWarningDlg : public CPathWarningDlg {
+class CFileOpenDlg : public CPathWarningDlg {
 public:
-    CFileOpenWarningDlg(LPCTSTR path, CWnd* parent = nullptr);
+    CFileOpenDlg(LPCTSTR path, CWnd* parent = nullptr);
 };
 
 }  // namespace corvane::corv

@@ -5,6 +5,8 @@
 #include "platform/ui/VirtualKeys.h"
 #include "platform/win32/Messages.h"
 
+#include <initializer_list>
+
 namespace corvane::corv {
 
 IMPLEMENT_DYNAMIC(CPropSht, CPropertySheet)
@@ -25,15 +27,14 @@ CPropSht::~CPropSht() = default;
 
 void CPropSht::AddPages()
 {
-    for (CPropPage* page : {static_cast<CPropPage*>(&m_cameraPage), static_cast<CPropPage*>(&m_monitorPage),
-                            static_cast<CPropPage*>(&m_alarmPage), static_cast<CPropPage*>(&m_userPage),
-                            static_cast<CPropPage*>(&m_sequencePage), static_cast<CPropPage*>(&m_lockoutPage),
-                            static_cast<CPropPage*>(&m_timeEventPage), static_cast<CPropPage*>(&m_keyboardPage),
-                            static_cast<CPropPage*>(&m_parameterPage), static_cast<CPropPage*>(&m_commandScriptPage),
-                            static_cast<CPropPage*>(&m_serviceRequestActionsPage)}) {
-        page->SetHost(m_pHost);
+    for (CPropertyPage* page : std::initializer_list<CPropertyPage*>{
+             &m_cameraPage, &m_monitorPage, &m_alarmPage, &m_userPage, &m_sequencePage, &m_lockoutPage,
+             &m_timeEventPage, &m_keyboardPage, &m_parameterPage, &m_commandScriptPage, &m_serviceRequestActionsPage}) {
+        if (auto* tablePage = dynamic_cast<CPropPage*>(page))
+            tablePage->SetHost(m_pHost);
         AddPage(page);
     }
+    m_commandScriptPage.SetHost(m_pHost);
     m_audioGroupPage.SetHost(m_pHost);
 }
 
@@ -47,6 +48,7 @@ void CPropSht::EnablePages(BOOL enable)
     for (int tab = 0; tab < GetPageCount(); ++tab)
         if (CPropPage* page = GetTabPage(tab))
             page->EnableControls(enable);
+    m_commandScriptPage.EnableControls(enable);
 }
 
 void CPropSht::FitToView()

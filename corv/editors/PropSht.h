@@ -3,6 +3,7 @@
 // page is held but never shown. It deletes itself when its window ends. UI thread only.
 #pragma once
 
+#include "corv/editors/CommandScriptPage.h"
 #include "corv/editors/ParamPge.h"
 #include "corv/gridkit/PropPage.h"
 
@@ -63,7 +64,8 @@ public:
     // The sheet takes the size of the view's client area.
     void FitToView();
     CEditorHost* GetHost() const { return m_pHost; }
-    // The page at tab, null past the tabs.
+    // The table page at tab, null past the tabs and for the command script page, which is a
+    // plain page.
     CPropPage* GetTabPage(int tab) const;
 
     BOOL PreTranslateMessage(MSG* msg) override;
@@ -77,7 +79,7 @@ public:
     CFramePage m_timeEventPage{IDD_TIME_EVENT_PAGE, 6};
     CFramePage m_keyboardPage{IDD_KEYBOARD_PAGE, 7};
     CParamPge m_parameterPage;
-    CFramePage m_commandScriptPage{IDD_COMMAND_SCRIPT_PAGE, 9};
+    CExQSLPge m_commandScriptPage;
     CFramePage m_audioGroupPage{IDD_AUDIO_GROUP_PAGE, 11};
     CFramePage m_serviceRequestActionsPage{IDD_SERVICE_REQUEST_ACTIONS_PAGE, 10};
 

@@ -5,8 +5,10 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/MultiLineEdit.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/UiApplication.h"
+#include "platform/ui/VirtualKeys.h"
 #include "platform/ui/WindowStyles.h"
 
 #include <QApplication>
@@ -109,8 +111,25 @@ QWidget* MakeGroupBox(const DialogControl& control, QWidget* parent)
     return new QGroupBox(Text(control), parent);
 }
 
+QWidget* MakeMultiLineEdit(const DialogControl& control, QWidget* parent)
+{
+    auto* edit = new CMultiLineEditWidget(parent);
+    edit->SetWindowText(Text(control));
+    edit->setReadOnly((control.style & ES_READONLY) != 0);
+    // Lines wrap at the right edge unless the control scrolls sideways.
+    const bool sideways = (control.style & (WS_HSCROLL | ES_AUTOHSCROLL)) != 0;
+    edit->setLineWrapMode(sideways ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+    edit->setVerticalScrollBarPolicy((control.style & WS_VSCROLL) != 0 ? Qt::ScrollBarAsNeeded
+                                                                       : Qt::ScrollBarAlwaysOff);
+    edit->setHorizontalScrollBarPolicy((control.style & WS_HSCROLL) != 0 ? Qt::ScrollBarAsNeeded
+                                                                         : Qt::ScrollBarAlwaysOff);
+    return edit;
+}
+
 QWidget* MakeEdit(const DialogControl& control, QWidget* parent)
 {
+    if ((control.style & ES_MULTILINE) != 0)
+        return MakeMultiLineEdit(control, parent);
     auto* edit = new QLineEdit(Text(control), parent);
     edit->setReadOnly((control.style & ES_READONLY) != 0);
     if ((control.style & ES_PASSWORD) != 0)
@@ -448,6 +467,12 @@ BOOL CDialog::BuildControls(const DialogTemplate& dialog)
                              [this, id = UINT(source.id)] { RunEditNotify(id, EN_CHANGE); });
             edit->installEventFilter(m_pDialog.get());
         }
+        if (auto* edit = dynamic_cast<CMultiLineEditWidget*>(widget)) {
+            QObject::connect(edit, &QPlainTextEdit::textChanged, m_pDialog.get(),
+                             [this, id = UINT(source.id)] { RunEditNotify(id, EN_CHANGE); });
+            edit->onLimitReached = [this, id = UINT(source.id)] { RunEditNotify(id, EN_MAXTEXT); };
+            edit->installEventFilter(m_pDialog.get());
+        }
         // As the desktop's dialogs do, an arrow key moves within a group of automatic radio
         // buttons and chooses the one it comes to.
         if (control->kind == ControlKind::AutoRadio)
@@ -762,11 +787,101 @@ void CDialog::GotoDlgCtrl(CWnd* control)
         edit->selectAll();
 }
 
+namespace {
+
+// The editing messages of an edit control, single- or multi-line.
+template <typename Edit>
+bool EditOperation(Edit& edit, UINT message, LRESULT& result)
+{
+    switch (message) {
+    case WM_CUT:
+        edit.cut();
+        return true;
+    case WM_COPY:
+        edit.copy();
+        return true;
+    case WM_PASTE:
+        edit.paste();
+        return true;
+    case WM_UNDO:
+    case EM_UNDO:
+        edit.undo();
+        result = 1;
+        return true;
+    default:
+        return false;
+    }
+}
+
+LRESULT MultiLineEditMessage(CMultiLineEditWidget& edit, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT result = 0;
+    if (EditOperation(edit, message, result))
+        return result;
+    switch (message) {
+    case WM_CLEAR:
+        edit.InsertFitting(QString());
+        return 0;
+    case EM_CANUNDO:
+        return edit.document()->isUndoAvailable() ? 1 : 0;
+    case EM_LIMITTEXT:
+        edit.SetLimit(static_cast<int>(std::min<WPARAM>(wParam, WPARAM(std::numeric_limits<int>::max()))));
+        return 0;
+    case EM_GETSEL: {
+        int first = 0;
+        int end = 0;
+        edit.GetSelection(first, end);
+        if (wParam != 0)
+            *reinterpret_cast<DWORD*>(wParam) = DWORD(first);
+        if (lParam != 0)
+            *reinterpret_cast<DWORD*>(lParam) = DWORD(end);
+        return LRESULT((DWORD(end) << 16) | (DWORD(first) & 0xFFFF));
+    }
+    case EM_SETSEL:
+        edit.SetSelection(static_cast<int>(wParam), static_cast<int>(lParam));
+        return 0;
+    case WM_KEYDOWN:
+        if (wParam == WPARAM(VK_RETURN))
+            edit.InsertFitting(QStringLiteral("\n"));
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+}  // namespace
+
 LRESULT CDialog::SendDlgItemMessage(int id, UINT message, WPARAM wParam, LPARAM lParam)
 {
     CWnd* control = GetDlgItem(id);
     if (control == nullptr)
         return 0;
+    if (auto* multiLine = dynamic_cast<CMultiLineEditWidget*>(control->GetWidget()))
+        return MultiLineEditMessage(*multiLine, message, wParam, lParam);
+    if (auto* combo = qobject_cast<QComboBox*>(control->GetWidget()); combo != nullptr && message == CB_LIMITTEXT) {
+        constexpr WPARAM kLargest = 32767;
+        if (QLineEdit* edit = combo->lineEdit())
+            edit->setMaxLength(static_cast<int>(wParam == 0 || wParam > kLargest ? kLargest : wParam));
+        return 1;
+    }
+    if (auto* edit = qobject_cast<QLineEdit*>(control->GetWidget())) {
+        LRESULT result = 0;
+        if (EditOperation(*edit, message, result))
+            return result;
+        if (message == WM_CLEAR) {
+            edit->del();
+            return 0;
+        }
+        if (message == EM_CANUNDO)
+            return edit->isUndoAvailable() ? 1 : 0;
+        if (message == EM_SETSEL) {
+            const int length = int(edit->text().size());
+            const int first = std::clamp(static_cast<int>(wParam), 0, length);
+            const int end = static_cast<int>(lParam) < 0 ? length : std::clamp(static_cast<int>(lParam), 0, length);
+            edit->setSelection(first, end - first);
+            return 0;
+        }
+    }
     if (auto* edit = qobject_cast<QLineEdit*>(control->GetWidget()); edit != nullptr && message == EM_GETSEL) {
         const DWORD first = DWORD(edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition());
         const DWORD end = DWORD(edit->hasSelectedText() ? edit->selectionEnd() : edit->cursorPosition());

@@ -39,11 +39,23 @@ inline constexpr UINT PBM_SETRANGE = WM_USER + 1;
 inline constexpr UINT PBM_SETPOS = WM_USER + 2;
 inline constexpr UINT EM_LIMITTEXT = 0x00C5;
 inline constexpr UINT EM_GETSEL = 0x00B0;
+inline constexpr UINT EM_SETSEL = 0x00B1;
+inline constexpr UINT EM_CANUNDO = 0x00C6;
+inline constexpr UINT EM_UNDO = 0x00C7;
+// An editable combo box's text limit.
+inline constexpr UINT CB_LIMITTEXT = 0x0141;
+// The editing commands an edit control takes, with the Windows values.
+inline constexpr UINT WM_CUT = 0x0300;
+inline constexpr UINT WM_COPY = 0x0301;
+inline constexpr UINT WM_PASTE = 0x0302;
+inline constexpr UINT WM_CLEAR = 0x0303;
+inline constexpr UINT WM_UNDO = 0x0304;
 
 // An edit control's notifications (CDialog::OnEditNotify), with the Windows values.
 inline constexpr UINT EN_SETFOCUS = 0x0100;
 inline constexpr UINT EN_KILLFOCUS = 0x0200;
 inline constexpr UINT EN_CHANGE = 0x0300;
+inline constexpr UINT EN_MAXTEXT = 0x0501;
 
 // Makes the window class className (compared without regard to case) available to
 // templates: create makes the control's widget as a child of parent, which owns it; a
@@ -90,7 +102,14 @@ public:
     // edit control to wParam characters (0: the largest limit), and unlike Windows also cuts
     // the text it holds or is given later to that length; EM_GETSEL answers the selection's
     // first and end positions in the low and high word (both the caret's when nothing is
-    // selected) and also writes them to the DWORDs that wParam and lParam point to, when not 0.
+    // selected) and also writes them to the DWORDs that wParam and lParam point to, when not 0;
+    // EM_SETSEL selects from wParam to lParam (-1: the end). An edit control also takes
+    // WM_CUT, WM_COPY, WM_PASTE (the system clipboard), WM_CLEAR (deletes the selection),
+    // WM_UNDO and EM_UNDO, and EM_CANUNDO (nonzero while there is something to undo). A
+    // multi-line edit (ES_MULTILINE) counts positions and its limit in its text with "\r\n"
+    // line ends, refuses input past its limit whole (EN_MAXTEXT tells of it), and takes
+    // WM_KEYDOWN with VK_RETURN as a new line at the caret. CB_LIMITTEXT limits the text of an
+    // editable combo box to wParam characters (0: the largest limit).
     // Any other message, or a control that does not take it, answers 0.
     LRESULT SendDlgItemMessage(int id, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     // Dialog data exchange: FALSE writes the members into the controls, TRUE reads and checks
@@ -132,7 +151,7 @@ protected:
     // answers TRUE for them, FALSE for every other id.
     virtual BOOL OnCommand(UINT id);
     // A notification of the edit control id: EN_CHANGE after its text changed (by the user or
-    // SetWindowText alike), EN_SETFOCUS and EN_KILLFOCUS as the focus moves between the
+    // SetWindowText alike), EN_MAXTEXT when input was refused for the text limit, EN_SETFOCUS and EN_KILLFOCUS as the focus moves between the
     // dialog's windows (not when the dialog itself is activated or left). At EN_KILLFOCUS
     // GetFocus answers the window that takes the focus. The base does nothing.
     virtual void OnEditNotify(UINT id, UINT code);

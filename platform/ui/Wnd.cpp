@@ -1,6 +1,7 @@
 #include "platform/ui/Wnd.h"
 
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/MultiLineEdit.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -209,6 +210,8 @@ void CWnd::SetWindowText(LPCTSTR text)
         group->setTitle(value);
     else if (auto* edit = qobject_cast<QLineEdit*>(m_pWidget))
         edit->setText(value);
+    else if (auto* lines = dynamic_cast<CMultiLineEditWidget*>(m_pWidget))
+        lines->SetWindowText(value);
     else if (auto* label = qobject_cast<QLabel*>(m_pWidget))
         label->setText(value);
     else if (auto* combo = qobject_cast<QComboBox*>(m_pWidget))
@@ -229,6 +232,8 @@ void CWnd::GetWindowText(CString& text) const
         value = group->title();
     else if (auto* edit = qobject_cast<QLineEdit*>(m_pWidget))
         value = edit->text();
+    else if (auto* lines = dynamic_cast<CMultiLineEditWidget*>(m_pWidget))
+        value = lines->WindowText();
     else if (auto* label = qobject_cast<QLabel*>(m_pWidget))
         value = label->text();
     else if (auto* combo = qobject_cast<QComboBox*>(m_pWidget))

@@ -2,9 +2,12 @@
 // with a transfer running and without.
 #include "corv/core/tests/dialogs/OnLineFixture.h"
 
+#include "corv/tables/Script.h"
+
 #include "shared/CameraDispids.h"
 
 #include "platform/mfc/CmdUI.h"
+#include "platform/ui/Clipboard.h"
 
 namespace corvane::corv {
 
@@ -194,6 +197,38 @@ TEST_F(GoOnLineTest, VideoLossAutoSetAsksTheSwitcherOnlyOnLine)
     m_pFrame->SendMessage(WM_COMMAND, ID_AUTO_SET_VIDEO_LOSS);
     EXPECT_EQ(configureCalls(), 1u);
     EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(GoOnLineTest, TheCommandScriptPageTakesTheEditCommandsAndShowsAnUploadedScript)
+{
+    UseModel(1);
+    auto* view = dynamic_cast<CCorvView*>(m_pFrame->MDIGetActive()->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->JumpToTable(kCommandScriptTab, 1));
+    CExQSLPge& page = view->GetSheet()->m_commandScriptPage;
+    EXPECT_EQ(view->GetCurrentGridPage(), nullptr);
+    EXPECT_EQ(view->GetPageIndex(), kCommandScriptTab);
+    page.SetDlgItemText(IDC_SCRIPT_EDIT, "CAM 1\r\nMON 2");
+    page.SendDlgItemMessage(IDC_SCRIPT_EDIT, EM_SETSEL, 0, 0);
+    EXPECT_FALSE(EnabledIn(*view, ID_EDIT_COPY));
+    EXPECT_TRUE(EnabledIn(*view, ID_EDIT_SELECT_ALL));
+
+    view->OnEditCommand(ID_EDIT_SELECT_ALL);
+    EXPECT_TRUE(EnabledIn(*view, ID_EDIT_COPY));
+    view->OnEditCommand(ID_EDIT_COPY);
+    CString copied;
+    ASSERT_TRUE(GetClipboardText(copied));
+    EXPECT_STREQ(copied.GetString(), "CAM 1\nMON 2");
+    view->BeginBusy();
+    EXPECT_FALSE(EnabledIn(*view, ID_EDIT_COPY));
+    view->EndBusy();
+
+    // An upload's end brings the page forward again with the switcher's text.
+    m_pDocument->GetScript()->SetScriptData("SEQ 9 RUN");
+    view->ReactivateCommandScriptPage();
+    CString shown;
+    page.GetDlgItemText(IDC_SCRIPT_EDIT, shown);
+    EXPECT_STREQ(shown.GetString(), "SEQ 9 RUN");
 }
 
 TEST_F(GoOnLineTest, ADocumentWithoutAModelHasNoSheet)

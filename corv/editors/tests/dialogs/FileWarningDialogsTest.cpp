@@ -33,8 +33,8 @@ enum class Warning { Exists, Open };
 std::unique_ptr<CPathWarningDlg> Make(Warning warning)
 {
     if (warning == Warning::Exists)
-        return std::make_unique<CFileExistsWarningDlg>(kPath);
-    return std::make_unique<CFileOpenWarningDlg>(kPath);
+        return std::make_unique<CFileExistsDlg>(kPath);
+    return std::make_unique<CFileOpenDlg>(kPath);
 }
 
 // Runs the dialog modally with action inside its loop; a dialog the action leaves open is
@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, FileWarningLayoutTest,
 
 TEST_F(FileWarningTest, RunsAgainAfterItEnded)
 {
-    CFileOpenWarningDlg dialog(kPath);
+    CFileOpenDlg dialog(kPath);
     EXPECT_EQ(RunModal(dialog, [](CDialog& shown) { Press(shown, IDC_CHANGE); }), IDCANCEL);
     EXPECT_EQ(RunModal(dialog,
                        [](CDialog& shown) {
@@ -179,9 +179,9 @@ TEST_F(FileWarningTest, PictureOfTheExistsWarning)
 {
     const std::filesystem::path folder = std::filesystem::path(CORVANE_BINARY_DIR) / "pictures";
     std::filesystem::create_directories(folder);
-    const std::string file = (folder / "FileExistsWarningDlg.png").string();
+    const std::string file = (folder / "FileExistsDlg.png").string();
     std::filesystem::remove(file);
-    CFileExistsWarningDlg dialog(kPath);
+    CFileExistsDlg dialog(kPath);
     BOOL saved = FALSE;
     QSize shownSize;
     RunModal(dialog, [&](CDialog& shown) {

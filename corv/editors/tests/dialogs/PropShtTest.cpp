@@ -131,6 +131,11 @@ TEST_F(PropShtTest, ElevenTabsInOrderWithTheirPagesCaptions)
     ASSERT_EQ(sheet->GetPageCount(), kSheetTabCount);
     for (int tab = 0; tab < kSheetTabCount; ++tab) {
         CPropPage* page = sheet->GetTabPage(tab);
+        if (tab == kCommandScriptTab) {
+            EXPECT_EQ(page, nullptr);
+            EXPECT_EQ(sheet->GetPage(tab), &sheet->m_commandScriptPage);
+            continue;
+        }
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(page->GetSheetIndex(), tab);
     }

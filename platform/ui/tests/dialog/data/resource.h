@@ -26,3 +26,5 @@
 #define IDC_PLAIN_RADIO 1106
 #define IDC_CUSTOM 1201
 #define IDS_CONFIRM 3001
+#define IDD_LINES 208
+#define IDC_LINES 1302
