@@ -2,6 +2,9 @@
 #include "corv/core/CorvDoc.h"
 #include "corv/core/CorvView.h"
 #include "corv/core/TransferDlg.h"
+#include "corv/editors/KeyboardEditor.h"
+#include "corv/editors/PageGrid.h"
+#include "corv/editors/UserEditor.h"
 #include "corv/gridkit/PrintPreviewSelectionDlg.h"
 
 #include "platform/ui/PrintInfo.h"
@@ -18,6 +21,17 @@ constexpr int kAudioGroupsCode = 23;
 constexpr int kAlarmTypeCode = 2;
 constexpr int kFirstLockoutCode = 10;
 constexpr int kLockoutCodes = 7;
+constexpr int kUsersCode = 8;
+constexpr int kKeyboardsCode = 18;
+
+// A table's grid made only to print it: bound to document, without a window.
+template <class Grid>
+std::unique_ptr<ITablePrintGrid> PrintGridOf(CCorvDoc& document)
+{
+    auto grid = std::make_unique<Grid>(nullptr);
+    grid->BindTo(&document, nullptr);
+    return std::make_unique<CEnginePrintGrid>(std::move(grid));
+}
 
 // What the titles of a table depend on, by its code.
 TablePrintContext ContextOf(int code)
@@ -43,9 +57,19 @@ int KindOf(int code)
 
 }  // namespace
 
-std::unique_ptr<ITablePrintGrid> CCorvView::MakePrintGrid(int)
+std::unique_ptr<ITablePrintGrid> CCorvView::MakePrintGrid(int code)
 {
-    return nullptr;
+    CCorvDoc* document = GetCorvDocument();
+    if (document == nullptr)
+        return nullptr;
+    switch (code) {
+    case kUsersCode:
+        return PrintGridOf<CUserGrid>(*document);
+    case kKeyboardsCode:
+        return PrintGridOf<CKeyboardGrid>(*document);
+    default:
+        return nullptr;
+    }
 }
 
 CString CCorvView::ScriptText() const
