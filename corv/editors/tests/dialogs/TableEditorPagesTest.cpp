@@ -191,6 +191,72 @@ TEST_F(TableEditorPagesTest, TheKeyboardPageShowsItsColumnsAndLimitsTitles)
     EXPECT_EQ(m_pHost->status, "Keyboard Title modified successfully");
 }
 
+// The grids alone on the frame, their window laid out, for the right button's targets.
+class CTitleDialogGrid : public editors_test::CTestedGrid<CKeyboardGrid> {
+public:
+    using CTestedGrid::CTestedGrid;
+
+    std::vector<SHORT> shown;
+    std::vector<SHORT> edited;
+
+protected:
+    BOOL EditTitleCharacters(std::vector<SHORT>& chars) override
+    {
+        shown = chars;
+        chars = edited;
+        return TRUE;
+    }
+};
+
+using CRightClickUserGrid = editors_test::CTestedGrid<CUserGrid>;
+
+// The middle of a cell in the window's pixels.
+POINT MiddleOf(CGridCtrl& grid, int row, int column)
+{
+    const CGridDC dc = grid.MakeGridDC();
+    const RECT rect = grid.GetCellRect(row, column, &dc);
+    return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
+TEST_F(TableEditorPagesTest, ARightClickOnATitleEditsItsCharactersAsAnUndoableEdit)
+{
+    CEditorTables tables;
+    editors_test::CStatusHost host;
+    CTitleDialogGrid grid(tables, host);
+    ASSERT_TRUE(grid.Create(m_pHost, 1300, RECT{0, 0, 900, 500}));
+    tables.Keyboard(2).SetText("Desk");
+    grid.edited = {'D', 500, 's', 'k', ' ', ' '};
+    const POINT title = MiddleOf(grid, 2, kKeyboardTitleColumn);
+    grid.RightButtonDown(0, title.x, title.y);
+    EXPECT_EQ(grid.shown, (std::vector<SHORT>{'D', 'e', 's', 'k', ' ', ' '}));
+    std::vector<SHORT> chars(6);
+    tables.Keyboard(2).GetWideChars(chars);
+    EXPECT_EQ(chars, grid.edited);
+    grid.OnEditUndo();
+    tables.Keyboard(2).GetWideChars(chars);
+    EXPECT_EQ(chars, grid.shown);
+    grid.DestroyWindow();
+}
+
+TEST_F(TableEditorPagesTest, ARightClickInABlockOfIdsIsRefused)
+{
+    CEditorTables tables;
+    editors_test::CStatusHost host;
+    CRightClickUserGrid grid(tables, host);
+    ASSERT_TRUE(grid.Create(m_pHost, 1301, RECT{0, 0, 900, 500}));
+    grid.ClearSelectedRects();
+    grid.Select(kUserIdColumn, 2, kUserIdColumn, 3, 2, kUserIdColumn, -1, TRUE);
+    const POINT inside = MiddleOf(grid, 3, kUserIdColumn);
+    grid.RightButtonDown(0, inside.x, inside.y);
+    EXPECT_EQ(host.status, "Block input not allowed for User ID Number column");
+    EXPECT_EQ(grid.beeps, 1);
+    const POINT outside = MiddleOf(grid, 5, kUserIdColumn);
+    grid.RightButtonDown(0, outside.x, outside.y);
+    EXPECT_EQ(grid.m_nCurRow, 5);
+    EXPECT_EQ(grid.beeps, 1);
+    grid.DestroyWindow();
+}
+
 }  // namespace
 
 }  // namespace corvane::corv
