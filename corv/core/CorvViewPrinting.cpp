@@ -3,6 +3,9 @@
 #include "corv/core/CorvView.h"
 #include "corv/core/TransferDlg.h"
 #include "corv/editors/CommPortPrintGrid.h"
+#include "corv/editors/KeyboardEditor.h"
+#include "corv/editors/PageGrid.h"
+#include "corv/editors/UserEditor.h"
 #include "corv/gridkit/PrintPreviewSelectionDlg.h"
 
 #include "platform/ui/PrintInfo.h"
@@ -20,6 +23,17 @@ constexpr int kAlarmTypeCode = 2;
 constexpr int kFirstLockoutCode = 10;
 constexpr int kLockoutCodes = 7;
 constexpr int kCommPortCode = 19;
+constexpr int kUsersCode = 8;
+constexpr int kKeyboardsCode = 18;
+
+// A table's grid made only to print it: bound to document, without a window.
+template <class Grid>
+std::unique_ptr<ITablePrintGrid> PrintGridOf(CCorvDoc& document)
+{
+    auto grid = std::make_unique<Grid>(nullptr);
+    grid->BindTo(&document, nullptr);
+    return std::make_unique<CEnginePrintGrid>(std::move(grid));
+}
 
 // What the titles of a table depend on, by its code.
 TablePrintContext ContextOf(int code)
@@ -45,18 +59,22 @@ int KindOf(int code)
 
 }  // namespace
 
-std::unique_ptr<ITablePrintGrid> CCorvView::MakePrintGrid(int previewCode)
+std::unique_ptr<ITablePrintGrid> CCorvView::MakePrintGrid(int code)
 {
     CCorvDoc* document = GetCorvDocument();
     if (document == nullptr)
         return nullptr;
-    switch (previewCode) {
+    switch (code) {
     case kCommPortCode:
         if (CCommunicationPortSetup* setup = document->GetCommunicationPortSetup();
             setup != nullptr && document->GetCapacity() != nullptr)
             return std::make_unique<CCommPortPrintGrid>(
                 *setup, CommPortContextOf(document->GetSystemModel(), *document->GetCapacity()));
         return nullptr;
+    case kUsersCode:
+        return PrintGridOf<CUserGrid>(*document);
+    case kKeyboardsCode:
+        return PrintGridOf<CKeyboardGrid>(*document);
     default:
         return nullptr;
     }

@@ -4,7 +4,9 @@
 #pragma once
 
 #include "corv/editors/CommandScriptPage.h"
+#include "corv/editors/KeyboardEditor.h"
 #include "corv/editors/ParamPge.h"
+#include "corv/editors/UserEditor.h"
 #include "corv/gridkit/PropPage.h"
 
 namespace corvane::corv {
@@ -73,11 +75,11 @@ public:
     CFramePage m_cameraPage{IDD_CAMERA_PAGE, 0};
     CFramePage m_monitorPage{IDD_MONITOR_PAGE, 1};
     CFramePage m_alarmPage{IDD_ALARM_PAGE, 2};
-    CFramePage m_userPage{IDD_USER_PAGE, 3};
+    CUserPge m_userPage;
     CFramePage m_sequencePage{IDD_SEQUENCE_PAGE, 4};
     CFramePage m_lockoutPage{IDD_LOCKOUT_PAGE, 5};
     CFramePage m_timeEventPage{IDD_TIME_EVENT_PAGE, 6};
-    CFramePage m_keyboardPage{IDD_KEYBOARD_PAGE, 7};
+    CKeybrdPge m_keyboardPage;
     CParamPge m_parameterPage;
     CExQSLPge m_commandScriptPage;
     CFramePage m_audioGroupPage{IDD_AUDIO_GROUP_PAGE, 11};

@@ -67,7 +67,14 @@ public:
     void SelectAll() override { m_edit.SetSel(0, -1); }
     void SetCaretAtEnd() override { m_edit.SetSel(m_edit.GetTextLength(), -1); }
     void ScrollCaret() override {}
-    void SendChar(UINT key) override { m_edit.TypeChar(key); }
+    void SendChar(UINT key) override
+    {
+        if (m_edit.IsWindowEnabled())
+            m_edit.TypeChar(key);
+    }
+    void LimitText(int count) override { m_edit.LimitText(count); }
+    void SetPasswordChar(TCHAR ch) override { m_edit.SetPasswordChar(ch); }
+    void EnableWindow(BOOL enable) override { m_edit.EnableWindow(enable); }
 
 private:
     // Both may end this editor (the grid moves on and the cell closes it): nothing of it is

@@ -35,6 +35,11 @@ public:
     virtual void ScrollCaret() = 0;
     // Passes a typed character on as if the user had typed it into the editor.
     virtual void SendChar(UINT key) = 0;
+    // What a table cell sets up: at most count characters (0: no limit), every character
+    // shown as ch (0: as typed), and an editor that takes no typing.
+    virtual void LimitText(int) {}
+    virtual void SetPasswordChar(TCHAR) {}
+    virtual void EnableWindow(BOOL) {}
 };
 
 class CGridInPlaceList : public CGridInPlaceEditor {

@@ -697,6 +697,22 @@ void CChildEdit::TypeChar(UINT ch)
     edit->insert(QString::fromLocal8Bit(text));
 }
 
+void CChildEdit::LimitText(int count)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(GetWidget()))
+        edit->setMaxLength(count > 0 ? count : 32767);
+}
+
+void CChildEdit::SetPasswordChar(TCHAR ch)
+{
+    auto* edit = qobject_cast<QLineEdit*>(GetWidget());
+    if (edit == nullptr)
+        return;
+    edit->setEchoMode(ch == 0 ? QLineEdit::Normal : QLineEdit::Password);
+    // The style draws its own mask character; the one asked for is the usual asterisk.
+    edit->setStyleSheet(ch == 0 ? QString() : QStringLiteral("lineedit-password-character: %1").arg(int(ch)));
+}
+
 // ---- the in-place list ----
 
 IMPLEMENT_DYNAMIC(CChildDropList, CComboBox)

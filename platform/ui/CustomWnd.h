@@ -130,6 +130,10 @@ public:
     int GetTextLength() const;
     // The character as if typed.
     void TypeChar(UINT ch);
+    // At most count characters may be typed (0: no limit).
+    void LimitText(int count);
+    // Every character shows as ch (0: the text shows as it is).
+    void SetPasswordChar(TCHAR ch);
 
     // Asked first for every key-down (virtual key, Ctrl held) and character; TRUE takes it
     // from the edit.

@@ -170,6 +170,27 @@ TEST_F(CustomWndTest, EditChildFiltersKeysAndTypes)
     EXPECT_EQ(edit.GetWindowRectInParent().right, 81);
 }
 
+TEST_F(CustomWndTest, EditChildKeepsToItsLimitAndCanHideItsText)
+{
+    CChildEdit edit;
+    ASSERT_TRUE(edit.Create(&m_window, 28038));
+    edit.GetWidget()->show();
+    edit.LimitText(3);
+    for (char ch : {'1', '2', '3', '4'})
+        edit.TypeChar(static_cast<UINT>(ch));
+    QTest::keyClick(edit.GetWidget(), Qt::Key_5);
+    CString text;
+    edit.GetWindowText(text);
+    EXPECT_STREQ(static_cast<LPCTSTR>(text), "123");
+    auto* line = qobject_cast<QLineEdit*>(edit.GetWidget());
+    ASSERT_NE(line, nullptr);
+    edit.SetPasswordChar('*');
+    EXPECT_EQ(line->echoMode(), QLineEdit::Password);
+    EXPECT_NE(line->displayText(), line->text());
+    edit.SetPasswordChar(0);
+    EXPECT_EQ(line->displayText(), line->text());
+}
+
 TEST_F(CustomWndTest, DropListTellsOfItsPick)
 {
     CChildDropList list;
