@@ -92,6 +92,8 @@ public:
     void SetStatusText(const CString& text) override;
     void FitSheetToView() override;
     void SheetDestroyed(CPropSht* sheet) override;
+    void SetParameterSubPage(SHORT index) override { m_nParameterSubPage = index; }
+    void ResetRowToShow() override { m_nRowToShow = 1; }
 
     // Edit commands: to the current grid page's grid.
     void OnUpdateEdit(CCmdUI* cmdUI);
@@ -151,8 +153,8 @@ protected:
     void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
 
     // The hidden grid a table prints from, by its code of the Print Preview Selection list
-    // (23: audio groups); null for a table whose editor grid does not exist. The view has no
-    // grid pages yet, so only the command script prints.
+    // (23: audio groups); null for a table whose editor grid does not exist. Of the tables
+    // only the parameter options print so far.
     virtual std::unique_ptr<ITablePrintGrid> MakePrintGrid(int previewCode);
 
 private:

@@ -2,6 +2,7 @@
 #include "corv/core/CorvDoc.h"
 #include "corv/core/CorvView.h"
 #include "corv/core/TransferDlg.h"
+#include "corv/editors/MiscGrid.h"
 #include "corv/gridkit/PrintPreviewSelectionDlg.h"
 
 #include "platform/ui/PrintInfo.h"
@@ -18,6 +19,7 @@ constexpr int kAudioGroupsCode = 23;
 constexpr int kAlarmTypeCode = 2;
 constexpr int kFirstLockoutCode = 10;
 constexpr int kLockoutCodes = 7;
+constexpr int kParameterOptionsCode = 20;
 
 // What the titles of a table depend on, by its code.
 TablePrintContext ContextOf(int code)
@@ -31,7 +33,7 @@ TablePrintContext ContextOf(int code)
     }
     if (code >= kFirstLockoutCode && code < kFirstLockoutCode + kLockoutCodes)
         context.lockoutSubPage = code - kFirstLockoutCode;
-    if (code == 20)
+    if (code == kParameterOptionsCode)
         context.parameterSubPage = 2;
     return context;
 }
@@ -43,9 +45,17 @@ int KindOf(int code)
 
 }  // namespace
 
-std::unique_ptr<ITablePrintGrid> CCorvView::MakePrintGrid(int)
+std::unique_ptr<ITablePrintGrid> CCorvView::MakePrintGrid(int code)
 {
-    return nullptr;
+    CCorvDoc* document = GetCorvDocument();
+    if (document == nullptr)
+        return nullptr;
+    switch (code) {
+    case kParameterOptionsCode:
+        return MakeMiscPrintGrid(*document);
+    default:
+        return nullptr;
+    }
 }
 
 CString CCorvView::ScriptText() const

@@ -70,6 +70,11 @@ public:
     // The sheet's window is gone and the sheet deletes itself.
     virtual void SheetDestroyed(CPropSht* sheet) = 0;
 
+    // The parameter sheet's page the view shows again (0 Comm Port, 1 Miscellaneous,
+    // 2 Options), and the row a table page starts from once a page is left (row 1).
+    virtual void SetParameterSubPage(SHORT index) = 0;
+    virtual void ResetRowToShow() = 0;
+
 protected:
     ~CEditorHost() = default;
 };

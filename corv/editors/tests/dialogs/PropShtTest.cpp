@@ -41,6 +41,8 @@ public:
     void SetStatusText(const CString& text) override { status = text.GetString(); }
     void FitSheetToView() override {}
     void SheetDestroyed(CPropSht*) override { ++sheetsGone; }
+    void SetParameterSubPage(SHORT) override {}
+    void ResetRowToShow() override {}
 
     BOOL busy = FALSE;
     BOOL onLine = FALSE;
