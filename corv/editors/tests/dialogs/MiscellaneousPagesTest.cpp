@@ -412,6 +412,23 @@ TEST_F(MiscellaneousPagesTest, TheDurationIsStoredWhenItsEditLosesTheFocusOnlyWi
     }
 }
 
+TEST_F(MiscellaneousPagesTest, AnEntryAfterARefusedOneIsStored)
+{
+    CDatTimPg& page = ShowSheet().dateTime;
+    m_pSheet->sheet.GetWidget()->activateWindow();
+    CWnd* edit = page.GetDlgItem(IDC_BROADCAST_DURATION);
+    edit->SetFocus();
+    page.SetDlgItemText(IDC_BROADCAST_DURATION, "0");
+    QueueMessageBoxAnswer(IDOK);
+    QTest::keyClick(edit->GetWidget(), Qt::Key_Tab);
+    EXPECT_EQ(TakeShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(CWnd::GetFocus(), edit);
+    page.SetDlgItemText(IDC_BROADCAST_DURATION, "42");
+    QTest::keyClick(edit->GetWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(TakeShownMessageBoxes().empty());
+    EXPECT_EQ(Document().Option(O::BroadcastDuration), 42);
+}
+
 TEST_F(MiscellaneousPagesTest, LeavingTheMiscellaneousPageResetsTheViewsRow)
 {
     CTestSheet& sheet = ShowSheet();
