@@ -116,6 +116,25 @@ TEST_F(CorvViewPrintTest, PrintingTheCommandScriptWritesItsLinesUnderItsTitle)
         EXPECT_NE(text.find(printed), std::string::npos) << printed << " in\n" << text;
 }
 
+TEST_F(CorvViewPrintTest, PrintingTheParameterTablesWritesTheOptionsTable)
+{
+    CCorvView& view = NewDocumentView();
+    const fs::path file = fs::temp_directory_path() / ("corv-print-options-" + std::to_string(::getpid()) + ".pdf");
+    WhenReady([] { return ActiveDialog() != nullptr; },
+              [] {
+                  CDialog& transfer = *ActiveDialog();
+                  transfer.CheckDlgButton(IDC_PARAMETER_TABLES, BST_CHECKED);
+                  Click(transfer, IDC_TRANSFER_ACTION);
+              });
+    QueuePrintDialogAnswer(IDOK);
+    QueueFileDialogAnswer(file.c_str());
+    view.OnFilePrintTables();
+    const std::string text = PdfText(file);
+    fs::remove(file);
+    for (const char* printed : {"Parameter Options Table", "Miscellaneous Configuration Parameters", "Enable"})
+        EXPECT_NE(text.find(printed), std::string::npos) << printed << " in\n" << text;
+}
+
 TEST_F(CorvViewPrintTest, ThePreviewShowsTheTableChosenAndACancelledChoiceShowsNone)
 {
     CCorvView& view = NewDocumentView();
