@@ -8,7 +8,6 @@
 namespace corvane::corv {
 
 // The parameter sheet's pages as the view remembers them.
-inline constexpr SHORT kParameterCommPortPage = 0;
 inline constexpr SHORT kParameterMiscellaneousPage = 1;
 inline constexpr SHORT kParameterOptionsPage = 2;
 // The page kind of the parameter pages.
