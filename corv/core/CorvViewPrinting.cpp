@@ -4,6 +4,7 @@
 #include "corv/core/TransferDlg.h"
 #include "corv/editors/CommPortPrintGrid.h"
 #include "corv/editors/KeyboardEditor.h"
+#include "corv/editors/MiscGrid.h"
 #include "corv/editors/PageGrid.h"
 #include "corv/editors/UserEditor.h"
 #include "corv/gridkit/PrintPreviewSelectionDlg.h"
@@ -25,6 +26,7 @@ constexpr int kLockoutCodes = 7;
 constexpr int kCommPortCode = 19;
 constexpr int kUsersCode = 8;
 constexpr int kKeyboardsCode = 18;
+constexpr int kParameterOptionsCode = 20;
 
 // A table's grid made only to print it: bound to document, without a window.
 template <class Grid>
@@ -47,7 +49,7 @@ TablePrintContext ContextOf(int code)
     }
     if (code >= kFirstLockoutCode && code < kFirstLockoutCode + kLockoutCodes)
         context.lockoutSubPage = code - kFirstLockoutCode;
-    if (code == 20)
+    if (code == kParameterOptionsCode)
         context.parameterSubPage = 2;
     return context;
 }
@@ -75,6 +77,8 @@ std::unique_ptr<ITablePrintGrid> CCorvView::MakePrintGrid(int code)
         return PrintGridOf<CUserGrid>(*document);
     case kKeyboardsCode:
         return PrintGridOf<CKeyboardGrid>(*document);
+    case kParameterOptionsCode:
+        return MakeMiscPrintGrid(*document);
     default:
         return nullptr;
     }

@@ -26,18 +26,19 @@ constexpr int kPageHeightLess = 45;
 CParamSht::CParamSht(CParamPge& owner, UINT selectPage)
     : CPropertySheet(LPCTSTR(""), &owner, selectPage), m_owner(owner)
 {
-    for (CPropertyPage* page : {static_cast<CPropertyPage*>(&m_commPortPage), &m_dateTimePage, &m_miscPage}) {
-        if (auto* tablePage = dynamic_cast<CPropPage*>(page))
-            tablePage->SetHost(owner.GetHost());
-        AddPage(page);
-    }
+    m_commPortPage.SetHost(owner.GetHost());
+    m_dateTimePage.SetHost(owner.GetHost());
+    m_miscPage.SetHost(owner.GetHost());
+    AddPage(&m_commPortPage);
+    AddPage(&m_dateTimePage);
+    AddPage(&m_miscPage);
 }
 
 void CParamSht::EnablePages(BOOL enable)
 {
-    for (int index = 0; index < GetPageCount(); ++index)
-        if (auto* page = dynamic_cast<CPropPage*>(GetPage(index)))
-            page->EnableControls(enable);
+    m_commPortPage.EnableControls(enable);
+    m_dateTimePage.EnableControls(enable);
+    m_miscPage.EnableControls(enable);
 }
 
 BOOL CParamSht::PreTranslateMessage(MSG* msg)

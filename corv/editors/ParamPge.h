@@ -6,15 +6,14 @@
 #pragma once
 
 #include "corv/editors/CommPtPg.h"
+#include "corv/editors/DatTimPg.h"
+#include "corv/editors/MiscPg.h"
 
 namespace corvane::corv {
 
 class CParamPge;
 
 inline constexpr UINT IDD_PARAMETER_PAGE = 174;
-// Until the Miscellaneous and Options pages come, their tabs show their templates' frames.
-inline constexpr UINT IDD_DATE_TIME_PAGE = 144;
-inline constexpr UINT IDD_MISC_PAGE = 143;
 
 class CParamSht : public CPropertySheet {
 public:
@@ -27,8 +26,8 @@ public:
     BOOL PreTranslateMessage(MSG* msg) override;
 
     CCommPtPg m_commPortPage;
-    CPropertyPage m_dateTimePage{IDD_DATE_TIME_PAGE};
-    CPropertyPage m_miscPage{IDD_MISC_PAGE};
+    CDatTimPg m_dateTimePage;
+    CMiscPg m_miscPage;
 
 protected:
     // Fills the owner page.

@@ -153,6 +153,14 @@ int CComboBox::SetItemData(int index, DWORD_PTR data)
     return 0;
 }
 
+void CComboBox::SetNotify(std::function<void(UINT code)> notify)
+{
+    QComboBox* box = Box();
+    if (box == nullptr)
+        return;
+    QObject::connect(box, &QComboBox::activated, box, [notify](int) { notify(CBN_SELCHANGE); });
+}
+
 void CListBox::SetNotify(std::function<void(UINT code)> notify)
 {
     QListWidget* list = List();

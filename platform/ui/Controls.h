@@ -19,7 +19,8 @@ inline constexpr char kSortedProperty[] = "corvaneSorted";
 inline constexpr int CB_ERR = -1;
 inline constexpr int LB_ERR = -1;
 
-// List box notifications (the Windows codes).
+// Combo box and list box notifications (the Windows codes).
+inline constexpr UINT CBN_SELCHANGE = 1;
 inline constexpr UINT LBN_SELCHANGE = 1;
 inline constexpr UINT LBN_DBLCLK = 2;
 
@@ -48,6 +49,10 @@ public:
     // The number kept with an item (0 until set); SetItemData answers CB_ERR for a bad index.
     DWORD_PTR GetItemData(int index) const;
     int SetItemData(int index, DWORD_PTR data);
+
+    // notify gets CBN_SELCHANGE when the user picks an item (with the mouse or the keys), not
+    // when the program selects one, for as long as the control lives.
+    void SetNotify(std::function<void(UINT code)> notify);
 
 private:
     QComboBox* Box() const;

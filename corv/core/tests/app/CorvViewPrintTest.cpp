@@ -116,7 +116,7 @@ TEST_F(CorvViewPrintTest, PrintingTheCommandScriptWritesItsLinesUnderItsTitle)
         EXPECT_NE(text.find(printed), std::string::npos) << printed << " in\n" << text;
 }
 
-TEST_F(CorvViewPrintTest, PrintingTheParameterTablesWritesTheCommPortTable)
+TEST_F(CorvViewPrintTest, PrintingTheParameterTablesWritesTheCommPortAndOptionsTables)
 {
     CCorvView& view = NewDocumentView();
     CCorvDoc& document = dynamic_cast<CCorvDoc&>(*view.GetDocument());
@@ -140,6 +140,8 @@ TEST_F(CorvViewPrintTest, PrintingTheParameterTablesWritesTheCommPortTable)
     EXPECT_NE(text.substr(keyboard, text.find('\n', keyboard) - keyboard).find("19200"), std::string::npos) << text;
     // The model 6100 has no general ports: their rows do not print.
     EXPECT_EQ(text.find("Com1"), std::string::npos) << text;
+    for (const char* printed : {"Parameter Options Table", "Miscellaneous Configuration Parameters", "Enable"})
+        EXPECT_NE(text.find(printed), std::string::npos) << printed << " in\n" << text;
 }
 
 TEST_F(CorvViewPrintTest, ThePreviewShowsTheTableChosenAndACancelledChoiceShowsNone)

@@ -614,4 +614,25 @@ TEST_F(SheetTest, ListControlsKeepItemDataAndSelections)
     EXPECT_EQ(bar->GetPos(), 150);
 }
 
+TEST_F(SheetTest, AComboBoxReportsThePicksOfTheUserOnly)
+{
+    CPropertyPage lists(IDD_PAGE_LISTS);
+    CPropertySheet sheet("Lists");
+    sheet.AddPage(&lists);
+    ASSERT_TRUE(sheet.Create(nullptr, WS_POPUP | WS_CAPTION | WS_VISIBLE));
+    auto* combo = dynamic_cast<CComboBox*>(lists.GetDlgItem(IDC_SORTED));
+    ASSERT_NE(combo, nullptr);
+    for (const char* item : {"a", "b", "c"})
+        combo->AddString(item);
+    std::vector<int> picked;
+    combo->SetNotify([&](UINT code) {
+        if (code == CBN_SELCHANGE)
+            picked.push_back(combo->GetCurSel());
+    });
+    combo->SetCurSel(1);
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(combo->GetWidget(), &down);
+    EXPECT_EQ(picked, (std::vector<int>{2}));
+}
+
 }  // namespace
