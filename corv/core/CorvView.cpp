@@ -329,6 +329,24 @@ void CCorvView::ReactivateCommandScriptPage()
         m_pSheet->m_commandScriptPage.Activate(kCommandScriptTab, FALSE);
 }
 
+std::vector<std::unique_ptr<CObject>>* CCorvView::GetCopiedCells()
+{
+    auto* mainFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    return mainFrame != nullptr ? &mainFrame->GetCopiedCells() : nullptr;
+}
+
+LONG CCorvView::GetPastePosition() const
+{
+    auto* mainFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    return mainFrame != nullptr ? mainFrame->GetPastePosition() : 0;
+}
+
+void CCorvView::SetPastePosition(LONG position)
+{
+    if (auto* mainFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd()))
+        mainFrame->SetPastePosition(position);
+}
+
 void CCorvView::OnUpdateAlways(CCmdUI* cmdUI)
 {
     cmdUI->Enable(TRUE);

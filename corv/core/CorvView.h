@@ -92,6 +92,10 @@ public:
     void SetStatusText(const CString& text) override;
     void FitSheetToView() override;
     void SheetDestroyed(CPropSht* sheet) override;
+    // The main frame's copied records.
+    std::vector<std::unique_ptr<CObject>>* GetCopiedCells() override;
+    LONG GetPastePosition() const override;
+    void SetPastePosition(LONG position) override;
 
     // Edit commands: to the current grid page's grid.
     void OnUpdateEdit(CCmdUI* cmdUI);

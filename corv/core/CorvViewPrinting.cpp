@@ -2,6 +2,9 @@
 #include "corv/core/CorvDoc.h"
 #include "corv/core/CorvView.h"
 #include "corv/core/TransferDlg.h"
+#include "corv/editors/PropSht.h"
+#include "corv/editors/TimeEventGrid.h"
+#include "corv/editors/TimeEventPrintGrid.h"
 #include "corv/gridkit/PrintPreviewSelectionDlg.h"
 
 #include "platform/ui/PrintInfo.h"
@@ -43,9 +46,17 @@ int KindOf(int code)
 
 }  // namespace
 
-std::unique_ptr<ITablePrintGrid> CCorvView::MakePrintGrid(int)
+std::unique_ptr<ITablePrintGrid> CCorvView::MakePrintGrid(int code)
 {
-    return nullptr;
+    switch (KindOf(code)) {
+    case kPrintTimeEvents: {
+        auto* grid = m_pSheet != nullptr ? dynamic_cast<CTimeEventGrid*>(m_pSheet->m_timeEventPage.GetGrid()) : nullptr;
+        return grid != nullptr ? std::make_unique<CTimeEventPrintGrid>(*grid)
+                               : std::make_unique<CTimeEventPrintGrid>(static_cast<CEditorHost*>(this));
+    }
+    default:
+        return nullptr;
+    }
 }
 
 CString CCorvView::ScriptText() const

@@ -3,6 +3,7 @@
 // page is held but never shown. It deletes itself when its window ends. UI thread only.
 #pragma once
 
+#include "corv/editors/TimEvPge.h"
 #include "corv/gridkit/PropPage.h"
 
 namespace corvane::corv {
@@ -74,7 +75,7 @@ public:
     CFramePage m_userPage{IDD_USER_PAGE, 3};
     CFramePage m_sequencePage{IDD_SEQUENCE_PAGE, 4};
     CFramePage m_lockoutPage{IDD_LOCKOUT_PAGE, 5};
-    CFramePage m_timeEventPage{IDD_TIME_EVENT_PAGE, 6};
+    CTimEvPge m_timeEventPage;
     CFramePage m_keyboardPage{IDD_KEYBOARD_PAGE, 7};
     CFramePage m_parameterPage{IDD_PARAMETER_PAGE, 8};
     CFramePage m_commandScriptPage{IDD_COMMAND_SCRIPT_PAGE, 9};

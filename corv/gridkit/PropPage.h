@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+class CObject;
+
 namespace corvane::corv {
 
 class CCorvaneTable;
@@ -69,6 +71,13 @@ public:
     virtual void FitSheetToView() = 0;
     // The sheet's window is gone and the sheet deletes itself.
     virtual void SheetDestroyed(CPropSht* sheet) = 0;
+
+    // The records that copied grid cells leave with the main frame for a paste (the time
+    // event grid's function data), and the position the next paste reads them from; null
+    // without a main frame.
+    virtual std::vector<std::unique_ptr<CObject>>* GetCopiedCells() = 0;
+    virtual LONG GetPastePosition() const = 0;
+    virtual void SetPastePosition(LONG position) = 0;
 
 protected:
     ~CEditorHost() = default;

@@ -44,6 +44,8 @@ inline constexpr UINT EM_GETSEL = 0x00B0;
 inline constexpr UINT EN_SETFOCUS = 0x0100;
 inline constexpr UINT EN_KILLFOCUS = 0x0200;
 inline constexpr UINT EN_CHANGE = 0x0300;
+// A combo box's notification of a choice the user made in its list (CDialog::OnComboNotify).
+inline constexpr UINT CBN_SELCHANGE = 1;
 
 // Makes the window class className (compared without regard to case) available to
 // templates: create makes the control's widget as a child of parent, which owns it; a
@@ -136,6 +138,12 @@ protected:
     // dialog's windows (not when the dialog itself is activated or left). At EN_KILLFOCUS
     // GetFocus answers the window that takes the focus. The base does nothing.
     virtual void OnEditNotify(UINT id, UINT code);
+    // CBN_SELCHANGE when the user chose an item of the combo box id (not when the program
+    // selects one). The base does nothing.
+    virtual void OnComboNotify(UINT id, UINT code);
+    // A right-button press on the edit control id: TRUE when the dialog took it, and the
+    // edit's own menu does not show. The base answers FALSE.
+    virtual BOOL OnControlRButtonDown(UINT id);
 
 private:
     class DialogWidget;
@@ -148,6 +156,9 @@ private:
     void RunCommand(UINT id);
     // OnEditNotify, with a failure told as RunCommand tells it.
     void RunEditNotify(UINT id, UINT code);
+    void RunComboNotify(UINT id, UINT code);
+    // OnControlRButtonDown; a failure is told as RunCommand tells it, and the press taken.
+    BOOL RunRButtonDown(UINT id);
     // Gives each static text with a mnemonic the control after it as the mnemonic's target.
     void LinkMnemonics();
     // Asks the colours of the static texts and of the dialog.

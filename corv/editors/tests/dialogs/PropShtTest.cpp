@@ -41,6 +41,9 @@ public:
     void SetStatusText(const CString& text) override { status = text.GetString(); }
     void FitSheetToView() override {}
     void SheetDestroyed(CPropSht*) override { ++sheetsGone; }
+    std::vector<std::unique_ptr<CObject>>* GetCopiedCells() override { return nullptr; }
+    LONG GetPastePosition() const override { return 0; }
+    void SetPastePosition(LONG) override {}
 
     BOOL busy = FALSE;
     BOOL onLine = FALSE;
