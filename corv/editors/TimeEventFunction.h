@@ -9,6 +9,7 @@
 #include "platform/mfc/Object.h"
 #include "platform/mfc/String.h"
 
+#include <iterator>
 #include <vector>
 
 namespace corvane::corv {

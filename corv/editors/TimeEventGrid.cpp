@@ -2,8 +2,8 @@
 
 #include "corv/editors/EditorDocument.h"
 #include "corv/editors/FunctionDlg.h"
+#include "corv/editors/WallClockTime.h"
 #include "corv/editors/res/TimeEventIds.h"
-#include "corv/gridkit/GridInPlaceEditor.h"
 #include "corv/gridkit/GridSize.h"
 #include "corv/tables/Capacity.h"
 #include "corv/tables/TimeEvents.h"
@@ -11,20 +11,11 @@
 #include "corv/core/model/ConfigurationDocument.h"
 
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/VirtualKeys.h"
 
 #include <algorithm>
 #include <ctime>
 
 namespace corvane::corv {
-
-IMPLEMENT_DYNCREATE(CStartDateEdit, CEditCell)
-IMPLEMENT_DYNCREATE(CStartTimeEdit, CEditCell)
-IMPLEMENT_DYNCREATE(CEndDateEdit, CEditCell)
-IMPLEMENT_DYNCREATE(CEndTimeEdit, CEditCell)
-IMPLEMENT_DYNCREATE(CFunctionEdit, CEditCell)
-IMPLEMENT_DYNCREATE(CIntervalCombo, CDropDownListCell)
-IMPLEMENT_DYNCREATE(CStatusCombo, CDropDownListCell)
 
 namespace {
 
@@ -61,150 +52,13 @@ CString Loaded(UINT id)
     return text;
 }
 
-// A wall-clock time: calendar fields carried as UTC, which no time zone shifts.
-CTime Wall(int year, int month, int day, int hour, int minute, int second)
-{
-    struct tm fields {};
-    fields.tm_year = year - 1900;
-    fields.tm_mon = month - 1;
-    fields.tm_mday = day;
-    fields.tm_hour = hour;
-    fields.tm_min = minute;
-    fields.tm_sec = second;
-    return CTime(timegm(&fields));
-}
-
-struct tm FieldsOf(const CTime& wall)
-{
-    struct tm fields {};
-    wall.GetGmtTm(&fields);
-    return fields;
-}
-
-// Local instants that carry only a date, or only a time of day, to the document's formatting
-// and parsing: noon of the date, and the time of day on a January day, when no zone changes
-// to or from daylight saving.
-CTime LocalNoonOf(const struct tm& wall)
-{
-    return CTime(wall.tm_year + 1900, wall.tm_mon + 1, wall.tm_mday, 12, 0, 0);
-}
-
-CTime LocalTimeOfDay(const struct tm& wall)
-{
-    return CTime(2001, 1, 2, wall.tm_hour, wall.tm_min, 0);
-}
-
-CTime WallClockNow()
-{
-    struct tm local {};
-    CTime::GetCurrentTime().GetLocalTm(&local);
-    return Wall(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
-}
-
-// The time rounded down to a multiple of five minutes, without seconds.
-CTime RoundedToFiveMinutes(const CTime& wall)
-{
-    const struct tm fields = FieldsOf(wall);
-    return Wall(fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday, fields.tm_hour, fields.tm_min / 5 * 5, 0);
-}
-
-// The next full hour after now, on the date of wall.
-CTime NextFullHourOn(const CTime& wall, const CTime& now)
-{
-    const struct tm date = FieldsOf(wall);
-    return Wall(date.tm_year + 1900, date.tm_mon + 1, date.tm_mday, FieldsOf(now).tm_hour + 1, 0, 0);
-}
-
-CTimeEventGrid* GridOf(const CGridCellObject& cell)
-{
-    return dynamic_cast<CTimeEventGrid*>(cell.m_pGrid);
-}
-
-template <std::size_t N>
-void FillList(CGridInPlaceList& list, const UINT (&ids)[N])
-{
-    for (const UINT id : ids)
-        list.AddString(Loaded(id));
-}
-
-// The in-place list over the cell, as the list cell makes it, without its items.
-void CreateListOver(std::unique_ptr<CGridInPlaceList>& list, CGridEngine& parent, int row, int column)
-{
-    list = parent.CreateInPlaceList();
-    const RECT rect = parent.GetTextRect(row, column, parent.MakeGridDC());
-    list->MoveWindow(rect);
-    list->SetSelectionHeight(rect.bottom - rect.top - 4);
-}
-
 }  // namespace
-
-// ---- cells ----
-
-void CEndTimeEdit::BeginEdit(BOOL open)
-{
-    CTimeEventGrid* grid = GridOf(*this);
-    CTimeEvent* event = grid != nullptr ? grid->GetEvent(m_nRow) : nullptr;
-    if (open && !m_pEdit && event != nullptr && grid->IsForever(event->GetEndCTime())) {
-        grid->Beep();
-        grid->SetStatusText(IDS_TE_END_TIME_FOREVER);
-        return;
-    }
-    CEditCell::BeginEdit(open);
-}
-
-void CFunctionEdit::Refuse()
-{
-    m_pGrid->Beep();
-    m_pGrid->SetStatusText(IDS_TE_RIGHT_CLICK);
-}
-
-void CFunctionEdit::OnLButtonDown(UINT flags, int x, int y)
-{
-    m_pGrid->GridOnLButtonDown(flags, x, y);
-    m_pGrid->SetStatusText(IDS_TE_RIGHT_CLICK);
-}
-
-void CFunctionEdit::OnKeyDown(UINT key, UINT repeat, UINT flags)
-{
-    if (key == VK_F2) {
-        Refuse();
-        return;
-    }
-    CEditCell::OnKeyDown(key, repeat, flags);
-}
-
-void CFunctionEdit::OnChar(UINT key, UINT repeat, UINT flags)
-{
-    if (key == VK_RETURN || key == VK_TAB) {
-        CGridCellObject::OnChar(key, repeat, flags);
-        return;
-    }
-    Refuse();
-}
-
-void CFunctionEdit::OnLButtonDblClk(UINT, int, int)
-{
-    Refuse();
-}
-
-void CIntervalCombo::CreateEditor(CGridEngine& parent)
-{
-    CreateListOver(m_pList, parent, m_nRow, m_nCol);
-    for (int interval = 0; interval < kIntervalCount; ++interval)
-        m_pList->AddString(Loaded(UINT(IDS_TE_INTERVAL_FIRST + interval)));
-}
-
-void CStatusCombo::CreateEditor(CGridEngine& parent)
-{
-    CreateListOver(m_pList, parent, m_nRow, m_nCol);
-    FillList(*m_pList, {IDS_TE_STATUS_ENABLED, IDS_TE_STATUS_DISABLED});
-}
 
 // ---- grid ----
 
 CTimeEventGrid::CTimeEventGrid(CEditorHost* host) : m_wallClockNow(WallClockNow), m_pHost(host)
 {
-    m_referenceTime = Wall(kForeverYear, 1, 1, 0, 0, 0);
+    m_referenceTime = WallClockTime(kForeverYear, 1, 1, 0, 0, 0);
 }
 
 CTimeEventGrid::~CTimeEventGrid() = default;
@@ -231,8 +85,8 @@ CTimeEvent* CTimeEventGrid::GetEvent(int row) const
 
 BOOL CTimeEventGrid::IsForever(const CTime& end) const
 {
-    const struct tm fields = FieldsOf(end);
-    const struct tm reference = FieldsOf(m_referenceTime);
+    const struct tm fields = WallClockFields(end);
+    const struct tm reference = WallClockFields(m_referenceTime);
     return fields.tm_year == reference.tm_year && fields.tm_mon == reference.tm_mon &&
            fields.tm_mday == reference.tm_mday;
 }
@@ -307,34 +161,36 @@ void CTimeEventGrid::PrepareTexts()
 CString CTimeEventGrid::FormatDate(const CTime& wall) const
 {
     CEditorDocument* document = GetDocument();
-    return document != nullptr ? document->FormatDate(LocalNoonOf(FieldsOf(wall))) : CString();
+    return document != nullptr ? document->FormatDate(LocalNoonOf(WallClockFields(wall))) : CString();
 }
 
 CString CTimeEventGrid::FormatTime(const CTime& wall) const
 {
     CEditorDocument* document = GetDocument();
-    return document != nullptr ? document->FormatTime(LocalTimeOfDay(FieldsOf(wall))) : CString();
+    return document != nullptr ? document->FormatTime(LocalTimeOfDay(WallClockFields(wall))) : CString();
 }
 
 BOOL CTimeEventGrid::ParseDate(const CString& text, CTime& wall) const
 {
     CEditorDocument* document = GetDocument();
-    const struct tm fields = FieldsOf(wall);
+    const struct tm fields = WallClockFields(wall);
     CTime local = LocalNoonOf(fields);
     if (document == nullptr || !document->ParseDate(text, local))
         return FALSE;
-    wall = Wall(local.GetYear(), local.GetMonth(), local.GetDay(), fields.tm_hour, fields.tm_min, fields.tm_sec);
+    wall = WallClockTime(local.GetYear(), local.GetMonth(), local.GetDay(), fields.tm_hour, fields.tm_min,
+                         fields.tm_sec);
     return TRUE;
 }
 
 BOOL CTimeEventGrid::ParseTime(const CString& text, CTime& wall) const
 {
     CEditorDocument* document = GetDocument();
-    const struct tm fields = FieldsOf(wall);
+    const struct tm fields = WallClockFields(wall);
     CTime local = LocalTimeOfDay(fields);
     if (document == nullptr || !document->ParseTime(text, local))
         return FALSE;
-    wall = Wall(fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday, local.GetHour(), local.GetMinute(), 0);
+    wall = WallClockTime(fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday, local.GetHour(), local.GetMinute(),
+                         0);
     return TRUE;
 }
 
@@ -405,6 +261,15 @@ void CTimeEventGrid::GetClipText(CString& text)
     for (std::size_t index = before; index < copied->size(); ++index)
         if (auto* record = dynamic_cast<CTimeEventFunctionRecord*>((*copied)[index].get()))
             record->m_strClipText = text;
+}
+
+void CTimeEventGrid::SetStatusText(UINT stringId)
+{
+    if (m_pHost == nullptr) {
+        CGridCtrl::SetStatusText(stringId);
+        return;
+    }
+    m_pHost->SetStatusText(Loaded(stringId));
 }
 
 void CTimeEventGrid::Refuse(UINT stringId)
@@ -483,9 +348,9 @@ void CTimeEventGrid::StoreBeginDate(CTimeEvent& event, const CString& text)
 {
     CTime begin = event.GetBeginCTime();
     if (text.IsEmpty()) {
-        const struct tm today = FieldsOf(m_wallClockNow());
-        const struct tm fields = FieldsOf(begin);
-        begin = Wall(today.tm_year + 1900, today.tm_mon + 1, today.tm_mday, fields.tm_hour, fields.tm_min, 0);
+        const struct tm today = WallClockFields(m_wallClockNow());
+        const struct tm fields = WallClockFields(begin);
+        begin = WallClockTime(today.tm_year + 1900, today.tm_mon + 1, today.tm_mday, fields.tm_hour, fields.tm_min, 0);
     } else if (!ParseDate(text, begin)) {
         Refuse(IDS_TE_BEGIN_DATE_INVALID);
         return;
@@ -518,16 +383,16 @@ void CTimeEventGrid::StoreBeginTime(CTimeEvent& event, const CString& text)
 void CTimeEventGrid::StoreEndDate(int row, CTimeEvent& event, const CString& text)
 {
     const CTime current = event.GetEndCTime();
-    const struct tm fields = FieldsOf(current);
+    const struct tm fields = WallClockFields(current);
     CTime end = current;
     if (text.IsEmpty()) {
-        const struct tm today = FieldsOf(m_wallClockNow());
-        end = Wall(today.tm_year + 1900, today.tm_mon + 1, today.tm_mday, fields.tm_hour, fields.tm_min, 0);
+        const struct tm today = WallClockFields(m_wallClockNow());
+        end = WallClockTime(today.tm_year + 1900, today.tm_mon + 1, today.tm_mday, fields.tm_hour, fields.tm_min, 0);
     } else if (text.CompareNoCase(m_strForever) == 0) {
         // A second "Forever" keeps the time of day remembered from the last real end.
         if (!m_bUndoing && !IsForever(current))
             m_rememberedEnds[std::size_t(row)] = current;
-        end = Wall(kForeverYear, 1, 1, fields.tm_hour, fields.tm_min, fields.tm_sec);
+        end = WallClockTime(kForeverYear, 1, 1, fields.tm_hour, fields.tm_min, fields.tm_sec);
     } else {
         end = IsForever(current) ? m_rememberedEnds[std::size_t(row)] : current;
         if (!ParseDate(text, end)) {
@@ -688,29 +553,29 @@ void CTimeEventGrid::RightButtonOnCell(int row, int column)
 
 void CTimeEventGrid::ChooseBeginDate(CTimeEvent& event)
 {
-    const struct tm begin = FieldsOf(event.GetBeginCTime());
+    const struct tm begin = WallClockFields(event.GetBeginCTime());
     DateChoice choice{begin.tm_mon + 1, begin.tm_mday, begin.tm_year + 1900, FALSE, FALSE};
     if (RunDateDialog(choice) != IDOK)
         return;
-    if (event.SetBeginCTime(Wall(choice.year, choice.month, choice.day, begin.tm_hour, begin.tm_min, 0)))
+    if (event.SetBeginCTime(WallClockTime(choice.year, choice.month, choice.day, begin.tm_hour, begin.tm_min, 0)))
         SetStatusText(IDS_TE_BEGIN_DATE_MODIFIED);
 }
 
 void CTimeEventGrid::ChooseBeginTime(CTimeEvent& event)
 {
-    const struct tm begin = FieldsOf(event.GetBeginCTime());
+    const struct tm begin = WallClockFields(event.GetBeginCTime());
     TimeChoice choice{begin.tm_hour, begin.tm_min};
     if (RunTimeDialog(choice) != IDOK)
         return;
     if (event.SetBeginCTime(
-            Wall(begin.tm_year + 1900, begin.tm_mon + 1, begin.tm_mday, choice.hours, choice.minutes, 0)))
+            WallClockTime(begin.tm_year + 1900, begin.tm_mon + 1, begin.tm_mday, choice.hours, choice.minutes, 0)))
         SetStatusText(IDS_TE_BEGIN_TIME_MODIFIED);
 }
 
 void CTimeEventGrid::ChooseEndDate(int row, CTimeEvent& event)
 {
     const CTime current = event.GetEndCTime();
-    const struct tm end = FieldsOf(current);
+    const struct tm end = WallClockFields(current);
     DateChoice choice{end.tm_mon + 1, end.tm_mday, end.tm_year + 1900, FALSE, TRUE};
     if (IsForever(current))
         choice = DateChoice{1, 1, 1995, TRUE, TRUE};
@@ -719,8 +584,9 @@ void CTimeEventGrid::ChooseEndDate(int row, CTimeEvent& event)
     if (choice.bForever) {
         if (!IsForever(current))
             m_rememberedEnds[std::size_t(row)] = current;
-        event.SetEndCTime(Wall(kForeverYear, 1, 1, end.tm_hour, end.tm_min, end.tm_sec));
-    } else if (!event.SetEndCTime(Wall(choice.year, choice.month, choice.day, end.tm_hour, end.tm_min, end.tm_sec))) {
+        event.SetEndCTime(WallClockTime(kForeverYear, 1, 1, end.tm_hour, end.tm_min, end.tm_sec));
+    } else if (!event.SetEndCTime(
+                   WallClockTime(choice.year, choice.month, choice.day, end.tm_hour, end.tm_min, end.tm_sec))) {
         return;
     }
     InvalidateCell(row, kEndTimeColumn, TRUE);
@@ -734,11 +600,12 @@ void CTimeEventGrid::ChooseEndTime(CTimeEvent& event)
         Refuse(IDS_TE_END_TIME_FOREVER);
         return;
     }
-    const struct tm end = FieldsOf(current);
+    const struct tm end = WallClockFields(current);
     TimeChoice choice{end.tm_hour, end.tm_min};
     if (RunTimeDialog(choice) != IDOK)
         return;
-    if (event.SetEndCTime(Wall(end.tm_year + 1900, end.tm_mon + 1, end.tm_mday, choice.hours, choice.minutes, 0)))
+    if (event.SetEndCTime(
+            WallClockTime(end.tm_year + 1900, end.tm_mon + 1, end.tm_mday, choice.hours, choice.minutes, 0)))
         SetStatusText(IDS_TE_END_TIME_MODIFIED);
 }
 

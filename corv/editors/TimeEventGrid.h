@@ -110,6 +110,8 @@ public:
     // A copy's texts; the function records read meanwhile take the copied text.
     void GetClipText(CString& text) override;
     void InitGrid() override { BindToDocument(); }
+    // The view's status bar, where the editors' texts go.
+    void SetStatusText(UINT stringId) override;
 
     // The right button on data cell (row, column), after the grid's fill did not take it:
     // the date, time or function dialog of that cell.
