@@ -338,6 +338,24 @@ CExQSLPge* CCorvView::ShownScriptPage() const
     return &m_pSheet->m_commandScriptPage;
 }
 
+std::vector<std::unique_ptr<CObject>>* CCorvView::GetCopiedCells()
+{
+    auto* mainFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    return mainFrame != nullptr ? &mainFrame->GetCopiedCells() : nullptr;
+}
+
+LONG CCorvView::GetPastePosition() const
+{
+    auto* mainFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    return mainFrame != nullptr ? mainFrame->GetPastePosition() : 0;
+}
+
+void CCorvView::SetPastePosition(LONG position)
+{
+    if (auto* mainFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd()))
+        mainFrame->SetPastePosition(position);
+}
+
 void CCorvView::OnUpdateAlways(CCmdUI* cmdUI)
 {
     cmdUI->Enable(TRUE);

@@ -95,6 +95,10 @@ public:
     SHORT GetParameterSubPage() const override { return m_nParameterSubPage; }
     void SetParameterSubPage(SHORT index) override { m_nParameterSubPage = index; }
     void SetRowToShow(LONG row) override { m_nRowToShow = row; }
+    // The main frame's copied records.
+    std::vector<std::unique_ptr<CObject>>* GetCopiedCells() override;
+    LONG GetPastePosition() const override;
+    void SetPastePosition(LONG position) override;
 
     // Edit commands: to the current grid page's grid, or to the command script page's edit
     // while that page is shown.

@@ -6,6 +6,8 @@
 #include "corv/editors/KeyboardEditor.h"
 #include "corv/editors/MiscGrid.h"
 #include "corv/editors/PageGrid.h"
+#include "corv/editors/TimeEventGrid.h"
+#include "corv/editors/TimeEventPrintGrid.h"
 #include "corv/editors/UserEditor.h"
 #include "corv/gridkit/PrintPreviewSelectionDlg.h"
 
@@ -25,6 +27,7 @@ constexpr int kFirstLockoutCode = 10;
 constexpr int kLockoutCodes = 7;
 constexpr int kCommPortCode = 19;
 constexpr int kUsersCode = 8;
+constexpr int kTimeEventsCode = 17;
 constexpr int kKeyboardsCode = 18;
 constexpr int kParameterOptionsCode = 20;
 
@@ -79,6 +82,11 @@ std::unique_ptr<ITablePrintGrid> CCorvView::MakePrintGrid(int code)
         return PrintGridOf<CKeyboardGrid>(*document);
     case kParameterOptionsCode:
         return MakeMiscPrintGrid(*document);
+    case kTimeEventsCode: {
+        auto* grid = m_pSheet != nullptr ? dynamic_cast<CTimeEventGrid*>(m_pSheet->m_timeEventPage.GetGrid()) : nullptr;
+        return grid != nullptr ? std::make_unique<CTimeEventPrintGrid>(*grid)
+                               : std::make_unique<CTimeEventPrintGrid>(static_cast<CEditorHost*>(this));
+    }
     default:
         return nullptr;
     }

@@ -6,6 +6,7 @@
 #include "corv/editors/CommandScriptPage.h"
 #include "corv/editors/KeyboardEditor.h"
 #include "corv/editors/ParamPge.h"
+#include "corv/editors/TimEvPge.h"
 #include "corv/editors/UserEditor.h"
 #include "corv/gridkit/PropPage.h"
 
@@ -78,7 +79,7 @@ public:
     CUserPge m_userPage;
     CFramePage m_sequencePage{IDD_SEQUENCE_PAGE, 4};
     CFramePage m_lockoutPage{IDD_LOCKOUT_PAGE, 5};
-    CFramePage m_timeEventPage{IDD_TIME_EVENT_PAGE, 6};
+    CTimEvPge m_timeEventPage;
     CKeybrdPge m_keyboardPage;
     CParamPge m_parameterPage;
     CExQSLPge m_commandScriptPage;

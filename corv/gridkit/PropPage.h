@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+class CObject;
+
 namespace corvane::corv {
 
 class CCorvaneTable;
@@ -75,6 +77,12 @@ public:
     virtual SHORT GetParameterSubPage() const = 0;
     virtual void SetParameterSubPage(SHORT index) = 0;
     virtual void SetRowToShow(LONG row) = 0;
+    // The records that copied grid cells leave with the main frame for a paste (the time
+    // event grid's function data), and the position the next paste reads them from; null
+    // without a main frame.
+    virtual std::vector<std::unique_ptr<CObject>>* GetCopiedCells() = 0;
+    virtual LONG GetPastePosition() const = 0;
+    virtual void SetPastePosition(LONG position) = 0;
 
 protected:
     ~CEditorHost() = default;

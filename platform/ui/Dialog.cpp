@@ -333,10 +333,17 @@ public:
     ~DialogWidget() override { m_owner.WidgetGone(this); }
     void reject() override { m_owner.RunCommand(IDCANCEL); }
 
-    // The focus events of the edit controls, for EN_SETFOCUS and EN_KILLFOCUS.
+    // The focus events of the edit controls, for EN_SETFOCUS and EN_KILLFOCUS, and their
+    // right-button presses, which show the edit's menu unless the dialog takes them.
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
+        if (type == QEvent::ContextMenu) {
+            CWnd* control = CWnd::FromWidget(qobject_cast<QWidget*>(watched));
+            if (control != nullptr && m_owner.RunRButtonDown(UINT(control->GetDlgCtrlID())))
+                return true;
+            return QDialog::eventFilter(watched, event);
+        }
         if (type != QEvent::FocusIn && type != QEvent::FocusOut)
             return QDialog::eventFilter(watched, event);
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
@@ -462,6 +469,9 @@ BOOL CDialog::BuildControls(const DialogTemplate& dialog)
         if (auto* button = qobject_cast<QAbstractButton*>(widget))
             QObject::connect(button, &QAbstractButton::clicked, m_pDialog.get(),
                              [this, target = control.get()] { Click(*target); });
+        if (auto* combo = qobject_cast<QComboBox*>(widget))
+            QObject::connect(combo, &QComboBox::activated, m_pDialog.get(),
+                             [this, id = UINT(source.id)] { RunComboNotify(id, CBN_SELCHANGE); });
         if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
             QObject::connect(edit, &QLineEdit::textChanged, m_pDialog.get(),
                              [this, id = UINT(source.id)] { RunEditNotify(id, EN_CHANGE); });
@@ -588,6 +598,27 @@ void CDialog::RunEditNotify(UINT id, UINT code)
     }
 }
 
+void CDialog::RunComboNotify(UINT id, UINT code)
+{
+    try {
+        OnComboNotify(id, code);
+    } catch (CException* e) {
+        ReportCommandFailure(*e);
+        e->Delete();
+    }
+}
+
+BOOL CDialog::RunRButtonDown(UINT id)
+{
+    try {
+        return OnControlRButtonDown(id);
+    } catch (CException* e) {
+        ReportCommandFailure(*e);
+        e->Delete();
+        return TRUE;
+    }
+}
+
 void CDialog::ChooseRadio(const Control& chosen)
 {
     std::size_t first = chosen.index;
@@ -701,6 +732,13 @@ void CDialog::MapDialogRect(RECT& rect) const
 }
 
 void CDialog::OnEditNotify(UINT, UINT) {}
+
+void CDialog::OnComboNotify(UINT, UINT) {}
+
+BOOL CDialog::OnControlRButtonDown(UINT)
+{
+    return FALSE;
+}
 
 BOOL CDialog::OnCommand(UINT id)
 {

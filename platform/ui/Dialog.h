@@ -155,6 +155,12 @@ protected:
     // dialog's windows (not when the dialog itself is activated or left). At EN_KILLFOCUS
     // GetFocus answers the window that takes the focus. The base does nothing.
     virtual void OnEditNotify(UINT id, UINT code);
+    // CBN_SELCHANGE when the user chose an item of the combo box id (not when the program
+    // selects one). The base does nothing.
+    virtual void OnComboNotify(UINT id, UINT code);
+    // A right-button press on the edit control id: TRUE when the dialog took it, and the
+    // edit's own menu does not show. The base answers FALSE.
+    virtual BOOL OnControlRButtonDown(UINT id);
 
 private:
     class DialogWidget;
@@ -167,6 +173,9 @@ private:
     void RunCommand(UINT id);
     // OnEditNotify, with a failure told as RunCommand tells it.
     void RunEditNotify(UINT id, UINT code);
+    void RunComboNotify(UINT id, UINT code);
+    // OnControlRButtonDown; a failure is told as RunCommand tells it, and the press taken.
+    BOOL RunRButtonDown(UINT id);
     // Gives each static text with a mnemonic the control after it as the mnemonic's target.
     void LinkMnemonics();
     // Asks the colours of the static texts and of the dialog.

@@ -96,6 +96,9 @@ public:
     void SetStatusText(const CString& text) override { status = text.GetString(); }
     void FitSheetToView() override {}
     void SheetDestroyed(CPropSht*) override {}
+    std::vector<std::unique_ptr<CObject>>* GetCopiedCells() override { return nullptr; }
+    LONG GetPastePosition() const override { return 0; }
+    void SetPastePosition(LONG) override {}
     SHORT GetParameterSubPage() const override { return parameterSubPage; }
     void SetParameterSubPage(SHORT index) override { parameterSubPage = index; }
     void SetRowToShow(LONG row) override { rowToShow = row; }

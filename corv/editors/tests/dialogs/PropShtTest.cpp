@@ -44,6 +44,9 @@ public:
     SHORT GetParameterSubPage() const override { return parameterSubPage; }
     void SetParameterSubPage(SHORT index) override { parameterSubPage = index; }
     void SetRowToShow(LONG row) override { rowToShow = row; }
+    std::vector<std::unique_ptr<CObject>>* GetCopiedCells() override { return nullptr; }
+    LONG GetPastePosition() const override { return 0; }
+    void SetPastePosition(LONG) override {}
 
     BOOL busy = FALSE;
     BOOL onLine = FALSE;

@@ -1,6 +1,7 @@
 // What a dialog hears of its edit controls (their focus and changes), the edit's selection,
 // and a dialog's size changed by the program.
 #include "data/resource.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Rect.h"
 #include "platform/ui/UiApplication.h"
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QTimer>
 #include <QWidget>
@@ -18,6 +21,9 @@
 #include <vector>
 
 namespace {
+
+// What the test records for a right-button press, beside the notification codes.
+constexpr UINT kRButtonDown = 0xFFFF;
 
 struct Notification {
     UINT id;
@@ -46,11 +52,20 @@ public:
 
     QLineEdit* Edit() const { return qobject_cast<QLineEdit*>(GetDlgItem(IDC_EDIT)->GetWidget()); }
 
+    // Whether the dialog takes the right-button presses of its edit.
+    BOOL takeRButton = FALSE;
+
 protected:
     void OnEditNotify(UINT id, UINT code) override
     {
         CWnd* focus = GetFocus();
         heard.push_back({id, code, focus != nullptr ? focus->GetDlgCtrlID() : -1});
+    }
+    void OnComboNotify(UINT id, UINT code) override { heard.push_back({id, code, -1}); }
+    BOOL OnControlRButtonDown(UINT id) override
+    {
+        heard.push_back({id, kRButtonDown, -1});
+        return takeRButton;
     }
 };
 
@@ -79,6 +94,42 @@ TEST_F(EditNotifyTest, TheFocusArrivingAndLeavingAndEachChangeAreTold)
         {IDC_EDIT, EN_KILLFOCUS, IDC_PUSH},
     };
     EXPECT_EQ(dialog.heard, expected);
+}
+
+TEST_F(EditNotifyTest, AComboBoxTellsOnlyTheUsersChoice)
+{
+    NotifyDialog dialog;
+    dialog.action = [](NotifyDialog& self) {
+        auto* combo = qobject_cast<QComboBox*>(self.GetDlgItem(IDC_COMBO)->GetWidget());
+        combo->addItems({"a", "b"});
+        self.heard.clear();
+        combo->setCurrentIndex(1);
+        emit combo->activated(0);
+    };
+    dialog.Run();
+    EXPECT_EQ(dialog.heard, (std::vector<Notification>{{IDC_COMBO, CBN_SELCHANGE, -1}}));
+}
+
+// An edit's menu pops up only when the dialog leaves the press to it.
+TEST_F(EditNotifyTest, ARightButtonOnAnEditIsTheDialogsFirst)
+{
+    for (const BOOL taken : {TRUE, FALSE}) {
+        NotifyDialog dialog;
+        dialog.takeRButton = taken;
+        bool menu = false;
+        dialog.action = [&](NotifyDialog& self) {
+            self.heard.clear();
+            QContextMenuEvent press(QContextMenuEvent::Mouse, QPoint(2, 2), self.Edit()->mapToGlobal(QPoint(2, 2)));
+            QApplication::sendEvent(self.Edit(), &press);
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                menu = true;
+                popup->close();
+            }
+        };
+        dialog.Run();
+        EXPECT_EQ(dialog.heard, (std::vector<Notification>{{IDC_EDIT, kRButtonDown, -1}}));
+        EXPECT_EQ(menu, !taken);
+    }
 }
 
 TEST_F(EditNotifyTest, TheSelectionGivesItsEndsAndTheCaretWithoutOne)
