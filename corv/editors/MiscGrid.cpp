@@ -94,15 +94,6 @@ CString CrosspointLabel(int row, LONG monitorLimit)
     return label;
 }
 
-// The width unit: the average character width of a plain context of the window, plus 80.
-int WidthUnit()
-{
-    CDC plain(nullptr, 0, kWhite);
-    TEXTMETRIC metrics{};
-    plain.GetTextMetrics(&metrics);
-    return int(metrics.tmAveCharWidth) + 80;
-}
-
 }  // namespace
 
 const MiscOptionRow& MiscOptionRowAt(int row)
@@ -284,7 +275,7 @@ void CMiscGrid::InitializeColWidths()
     BOOL& unsized = document->GetGridSize().InitWidths(kMiscGridSizeKind);
     if (!unsized)
         return;
-    const int unit = WidthUnit();
+    const int unit = DefaultWidthUnit();
     SetColWidth(0, kNameColumnWidth * unit, FALSE);
     SetColWidth(1, kEnableColumnWidth * unit, FALSE);
     CGridEngine::RecalcGridLayout(0, 0);

@@ -40,16 +40,6 @@ struct ColumnWidth {
 };
 constexpr ColumnWidth kDefaultWidths[] = {{0, 10}, {1, 9}, {2, 8}, {3, 8}, {4, 7}, {5, 10}};
 
-// The unit of the default widths: the average character width of the window's own font (not
-// the grid's) measured in the grid's logical units, plus 80 of them.
-int WidthUnit(const CGridDC& dc)
-{
-    const CDC plain(nullptr, 0, kWhite);
-    TEXTMETRIC metrics{};
-    plain.GetTextMetrics(&metrics);
-    return std::abs(dc.DPtoLP(GridPoint{int(metrics.tmAveCharWidth), 0}).x) + 80;
-}
-
 struct CellClass {
     RECT range;  // columns left to right, rows top to bottom
     CRuntimeClass* cellClass;
@@ -130,7 +120,7 @@ void CParamGrid::InitializeColWidths()
     CEditorDocument* document = m_pHost != nullptr ? m_pHost->GetEditorDocument() : nullptr;
     if (document == nullptr || !document->GetGridSize().InitWidths(kParamGridKind))
         return;
-    const int unit = WidthUnit(MakeGridDC());
+    const int unit = DefaultWidthUnit();
     for (const ColumnWidth& width : kDefaultWidths)
         SetColWidth(width.column, width.units * unit, FALSE);
     SetExtents(MakeGridDC());

@@ -110,10 +110,7 @@ void CTimeEventGrid::SetupColumns()
 
 void CTimeEventGrid::SetDefaultWidths()
 {
-    static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    const int letters = int(std::size(kAlphabet)) - 1;
-    const int average = int(GetTextExtent(GridLogFont{}, kAlphabet).cx) / letters;
-    const int unit = average + 80;
+    const int unit = DefaultWidthUnit();
     for (int column = 0; column < kColumnCount; ++column)
         SetColWidth(column, kDefaultWidths[column] * unit, FALSE);
     CGridEngine::RecalcGridLayout(0, 0);

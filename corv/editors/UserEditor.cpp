@@ -305,10 +305,7 @@ void CUserGrid::InitializeColWidths()
 {
     if (m_pSizes == nullptr || !m_pSizes->InitWidths(kGridSizeKind))
         return;
-    GridLogFont plain;
-    plain.lfWeight = 400;
-    const GridSize alphabet = GetTextExtent(plain, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-    const int unit = (alphabet.cx / 26 + 1) / 2 + 80;
+    const int unit = DefaultWidthUnit();
     for (int column = 0; column < kUserColumns; ++column)
         SetColWidth(column, Column(column).width * unit, FALSE);
     m_pSizes->InitWidths(kGridSizeKind) = FALSE;

@@ -209,6 +209,9 @@ public:
 
     // ---- layout and scrolling ----
     CGridDC MakeGridDC();
+    // The unit of an editor grid's default column widths: the average character width of a
+    // plain font, in the grid's logical units, plus 80 of them.
+    int DefaultWidthUnit();
     void SetExtents(const CGridDC& dc);
     void CalcPageSize();
     void RecalcGridLayout(int mode, int direction);

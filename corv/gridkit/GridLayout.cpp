@@ -15,6 +15,15 @@ constexpr UINT kScrollChildrenInvalidateErase = 0x0001 | 0x0002 | 0x0004;
 
 }  // namespace
 
+int CGridEngine::DefaultWidthUnit()
+{
+    GridLogFont plain;
+    plain.lfWeight = 400;
+    const GridSize letters = GetTextExtent(plain, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    const int average = (int(letters.cx) / 26 + 1) / 2;
+    return std::abs(MakeGridDC().DPtoLP(GridPoint{average, 0}).x) + 80;
+}
+
 void CGridEngine::SetExtents(const CGridDC& dc)
 {
     const GridSize text = GetTextExtent(m_logFont, m_strSampleText);
