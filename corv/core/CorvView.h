@@ -41,7 +41,8 @@ public:
     // paused. A count that a failure reset (ResetBusy) stays at 0, so that transfers which
     // overlapped the failed one cannot leave it below.
     void EndBusy();
-    // A transfer failed: the count goes to 0 at once.
+    // A transfer failed: the count goes to 0 at once, and the document resumes the status
+    // application it paused, as after the last transfer.
     void ResetBusy();
     // TRUE while a transfer runs.
     BOOL IsBusy() const override { return m_nBusy > 0; }
@@ -92,6 +93,7 @@ public:
     void SetStatusText(const CString& text) override;
     void FitSheetToView() override;
     void SheetDestroyed(CPropSht* sheet) override;
+    void ResumeStatusApplication() override;
 
     // Edit commands: to the current grid page's grid.
     void OnUpdateEdit(CCmdUI* cmdUI);

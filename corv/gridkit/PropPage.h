@@ -70,6 +70,10 @@ public:
     // The sheet's window is gone and the sheet deletes itself.
     virtual void SheetDestroyed(CPropSht* sheet) = 0;
 
+    // Ends the status application's pause at once: for a command that paused it and then
+    // started no transfer, whose end would have ended the pause.
+    virtual void ResumeStatusApplication() = 0;
+
 protected:
     ~CEditorHost() = default;
 };

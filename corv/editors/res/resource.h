@@ -12,6 +12,7 @@
 #define IDD_TRANSFER 168
 #define IDD_TRANSFER_PROGRESS 183
 #define IDD_RESET_REQUIRED 185
+#define IDD_PARAMETER_TRANSFER 186
 
 // The Transfer dialog's buttons and its check boxes, one per table or group of tables.
 #define IDC_TRANSFER_HELP 1227

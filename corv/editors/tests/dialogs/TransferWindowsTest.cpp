@@ -1,5 +1,7 @@
-// The windows of a table transfer: the progress window, which goes half a second after its
-// close timer starts and takes its object with it, and the reset offer's two answers.
+// The windows of a table transfer: the warning before the parameter tables move, the progress
+// window, which goes half a second after its close timer starts and takes its object with it,
+// and the reset offer's two answers.
+#include "corv/editors/ParameterTransferDlg.h"
 #include "corv/editors/ResetRequiredDlg.h"
 #include "corv/editors/TransferProgressDlg.h"
 #include "corv/editors/res/resource.h"
@@ -22,6 +24,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace corvane::corv {
 
@@ -137,6 +140,60 @@ INSTANTIATE_TEST_SUITE_P(Buttons, ResetAnswerTest,
                          ::testing::Values(ResetAnswerCase{"ResetNow", "Reset System Now", IDOK},
                                            ResetAnswerCase{"DoNotReset", "Do Not Reset System", IDCANCEL}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The warning's mode, the caption of the button pressed, what the OK button reads and what
+// DoModal answers.
+struct WarningCase {
+    const char* name;
+    CParameterTransferDlg::Mode mode;
+    const char* press;
+    const char* okCaption;
+    INT_PTR result;
+};
+
+void PrintTo(const WarningCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ParameterWarningTest : public TransferWindowsTest, public ::testing::WithParamInterface<WarningCase> {};
+
+TEST_P(ParameterWarningTest, TheWarningNamesTheTablesAndItsOkButtonTheDirection)
+{
+    const WarningCase& c = GetParam();
+    CParameterTransferDlg dialog(c.mode);
+    QString title;
+    QString okCaption;
+    std::vector<QString> texts;
+    QTimer::singleShot(0, qApp, [&] {
+        title = dialog.GetWidget()->windowTitle();
+        okCaption = TextOf(dialog, IDOK);
+        for (QLabel* label : dialog.GetWidget()->findChildren<QLabel*>())
+            texts.push_back(label->text());
+        SaveWindowPicture(dialog,
+                          PicturePath((std::string("ParameterTransferDlg-") + c.name + ".png").c_str()).c_str());
+        for (QAbstractButton* button : dialog.GetWidget()->findChildren<QAbstractButton*>())
+            if (button->text() == c.press)
+                button->click();
+    });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&dialog] { dialog.EndDialog(int(kNotEnded)); });
+    watchdog.start(60000);
+
+    EXPECT_EQ(dialog.DoModal(), c.result);
+    EXPECT_EQ(title, "Warning");
+    EXPECT_EQ(okCaption, c.okCaption);
+    EXPECT_EQ(texts,
+              (std::vector<QString>{"All Parameters will be transferred:", "Comm Port", "Miscellaneous", "Options"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ParameterWarningTest,
+    ::testing::Values(WarningCase{"DownloadGoesOn", CParameterTransferDlg::kDownload, "Download", "Download", IDOK},
+                      WarningCase{"UploadGoesOn", CParameterTransferDlg::kUpload, "Upload", "Upload", IDOK},
+                      WarningCase{"UploadCancelled", CParameterTransferDlg::kUpload, "Cancel", "Upload", IDCANCEL}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TransferWindowsTest, PictureOfTheResetOffer)
 {
