@@ -2,7 +2,7 @@
 
 #include "corv/core/model/ConfigurationDocument.h"
 #include "corv/editors/EditorDocument.h"
-#include "corv/editors/ParameterTransferDlg.h"
+#include "corv/editors/TransferWarningDialogs.h"
 #include "corv/gridkit/PropPage.h"
 #include "corv/tables/Alarms.h"
 #include "corv/tables/Cameras.h"
@@ -32,13 +32,14 @@ CConfigurationDocument* OnLineDocument(CEditorHost& host)
     return nullptr;
 }
 
-// The host's on-line document once the operator agreed to move the parameter tables.
-CConfigurationDocument* AgreedParameterDocument(CEditorHost& host, CParameterTransferDlg::Mode mode)
+// The host's on-line document once the operator agreed to the Warning.
+template <class Warning>
+CConfigurationDocument* AgreedDocument(CEditorHost& host, CTransferWarningDlg::Mode mode)
 {
     CConfigurationDocument* document = OnLineDocument(host);
     if (document == nullptr)
         return nullptr;
-    CParameterTransferDlg warning(mode, AfxGetMainWnd());
+    Warning warning(mode, AfxGetMainWnd());
     return warning.DoModal() == IDOK ? document : nullptr;
 }
 
@@ -90,13 +91,13 @@ void StartLockoutTablesUpload(CConfigurationDocument& document)
 
 void DownloadParameterTables(CEditorHost& host)
 {
-    if (CConfigurationDocument* document = AgreedParameterDocument(host, CParameterTransferDlg::kDownload))
+    if (CConfigurationDocument* document = AgreedDocument<CParameterTransferDlg>(host, CTransferWarningDlg::kDownload))
         StartParameterTablesDownload(*document);
 }
 
 void UploadParameterTables(CEditorHost& host)
 {
-    if (CConfigurationDocument* document = AgreedParameterDocument(host, CParameterTransferDlg::kUpload))
+    if (CConfigurationDocument* document = AgreedDocument<CParameterTransferDlg>(host, CTransferWarningDlg::kUpload))
         StartParameterTablesUpload(*document);
 }
 
@@ -110,6 +111,18 @@ void UploadAlarmTables(CEditorHost& host)
 {
     if (CConfigurationDocument* document = OnLineDocument(host))
         StartAlarmTablesUpload(*document);
+}
+
+void DownloadLockoutTables(CEditorHost& host)
+{
+    if (CConfigurationDocument* document = AgreedDocument<CLockoutWarningDlg>(host, CTransferWarningDlg::kDownload))
+        StartLockoutTablesDownload(*document);
+}
+
+void UploadLockoutTables(CEditorHost& host)
+{
+    if (CConfigurationDocument* document = AgreedDocument<CLockoutWarningDlg>(host, CTransferWarningDlg::kUpload))
+        StartLockoutTablesUpload(*document);
 }
 
 }  // namespace corvane::corv

@@ -6,7 +6,8 @@
 // The Start... functions only start the transfers, for the Transfer dialog's rows; the
 // Download... and Upload... functions are the table pages' commands: they are refused with a
 // beep and the not-on-line text in the status bar while the host's document is off line, and
-// the parameter tables move only after the operator agreed to the warning. UI thread only.
+// the parameter and lockout tables move only after the operator agreed to their warning. UI
+// thread only.
 #pragma once
 
 namespace corvane::corv {
@@ -29,5 +30,7 @@ void DownloadParameterTables(CEditorHost& host);
 void UploadParameterTables(CEditorHost& host);
 void DownloadAlarmTables(CEditorHost& host);
 void UploadAlarmTables(CEditorHost& host);
+void DownloadLockoutTables(CEditorHost& host);
+void UploadLockoutTables(CEditorHost& host);
 
 }  // namespace corvane::corv

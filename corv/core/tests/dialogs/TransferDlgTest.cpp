@@ -1,8 +1,8 @@
 // The Transfer dialog and the view's Download... and Upload... that open it, with the scripted
 // hardware server of OnLineFixture.h: which twins' transfers the checked boxes start and in
 // which order, the Check All button's offer, the print selection, the status application's
-// pause around the dialog until the transfers end, and the parameter pages' commands, which
-// start the dialog's parameter row after their warning.
+// pause around the dialog until the transfers end, and the parameter and lockout pages'
+// commands, which start the dialog's rows of those tables after their warning.
 #include "corv/core/TransferDlg.h"
 #include "corv/core/tests/dialogs/OnLineFixture.h"
 #include "corv/editors/TableTransfers.h"
@@ -393,9 +393,10 @@ INSTANTIATE_TEST_SUITE_P(
                       PauseCase{"ATransferFails", IDC_TRANSFER_ACTION, {IDC_USER_TABLE}, kIllegalTableData, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A parameter page's command, whether the document is on line, the caption of the warning's
-// button pressed (null: no warning may show), and the transfers that follow.
-struct ParameterCommandCase {
+// A page's command for a group of tables that warns first, whether the document is on line, the
+// caption of the warning's button pressed (null: no warning may show), and the transfers that
+// follow.
+struct GroupCommandCase {
     const char* name;
     void (*command)(CEditorHost&);
     bool onLine;
@@ -403,11 +404,11 @@ struct ParameterCommandCase {
     std::vector<TwinTransfer> expected;
 };
 
-class ParameterCommandTest : public TransferDlgTest, public ::testing::WithParamInterface<ParameterCommandCase> {};
+class GroupCommandTest : public TransferDlgTest, public ::testing::WithParamInterface<GroupCommandCase> {};
 
-TEST_P(ParameterCommandTest, TheParameterTablesMoveOnlyOnLineAndAfterTheWarning)
+TEST_P(GroupCommandTest, TheTablesMoveOnlyOnLineAndAfterTheWarning)
 {
-    const ParameterCommandCase& c = GetParam();
+    const GroupCommandCase& c = GetParam();
     UseModel(1);
     if (c.onLine)
         GoOnLineWith(S_OK);
@@ -439,25 +440,43 @@ TEST_P(ParameterCommandTest, TheParameterTablesMoveOnlyOnLineAndAfterTheWarning)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Commands, ParameterCommandTest,
-    ::testing::Values(ParameterCommandCase{"DownloadOffLine", DownloadParameterTables, false, nullptr, {}},
-                      ParameterCommandCase{"UploadOffLine", UploadParameterTables, false, nullptr, {}},
-                      ParameterCommandCase{"DownloadCancelled", DownloadParameterTables, true, "Cancel", {}},
-                      ParameterCommandCase{"UploadCancelled", UploadParameterTables, true, "Cancel", {}},
+    Commands, GroupCommandTest,
+    ::testing::Values(GroupCommandCase{"DownloadOffLine", DownloadParameterTables, false, nullptr, {}},
+                      GroupCommandCase{"UploadOffLine", UploadParameterTables, false, nullptr, {}},
+                      GroupCommandCase{"DownloadCancelled", DownloadParameterTables, true, "Cancel", {}},
+                      GroupCommandCase{"UploadCancelled", UploadParameterTables, true, "Cancel", {}},
                       // The miscellaneous set-up first; the port set-up names itself, as from the
                       // Transfer dialog.
-                      ParameterCommandCase{"Download",
-                                           DownloadParameterTables,
-                                           true,
-                                           "Download",
-                                           {{T::Download, kMiscellaneousCookie, 0},
-                                            {T::Download, kPortCookie, ObjectTypeCode::CommunicationPortSetup}}},
-                      ParameterCommandCase{"Upload",
-                                           UploadParameterTables,
-                                           true,
-                                           "Upload",
-                                           {{T::Upload, kMiscellaneousCookie, 0},
-                                            {T::Upload, kPortCookie, ObjectTypeCode::CommunicationPortSetup}}}),
+                      GroupCommandCase{"Download",
+                                       DownloadParameterTables,
+                                       true,
+                                       "Download",
+                                       {{T::Download, kMiscellaneousCookie, 0},
+                                        {T::Download, kPortCookie, ObjectTypeCode::CommunicationPortSetup}}},
+                      GroupCommandCase{"Upload",
+                                       UploadParameterTables,
+                                       true,
+                                       "Upload",
+                                       {{T::Upload, kMiscellaneousCookie, 0},
+                                        {T::Upload, kPortCookie, ObjectTypeCode::CommunicationPortSetup}}},
+                      GroupCommandCase{"LockoutDownloadOffLine", DownloadLockoutTables, false, nullptr, {}},
+                      GroupCommandCase{"LockoutUploadCancelled", UploadLockoutTables, true, "Cancel", {}},
+                      GroupCommandCase{"LockoutDownload",
+                                       DownloadLockoutTables,
+                                       true,
+                                       "Download",
+                                       {{CamerasDispid::DownloadRemoteLockout, kCamerasCookie, 0},
+                                        {T::DownloadLockout, kCamerasCookie, 0},
+                                        {T::DownloadLockout, kMonitorsCookie, 0},
+                                        {T::DownloadLockout, kKeyboardsCookie, 0}}},
+                      GroupCommandCase{"LockoutUpload",
+                                       UploadLockoutTables,
+                                       true,
+                                       "Upload",
+                                       {{CamerasDispid::UploadRemoteLockout, kCamerasCookie, 0},
+                                        {T::UploadLockout, kCamerasCookie, 0},
+                                        {T::UploadLockout, kMonitorsCookie, 0},
+                                        {T::UploadLockout, kKeyboardsCookie, 0}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TransferDlgTest, ADeclinedPauseShowsNoDialog)

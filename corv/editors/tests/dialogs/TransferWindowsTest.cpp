@@ -1,9 +1,9 @@
-// The windows of a table transfer: the warning before the parameter tables move, the progress
-// window, which goes half a second after its close timer starts and takes its object with it,
+// The windows of a table transfer: the warnings before the parameter and the lockout tables
+// move, the progress window, which goes half a second after its close timer starts and takes its object with it,
 // and the reset offer's two answers.
-#include "corv/editors/ParameterTransferDlg.h"
 #include "corv/editors/ResetRequiredDlg.h"
 #include "corv/editors/TransferProgressDlg.h"
+#include "corv/editors/TransferWarningDialogs.h"
 #include "corv/editors/res/resource.h"
 #include "platform/ui/UiApplication.h"
 #include "platform/ui/testsupport/UiTestEnvironment.h"
@@ -141,11 +141,12 @@ INSTANTIATE_TEST_SUITE_P(Buttons, ResetAnswerTest,
                                            ResetAnswerCase{"DoNotReset", "Do Not Reset System", IDCANCEL}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The warning's mode, the caption of the button pressed, what the OK button reads and what
+// A warning, its mode, the caption of the button pressed, what the OK button reads and what
 // DoModal answers.
 struct WarningCase {
     const char* name;
-    CParameterTransferDlg::Mode mode;
+    bool lockouts;
+    CTransferWarningDlg::Mode mode;
     const char* press;
     const char* okCaption;
     INT_PTR result;
@@ -156,43 +157,53 @@ void PrintTo(const WarningCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class ParameterWarningTest : public TransferWindowsTest, public ::testing::WithParamInterface<WarningCase> {};
+class TransferWarningTest : public TransferWindowsTest, public ::testing::WithParamInterface<WarningCase> {};
 
-TEST_P(ParameterWarningTest, TheWarningNamesTheTablesAndItsOkButtonTheDirection)
+TEST_P(TransferWarningTest, TheWarningNamesTheTablesAndItsOkButtonTheDirection)
 {
     const WarningCase& c = GetParam();
-    CParameterTransferDlg dialog(c.mode);
+    std::unique_ptr<CDialog> dialog;
+    if (c.lockouts)
+        dialog = std::make_unique<CLockoutWarningDlg>(c.mode);
+    else
+        dialog = std::make_unique<CParameterTransferDlg>(c.mode);
     QString title;
     QString okCaption;
     std::vector<QString> texts;
     QTimer::singleShot(0, qApp, [&] {
-        title = dialog.GetWidget()->windowTitle();
-        okCaption = TextOf(dialog, IDOK);
-        for (QLabel* label : dialog.GetWidget()->findChildren<QLabel*>())
+        title = dialog->GetWidget()->windowTitle();
+        okCaption = TextOf(*dialog, IDOK);
+        for (QLabel* label : dialog->GetWidget()->findChildren<QLabel*>())
             texts.push_back(label->text());
-        SaveWindowPicture(dialog,
-                          PicturePath((std::string("ParameterTransferDlg-") + c.name + ".png").c_str()).c_str());
-        for (QAbstractButton* button : dialog.GetWidget()->findChildren<QAbstractButton*>())
+        SaveWindowPicture(*dialog, PicturePath(("TransferWarning-" + std::string(c.name) + ".png").c_str()).c_str());
+        for (QAbstractButton* button : dialog->GetWidget()->findChildren<QAbstractButton*>())
             if (button->text() == c.press)
                 button->click();
     });
     QTimer watchdog;
     watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [&dialog] { dialog.EndDialog(int(kNotEnded)); });
+    QObject::connect(&watchdog, &QTimer::timeout, [&dialog] { dialog->EndDialog(int(kNotEnded)); });
     watchdog.start(60000);
 
-    EXPECT_EQ(dialog.DoModal(), c.result);
+    EXPECT_EQ(dialog->DoModal(), c.result);
     EXPECT_EQ(title, "Warning");
     EXPECT_EQ(okCaption, c.okCaption);
-    EXPECT_EQ(texts,
-              (std::vector<QString>{"All Parameters will be transferred:", "Comm Port", "Miscellaneous", "Options"}));
+    if (c.lockouts)
+        EXPECT_EQ(texts, std::vector<QString>{"All Lockout tables will be transferred"});
+    else
+        EXPECT_EQ(texts, (std::vector<QString>{"All Parameters will be transferred:", "Comm Port", "Miscellaneous",
+                                               "Options"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Modes, ParameterWarningTest,
-    ::testing::Values(WarningCase{"DownloadGoesOn", CParameterTransferDlg::kDownload, "Download", "Download", IDOK},
-                      WarningCase{"UploadGoesOn", CParameterTransferDlg::kUpload, "Upload", "Upload", IDOK},
-                      WarningCase{"UploadCancelled", CParameterTransferDlg::kUpload, "Cancel", "Upload", IDCANCEL}),
+    Warnings, TransferWarningTest,
+    ::testing::Values(
+        WarningCase{"ParameterDownload", false, CTransferWarningDlg::kDownload, "Download", "Download", IDOK},
+        WarningCase{"ParameterUpload", false, CTransferWarningDlg::kUpload, "Upload", "Upload", IDOK},
+        WarningCase{"ParameterUploadCancelled", false, CTransferWarningDlg::kUpload, "Cancel", "Upload", IDCANCEL},
+        WarningCase{"LockoutDownload", true, CTransferWarningDlg::kDownload, "Download", "Download", IDOK},
+        WarningCase{"LockoutUpload", true, CTransferWarningDlg::kUpload, "Upload", "Upload", IDOK},
+        WarningCase{"LockoutDownloadCancelled", true, CTransferWarningDlg::kDownload, "Cancel", "Download", IDCANCEL}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TransferWindowsTest, PictureOfTheResetOffer)
