@@ -138,6 +138,11 @@ struct TransferCase {
     std::vector<TwinTransfer> expected;
 };
 
+void PrintTo(const TransferCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class TransferCommandTest : public TransferDlgTest, public ::testing::WithParamInterface<TransferCase> {};
 
 TEST_P(TransferCommandTest, TheCheckedTablesTransfersReachTheirTwinsInTheDialogsOrder)
@@ -246,6 +251,11 @@ struct CheckAllCase {
     int checked;
 };
 
+void PrintTo(const CheckAllCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 // The first count shown boxes, in the dialog's order.
 std::vector<int> FirstBoxes(std::size_t count)
 {
@@ -300,6 +310,11 @@ struct PrintCase {
     WORD mask;
     BYTE lockouts;
 };
+
+void PrintTo(const PrintCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class PrintSelectionTest : public TransferDlgTest, public ::testing::WithParamInterface<PrintCase> {};
 
@@ -362,6 +377,11 @@ struct PauseCase {
     bool resumed;
 };
 
+void PrintTo(const PauseCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class TransferPauseTest : public TransferDlgTest, public ::testing::WithParamInterface<PauseCase> {};
 
 TEST_P(TransferPauseTest, ThePausedStatusDisplayResumesUnlessATransferRuns)
@@ -403,6 +423,11 @@ struct GroupCommandCase {
     const char* press;
     std::vector<TwinTransfer> expected;
 };
+
+void PrintTo(const GroupCommandCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class GroupCommandTest : public TransferDlgTest, public ::testing::WithParamInterface<GroupCommandCase> {};
 
