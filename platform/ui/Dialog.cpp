@@ -367,8 +367,13 @@ BOOL CDialog::Create(UINT templateId, CWnd* parent)
 
 void CDialog::DestroyWindow()
 {
+    const bool built = m_pDialog != nullptr;
     Destroy();
+    if (built)
+        PostNcDestroy();
 }
+
+void CDialog::PostNcDestroy() {}
 
 BOOL CDialog::Build(CWnd* parent, bool modal)
 {
@@ -594,6 +599,7 @@ void CDialog::WidgetGone(DialogWidget* widget)
     static_cast<void>(m_pDialog.release());
     m_controls.clear();
     Detach();
+    PostNcDestroy();
 }
 
 void CDialog::EndDialog(int result)

@@ -136,6 +136,10 @@ protected:
     // dialog's windows (not when the dialog itself is activated or left). At EN_KILLFOCUS
     // GetFocus answers the window that takes the focus. The base does nothing.
     virtual void OnEditNotify(UINT id, UINT code);
+    // The window of a built dialog is gone: destroyed by DestroyWindow, or with the window of
+    // its parent. The base does nothing; a modeless dialog that owns itself deletes itself
+    // here, as the class library's do.
+    virtual void PostNcDestroy();
 
 private:
     class DialogWidget;

@@ -1,6 +1,6 @@
 // The windows of a table transfer: the warnings before the parameter and the lockout tables
-// move, the progress window, which goes half a second after its close timer starts and takes its object with it,
-// and the reset offer's two answers.
+// move, the progress window, which goes half a second after its close timer starts, or with its
+// parent, and takes its object with it, and the reset offer's two answers.
 #include "corv/editors/ResetRequiredDlg.h"
 #include "corv/editors/TransferProgressDlg.h"
 #include "corv/editors/TransferWarningDialogs.h"
@@ -65,9 +65,20 @@ int BarOf(CWnd& dialog)
     return qobject_cast<QProgressBar*>(dialog.GetDlgItem(IDC_TRANSFER_PROGRESS)->GetWidget())->value();
 }
 
+// A progress window that counts its ends.
+class CCountedProgressDlg final : public CTransferProgressDlg {
+public:
+    explicit CCountedProgressDlg(CWnd* parent, int& ends) : CTransferProgressDlg(parent), m_nEnds(ends) {}
+    ~CCountedProgressDlg() override { ++m_nEnds; }
+
+private:
+    int& m_nEnds;
+};
+
 TEST_F(TransferWindowsTest, ProgressWindowShowsThePercentageAndGoesWithItsObjectAfterTheDelay)
 {
-    auto made = std::make_unique<CTransferProgressDlg>(nullptr);
+    int ends = 0;
+    auto made = std::make_unique<CCountedProgressDlg>(nullptr, ends);
     ASSERT_TRUE(made->Create());
     CTransferProgressDlg* window = made.release();
     const HWND handle = window->m_hWnd;
@@ -94,8 +105,21 @@ TEST_F(TransferWindowsTest, ProgressWindowShowsThePercentageAndGoesWithItsObject
     poll.start(5);
     loop.exec();
     EXPECT_EQ(CWnd::FromHandle(handle), nullptr);
+    EXPECT_EQ(ends, 1);
     EXPECT_GE(std::chrono::steady_clock::now() - started,
               std::chrono::milliseconds(kTransferProgressCloseDelay) - 20ms);
+}
+
+TEST_F(TransferWindowsTest, AProgressWindowWhoseParentGoesFirstGoesWithItsObject)
+{
+    CResetRequiredDlg parent;
+    ASSERT_TRUE(parent.Create(IDD_RESET_REQUIRED));
+    int ends = 0;
+    auto made = std::make_unique<CCountedProgressDlg>(&parent, ends);
+    ASSERT_TRUE(made->Create());
+    made.release()->StartCloseTimer();
+    parent.DestroyWindow();
+    EXPECT_EQ(ends, 1);
 }
 
 struct ResetAnswerCase {
