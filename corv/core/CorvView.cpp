@@ -194,8 +194,7 @@ void CCorvView::EndBusy()
         return;
     if (--m_nBusy != 0)
         return;
-    if (CCorvDoc* document = GetCorvDocument())
-        document->ResumeStatusApplication();
+    ResumeStatusApplication();
     if (m_pSheet != nullptr) {
         m_pSheet->EnablePages(TRUE);
         m_pSheet->EnableWindow(TRUE);
@@ -207,6 +206,8 @@ void CCorvView::ResetBusy()
     if (m_nBusy <= 0)
         return;
     m_nBusy = 0;
+    // The transfers that overlapped the failed one end at a count of 0, which resumes nothing.
+    ResumeStatusApplication();
     if (m_pSheet != nullptr) {
         m_pSheet->EnablePages(TRUE);
         m_pSheet->EnableWindow(TRUE);
@@ -295,6 +296,12 @@ void CCorvView::SetStatusText(const CString& text)
 {
     if (auto* mainFrame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd()))
         mainFrame->SetMessageText(text);
+}
+
+void CCorvView::ResumeStatusApplication()
+{
+    if (CCorvDoc* document = GetCorvDocument())
+        document->ResumeStatusApplication();
 }
 
 void CCorvView::SheetDestroyed(CPropSht* sheet)
@@ -693,7 +700,7 @@ void CCorvView::RunTransferDialog(int mode)
     CTransferDlg dialog(*document, static_cast<CTransferDlg::Mode>(mode), this);
     // Only the last transfer's end resumes a pause; with none started nothing else would.
     if (dialog.DoModal() == IDCANCEL || !IsBusy())
-        document->ResumeStatusApplication();
+        ResumeStatusApplication();
 }
 
 }  // namespace corvane::corv

@@ -41,7 +41,8 @@ public:
     // paused. A count that a failure reset (ResetBusy) stays at 0, so that transfers which
     // overlapped the failed one cannot leave it below.
     void EndBusy();
-    // A transfer failed: the count goes to 0 at once.
+    // A transfer failed: the count goes to 0 at once, and the document resumes the status
+    // application it paused, as after the last transfer.
     void ResetBusy();
     // TRUE while a transfer runs.
     BOOL IsBusy() const override { return m_nBusy > 0; }
@@ -99,6 +100,7 @@ public:
     std::vector<std::unique_ptr<CObject>>* GetCopiedCells() override;
     LONG GetPastePosition() const override;
     void SetPastePosition(LONG position) override;
+    void ResumeStatusApplication() override;
 
     // Edit commands: to the current grid page's grid, or to the command script page's edit
     // while that page is shown.

@@ -1,6 +1,7 @@
 #include "corv/core/TransferDlg.h"
 
 #include "corv/core/CorvDoc.h"
+#include "corv/editors/TableTransfers.h"
 #include "corv/editors/res/resource.h"
 
 #include "platform/ui/MessageBox.h"
@@ -15,52 +16,6 @@ namespace {
 // The model whose alarm group and alarm monitor pages list the monitors.
 constexpr SHORT kMonitorListModel = 5;
 constexpr UINT kSimpleBeep = 0xFFFFFFFF;
-
-void DownloadAlarmTables(CCorvDoc& document)
-{
-    document.GetAlarms()->Download(nullptr, 0);
-    document.GetMonitors()->DownloadAlarm(nullptr, 0);
-    document.GetMonitorGroups()->Download(nullptr, 0);
-}
-
-void UploadAlarmTables(CCorvDoc& document)
-{
-    document.GetAlarms()->Upload(nullptr, 0);
-    document.GetMonitors()->UploadAlarm(nullptr, 0);
-    document.GetMonitorGroups()->Upload(nullptr, 0);
-}
-
-void DownloadLockoutTables(CCorvDoc& document)
-{
-    document.GetCameras()->DownloadRemoteLockout(nullptr, 0);
-    document.GetCameras()->DownloadLockout(nullptr, 0);
-    document.GetMonitors()->DownloadLockout(nullptr, 0);
-    document.GetKeyboards()->DownloadLockout(nullptr, 0);
-}
-
-void UploadLockoutTables(CCorvDoc& document)
-{
-    document.GetCameras()->UploadRemoteLockout(nullptr, 0);
-    document.GetCameras()->UploadLockout(nullptr, 0);
-    document.GetMonitors()->UploadLockout(nullptr, 0);
-    document.GetKeyboards()->UploadLockout(nullptr, 0);
-}
-
-// The communication-port set-up's download carries its object type as the id, by which its
-// transfer handler knows to offer the switcher's reset.
-void DownloadParameterTables(CCorvDoc& document)
-{
-    document.GetMiscellaneousSetup()->Download(nullptr, 0);
-    CCommunicationPortSetup& port = *document.GetCommunicationPortSetup();
-    port.Download(nullptr, port.GetObjectType());
-}
-
-void UploadParameterTables(CCorvDoc& document)
-{
-    document.GetMiscellaneousSetup()->Upload(nullptr, 0);
-    CCommunicationPortSetup& port = *document.GetCommunicationPortSetup();
-    port.Upload(nullptr, port.GetObjectType());
-}
 
 // The uploaded monitor table changes the monitors those pages list.
 void UploadMonitorTable(CCorvDoc& document)
@@ -86,12 +41,14 @@ const TransferBox kBoxes[] = {
      [](CCorvDoc& d) { d.GetCameras()->Upload(nullptr, 0); }, CTransferDlg::kPrintCameras},
     {IDC_MONITOR_TABLE, [](CCorvDoc& d) { d.GetMonitors()->Download(nullptr, 0); }, UploadMonitorTable,
      CTransferDlg::kPrintMonitors},
-    {IDC_ALARM_TABLES, DownloadAlarmTables, UploadAlarmTables, CTransferDlg::kPrintAlarms},
+    {IDC_ALARM_TABLES, [](CCorvDoc& d) { StartAlarmTablesDownload(d); }, [](CCorvDoc& d) { StartAlarmTablesUpload(d); },
+     CTransferDlg::kPrintAlarms},
     {IDC_USER_TABLE, [](CCorvDoc& d) { d.GetUsers()->Download(nullptr, 0); },
      [](CCorvDoc& d) { d.GetUsers()->Upload(nullptr, 0); }, CTransferDlg::kPrintUsers},
     {IDC_SEQUENCE_TABLE, [](CCorvDoc& d) { d.GetSequences()->Download(nullptr, 0); },
      [](CCorvDoc& d) { d.GetSequences()->Upload(nullptr, 0); }, CTransferDlg::kPrintSequences},
-    {IDC_LOCKOUT_TABLES, DownloadLockoutTables, UploadLockoutTables, CTransferDlg::kPrintLockouts},
+    {IDC_LOCKOUT_TABLES, [](CCorvDoc& d) { StartLockoutTablesDownload(d); },
+     [](CCorvDoc& d) { StartLockoutTablesUpload(d); }, CTransferDlg::kPrintLockouts},
     {IDC_TIME_EVENT_TABLE, [](CCorvDoc& d) { d.GetTimeEvents()->Download(nullptr, 0); },
      [](CCorvDoc& d) { d.GetTimeEvents()->Upload(nullptr, 0); }, CTransferDlg::kPrintTimeEvents},
     {IDC_KEYBOARD_TABLE, [](CCorvDoc& d) { d.GetKeyboards()->Download(nullptr, 0); },
@@ -101,7 +58,8 @@ const TransferBox kBoxes[] = {
     {IDC_DUOCOM_ACTIONS_TABLE, [](CCorvDoc& d) { d.GetServiceRequests()->Download(nullptr, 0); },
      [](CCorvDoc& d) { d.GetServiceRequests()->Upload(nullptr, d.GetServiceRequests()->GetObjectType()); },
      CTransferDlg::kPrintServiceRequests},
-    {IDC_PARAMETER_TABLES, DownloadParameterTables, UploadParameterTables, CTransferDlg::kPrintParameters},
+    {IDC_PARAMETER_TABLES, [](CCorvDoc& d) { StartParameterTablesDownload(d); },
+     [](CCorvDoc& d) { StartParameterTablesUpload(d); }, CTransferDlg::kPrintParameters},
 };
 
 // Every box a click on which re-evaluates Check All, the hidden one among them.

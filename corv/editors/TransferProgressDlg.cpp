@@ -36,9 +36,8 @@ void CTransferProgressDlg::OnTimer(UINT_PTR id)
     DestroyWindow();
 }
 
-void CTransferProgressDlg::DestroyWindow()
+void CTransferProgressDlg::PostNcDestroy()
 {
-    CDialog::DestroyWindow();
     delete this;  // the window owns itself, as the class library's modeless windows do
 }
 

@@ -4,8 +4,8 @@
 // percentage into it and, on the final report, starts its close timer and forgets it.
 //
 // Ownership: made with new and owned by its maker until Create succeeds; from then on the
-// window owns itself and deletes itself when it is destroyed, by its close timer or by the end
-// of the UI. The programs that show it compile in res/Transfer.rc. GUI thread only.
+// window owns itself and deletes itself when it is destroyed, by its close timer, with its
+// parent or by the end of the UI. The programs that show it compile in res/Transfer.rc. GUI thread only.
 #pragma once
 
 #include "platform/ui/Dialog.h"
@@ -27,11 +27,10 @@ public:
     // The window goes kTransferProgressCloseDelay ms from now.
     void StartCloseTimer();
 
-    // Destroys the window and deletes the object.
-    void DestroyWindow() override;
-
 protected:
     void OnTimer(UINT_PTR id) override;
+    // The window is gone: so is the object.
+    void PostNcDestroy() override;
 
 private:
     CWnd* m_pParent;

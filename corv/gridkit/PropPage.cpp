@@ -40,6 +40,14 @@ CString LoadText(UINT id)
 
 constexpr int kMaxButtonCx = 78;
 
+// A command that paused the status application and started no transfer ends the pause: a
+// transfer's end would have, and nothing else will. A refused warning, for one, starts none.
+void ResumeUnlessTransferring(CEditorHost& host)
+{
+    if (!host.IsBusy())
+        host.ResumeStatusApplication();
+}
+
 }  // namespace
 
 PageLayout PageLayoutFor(int clientCx, int clientCy, int buttonCy, int layoutKind, int buttonCount)
@@ -186,8 +194,10 @@ void CPropPage::OnDownload()
         host->SetStatusText(LoadText(IDS_PAGE_NOT_ON_LINE));
         return;
     }
-    if (host->SuspendStatusApplication())
-        DownloadTable();
+    if (!host->SuspendStatusApplication())
+        return;
+    DownloadTable();
+    ResumeUnlessTransferring(*host);
 }
 
 void CPropPage::OnUpload()
@@ -203,6 +213,7 @@ void CPropPage::OnUpload()
     if (!host->SuspendStatusApplication())
         return;
     UploadTable();
+    ResumeUnlessTransferring(*host);
     if (host->GetSystemModel() == kModel6900)
         host->SetNormalAlarmRefresh();
 }

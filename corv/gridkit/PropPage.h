@@ -83,6 +83,9 @@ public:
     virtual std::vector<std::unique_ptr<CObject>>* GetCopiedCells() = 0;
     virtual LONG GetPastePosition() const = 0;
     virtual void SetPastePosition(LONG position) = 0;
+    // Ends the status application's pause at once: for a command that paused it and then
+    // started no transfer, whose end would have ended the pause.
+    virtual void ResumeStatusApplication() = 0;
 
 protected:
     ~CEditorHost() = default;

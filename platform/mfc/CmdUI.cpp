@@ -22,8 +22,8 @@ BOOL CCmdUI::DoUpdate(CCmdTarget* target, BOOL disableIfNoHandler)
     const BOOL handled = target->OnCmdMsg(m_nID, CN_UPDATE_COMMAND_UI, this, nullptr);
     if (handled || !disableIfNoHandler || m_bEnableChanged)
         return handled;
+    // An item disabled while, say, its view was busy comes back once a handler can run it.
     AFX_CMDHANDLERINFO info{nullptr};
-    if (!target->OnCmdMsg(m_nID, CN_COMMAND, this, &info))
-        Enable(FALSE);
+    Enable(target->OnCmdMsg(m_nID, CN_COMMAND, this, &info));
     return handled;
 }

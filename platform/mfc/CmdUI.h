@@ -24,8 +24,8 @@ public:
     void ContinueRouting() { m_bContinueRouting = TRUE; }
 
     // Routes the update of m_nID to target (CN_UPDATE_COMMAND_UI). When no handler answers
-    // and disableIfNoHandler is set, the item is disabled unless some target of the route
-    // has a command handler for it. TRUE when an update handler answered.
+    // and disableIfNoHandler is set, the item is enabled when some target of the route has a
+    // command handler for it, else disabled. TRUE when an update handler answered.
     BOOL DoUpdate(CCmdTarget* target, BOOL disableIfNoHandler);
 
     UINT m_nID = 0;

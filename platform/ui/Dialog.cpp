@@ -393,8 +393,13 @@ BOOL CDialog::Create(UINT templateId, CWnd* parent)
 
 void CDialog::DestroyWindow()
 {
+    const bool built = m_pDialog != nullptr;
     Destroy();
+    if (built)
+        PostNcDestroy();
 }
+
+void CDialog::PostNcDestroy() {}
 
 BOOL CDialog::Build(CWnd* parent, bool modal)
 {
@@ -650,6 +655,7 @@ void CDialog::WidgetGone(DialogWidget* widget)
     static_cast<void>(m_pDialog.release());
     m_controls.clear();
     Detach();
+    PostNcDestroy();
 }
 
 void CDialog::EndDialog(int result)

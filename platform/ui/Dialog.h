@@ -161,6 +161,10 @@ protected:
     // A right-button press on the edit control id: TRUE when the dialog took it, and the
     // edit's own menu does not show. The base answers FALSE.
     virtual BOOL OnControlRButtonDown(UINT id);
+    // The window of a built dialog is gone: destroyed by DestroyWindow, or with the window of
+    // its parent. The base does nothing; a modeless dialog that owns itself deletes itself
+    // here, as the class library's do.
+    virtual void PostNcDestroy();
 
 private:
     class DialogWidget;

@@ -12,6 +12,8 @@
 #define IDD_TRANSFER 168
 #define IDD_TRANSFER_PROGRESS 183
 #define IDD_RESET_REQUIRED 185
+#define IDD_PARAMETER_TRANSFER 186
+#define IDD_LOCKOUT_WARNING 187
 
 // The Transfer dialog's buttons and its check boxes, one per table or group of tables.
 #define IDC_TRANSFER_HELP 1227
@@ -41,6 +43,7 @@
 #define IDC_TRANSFER_PROGRESS 1323
 #define IDC_TRANSFER_PERCENT 1326
 #define IDC_RESET_REQUIRED_TEXT 1334
+#define IDC_LOCKOUT_WARNING_TEXT 1337
 
 #define IDD_SETTINGS_CHANGED 202
 

@@ -43,6 +43,7 @@ public:
     std::vector<std::unique_ptr<CObject>>* GetCopiedCells() override { return nullptr; }
     LONG GetPastePosition() const override { return 0; }
     void SetPastePosition(LONG) override {}
+    void ResumeStatusApplication() override {}
     SHORT GetParameterSubPage() const override { return 0; }
     void SetParameterSubPage(SHORT) override {}
     void SetRowToShow(LONG) override {}

@@ -89,7 +89,8 @@ public:
         CCmdUI::Enable(on);
         m_bEnabled = on;
     }
-    BOOL m_bEnabled = TRUE;
+    // Disabled by an earlier update, so that only this one can enable it.
+    BOOL m_bEnabled = FALSE;
 };
 
 struct UpdateCase {

@@ -1,13 +1,23 @@
 // The Transfer dialog and the view's Download... and Upload... that open it, with the scripted
 // hardware server of OnLineFixture.h: which twins' transfers the checked boxes start and in
-// which order, the Check All button's offer, the print selection, and the status
-// application's pause around the dialog.
+// which order, the Check All button's offer, the print selection, the status application's
+// pause around the dialog until the transfers end, and the parameter and lockout pages'
+// commands, which start the dialog's rows of those tables after their warning.
 #include "corv/core/TransferDlg.h"
 #include "corv/core/tests/dialogs/OnLineFixture.h"
+#include "corv/editors/TableTransfers.h"
 #include "shared/CameraDispids.h"
 #include "shared/MonitorDispids.h"
 #include "shared/ObjectTypes.h"
+#include "shared/SinkDispids.h"
+#include "shared/StatusCodes.h"
 
+#include <QAbstractButton>
+
+#include <cstddef>
+#include <initializer_list>
+#include <iterator>
+#include <optional>
 #include <ostream>
 
 namespace corvane::corv {
@@ -107,6 +117,18 @@ protected:
         m_pDocument->SetEmbedded(FALSE);
         m_pDocument->ReleaseSupervisor();
     }
+
+    // The hardware server's final report of the user table's download, to its own handler.
+    void ReportUserTransfer(HRESULT status)
+    {
+        VARIANT args[2];
+        args[0].vt = VT_ERROR;
+        args[0].scode = status;
+        args[1].vt = VT_I4;
+        args[1].lVal = 0;
+        ASSERT_EQ(Invoke(TransferSinkDispid::Download, args, 2, m_pDocument->GetTransferSink(m_pDocument->GetUsers())),
+                  S_OK);
+    }
 };
 
 struct TransferCase {
@@ -115,6 +137,11 @@ struct TransferCase {
     std::vector<int> checked;
     std::vector<TwinTransfer> expected;
 };
+
+void PrintTo(const TransferCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class TransferCommandTest : public TransferDlgTest, public ::testing::WithParamInterface<TransferCase> {};
 
@@ -200,7 +227,7 @@ TEST_P(MonitorUploadTest, UploadingTheMonitorTableRefreshesTheMonitorListsOnlyOn
 
 INSTANTIATE_TEST_SUITE_P(Models, MonitorUploadTest, ::testing::Values(SHORT(1), SHORT(5)));
 
-TEST_F(TransferDlgTest, CheckAllOffersTheOtherOnceMoreThanHalfOfTheShownBoxesAreChecked)
+TEST_F(TransferDlgTest, TheDialogStartsWithNothingCheckedAndCheckAllOffered)
 {
     UseModel(1);
     CTransferDlg dialog(*m_pDocument, CTransferDlg::kDownload, m_pFrame);
@@ -208,30 +235,74 @@ TEST_F(TransferDlgTest, CheckAllOffersTheOtherOnceMoreThanHalfOfTheShownBoxesAre
         EXPECT_FALSE(shown.GetDlgItem(IDC_AUDIO_GROUP_TABLE)->IsWindowVisible());
         EXPECT_FALSE(shown.GetDlgItem(IDC_TRANSFER_HELP)->IsWindowEnabled()) << "there is no help viewer";
         EXPECT_EQ(TextOf(shown, IDC_TRANSFER_ACTION), "Download");
+        EXPECT_EQ(TextOf(shown, IDC_CHECK_ALL), "Check All");
         for (int box : kShownBoxes)
             EXPECT_EQ(shown.IsDlgButtonChecked(box), BST_UNCHECKED) << box;
-        // Six of the eleven: more than half.
-        for (int index = 0; index < 6; ++index) {
-            EXPECT_EQ(TextOf(shown, IDC_CHECK_ALL), "Check All") << index;
-            corv_test::Click(shown, kShownBoxes[index]);
-        }
-        EXPECT_EQ(TextOf(shown, IDC_CHECK_ALL), "Un-Check All");
-        corv_test::Click(shown, kShownBoxes[2]);
-        EXPECT_EQ(TextOf(shown, IDC_CHECK_ALL), "Check All");
-
-        corv_test::Click(shown, IDC_CHECK_ALL);
-        for (int box : kShownBoxes)
-            EXPECT_EQ(shown.IsDlgButtonChecked(box), BST_CHECKED) << box;
-        EXPECT_EQ(shown.IsDlgButtonChecked(IDC_AUDIO_GROUP_TABLE), BST_UNCHECKED);
-        EXPECT_EQ(TextOf(shown, IDC_CHECK_ALL), "Un-Check All");
-        corv_test::Click(shown, IDC_CHECK_ALL);
-        for (int box : kShownBoxes)
-            EXPECT_EQ(shown.IsDlgButtonChecked(box), BST_UNCHECKED) << box;
-        EXPECT_EQ(TextOf(shown, IDC_CHECK_ALL), "Check All");
         corv_test::KeepPicture(shown, "transfer-dialog.png");
         corv_test::Click(shown, IDCANCEL);
     });
 }
+
+// Clicks in the dialog, then what Check All offers and how many of the shown boxes are checked.
+struct CheckAllCase {
+    const char* name;
+    std::vector<int> clicks;
+    const char* offer;
+    int checked;
+};
+
+void PrintTo(const CheckAllCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// The first count shown boxes, in the dialog's order.
+std::vector<int> FirstBoxes(std::size_t count)
+{
+    return {std::begin(kShownBoxes), std::begin(kShownBoxes) + count};
+}
+
+std::vector<int> Then(std::vector<int> clicks, std::initializer_list<int> more)
+{
+    clicks.insert(clicks.end(), more);
+    return clicks;
+}
+
+class CheckAllTest : public TransferDlgTest, public ::testing::WithParamInterface<CheckAllCase> {};
+
+TEST_P(CheckAllTest, CheckAllOffersToClearOnceMoreThanHalfOfTheShownBoxesAreChecked)
+{
+    const CheckAllCase& c = GetParam();
+    UseModel(1);
+    CTransferDlg dialog(*m_pDocument, CTransferDlg::kDownload, m_pFrame);
+    RunDialog(dialog, [&c](CDialog& shown) {
+        for (int id : c.clicks)
+            corv_test::Click(shown, id);
+        EXPECT_EQ(TextOf(shown, IDC_CHECK_ALL), c.offer);
+        int checked = 0;
+        for (int box : kShownBoxes)
+            checked += shown.IsDlgButtonChecked(box) == BST_CHECKED ? 1 : 0;
+        EXPECT_EQ(checked, c.checked);
+        EXPECT_EQ(shown.IsDlgButtonChecked(IDC_AUDIO_GROUP_TABLE), BST_UNCHECKED);
+        corv_test::Click(shown, IDCANCEL);
+    });
+}
+
+// Eleven boxes are shown: six are more than half, five are not.
+INSTANTIATE_TEST_SUITE_P(
+    Clicks, CheckAllTest,
+    ::testing::Values(CheckAllCase{"FiveOfEleven", FirstBoxes(5), "Check All", 5},
+                      CheckAllCase{"SixOfEleven", FirstBoxes(6), "Un-Check All", 6},
+                      CheckAllCase{"SixThenOneCleared", Then(FirstBoxes(6), {IDC_ALARM_TABLES}), "Check All", 5},
+                      CheckAllCase{"CheckAll", {IDC_CHECK_ALL}, "Un-Check All", 11},
+                      CheckAllCase{"CheckAllTwice", {IDC_CHECK_ALL, IDC_CHECK_ALL}, "Check All", 0},
+                      CheckAllCase{"CheckAllThenSixCleared",
+                                   Then({IDC_CHECK_ALL}, {IDC_CAMERA_TABLE, IDC_MONITOR_TABLE, IDC_ALARM_TABLES,
+                                                          IDC_USER_TABLE, IDC_SEQUENCE_TABLE, IDC_LOCKOUT_TABLES}),
+                                   "Check All", 5},
+                      // Offered to clear, the button clears every box however few are checked.
+                      CheckAllCase{"SixThenClearAll", Then(FirstBoxes(6), {IDC_CHECK_ALL}), "Check All", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct PrintCase {
     const char* name;
@@ -239,6 +310,11 @@ struct PrintCase {
     WORD mask;
     BYTE lockouts;
 };
+
+void PrintTo(const PrintCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class PrintSelectionTest : public TransferDlgTest, public ::testing::WithParamInterface<PrintCase> {};
 
@@ -291,14 +367,20 @@ TEST_F(TransferDlgTest, PrintingNothingBeepsAsksForATableAndStaysOpen)
     EXPECT_EQ(dialog.GetPrintMask(), 0);
 }
 
-// The dialog's end, the boxes checked before it, and whether the paused status display is
-// back at once (else after the last transfer).
+// The dialog's end, the boxes checked before it, the final report of the user table's transfer
+// (none: it still runs), and whether the paused status display is back afterwards.
 struct PauseCase {
     const char* name;
     int button;
     std::vector<int> checked;
+    std::optional<HRESULT> report;
     bool resumed;
 };
+
+void PrintTo(const PauseCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class TransferPauseTest : public TransferDlgTest, public ::testing::WithParamInterface<PauseCase> {};
 
@@ -316,15 +398,111 @@ TEST_P(TransferPauseTest, ThePausedStatusDisplayResumesUnlessATransferRuns)
         corv_test::Click(dialog, c.button);
     });
     EXPECT_TRUE(pausedMeanwhile);
+    if (c.report)
+        ReportUserTransfer(*c.report);
     EXPECT_EQ(status.IsVisible() != FALSE, c.resumed);
     LetGoOfTheSupervisor();
 }
 
-INSTANTIATE_TEST_SUITE_P(Endings, TransferPauseTest,
-                         ::testing::Values(PauseCase{"Cancel", IDCANCEL, {IDC_CAMERA_TABLE}, true},
-                                           PauseCase{"NothingChecked", IDC_TRANSFER_ACTION, {}, true},
-                                           PauseCase{"ATransferRuns", IDC_TRANSFER_ACTION, {IDC_USER_TABLE}, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Endings, TransferPauseTest,
+    ::testing::Values(PauseCase{"Cancel", IDCANCEL, {IDC_CAMERA_TABLE}, std::nullopt, true},
+                      PauseCase{"NothingChecked", IDC_TRANSFER_ACTION, {}, std::nullopt, true},
+                      PauseCase{"ATransferRuns", IDC_TRANSFER_ACTION, {IDC_USER_TABLE}, std::nullopt, false},
+                      PauseCase{"ATransferEnds", IDC_TRANSFER_ACTION, {IDC_USER_TABLE}, S_OK, true},
+                      PauseCase{"ATransferFails", IDC_TRANSFER_ACTION, {IDC_USER_TABLE}, kIllegalTableData, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A page's command for a group of tables that warns first, whether the document is on line, the
+// caption of the warning's button pressed (null: no warning may show), and the transfers that
+// follow.
+struct GroupCommandCase {
+    const char* name;
+    void (*command)(CEditorHost&);
+    bool onLine;
+    const char* press;
+    std::vector<TwinTransfer> expected;
+};
+
+void PrintTo(const GroupCommandCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class GroupCommandTest : public TransferDlgTest, public ::testing::WithParamInterface<GroupCommandCase> {};
+
+TEST_P(GroupCommandTest, TheTablesMoveOnlyOnLineAndAfterTheWarning)
+{
+    const GroupCommandCase& c = GetParam();
+    UseModel(1);
+    if (c.onLine)
+        GoOnLineWith(S_OK);
+    TakeTransfers();
+    TakeMessages();
+    auto& view = dynamic_cast<CCorvView&>(*m_pFrame->MDIGetActive()->GetActiveView());
+    QString title;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        CDialog* shown = ModalDialog();
+        if (shown == nullptr)
+            return;
+        poll.stop();
+        title = shown->GetWidget()->windowTitle();
+        for (QAbstractButton* button : shown->GetWidget()->findChildren<QAbstractButton*>())
+            if (c.press != nullptr && button->text() == c.press)
+                button->click();
+        if (ModalDialog() == shown)
+            shown->EndDialog(IDCANCEL);
+    });
+    poll.start(10);
+    c.command(view);
+    EXPECT_EQ(title, c.press != nullptr ? "Warning" : "");
+    EXPECT_EQ(TakeTransfers(), c.expected);
+    if (!c.onLine) {
+        EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Transfer can not be performed - system is not On-Line"});
+        EXPECT_EQ(TakeRecordedBeeps(), std::vector<UINT>{MB_OK});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, GroupCommandTest,
+    ::testing::Values(GroupCommandCase{"DownloadOffLine", DownloadParameterTables, false, nullptr, {}},
+                      GroupCommandCase{"UploadOffLine", UploadParameterTables, false, nullptr, {}},
+                      GroupCommandCase{"DownloadCancelled", DownloadParameterTables, true, "Cancel", {}},
+                      GroupCommandCase{"UploadCancelled", UploadParameterTables, true, "Cancel", {}},
+                      // The miscellaneous set-up first; the port set-up names itself, as from the
+                      // Transfer dialog.
+                      GroupCommandCase{"Download",
+                                       DownloadParameterTables,
+                                       true,
+                                       "Download",
+                                       {{T::Download, kMiscellaneousCookie, 0},
+                                        {T::Download, kPortCookie, ObjectTypeCode::CommunicationPortSetup}}},
+                      GroupCommandCase{"Upload",
+                                       UploadParameterTables,
+                                       true,
+                                       "Upload",
+                                       {{T::Upload, kMiscellaneousCookie, 0},
+                                        {T::Upload, kPortCookie, ObjectTypeCode::CommunicationPortSetup}}},
+                      GroupCommandCase{"LockoutDownloadOffLine", DownloadLockoutTables, false, nullptr, {}},
+                      GroupCommandCase{"LockoutUploadCancelled", UploadLockoutTables, true, "Cancel", {}},
+                      GroupCommandCase{"LockoutDownload",
+                                       DownloadLockoutTables,
+                                       true,
+                                       "Download",
+                                       {{CamerasDispid::DownloadRemoteLockout, kCamerasCookie, 0},
+                                        {T::DownloadLockout, kCamerasCookie, 0},
+                                        {T::DownloadLockout, kMonitorsCookie, 0},
+                                        {T::DownloadLockout, kKeyboardsCookie, 0}}},
+                      GroupCommandCase{"LockoutUpload",
+                                       UploadLockoutTables,
+                                       true,
+                                       "Upload",
+                                       {{CamerasDispid::UploadRemoteLockout, kCamerasCookie, 0},
+                                        {T::UploadLockout, kCamerasCookie, 0},
+                                        {T::UploadLockout, kMonitorsCookie, 0},
+                                        {T::UploadLockout, kKeyboardsCookie, 0}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TransferDlgTest, ADeclinedPauseShowsNoDialog)
 {

@@ -94,6 +94,7 @@ public:
     std::vector<std::unique_ptr<CObject>>* GetCopiedCells() override { return nullptr; }
     LONG GetPastePosition() const override { return 0; }
     void SetPastePosition(LONG) override {}
+    void ResumeStatusApplication() override {}
     void SetRowToShow(LONG row) override { rowToShow = row; }
     SHORT GetParameterSubPage() const override { return 0; }
     void SetParameterSubPage(SHORT) override {}

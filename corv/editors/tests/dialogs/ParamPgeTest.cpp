@@ -99,6 +99,7 @@ public:
     std::vector<std::unique_ptr<CObject>>* GetCopiedCells() override { return nullptr; }
     LONG GetPastePosition() const override { return 0; }
     void SetPastePosition(LONG) override {}
+    void ResumeStatusApplication() override {}
     SHORT GetParameterSubPage() const override { return parameterSubPage; }
     void SetParameterSubPage(SHORT index) override { parameterSubPage = index; }
     void SetRowToShow(LONG row) override { rowToShow = row; }

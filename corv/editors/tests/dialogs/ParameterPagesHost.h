@@ -95,6 +95,7 @@ public:
     std::vector<std::unique_ptr<CObject>>* GetCopiedCells() override { return nullptr; }
     LONG GetPastePosition() const override { return 0; }
     void SetPastePosition(LONG) override {}
+    void ResumeStatusApplication() override {}
     SHORT GetParameterSubPage() const override { return subPage; }
     void SetParameterSubPage(SHORT index) override { subPage = index; }
     void SetRowToShow(LONG row) override

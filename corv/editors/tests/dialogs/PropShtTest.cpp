@@ -47,12 +47,14 @@ public:
     std::vector<std::unique_ptr<CObject>>* GetCopiedCells() override { return nullptr; }
     LONG GetPastePosition() const override { return 0; }
     void SetPastePosition(LONG) override {}
+    void ResumeStatusApplication() override { ++resumes; }
 
     BOOL busy = FALSE;
     BOOL onLine = FALSE;
     SHORT model = 1;
     BOOL agreeToPause = TRUE;
     int suspends = 0;
+    int resumes = 0;
     int saves = 0;
     bool refreshed = false;
     CPropPage* current = nullptr;
@@ -80,11 +82,28 @@ public:
     std::unique_ptr<CEditorGrid> CreateGrid() override { return nullptr; }
     int GetSheetIndex() override { return 7; }
     CCorvaneTable* GetTable() override { return nullptr; }
-    void DownloadTable() override { ++downloads; }
-    void UploadTable() override { ++uploads; }
+    void DownloadTable() override
+    {
+        ++downloads;
+        StartTransfer();
+    }
+    void UploadTable() override
+    {
+        ++uploads;
+        StartTransfer();
+    }
 
     int downloads = 0;
     int uploads = 0;
+    // Whether a transfer starts, which makes the host busy until its end.
+    bool startsTransfer = false;
+
+private:
+    void StartTransfer()
+    {
+        if (startsTransfer)
+            static_cast<CHostFrame*>(GetHost())->busy = TRUE;
+    }
 };
 
 // The main sheet with the test page in the place of the first tab.
@@ -254,6 +273,34 @@ TEST_F(PropPageTest, TransfersNeedTheLineAndTheOperatorsConsentToThePause)
     EXPECT_EQ(m_pHost->saves, 1);
     sheet->DestroyWindow();
 }
+
+struct PauseCase {
+    const char* name;
+    int button;
+    bool startsTransfer;
+    int resumes;
+};
+
+class PagePauseTest : public PropPageTest, public ::testing::WithParamInterface<PauseCase> {};
+
+TEST_P(PagePauseTest, APauseEndsAtOnceWhenTheCommandStartedNoTransfer)
+{
+    const PauseCase& c = GetParam();
+    m_pHost->onLine = TRUE;
+    CTestSheet* sheet = NewSheet();
+    sheet->page.startsTransfer = c.startsTransfer;
+    sheet->page.OnControlCommand(static_cast<UINT>(c.button));
+    EXPECT_EQ(m_pHost->suspends, 1);
+    EXPECT_EQ(m_pHost->resumes, c.resumes);
+    sheet->DestroyWindow();
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, PagePauseTest,
+                         ::testing::Values(PauseCase{"DownloadStartsNone", IDC_PAGE_DOWNLOAD, false, 1},
+                                           PauseCase{"UploadStartsNone", IDC_PAGE_UPLOAD, false, 1},
+                                           PauseCase{"DownloadStartsOne", IDC_PAGE_DOWNLOAD, true, 0},
+                                           PauseCase{"UploadStartsOne", IDC_PAGE_UPLOAD, true, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PropPageTest, TheButtonsLineUpBelowTheGridWithCaptionsThatFit)
 {

@@ -55,6 +55,7 @@ public:
     std::function<BOOL(TestDialog&)> onInit;
     std::vector<UINT> commands;
     UINT failingCommand = 0;  // this command throws an automation error
+    int windowsGone = 0;      // PostNcDestroy calls
 
     // Runs the dialog modally; action runs inside its loop. A dialog the action does not
     // end is ended after a minute with kNotEnded, so a fault fails instead of hanging.
@@ -83,6 +84,7 @@ protected:
             AfxThrowOleDispatchException(0, "The switcher did not answer.");
         return CDialog::OnCommand(id);
     }
+    void PostNcDestroy() override { ++windowsGone; }
 };
 
 template <typename Widget>
@@ -194,6 +196,44 @@ TEST_F(DialogTest, AModelessDialogWhoseParentGoesFirstIsLeftWithoutAWindow)
     EXPECT_EQ(CWnd::FromHandle(window), nullptr);
     dialog.DestroyWindow();
 }
+
+// How a modeless dialog's window ends, and how often its PostNcDestroy then ran: once for a
+// window that existed, however often it is destroyed after, and never for a dialog never built.
+struct WindowEndCase {
+    const char* name;
+    bool built;
+    bool withParent;
+    int gone;
+};
+
+void PrintTo(const WindowEndCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class WindowEndTest : public DialogTest, public ::testing::WithParamInterface<WindowEndCase> {};
+
+TEST_P(WindowEndTest, PostNcDestroyRunsOnceTheWindowIsGone)
+{
+    const WindowEndCase& c = GetParam();
+    auto parent = std::make_unique<TestDialog>(IDD_CONTROLS);
+    ASSERT_TRUE(parent->Create(IDD_CONTROLS));
+    TestDialog dialog(IDD_CONTROLS);
+    if (c.built) {
+        ASSERT_TRUE(dialog.Create(IDD_CONTROLS, c.withParent ? parent.get() : nullptr));
+    }
+    if (c.withParent)
+        parent.reset();
+    dialog.DestroyWindow();
+    dialog.DestroyWindow();
+    EXPECT_EQ(dialog.windowsGone, c.gone);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, WindowEndTest,
+                         ::testing::Values(WindowEndCase{"DestroyWindow", true, false, 1},
+                                           WindowEndCase{"WithItsParent", true, true, 1},
+                                           WindowEndCase{"NeverBuilt", false, false, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DialogTest, StylesReachTheControls)
 {
