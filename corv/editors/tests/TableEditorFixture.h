@@ -5,6 +5,7 @@
 
 #include "corv/editors/KeyboardEditor.h"
 #include "corv/editors/UserEditor.h"
+#include "corv/editors/tests/EditorHostStub.h"
 
 #include "corv/gridkit/GridSize.h"
 #include "corv/tables/Cameras.h"
@@ -24,32 +25,7 @@
 
 namespace corvane::corv::editors_test {
 
-class CStatusHost : public CEditorHost {
-public:
-    CEditorDocument* GetEditorDocument() override { return nullptr; }
-    BOOL IsBusy() const override { return FALSE; }
-    BOOL IsOnLine() const override { return FALSE; }
-    SHORT GetSystemModel() const override { return 1; }
-    BOOL IsEmbeddedDocument() const override { return FALSE; }
-    BOOL SuspendStatusApplication() override { return TRUE; }
-    void SaveTable(CCorvaneTable*) override {}
-    void SetNormalAlarmRefresh() override {}
-    void SetCurrentGridPage(CPropPage*) override {}
-    void SetPageIndex(SHORT) override {}
-    void NotePageLeft() override {}
-    void SetStatusText(const CString& text) override { status = text.GetString(); }
-    void FitSheetToView() override {}
-    void SheetDestroyed(CPropSht*) override {}
-    std::vector<std::unique_ptr<CObject>>* GetCopiedCells() override { return nullptr; }
-    LONG GetPastePosition() const override { return 0; }
-    void SetPastePosition(LONG) override {}
-    void ResumeStatusApplication() override {}
-    SHORT GetParameterSubPage() const override { return 0; }
-    void SetParameterSubPage(SHORT) override {}
-    void SetRowToShow(LONG) override {}
-
-    std::string status;
-};
+class CStatusHost : public CEditorHostStub {};
 
 // A capacity value to set: its CapacityIndex and the value.
 using CapacityValue = std::pair<int, LONG>;

@@ -5,6 +5,7 @@
 #include "corv/editors/EditorDocument.h"
 #include "corv/editors/PropSht.h"
 #include "corv/editors/res/resource.h"
+#include "corv/editors/tests/EditorHostStub.h"
 #include "corv/tables/Capacity.h"
 #include "corv/tables/Script.h"
 
@@ -71,33 +72,22 @@ public:
 };
 
 // The view's side as the page sees it.
-class CHostFrame : public CFrameWnd, public CEditorHost {
+class CHostFrame : public CFrameWnd, public CEditorHostStub {
 public:
     CEditorDocument* GetEditorDocument() override { return &document; }
     BOOL IsBusy() const override { return busy; }
     BOOL IsOnLine() const override { return onLine; }
     SHORT GetSystemModel() const override { return 2; }
-    BOOL IsEmbeddedDocument() const override { return FALSE; }
     BOOL SuspendStatusApplication() override
     {
         ++suspends;
         return FALSE;
     }
     void SaveTable(CCorvaneTable* table) override { saved = table; }
-    void SetNormalAlarmRefresh() override {}
     void SetCurrentGridPage(CPropPage* page) override { current = page; }
     void SetPageIndex(SHORT index) override { pageIndex = index; }
-    void NotePageLeft() override {}
     void SetStatusText(const CString& text) override { status = text.GetString(); }
-    void FitSheetToView() override {}
-    void SheetDestroyed(CPropSht*) override {}
-    std::vector<std::unique_ptr<CObject>>* GetCopiedCells() override { return nullptr; }
-    LONG GetPastePosition() const override { return 0; }
-    void SetPastePosition(LONG) override {}
-    void ResumeStatusApplication() override {}
     void SetRowToShow(LONG row) override { rowToShow = row; }
-    SHORT GetParameterSubPage() const override { return 0; }
-    void SetParameterSubPage(SHORT) override {}
 
     CScriptDocument document;
     BOOL busy = FALSE;

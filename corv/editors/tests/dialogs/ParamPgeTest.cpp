@@ -3,6 +3,7 @@
 // ports, each cell's class and list, and the buttons that follow the view's transfers.
 #include "corv/editors/ParamGrid.h"
 #include "corv/editors/PropSht.h"
+#include "corv/editors/tests/EditorHostStub.h"
 
 #include "corv/core/model/tests/ModelFixture.h"
 #include "corv/editors/EditorDocument.h"
@@ -80,26 +81,15 @@ public:
 };
 
 // The view's side as the pages see it.
-class CHostFrame : public CFrameWnd, public CEditorHost {
+class CHostFrame : public CFrameWnd, public CEditorHostStub {
 public:
     CEditorDocument* GetEditorDocument() override { return &document; }
     BOOL IsBusy() const override { return busy; }
-    BOOL IsOnLine() const override { return FALSE; }
     SHORT GetSystemModel() const override { return document.configuration.systemModel; }
-    BOOL IsEmbeddedDocument() const override { return FALSE; }
-    BOOL SuspendStatusApplication() override { return TRUE; }
     void SaveTable(CCorvaneTable* table) override { saved = table; }
-    void SetNormalAlarmRefresh() override {}
     void SetCurrentGridPage(CPropPage* page) override { current = page; }
     void SetPageIndex(SHORT index) override { pageIndex = index; }
-    void NotePageLeft() override {}
     void SetStatusText(const CString& text) override { status = text.GetString(); }
-    void FitSheetToView() override {}
-    void SheetDestroyed(CPropSht*) override {}
-    std::vector<std::unique_ptr<CObject>>* GetCopiedCells() override { return nullptr; }
-    LONG GetPastePosition() const override { return 0; }
-    void SetPastePosition(LONG) override {}
-    void ResumeStatusApplication() override {}
     SHORT GetParameterSubPage() const override { return parameterSubPage; }
     void SetParameterSubPage(SHORT index) override { parameterSubPage = index; }
     void SetRowToShow(LONG row) override { rowToShow = row; }

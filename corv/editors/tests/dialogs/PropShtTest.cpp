@@ -1,6 +1,7 @@
 // The editors' main sheet: its eleven tabs in order with their captions, the pages' places,
 // and how it fills the window it sits in.
 #include "corv/editors/PropSht.h"
+#include "corv/editors/tests/EditorHostStub.h"
 
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/FrameWnd.h"
@@ -21,13 +22,11 @@ namespace {
 class CTestApp : public CWinApp {};
 
 // The view's side as the pages see it.
-class CHostFrame : public CFrameWnd, public CEditorHost {
+class CHostFrame : public CFrameWnd, public CEditorHostStub {
 public:
-    CEditorDocument* GetEditorDocument() override { return nullptr; }
     BOOL IsBusy() const override { return busy; }
     BOOL IsOnLine() const override { return onLine; }
     SHORT GetSystemModel() const override { return model; }
-    BOOL IsEmbeddedDocument() const override { return FALSE; }
     BOOL SuspendStatusApplication() override
     {
         ++suspends;
@@ -39,14 +38,10 @@ public:
     void SetPageIndex(SHORT index) override { pageIndex = index; }
     void NotePageLeft() override { pageLeft = true; }
     void SetStatusText(const CString& text) override { status = text.GetString(); }
-    void FitSheetToView() override {}
     void SheetDestroyed(CPropSht*) override { ++sheetsGone; }
     SHORT GetParameterSubPage() const override { return parameterSubPage; }
     void SetParameterSubPage(SHORT index) override { parameterSubPage = index; }
     void SetRowToShow(LONG row) override { rowToShow = row; }
-    std::vector<std::unique_ptr<CObject>>* GetCopiedCells() override { return nullptr; }
-    LONG GetPastePosition() const override { return 0; }
-    void SetPastePosition(LONG) override {}
     void ResumeStatusApplication() override { ++resumes; }
 
     BOOL busy = FALSE;

@@ -1,6 +1,7 @@
 // The keyboard and user pages in the main sheet over a document: their grids bind to its
 // tables, take the page's place, and edit through their real in-place editors.
 #include "corv/editors/PropSht.h"
+#include "corv/editors/tests/EditorHostStub.h"
 #include "corv/editors/tests/TableEditorFixture.h"
 
 #include "corv/editors/EditorDocument.h"
@@ -54,29 +55,11 @@ public:
     std::vector<CString> hosts;
 };
 
-class CHostFrame : public CFrameWnd, public CEditorHost {
+class CHostFrame : public CFrameWnd, public CEditorHostStub {
 public:
     CEditorDocument* GetEditorDocument() override { return &document; }
-    BOOL IsBusy() const override { return FALSE; }
-    BOOL IsOnLine() const override { return FALSE; }
     SHORT GetSystemModel() const override { return 3; }
-    BOOL IsEmbeddedDocument() const override { return FALSE; }
-    BOOL SuspendStatusApplication() override { return TRUE; }
-    void SaveTable(CCorvaneTable*) override {}
-    void SetNormalAlarmRefresh() override {}
-    void SetCurrentGridPage(CPropPage*) override {}
-    void SetPageIndex(SHORT) override {}
-    void NotePageLeft() override {}
     void SetStatusText(const CString& text) override { status = text.GetString(); }
-    void FitSheetToView() override {}
-    void SheetDestroyed(CPropSht*) override {}
-    std::vector<std::unique_ptr<CObject>>* GetCopiedCells() override { return nullptr; }
-    LONG GetPastePosition() const override { return 0; }
-    void SetPastePosition(LONG) override {}
-    void ResumeStatusApplication() override {}
-    SHORT GetParameterSubPage() const override { return 0; }
-    void SetParameterSubPage(SHORT) override {}
-    void SetRowToShow(LONG) override {}
 
     CTestEditorDocument document;
     std::string status;
