@@ -3,7 +3,7 @@
 #include "corv/core/model/ConfigurationDocument.h"
 #include "corv/editors/CommPortPrintGrid.h"
 #include "corv/editors/EditorDocument.h"
-#include "corv/editors/EditorGridWindow.h"
+#include "corv/editors/PageGrid.h"
 #include "corv/editors/ParamGrid.h"
 #include "corv/editors/TableTransfers.h"
 #include "corv/gridkit/TablePrinter.h"
@@ -33,7 +33,7 @@ UINT CCommPtPg::GetColumnHelpId(int column)
 
 std::unique_ptr<CEditorGrid> CCommPtPg::CreateGrid()
 {
-    return std::make_unique<CEditorGridWindow>(std::make_unique<CParamGrid>(GetHost()));
+    return std::make_unique<CPageGrid>(std::make_unique<CParamGrid>(GetHost()));
 }
 
 CCorvaneTable* CCommPtPg::GetTable()
@@ -68,7 +68,7 @@ BOOL CCommPtPg::OnSetActive()
 
 void CCommPtPg::OnPrint()
 {
-    auto* window = dynamic_cast<CEditorGridWindow*>(GetGrid());
+    auto* window = dynamic_cast<CPageGrid*>(GetGrid());
     CEditorHost* host = GetHost();
     CEditorDocument* document = host != nullptr ? host->GetEditorDocument() : nullptr;
     if (window == nullptr || document == nullptr)
@@ -79,7 +79,7 @@ void CCommPtPg::OnPrint()
     if (setup == nullptr || capacity == nullptr)
         return;
     const CCommPortPrintGrid grid(*setup, CommPortContextOf(configuration.GetSystemModel(), *capacity),
-                                  &window->GetGrid());
+                                  &window->Grid());
     CTablePrinter printer(this);
     TablePrintContext context;
     context.parameterSubPage = kCommPortSubPage;

@@ -7,7 +7,7 @@
 
 #include "corv/core/model/tests/ModelFixture.h"
 #include "corv/editors/EditorDocument.h"
-#include "corv/editors/EditorGridWindow.h"
+#include "corv/editors/PageGrid.h"
 #include "corv/gridkit/GridInPlaceEditor.h"
 #include "corv/gridkit/GridSize.h"
 #include "corv/gridkit/GridWindowClass.h"
@@ -151,9 +151,9 @@ protected:
 
     CParamGrid& Grid()
     {
-        auto* window = dynamic_cast<CEditorGridWindow*>(ParamSheet().m_commPortPage.GetGrid());
+        auto* window = dynamic_cast<CPageGrid*>(ParamSheet().m_commPortPage.GetGrid());
         EXPECT_NE(window, nullptr);
-        return dynamic_cast<CParamGrid&>(window->GetGrid());
+        return dynamic_cast<CParamGrid&>(window->Grid());
     }
 
     std::unique_ptr<CTestApp> m_app;
