@@ -13,6 +13,7 @@ IMPLEMENT_DYNCREATE(CStartDateEdit, CEditCell)
 IMPLEMENT_DYNCREATE(CStartTimeEdit, CEditCell)
 IMPLEMENT_DYNCREATE(CEndDateEdit, CEditCell)
 IMPLEMENT_DYNCREATE(CEndTimeEdit, CEditCell)
+
 IMPLEMENT_DYNCREATE(CFunctionEdit, CEditCell)
 IMPLEMENT_DYNCREATE(CIntervalCombo, CDropDownListCell)
 IMPLEMENT_DYNCREATE(CStatusCombo, CDropDownListCell)
@@ -20,6 +21,15 @@ IMPLEMENT_DYNCREATE(CStatusCombo, CDropDownListCell)
 namespace {
 
 constexpr int kIntervalCount = 6;
+
+// The longest date or time text a cell's in-place edit takes.
+constexpr int kDateTimeTextLimit = 8;
+
+void LimitDateTimeEditor(CEditCell& cell)
+{
+    if (CGridInPlaceEdit* editor = cell.GetEditor())
+        editor->LimitText(kDateTimeTextLimit);
+}
 
 CString Loaded(UINT id)
 {
@@ -50,6 +60,30 @@ void CreateListOver(std::unique_ptr<CGridInPlaceList>& list, CGridEngine& parent
 }
 
 }  // namespace
+
+void CStartDateEdit::CreateEditor(CGridEngine& parent)
+{
+    CEditCell::CreateEditor(parent);
+    LimitDateTimeEditor(*this);
+}
+
+void CStartTimeEdit::CreateEditor(CGridEngine& parent)
+{
+    CEditCell::CreateEditor(parent);
+    LimitDateTimeEditor(*this);
+}
+
+void CEndDateEdit::CreateEditor(CGridEngine& parent)
+{
+    CEditCell::CreateEditor(parent);
+    LimitDateTimeEditor(*this);
+}
+
+void CEndTimeEdit::CreateEditor(CGridEngine& parent)
+{
+    CEditCell::CreateEditor(parent);
+    LimitDateTimeEditor(*this);
+}
 
 void CEndTimeEdit::BeginEdit(BOOL open)
 {

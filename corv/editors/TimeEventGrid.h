@@ -32,14 +32,26 @@ class CTimeEvent;
 
 class CStartDateEdit : public CEditCell {
     DECLARE_DYNCREATE(CStartDateEdit)
+
+public:
+    // The in-place edit takes at most 8 characters.
+    void CreateEditor(CGridEngine& parent) override;
 };
 
 class CStartTimeEdit : public CEditCell {
     DECLARE_DYNCREATE(CStartTimeEdit)
+
+public:
+    // The in-place edit takes at most 8 characters.
+    void CreateEditor(CGridEngine& parent) override;
 };
 
 class CEndDateEdit : public CEditCell {
     DECLARE_DYNCREATE(CEndDateEdit)
+
+public:
+    // The in-place edit takes at most 8 characters.
+    void CreateEditor(CGridEngine& parent) override;
 };
 
 class CEndTimeEdit : public CEditCell {
@@ -48,6 +60,8 @@ class CEndTimeEdit : public CEditCell {
 public:
     // A Forever row's end time does not open: a beep and the reason on the status bar.
     void BeginEdit(BOOL open) override;
+    // The in-place edit takes at most 8 characters.
+    void CreateEditor(CGridEngine& parent) override;
 };
 
 class CFunctionEdit : public CEditCell {

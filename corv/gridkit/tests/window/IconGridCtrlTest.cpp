@@ -18,8 +18,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
+#include <system_error>
 
 namespace corvane::corv::test {
 
@@ -99,7 +101,20 @@ void InstallLibrary(const char* path)
 
 class IconGridCtrlTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { StartOffscreenGridWindows(); }
+    // The library's keys go into a registry of the suite's own: other programs of the test run
+    // register and remove the application's keys in theirs at the same time.
+    static void SetUpTestSuite()
+    {
+        char pattern[] = "/tmp/corvane-icon-grid-XXXXXX";
+        s_root = mkdtemp(pattern);
+        setenv("CORVANE_ROOT", s_root.c_str(), 1);
+        StartOffscreenGridWindows();
+    }
+    static void TearDownTestSuite()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(s_root, ignored);
+    }
     void SetUp() override
     {
         m_grid.Fill(7, 2);
@@ -113,6 +128,7 @@ protected:
         RegDeleteKey(HKEY_CLASSES_ROOT, "Corvane.Application.1");
     }
 
+    static inline std::string s_root;
     HostWnd m_host;
     IconGrid m_grid;
     const UINT m_format = RegisterClipboardFormat(kDeviceIconFormatName);
