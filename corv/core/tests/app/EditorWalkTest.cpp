@@ -11,6 +11,7 @@
 #include "corv/core/tests/support/ClientCalls.h"
 #include "corv/editors/PropSht.h"
 #include "corv/editors/res/resource.h"
+#include "corv/gridkit/GridEngine.h"
 #include "corv/res/resource.h"
 #include "platform/mfc/CommandIds.h"
 #include "platform/ui/Dialog.h"
@@ -29,12 +30,14 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <functional>
@@ -71,37 +74,6 @@ int ControlId(QWidget* widget)
     CWnd* window = CWnd::FromWidget(widget);
     return window != nullptr ? window->GetDlgCtrlID() : 0;
 }
-
-// Cancels every modal window that opens, except the dialog being walked.
-class CCanceller {
-public:
-    CCanceller()
-    {
-        QObject::connect(&m_poll, &QTimer::timeout, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (modal == nullptr)
-                return;
-            CDialog* dialog = ModalDialog();
-            if (m_bAwaitingWalk || (dialog != nullptr && dialog == m_pWalked))
-                return;
-            ++m_nCancelled;
-            if (dialog != nullptr)
-                dialog->EndDialog(IDCANCEL);
-            else if (auto* plain = qobject_cast<QDialog*>(modal))
-                plain->reject();
-            else
-                modal->close();
-        });
-        m_poll.start(5);
-    }
-    // While a walk waits for its dialog, nothing is cancelled.
-    bool m_bAwaitingWalk = false;
-    CDialog* m_pWalked = nullptr;
-    int m_nCancelled = 0;
-
-private:
-    QTimer m_poll;
-};
 
 void SendKey(QWidget* widget, int key, const QString& text = {})
 {
@@ -178,16 +150,29 @@ int WalkControls(QWidget* root, const std::set<int>& skip = {})
     return worked;
 }
 
-// Keys through rows 1 and 2 of grid, a few columns each, with the view's Edit commands.
+void SendMouse(QWidget* widget, QEvent::Type type, Qt::MouseButton button, QPoint at)
+{
+    QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)), button, button, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+    QApplication::processEvents();
+}
+
+// Every column of the grid's first two rows: selected, keyed, edited through the view's Edit
+// commands and right-clicked (a dialog the cell opens is cancelled).
 void WalkGrid(CEditorGrid& grid)
 {
     CWnd* window = grid.GetWindow();
-    if (window == nullptr || window->GetWidget() == nullptr)
+    auto* engine = dynamic_cast<CGridEngine*>(window);
+    if (window == nullptr || window->GetWidget() == nullptr || engine == nullptr)
         return;
     QPointer<QWidget> widget = window->GetWidget();
-    grid.SetSelection(1, 1);
-    for (int row = 0; row < 2 && !widget.isNull(); ++row) {
-        for (int column = 0; column < 8 && !widget.isNull(); ++column) {
+    const int firstRow = std::max(engine->m_nFixedRows, 1);
+    for (int row = firstRow; row < firstRow + 2 && row < engine->m_nMaxRows; ++row)
+        for (int column = engine->m_nFixedColumns; column < engine->m_nMaxColumns; ++column) {
+            if (widget.isNull())
+                return;
+            grid.SetSelection(row, column);
+            QApplication::processEvents();
             SendKey(widget, Qt::Key_F2);
             SendKey(widget, Qt::Key_Escape);
             SendKey(widget, Qt::Key_7, "7");
@@ -198,11 +183,22 @@ void WalkGrid(CEditorGrid& grid)
                 MainFrame().SendMessage(WM_COMMAND, command);
             SendKey(widget, Qt::Key_Delete);
             MainFrame().SendMessage(WM_COMMAND, ID_EDIT_UNDO);
-            SendKey(widget, Qt::Key_Right);
+            if (widget.isNull())
+                return;
+            const CGridDC dc = engine->MakeGridDC();
+            const RECT cell = engine->GetCellRect(row, column, &dc);
+            if (cell.right <= cell.left)
+                continue;
+            const QPoint point((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+            // The press goes to the widget under the point, as a real one would.
+            QPointer<QWidget> target = widget->childAt(point) != nullptr ? widget->childAt(point) : widget.data();
+            const QPoint at = target->mapFrom(widget.data(), point);
+            SendMouse(target, QEvent::MouseButtonPress, Qt::RightButton, at);
+            if (!target.isNull())
+                SendMouse(target, QEvent::MouseButtonRelease, Qt::RightButton, at);
+            if (!widget.isNull())
+                SendKey(widget, Qt::Key_Escape);
         }
-        SendKey(widget, Qt::Key_Down);
-        SendKey(widget, Qt::Key_Home);
-    }
 }
 
 // Every tab bar under root gets each of its tabs forward in turn, with its page walked.
@@ -214,11 +210,61 @@ int WalkSubPages(QWidget* root, const std::set<int>& skip)
         for (int index = 0; !held.isNull() && index < held->count(); ++index) {
             held->setCurrentIndex(index);
             QApplication::processEvents();
+            for (QWidget* each : root->findChildren<QWidget*>())
+                if (auto* subPage = dynamic_cast<CPropPage*>(CWnd::FromWidget(each));
+                    subPage != nullptr && each->isVisible() && subPage->GetGrid() != nullptr)
+                    WalkGrid(*subPage->GetGrid());
             worked += WalkControls(root, skip);
         }
     }
     return worked;
 }
+
+// Answers every modal window that opens: a dialog of the layer's has its controls worked and
+// is then cancelled; a dialog that opens while one is worked, a message box and the standard
+// dialogs are cancelled at once. Two timers, as a timer does not fire again inside its own
+// handler.
+class CModalAnswerer {
+public:
+    CModalAnswerer()
+    {
+        QObject::connect(&m_walk, &QTimer::timeout, [this] {
+            CDialog* dialog = ModalDialog();
+            if (dialog == nullptr || dialog->GetWidget() != QApplication::activeModalWidget())
+                return;
+            m_pWalking = dialog;
+            ++m_nWalked;
+            WalkControls(dialog->GetWidget(), {IDOK, IDCANCEL, IDC_TRANSFER_ACTION});
+            m_pWalking = nullptr;
+            if (ModalDialog() == dialog)
+                dialog->EndDialog(IDCANCEL);
+        });
+        QObject::connect(&m_cancel, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr)
+                return;
+            CDialog* dialog = ModalDialog();
+            const bool walkable = dialog != nullptr && dialog->GetWidget() == modal;
+            if (walkable && (m_pWalking == nullptr || dialog == m_pWalking))
+                return;
+            if (walkable)
+                dialog->EndDialog(IDCANCEL);
+            else if (auto* plain = qobject_cast<QDialog*>(modal))
+                plain->reject();
+            else
+                modal->close();
+        });
+        m_walk.start(5);
+        m_cancel.start(5);
+    }
+    int Walked() const { return m_nWalked; }
+
+private:
+    QTimer m_walk;
+    QTimer m_cancel;
+    CDialog* m_pWalking = nullptr;
+    int m_nWalked = 0;
+};
 
 class EditorWalkTest : public ::testing::Test {
 protected:
@@ -242,30 +288,15 @@ protected:
     }
 
     // Runs the menu command, walks the first modal dialog it opens and cancels it.
-    void WalkDialogOf(UINT command, const std::set<int>& skip)
+    // Runs the menu command, whose dialog is walked and cancelled.
+    void WalkDialogOf(UINT command)
     {
-        bool walked = false;
-        QTimer walker;
-        QObject::connect(&walker, &QTimer::timeout, [&] {
-            CDialog* dialog = ModalDialog();
-            if (dialog == nullptr || walked)
-                return;
-            walked = true;
-            m_canceller.m_pWalked = dialog;
-            m_canceller.m_bAwaitingWalk = false;
-            WalkControls(dialog->GetWidget(), skip);
-            m_canceller.m_pWalked = nullptr;
-            dialog->EndDialog(IDCANCEL);
-        });
-        walker.start(5);
-        m_canceller.m_bAwaitingWalk = true;
+        const int before = m_answerer.Walked();
         MainFrame().SendMessage(WM_COMMAND, command);
-        walker.stop();
-        m_canceller.m_bAwaitingWalk = false;
-        EXPECT_TRUE(walked) << command;
+        EXPECT_GT(m_answerer.Walked(), before) << command;
     }
 
-    CCanceller m_canceller;
+    CModalAnswerer m_answerer;
 };
 
 TEST_F(EditorWalkTest, EveryControlOfEveryPageIsWorkedWithThePagesStillShown)
@@ -293,8 +324,8 @@ TEST_F(EditorWalkTest, EveryControlOfEveryPageIsWorkedWithThePagesStillShown)
 TEST_F(EditorWalkTest, TheTransferAndCommunicationDialogsAreWorkedAndCancelled)
 {
     NewDocumentView();
-    WalkDialogOf(ID_FILE_PRINT, {IDOK, IDCANCEL, IDC_TRANSFER_ACTION});
-    WalkDialogOf(ID_COMMUNICATION_SETUP, {IDOK, IDCANCEL});
+    WalkDialogOf(ID_FILE_PRINT);
+    WalkDialogOf(ID_COMMUNICATION_SETUP);
 }
 
 // The same on the simulated switcher's line, where Download and Upload open their dialogs.
@@ -346,7 +377,7 @@ TEST_F(EditorWalkOnLineTest, TheDownloadAndUploadDialogsAreWorkedAndCancelled)
     CCorvDoc& document = NewOnLineDocument();
     ASSERT_TRUE(document.IsOnLine());
     for (UINT command : {UINT(ID_DOWNLOAD), UINT(ID_UPLOAD)})
-        WalkDialogOf(command, {IDOK, IDCANCEL, IDC_TRANSFER_ACTION});
+        WalkDialogOf(command);
     auto& view = dynamic_cast<CCorvView&>(*document.GetFirstView());
     EXPECT_FALSE(view.IsBusy()) << "a cancelled dialog starts no transfer";
 }
