@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -42,6 +43,7 @@
 #include <deque>
 #include <functional>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace corvane::corv {
@@ -235,6 +237,11 @@ public:
             m_pWalking = dialog;
             ++m_nWalked;
             WalkControls(dialog->GetWidget(), {IDOK, IDCANCEL, IDC_TRANSFER_ACTION});
+            // A refusal the OK button shows is answered by the other timer.
+            if (m_acceptOnce.erase(dialog->GetWidget()->windowTitle().toStdString()) != 0)
+                if (CWnd* ok = dialog->GetDlgItem(IDOK); ok != nullptr && ok->GetWidget()->isEnabled())
+                    if (auto* button = qobject_cast<QAbstractButton*>(ok->GetWidget()))
+                        button->click();
             m_pWalking = nullptr;
             if (ModalDialog() == dialog)
                 dialog->EndDialog(IDCANCEL);
@@ -258,6 +265,8 @@ public:
         m_cancel.start(5);
     }
     int Walked() const { return m_nWalked; }
+    // The dialogs, by title, whose first showing is ended with OK after its walk.
+    std::set<std::string> m_acceptOnce;
 
 private:
     QTimer m_walk;
@@ -304,6 +313,7 @@ TEST_F(EditorWalkTest, EveryControlOfEveryPageIsWorkedWithThePagesStillShown)
     CCorvView& view = NewDocumentView();
     CPropSht* sheet = view.GetSheet();
     ASSERT_NE(sheet, nullptr);
+    m_answerer.m_acceptOnce = {"Change Date", "Change Time", "Function", "Special Character Entry"};
     const std::set<int> skip{IDOK, IDCANCEL};
     int total = 0;
     for (int index = 0; index < sheet->GetPageCount(); ++index) {
