@@ -160,7 +160,7 @@ void SendMouse(QWidget* widget, QEvent::Type type, Qt::MouseButton button, QPoin
 }
 
 // Every column of the grid's first two rows: selected, keyed, edited through the view's Edit
-// commands and right-clicked (a dialog the cell opens is cancelled).
+// commands and right-clicked; the dialogs they open go to the modal answerer.
 void WalkGrid(CEditorGrid& grid)
 {
     CWnd* window = grid.GetWindow();
@@ -203,7 +203,7 @@ void WalkGrid(CEditorGrid& grid)
         }
 }
 
-// Every tab bar under root gets each of its tabs forward in turn, with its page walked.
+// Every tab bar under root gets each of its tabs forward in turn, with its page and grid walked.
 int WalkSubPages(QWidget* root, const std::set<int>& skip)
 {
     int worked = 0;
