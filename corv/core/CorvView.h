@@ -78,6 +78,9 @@ public:
     LONG m_nResizePending = 0;
     std::vector<BYTE> m_alarmSubPageKinds;
     BOOL m_bPageLeft = FALSE;
+    SHORT m_nAlarmSheetIndex = 0;
+    SHORT m_nNormalAlarmSheetIndex = 0;
+    BOOL m_bAlarmGridRebuild[3] = {};
 
     // CEditorHost.
     CEditorDocument* GetEditorDocument() override;
@@ -101,6 +104,17 @@ public:
     LONG GetPastePosition() const override;
     void SetPastePosition(LONG position) override;
     void ResumeStatusApplication() override;
+    SHORT GetAlarmSheetIndex() const override { return m_nAlarmSheetIndex; }
+    void SetAlarmSheetIndex(SHORT index) override { m_nAlarmSheetIndex = index; }
+    SHORT GetNormalAlarmSheetIndex() const override { return m_nNormalAlarmSheetIndex; }
+    void SetNormalAlarmSheetIndex(SHORT index) override { m_nNormalAlarmSheetIndex = index; }
+    std::vector<BYTE>& GetAlarmTabList() override { return m_alarmSubPageKinds; }
+    BOOL IsAlarmGridRebuildPending(int type) const override { return m_bAlarmGridRebuild[type]; }
+    void SetAlarmGridRebuild(int type, BOOL pending) override { m_bAlarmGridRebuild[type] = pending; }
+    SHORT GetLockoutSubPage() const override { return m_nLockoutSubPage; }
+    void SetLockoutSubPage(SHORT index) override { m_nLockoutSubPage = index; }
+    SHORT GetSequenceToPrint() const override { return m_nSequenceToPrint; }
+    void SetSequenceToPrint(SHORT sequence) override { m_nSequenceToPrint = sequence; }
 
     // Edit commands: to the current grid page's grid, or to the command script page's edit
     // while that page is shown.

@@ -87,6 +87,23 @@ public:
     // started no transfer, whose end would have ended the pause.
     virtual void ResumeStatusApplication() = 0;
 
+    // The alarm sheets' state, which outlives the pages when the main sheet is rebuilt: the
+    // current tab of the alarm sheet and of the normal alarm sheet, the alarm sheet's tabs in
+    // order (0 Type, 1 Normal, 2 Switch, 3 Custom), and the grids of the pages that list the
+    // alarms of one type (0 Alarms, 1 Switch, 2 Custom) to build anew on their next showing.
+    virtual SHORT GetAlarmSheetIndex() const = 0;
+    virtual void SetAlarmSheetIndex(SHORT index) = 0;
+    virtual SHORT GetNormalAlarmSheetIndex() const = 0;
+    virtual void SetNormalAlarmSheetIndex(SHORT index) = 0;
+    virtual std::vector<BYTE>& GetAlarmTabList() = 0;
+    virtual BOOL IsAlarmGridRebuildPending(int type) const = 0;
+    virtual void SetAlarmGridRebuild(int type, BOOL pending) = 0;
+    // The lockout sheet's current page, and the sequence the sequence page shows and prints.
+    virtual SHORT GetLockoutSubPage() const = 0;
+    virtual void SetLockoutSubPage(SHORT index) = 0;
+    virtual SHORT GetSequenceToPrint() const = 0;
+    virtual void SetSequenceToPrint(SHORT sequence) = 0;
+
 protected:
     ~CEditorHost() = default;
 };

@@ -35,6 +35,17 @@ public:
     std::vector<std::unique_ptr<CObject>>* GetCopiedCells() override { return &copiedCells; }
     LONG GetPastePosition() const override { return pastePosition; }
     void SetPastePosition(LONG position) override { pastePosition = position; }
+    SHORT GetAlarmSheetIndex() const override { return alarmSheetIndex; }
+    void SetAlarmSheetIndex(SHORT index) override { alarmSheetIndex = index; }
+    SHORT GetNormalAlarmSheetIndex() const override { return normalAlarmSheetIndex; }
+    void SetNormalAlarmSheetIndex(SHORT index) override { normalAlarmSheetIndex = index; }
+    std::vector<BYTE>& GetAlarmTabList() override { return alarmTabList; }
+    BOOL IsAlarmGridRebuildPending(int type) const override { return alarmGridRebuild[type]; }
+    void SetAlarmGridRebuild(int type, BOOL pending) override { alarmGridRebuild[type] = pending; }
+    SHORT GetLockoutSubPage() const override { return lockoutSubPage; }
+    void SetLockoutSubPage(SHORT index) override { lockoutSubPage = index; }
+    SHORT GetSequenceToPrint() const override { return sequenceToPrint; }
+    void SetSequenceToPrint(SHORT sequence) override { sequenceToPrint = sequence; }
 
     CEditorDocument* editorDocument = nullptr;
     BOOL busy = FALSE;
@@ -43,6 +54,12 @@ public:
     std::string status;
     std::vector<std::unique_ptr<CObject>> copiedCells;
     LONG pastePosition = 0;
+    SHORT alarmSheetIndex = 0;
+    SHORT normalAlarmSheetIndex = 0;
+    std::vector<BYTE> alarmTabList;
+    BOOL alarmGridRebuild[3] = {};
+    SHORT lockoutSubPage = 0;
+    SHORT sequenceToPrint = 1;
 
 protected:
     ~CEditorHostStub() = default;

@@ -123,6 +123,17 @@ public:
     std::vector<std::unique_ptr<CObject>>* GetCopiedCells() override { return &copiedCells; }
     LONG GetPastePosition() const override { return pastePosition; }
     void SetPastePosition(LONG position) override { pastePosition = position; }
+    SHORT GetAlarmSheetIndex() const override { return 0; }
+    void SetAlarmSheetIndex(SHORT) override {}
+    SHORT GetNormalAlarmSheetIndex() const override { return 0; }
+    void SetNormalAlarmSheetIndex(SHORT) override {}
+    std::vector<BYTE>& GetAlarmTabList() override { return alarmTabList; }
+    BOOL IsAlarmGridRebuildPending(int) const override { return FALSE; }
+    void SetAlarmGridRebuild(int, BOOL) override {}
+    SHORT GetLockoutSubPage() const override { return 0; }
+    void SetLockoutSubPage(SHORT) override {}
+    SHORT GetSequenceToPrint() const override { return 1; }
+    void SetSequenceToPrint(SHORT) override {}
 
     model_test::CTestDocument document;
     CCapacity* capacity;
@@ -135,6 +146,7 @@ public:
     std::vector<CString> hosts;
     std::vector<std::unique_ptr<CObject>> copiedCells;
     LONG pastePosition = 0;
+    std::vector<BYTE> alarmTabList;
 };
 
 }  // namespace corvane::corv::test
