@@ -353,6 +353,7 @@ public:
     {
         SetMonitorBroadcastMessageMember(sink, id, message);
     }
+    void ExecuteAlarmGuide(SHORT page) override { m_alarmGuide.ExecuteAlarmGuide(page); }
     BOOL IsGoingOnLine() const { return m_onLineState.IsGoingOnLine(); }
     // The on-line flags and the pending GoOnLine's sink (CDocumentOnLineState).
     CDocumentOnLineState& GetOnLineState() { return m_onLineState; }

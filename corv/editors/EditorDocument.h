@@ -44,6 +44,8 @@ public:
 
     // The On-Line > Broadcast... text goes to the switcher's monitors.
     virtual void SetMonitorBroadcastMessage(LPDISPATCH sink, LONG id, LPCTSTR message) = 0;
+    // The alarm set-up wizard on its page page; a failure shows the system's message.
+    virtual void ExecuteAlarmGuide(SHORT page) = 0;
 
 protected:
     ~CEditorDocument() = default;

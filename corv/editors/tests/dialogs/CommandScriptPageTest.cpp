@@ -66,6 +66,7 @@ public:
     BOOL ParseDate(LPCTSTR, CTime&) const override { return FALSE; }
     BOOL ParseTime(LPCTSTR, CTime&) const override { return FALSE; }
     void SetMonitorBroadcastMessage(LPDISPATCH, LONG, LPCTSTR) override {}
+    void ExecuteAlarmGuide(SHORT) override {}
 
     model_test::CTestDocument configuration;
     std::vector<CString> hosts;

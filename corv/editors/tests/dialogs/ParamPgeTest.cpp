@@ -68,6 +68,7 @@ public:
     BOOL ParseDate(LPCTSTR, CTime&) const override { return FALSE; }
     BOOL ParseTime(LPCTSTR, CTime&) const override { return FALSE; }
     void SetMonitorBroadcastMessage(LPDISPATCH, LONG, LPCTSTR) override {}
+    void ExecuteAlarmGuide(SHORT) override {}
 
     void Offer(int index, LONG value) { capacity->SetValue(index, value); }
 

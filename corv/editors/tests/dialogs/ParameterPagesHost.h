@@ -57,6 +57,7 @@ public:
     BOOL ParseDate(LPCTSTR, CTime&) const override { return FALSE; }
     BOOL ParseTime(LPCTSTR, CTime&) const override { return FALSE; }
     void SetMonitorBroadcastMessage(LPDISPATCH, LONG, LPCTSTR) override {}
+    void ExecuteAlarmGuide(SHORT) override {}
 
     // Offers only the options of rows, with limit monitors.
     void Offer(std::initializer_list<int> rows, LONG monitors = 16)

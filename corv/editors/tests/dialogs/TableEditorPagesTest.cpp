@@ -50,6 +50,7 @@ public:
     BOOL ParseDate(LPCTSTR, CTime&) const override { return FALSE; }
     BOOL ParseTime(LPCTSTR, CTime&) const override { return FALSE; }
     void SetMonitorBroadcastMessage(LPDISPATCH, LONG, LPCTSTR) override {}
+    void ExecuteAlarmGuide(SHORT) override {}
 
     CEditorTables tables;
     std::vector<CString> hosts;

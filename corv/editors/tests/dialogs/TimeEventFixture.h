@@ -102,6 +102,7 @@ public:
         return TRUE;
     }
     void SetMonitorBroadcastMessage(LPDISPATCH, LONG, LPCTSTR) override {}
+    void ExecuteAlarmGuide(SHORT) override {}
 
     // ---- CEditorHost ----
     CEditorDocument* GetEditorDocument() override { return this; }
