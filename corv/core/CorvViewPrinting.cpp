@@ -6,6 +6,7 @@
 #include "corv/editors/KeyboardEditor.h"
 #include "corv/editors/MiscGrid.h"
 #include "corv/editors/PageGrid.h"
+#include "corv/editors/RightsGrid.h"
 #include "corv/editors/TimeEventGrid.h"
 #include "corv/editors/TimeEventPrintGrid.h"
 #include "corv/editors/UserEditor.h"
@@ -82,6 +83,18 @@ std::unique_ptr<ITablePrintGrid> CCorvView::MakePrintGrid(int code)
         return PrintGridOf<CKeyboardGrid>(*document);
     case kParameterOptionsCode:
         return MakeMiscPrintGrid(*document);
+    case kFirstLockoutCode:
+    case kFirstLockoutCode + 1:
+    case kFirstLockoutCode + 2:
+    case kFirstLockoutCode + 3:
+    case kFirstLockoutCode + 4:
+    case kFirstLockoutCode + 5:
+    case kFirstLockoutCode + 6: {
+        auto grid = std::make_unique<CRightsGrid>(nullptr, code - kFirstLockoutCode);
+        grid->BindTo(document, nullptr);
+        grid->ShowConfiguredMonitorRows();
+        return std::make_unique<CEnginePrintGrid>(std::move(grid));
+    }
     case kTimeEventsCode: {
         auto* grid = m_pSheet != nullptr ? dynamic_cast<CTimeEventGrid*>(m_pSheet->m_timeEventPage.GetGrid()) : nullptr;
         return grid != nullptr ? std::make_unique<CTimeEventPrintGrid>(*grid)

@@ -5,6 +5,7 @@
 
 #include "corv/editors/CommandScriptPage.h"
 #include "corv/editors/KeyboardEditor.h"
+#include "corv/editors/LckoutPge.h"
 #include "corv/editors/ParamPge.h"
 #include "corv/editors/TimEvPge.h"
 #include "corv/editors/UserEditor.h"
@@ -78,7 +79,7 @@ public:
     CFramePage m_alarmPage{IDD_ALARM_PAGE, 2};
     CUserPge m_userPage;
     CFramePage m_sequencePage{IDD_SEQUENCE_PAGE, 4};
-    CFramePage m_lockoutPage{IDD_LOCKOUT_PAGE, 5};
+    CLckoutPge m_lockoutPage;
     CTimEvPge m_timeEventPage;
     CKeybrdPge m_keyboardPage;
     CParamPge m_parameterPage;

@@ -144,6 +144,30 @@ TEST_F(CorvViewPrintTest, PrintingTheParameterTablesWritesTheCommPortAndOptionsT
         EXPECT_NE(text.find(printed), std::string::npos) << printed << " in\n" << text;
 }
 
+TEST_F(CorvViewPrintTest, PrintingTheLockoutTablesWritesTheSevenRightsTables)
+{
+    CCorvView& view = NewDocumentView();
+    CCorvDoc& document = dynamic_cast<CCorvDoc&>(*view.GetDocument());
+    document.GetCameras()->GetAt(1)->SetCameraType(2);
+    const fs::path file = fs::temp_directory_path() / ("corv-print-lockouts-" + std::to_string(::getpid()) + ".pdf");
+    WhenReady([] { return ActiveDialog() != nullptr; },
+              [] {
+                  CDialog& transfer = *ActiveDialog();
+                  transfer.CheckDlgButton(IDC_LOCKOUT_TABLES, BST_CHECKED);
+                  Click(transfer, IDC_TRANSFER_ACTION);
+              });
+    QueuePrintDialogAnswer(IDOK);
+    QueueFileDialogAnswer(file.c_str());
+    view.OnFilePrintTables();
+    const std::string text = PdfText(file);
+    fs::remove(file);
+    for (const char* printed :
+         {"User Camera Lockout Table", "User Remote Lockout Table", "User Monitor Lockout Table",
+          "User Keyboard Lockout Table", "Keyboard Camera Lockout Table", "Keyboard Remote Lockout Table",
+          "Keyboard Monitor Lockout Table", "User #1", "Keyboard #1", "Monitor ID", "Keyboard ID", "Trunk 1"})
+        EXPECT_NE(text.find(printed), std::string::npos) << printed << " in\n" << text.substr(0, 3000);
+}
+
 TEST_F(CorvViewPrintTest, ThePreviewShowsTheTableChosenAndACancelledChoiceShowsNone)
 {
     CCorvView& view = NewDocumentView();
