@@ -1,6 +1,6 @@
 // The main sheet's Alarm tab: its alarm sheet, whose tabs follow the alarm types in a fixed
 // order once a type store has returned, the remembered tabs it starts from, the pages' buttons,
-// the grids that are built anew on their next showing, the keys it swallows; and the alarm
+// the grids that are built anew on their next showing, the key it swallows; and the alarm
 // simulation dialog, which sends only a valid alarm number and only on line.
 #include "corv/editors/AlarmPge.h"
 #include "corv/editors/EditorDocument.h"
@@ -249,7 +249,7 @@ TEST_F(AlarmSheetTest, ThePagesHaveSixButtonsAndTheirWizardPages)
     }
 }
 
-TEST_F(AlarmSheetTest, AltWithMinusIsSwallowedAndShiftF1PassesOn)
+TEST_F(AlarmSheetTest, AltWithMinusIsSwallowedAndAPlainMinusIsNot)
 {
     OpenSheet();
     MSG altMinus{};
