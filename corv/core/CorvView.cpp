@@ -3,6 +3,7 @@
 #include "corv/core/AutoSetDateTimeDlg.h"
 #include "corv/core/CorvDoc.h"
 #include "corv/core/TransferDlg.h"
+#include "corv/editors/SimulateAlarmDlg.h"
 #include "corv/res/resource.h"
 
 #include "corv/core/MainFrame.h"
@@ -66,6 +67,7 @@ BEGIN_MESSAGE_MAP(CCorvView, CView)
     ON_COMMAND(ID_LOG_TO_FILE, OnLogToFile)
     ON_COMMAND(ID_SHUTDOWN_STATUS, OnShutdownStatus)
     ON_COMMAND(ID_AUTO_SET_DATE_TIME, OnAutoSetDateTime)
+    ON_COMMAND(ID_DIAGNOSE_ALARM, OnDiagnoseAlarm)
     ON_COMMAND(ID_COMMUNICATION_SETUP, OnCommunicationSetup)
     ON_COMMAND(ID_DOWNLOAD, OnDownload)
     ON_COMMAND(ID_UPLOAD, OnUpload)
@@ -321,15 +323,15 @@ void CCorvView::FitSheetToView()
 
 void CCorvView::RefreshAlarmPage()
 {
-    // The alarm page's sub-pages come with its editor; its frame redraws.
     if (m_pSheet != nullptr && m_pSheet->m_alarmPage.m_hWnd != nullptr)
-        m_pSheet->m_alarmPage.Invalidate();
+        m_pSheet->m_alarmPage.RefreshSheetPages();
 }
 
-void CCorvView::ShowAlarmSubPage(SHORT)
+void CCorvView::ShowAlarmSubPage(SHORT kind)
 {
-    if (m_pSheet != nullptr)
-        m_pSheet->m_alarmPage.Activate(kAlarmTab, FALSE);
+    if (m_pSheet == nullptr || !m_pSheet->SetActivePage(kAlarmTab))
+        return;
+    m_pSheet->m_alarmPage.ShowSubPage(kind);
 }
 
 void CCorvView::ReactivateCommandScriptPage()
@@ -674,6 +676,11 @@ void CCorvView::OnAutoSetDateTime()
 {
     if (CCorvDoc* document = GetCorvDocument())
         CAutoSetDateTimeDlg(document, nullptr).DoModal();
+}
+
+void CCorvView::OnDiagnoseAlarm()
+{
+    CSimulateAlarmDlg(*this, this).DoModal();
 }
 
 void CCorvView::OnCommunicationSetup()

@@ -50,8 +50,8 @@ public:
     // The alarm page re-evaluates its alarm types and sub-pages; the command script page is
     // brought forward again (its edit shows the uploaded text).
     void RefreshAlarmPage();
-    // Brings the alarm tab forward for the alarm set-up's page of kind (its sub-pages come
-    // with the alarm editor).
+    // Brings the alarm tab forward and in it the alarm set-up's page of kind: 0 Type; 1, 2, 3
+    // the normal alarm sheet's Groups, Monitors, Alarms; 4 Switch; 5 Custom.
     void ShowAlarmSubPage(SHORT kind);
     void ReactivateCommandScriptPage();
 
@@ -149,6 +149,8 @@ public:
     void OnAutoSetDateTime();
     // The document's Communication Setup dialog over this view.
     void OnCommunicationSetup();
+    // On-Line > Diagnose > Alarm...: the alarm simulation dialog over this view.
+    void OnDiagnoseAlarm();
     // Download... and Upload...: once the document has paused the status application, the
     // Transfer dialog over this view; a cancelled dialog, or one that started no transfer,
     // lets the status application resume at once. Without the operator's consent to the pause

@@ -2,6 +2,7 @@
 #include "corv/core/CorvDoc.h"
 #include "corv/core/CorvView.h"
 #include "corv/core/TransferDlg.h"
+#include "corv/editors/AlarmPge.h"
 #include "corv/editors/CommPortPrintGrid.h"
 #include "corv/editors/KeyboardEditor.h"
 #include "corv/editors/MiscGrid.h"
@@ -24,6 +25,8 @@ namespace {
 // Print Preview Selection codes beyond the list: the audio group table prints only.
 constexpr int kAudioGroupsCode = 23;
 constexpr int kAlarmTypeCode = 2;
+constexpr int kSwitchAlarmsCode = 6;
+constexpr int kCustomAlarmsCode = 7;
 constexpr int kFirstLockoutCode = 10;
 constexpr int kLockoutCodes = 7;
 constexpr int kCommPortCode = 19;
@@ -77,6 +80,16 @@ std::unique_ptr<ITablePrintGrid> CCorvView::MakePrintGrid(int code)
             return std::make_unique<CCommPortPrintGrid>(
                 *setup, CommPortContextOf(document->GetSystemModel(), *document->GetCapacity()));
         return nullptr;
+    case kAlarmTypeCode:
+        return PrintGridOf<CAlarmTypeGrid>(*document);
+    case kSwitchAlarmsCode: {
+        auto grid = std::make_unique<CSwitchAlarmGrid>(nullptr);
+        grid->BindTo(document, nullptr);
+        grid->ShowMonitorColumns();
+        return std::make_unique<CEnginePrintGrid>(std::move(grid));
+    }
+    case kCustomAlarmsCode:
+        return PrintGridOf<CActivationGrid>(*document);
     case kUsersCode:
         return PrintGridOf<CUserGrid>(*document);
     case kKeyboardsCode:

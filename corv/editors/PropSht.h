@@ -3,6 +3,7 @@
 // page is held but never shown. It deletes itself when its window ends. UI thread only.
 #pragma once
 
+#include "corv/editors/AlarmPge.h"
 #include "corv/editors/CommandScriptPage.h"
 #include "corv/editors/KeyboardEditor.h"
 #include "corv/editors/LckoutPge.h"
@@ -76,7 +77,7 @@ public:
 
     CFramePage m_cameraPage{IDD_CAMERA_PAGE, 0};
     CFramePage m_monitorPage{IDD_MONITOR_PAGE, 1};
-    CFramePage m_alarmPage{IDD_ALARM_PAGE, 2};
+    CAlarmPge m_alarmPage;
     CUserPge m_userPage;
     CFramePage m_sequencePage{IDD_SEQUENCE_PAGE, 4};
     CLckoutPge m_lockoutPage;

@@ -168,6 +168,30 @@ TEST_F(CorvViewPrintTest, PrintingTheLockoutTablesWritesTheSevenRightsTables)
         EXPECT_NE(text.find(printed), std::string::npos) << printed << " in\n" << text.substr(0, 3000);
 }
 
+TEST_F(CorvViewPrintTest, PrintingTheAlarmTablesWritesTheTypesAndTheTablesOfTheTypesInUse)
+{
+    CCorvView& view = NewDocumentView();
+    CCorvDoc& document = dynamic_cast<CCorvDoc&>(*view.GetDocument());
+    document.GetAlarms()->GetAt(2)->SetAlarmType(1);
+    document.GetAlarms()->GetAt(3)->SetAlarmType(2);
+    document.GetAlarms()->GetAt(3)->SetActivationAction("CALL 77");
+    const fs::path file = fs::temp_directory_path() / ("corv-print-alarms-" + std::to_string(::getpid()) + ".pdf");
+    WhenReady([] { return ActiveDialog() != nullptr; },
+              [] {
+                  CDialog& transfer = *ActiveDialog();
+                  transfer.CheckDlgButton(IDC_ALARM_TABLES, BST_CHECKED);
+                  Click(transfer, IDC_TRANSFER_ACTION);
+              });
+    QueuePrintDialogAnswer(IDOK);
+    QueueFileDialogAnswer(file.c_str());
+    view.OnFilePrintTables();
+    const std::string text = PdfText(file);
+    fs::remove(file);
+    for (const char* printed : {"Alarm Type Table", "Switch", "Custom", "Switch Alarm Table", "Receiver/Driver",
+                                "Monitor 1", "Custom Alarm Table", "Activation Action", "CALL 77"})
+        EXPECT_NE(text.find(printed), std::string::npos) << printed << " in\n" << text;
+}
+
 TEST_F(CorvViewPrintTest, ThePreviewShowsTheTableChosenAndACancelledChoiceShowsNone)
 {
     CCorvView& view = NewDocumentView();
