@@ -3,9 +3,11 @@
 // page is held but never shown. It deletes itself when its window ends. UI thread only.
 #pragma once
 
+#include "corv/editors/AudioEditor.h"
 #include "corv/editors/CommandScriptPage.h"
 #include "corv/editors/KeyboardEditor.h"
 #include "corv/editors/ParamPge.h"
+#include "corv/editors/ServiceRequestEditor.h"
 #include "corv/editors/TimEvPge.h"
 #include "corv/editors/UserEditor.h"
 #include "corv/gridkit/PropPage.h"
@@ -83,8 +85,8 @@ public:
     CKeybrdPge m_keyboardPage;
     CParamPge m_parameterPage;
     CExQSLPge m_commandScriptPage;
-    CFramePage m_audioGroupPage{IDD_AUDIO_GROUP_PAGE, 11};
-    CFramePage m_serviceRequestActionsPage{IDD_SERVICE_REQUEST_ACTIONS_PAGE, 10};
+    CAudioPge m_audioGroupPage;
+    CRssrPge m_serviceRequestActionsPage;
 
 protected:
     BOOL OnInitDialog() override;
