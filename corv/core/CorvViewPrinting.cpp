@@ -3,11 +3,13 @@
 #include "corv/core/CorvView.h"
 #include "corv/core/TransferDlg.h"
 #include "corv/editors/AlarmPge.h"
+#include "corv/editors/AudioEditor.h"
 #include "corv/editors/CommPortPrintGrid.h"
 #include "corv/editors/KeyboardEditor.h"
 #include "corv/editors/MiscGrid.h"
 #include "corv/editors/PageGrid.h"
 #include "corv/editors/RightsGrid.h"
+#include "corv/editors/ServiceRequestEditor.h"
 #include "corv/editors/TimeEventGrid.h"
 #include "corv/editors/TimeEventPrintGrid.h"
 #include "corv/editors/UserEditor.h"
@@ -34,6 +36,7 @@ constexpr int kUsersCode = 8;
 constexpr int kTimeEventsCode = 17;
 constexpr int kKeyboardsCode = 18;
 constexpr int kParameterOptionsCode = 20;
+constexpr int kServiceRequestsCode = 22;
 
 // A table's grid made only to print it: bound to document, without a window.
 template <class Grid>
@@ -94,6 +97,10 @@ std::unique_ptr<ITablePrintGrid> CCorvView::MakePrintGrid(int code)
         return PrintGridOf<CUserGrid>(*document);
     case kKeyboardsCode:
         return PrintGridOf<CKeyboardGrid>(*document);
+    case kServiceRequestsCode:
+        return PrintGridOf<CRssrGrid>(*document);
+    case kAudioGroupsCode:
+        return PrintGridOf<CAudioGrid>(*document);
     case kParameterOptionsCode:
         return MakeMiscPrintGrid(*document);
     case kFirstLockoutCode:

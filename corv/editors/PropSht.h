@@ -4,10 +4,12 @@
 #pragma once
 
 #include "corv/editors/AlarmPge.h"
+#include "corv/editors/AudioEditor.h"
 #include "corv/editors/CommandScriptPage.h"
 #include "corv/editors/KeyboardEditor.h"
 #include "corv/editors/LckoutPge.h"
 #include "corv/editors/ParamPge.h"
+#include "corv/editors/ServiceRequestEditor.h"
 #include "corv/editors/TimEvPge.h"
 #include "corv/editors/UserEditor.h"
 #include "corv/gridkit/PropPage.h"
@@ -85,8 +87,8 @@ public:
     CKeybrdPge m_keyboardPage;
     CParamPge m_parameterPage;
     CExQSLPge m_commandScriptPage;
-    CFramePage m_audioGroupPage{IDD_AUDIO_GROUP_PAGE, 11};
-    CFramePage m_serviceRequestActionsPage{IDD_SERVICE_REQUEST_ACTIONS_PAGE, 10};
+    CAudioPge m_audioGroupPage;
+    CRssrPge m_serviceRequestActionsPage;
 
 protected:
     BOOL OnInitDialog() override;

@@ -223,6 +223,7 @@ void CGridEngine::OnEditPaste()
         return;
 
     BeginSaving();
+    m_bPasteStopped = 0;
     if (!IsColumnHidden(0)) {
         size_t at = 0;
         for (CGridSelectedCell& record : m_selectedCells) {
@@ -231,13 +232,40 @@ void CGridEngine::OnEditPaste()
             const std::string_view field = NextField(text, at);
             if (IsDataCell(record.m_nRow, record.m_nCol))
                 StoreCell(record, CString(field.data(), static_cast<int>(field.size())));
+            if (m_bPasteStopped)
+                break;
         }
     }
-    m_bUndoAvailable = 1;
+    if (m_bPasteStopped) {
+        m_bPasteStopped = 0;
+        RestoreStoredCells();
+    } else {
+        m_bUndoAvailable = 1;
+    }
     if (m_bEditing) {
         CString current;
         OnGetCellText(m_nCurRow, m_nCurColumn, current);
         RefreshEditorText(current);
+    }
+}
+
+void CGridEngine::StopPaste()
+{
+    if (m_bPasting)
+        m_bPasteStopped = 1;
+}
+
+void CGridEngine::RestoreStoredCells()
+{
+    FlagScope undoing(m_bUndoing);
+    // Last stored first, so that a cell whose store moved another one's value puts it back
+    // before that one is restored.
+    for (auto record = m_selectedCells.rbegin(); record != m_selectedCells.rend(); ++record) {
+        if (!record->m_bSaved)
+            continue;
+        OnCellChange(record->m_nRow, record->m_nCol, record->m_strSaved);
+        record->m_bSaved = false;
+        InvalidateCell(record->m_nRow, record->m_nCol, TRUE);
     }
 }
 

@@ -246,6 +246,9 @@ public:
     // Before a cell stores a value of its own: Undo then puts back exactly this cell's text,
     // whatever else is selected.
     void SaveSingleCellForUndo(int row, int column);
+    // From a store during a paste: the paste ends there and every cell it stored, this one
+    // included, gets its text from before the paste back.
+    void StopPaste();
     // 1 when the right click was taken for a fill (asked or refused), 0 when the grid's own
     // right-click action should run.
     BOOL OnRButtonDownFill(UINT flags, int x, int y);
@@ -258,6 +261,7 @@ public:
     BOOL m_bUndoAvailable = 0;
     BOOL m_bUndoing = 0;
     BOOL m_bPasting = 0;
+    BOOL m_bPasteStopped = 0;
     BOOL m_bCopying = 0;
     BOOL m_bFilling = 0;
     BOOL m_bHidden = 0;
@@ -370,6 +374,9 @@ private:
     BOOL IsDataCell(int row, int column) const;
     void BeginSaving();
     void StoreCell(CGridSelectedCell& record, const CString& text);
+    // The cells of the selection stored since BeginSaving get their saved texts back, as an
+    // undo would, and hold no undo record afterwards.
+    void RestoreStoredCells();
 };
 
 }  // namespace corvane::corv

@@ -6,6 +6,7 @@
 #include "corv/core/CorvView.h"
 #include "corv/editors/res/resource.h"
 #include "corv/gridkit/res/PrintSelectionIds.h"
+#include "corv/tables/ServiceRequests.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
@@ -220,6 +221,27 @@ TEST_F(CorvViewPrintTest, ThePreviewShowsTheTableChosenAndACancelledChoiceShowsN
     WhenReady([] { return ActiveDialog() != nullptr; }, [] { Click(*ActiveDialog(), IDCANCEL); });
     view.OnFilePrintPreview();
     EXPECT_EQ(CPrintPreview::GetActive(), nullptr);
+}
+
+TEST_F(CorvViewPrintTest, PrintingTheDuocomActionsWritesEachCamerasActions)
+{
+    CCorvView& view = NewDocumentView();
+    CCorvDoc& document = dynamic_cast<CCorvDoc&>(*view.GetDocument());
+    document.GetServiceRequests()->GetAt(2)->GetActions().GetAction(1)->SetActivationAction("+CAM 42");
+    const fs::path file = fs::temp_directory_path() / ("corv-print-duocom-" + std::to_string(::getpid()) + ".pdf");
+    WhenReady([] { return ActiveDialog() != nullptr; },
+              [] {
+                  CDialog& transfer = *ActiveDialog();
+                  transfer.CheckDlgButton(IDC_DUOCOM_ACTIONS_TABLE, BST_CHECKED);
+                  Click(transfer, IDC_TRANSFER_ACTION);
+              });
+    QueuePrintDialogAnswer(IDOK);
+    QueueFileDialogAnswer(file.c_str());
+    view.OnFilePrintTables();
+    const std::string text = PdfText(file);
+    fs::remove(file);
+    for (const char* printed : {"Duocom Actions Table", "Camera", "+ALARM 0m1", "+CAM 42"})
+        EXPECT_NE(text.find(printed), std::string::npos) << printed << " in\n" << text;
 }
 
 }  // namespace
