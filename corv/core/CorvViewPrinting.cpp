@@ -5,6 +5,7 @@
 #include "corv/editors/CommPortPrintGrid.h"
 #include "corv/editors/KeyboardEditor.h"
 #include "corv/editors/MiscGrid.h"
+#include "corv/editors/MonitorEditor.h"
 #include "corv/editors/PageGrid.h"
 #include "corv/editors/TimeEventGrid.h"
 #include "corv/editors/TimeEventPrintGrid.h"
@@ -29,6 +30,7 @@ constexpr int kCommPortCode = 19;
 constexpr int kUsersCode = 8;
 constexpr int kTimeEventsCode = 17;
 constexpr int kKeyboardsCode = 18;
+constexpr int kMonitorsCode = 1;
 constexpr int kParameterOptionsCode = 20;
 
 // A table's grid made only to print it: bound to document, without a window.
@@ -80,6 +82,8 @@ std::unique_ptr<ITablePrintGrid> CCorvView::MakePrintGrid(int code)
         return PrintGridOf<CUserGrid>(*document);
     case kKeyboardsCode:
         return PrintGridOf<CKeyboardGrid>(*document);
+    case kMonitorsCode:
+        return PrintGridOf<CMonGrid>(*document);
     case kParameterOptionsCode:
         return MakeMiscPrintGrid(*document);
     case kTimeEventsCode: {

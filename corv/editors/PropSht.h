@@ -5,6 +5,7 @@
 
 #include "corv/editors/CommandScriptPage.h"
 #include "corv/editors/KeyboardEditor.h"
+#include "corv/editors/MonitorEditor.h"
 #include "corv/editors/ParamPge.h"
 #include "corv/editors/TimEvPge.h"
 #include "corv/editors/UserEditor.h"
@@ -74,7 +75,7 @@ public:
     BOOL PreTranslateMessage(MSG* msg) override;
 
     CFramePage m_cameraPage{IDD_CAMERA_PAGE, 0};
-    CFramePage m_monitorPage{IDD_MONITOR_PAGE, 1};
+    CMonitrpg m_monitorPage;
     CFramePage m_alarmPage{IDD_ALARM_PAGE, 2};
     CUserPge m_userPage;
     CFramePage m_sequencePage{IDD_SEQUENCE_PAGE, 4};
