@@ -2,6 +2,7 @@
 // and in a paste; unconfiguring and its undo; what the cells show; and the device-icon bytes
 // of selected monitor rows.
 #include "corv/editors/MonitorEditor.h"
+#include "corv/editors/PageGrid.h"
 #include "corv/editors/tests/TableEditorFixture.h"
 
 #include "corv/tables/Sequences.h"
@@ -489,6 +490,24 @@ TEST(MonitorGrid, SelectedRowsCarryTheirOutputsAsMonitorIcons)
         EXPECT_EQ(reader.Word(), 0) << "bitmap number";
     }
     EXPECT_TRUE(reader.AtEnd());
+}
+
+TEST(MonitorGrid, ThePrintedTableLeavesTheIconColumnOut)
+{
+    CMonitorTables tables;
+    auto grid = std::make_unique<CMonGrid>(nullptr);
+    grid->BindTo(&tables.tables.document, nullptr);
+    tables.Monitor(2).SetText("Lobby");
+    const CEnginePrintGrid print(std::move(grid));
+    EXPECT_EQ(print.GetRowCount(), 8);
+    EXPECT_EQ(print.GetColWidth(kMonitorIconColumn), 0);
+    const std::pair<int, const char*> cells[] = {
+        {kMonitorOutputColumn, "2"}, {kMonitorNumberColumn, "20"},   {kMonitorTitleColumn, "Lobby"},
+        {kMonitorXColumn, "5"},      {kMonitorDisplayColumn, "All"}, {kMonitorCameraColumn, "10"},
+    };
+    for (const auto& [column, text] : cells)
+        EXPECT_STREQ(Trimmed(print.GetPrintText(2, column)).GetString(), text) << column;
+    EXPECT_STREQ(print.GetPrintText(0, kMonitorCameraColumn).GetString(), "Start-up Camera");
 }
 
 }  // namespace corvane::corv
