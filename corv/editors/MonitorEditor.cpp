@@ -1047,6 +1047,9 @@ void CMonitrpg::UploadTable()
     if (document == nullptr || document->GetMonitors() == nullptr)
         return;
     document->GetMonitors()->Upload(nullptr, 0);
+    // The model 6900's alarm pages list the monitors the switcher sent.
+    if (CEditorHost* host = GetHost(); host != nullptr && document->GetSystemModel() == kModel6900)
+        host->SetNormalAlarmRefresh();
     if (CMonGrid* grid = GetMonitorGrid())
         grid->Invalidate(FALSE);
 }

@@ -72,10 +72,12 @@ public:
     CEditorDocument* GetEditorDocument() override { return &document; }
     BOOL IsEmbeddedDocument() const override { return embedded; }
     void SetStatusText(const CString& text) override { status = text.GetString(); }
+    void SetNormalAlarmRefresh() override { ++refreshes; }
 
     CMonitorEditorDocument document;
     std::string status;
     BOOL embedded = FALSE;
+    int refreshes = 0;
 };
 
 class MonitorPageTest : public ::testing::Test {
@@ -223,6 +225,17 @@ TEST_F(MonitorPageTest, TheIconColumnShowsForADocumentOpenedThroughAutomation)
     m_pHost->embedded = TRUE;
     CGridCtrl& grid = Open();
     EXPECT_FALSE(grid.IsColumnHidden(kMonitorIconColumn));
+}
+
+TEST_F(MonitorPageTest, AnUploadOnTheModel6900RefreshesTheAlarmPagesMonitorLists)
+{
+    Open();
+    for (const SHORT model : {SHORT(1), kModel6900}) {
+        m_pHost->refreshes = 0;
+        m_pHost->document.tables.document.systemModel = model;
+        m_pSheet->m_monitorPage.UploadTable();
+        EXPECT_EQ(m_pHost->refreshes, model == kModel6900 ? 1 : 0) << model;
+    }
 }
 
 class CTitleDialogGrid : public editors_test::CTestedGrid<CMonGrid> {
