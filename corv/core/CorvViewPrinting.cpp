@@ -7,6 +7,7 @@
 #include "corv/editors/CommPortPrintGrid.h"
 #include "corv/editors/KeyboardEditor.h"
 #include "corv/editors/MiscGrid.h"
+#include "corv/editors/MonitorEditor.h"
 #include "corv/editors/PageGrid.h"
 #include "corv/editors/RightsGrid.h"
 #include "corv/editors/ServiceRequestEditor.h"
@@ -35,6 +36,7 @@ constexpr int kCommPortCode = 19;
 constexpr int kUsersCode = 8;
 constexpr int kTimeEventsCode = 17;
 constexpr int kKeyboardsCode = 18;
+constexpr int kMonitorsCode = 1;
 constexpr int kParameterOptionsCode = 20;
 constexpr int kServiceRequestsCode = 22;
 
@@ -101,6 +103,8 @@ std::unique_ptr<ITablePrintGrid> CCorvView::MakePrintGrid(int code)
         return PrintGridOf<CRssrGrid>(*document);
     case kAudioGroupsCode:
         return PrintGridOf<CAudioGrid>(*document);
+    case kMonitorsCode:
+        return PrintGridOf<CMonGrid>(*document);
     case kParameterOptionsCode:
         return MakeMiscPrintGrid(*document);
     case kFirstLockoutCode:

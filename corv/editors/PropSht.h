@@ -8,6 +8,7 @@
 #include "corv/editors/CommandScriptPage.h"
 #include "corv/editors/KeyboardEditor.h"
 #include "corv/editors/LckoutPge.h"
+#include "corv/editors/MonitorEditor.h"
 #include "corv/editors/ParamPge.h"
 #include "corv/editors/ServiceRequestEditor.h"
 #include "corv/editors/TimEvPge.h"
@@ -78,7 +79,7 @@ public:
     BOOL PreTranslateMessage(MSG* msg) override;
 
     CFramePage m_cameraPage{IDD_CAMERA_PAGE, 0};
-    CFramePage m_monitorPage{IDD_MONITOR_PAGE, 1};
+    CMonitrpg m_monitorPage;
     CAlarmPge m_alarmPage;
     CUserPge m_userPage;
     CFramePage m_sequencePage{IDD_SEQUENCE_PAGE, 4};

@@ -131,6 +131,16 @@ void CMonitor::InitializeForLogicalNumber(LONG n)
     ResizeSets();
 }
 
+SHORT CMonitor::GetDefaultOverlayXPosition() const
+{
+    return OverlayFor(m_pDocument).column;
+}
+
+SHORT CMonitor::GetDefaultOverlayYPosition() const
+{
+    return OverlayFor(m_pDocument).row;
+}
+
 void CMonitor::FitSetsToCapacity(const CSetSizes& before)
 {
     RefitToRowsOf(m_lockedKeyboards, m_pDocument == nullptr ? nullptr : m_pDocument->GetKeyboards(), before.keyboards);

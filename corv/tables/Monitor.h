@@ -78,6 +78,9 @@ public:
     LONG GetMonitorGroupValue() const { return m_nMonitorGroup; }
     LONG GetAlarmResponseModeValue() const { return m_nAlarmResponseMode; }
     BOOL IsArmed() const { return m_bArmed; }
+    // Where the switcher model of the row's document puts the overlay of a new monitor.
+    SHORT GetDefaultOverlayXPosition() const;
+    SHORT GetDefaultOverlayYPosition() const;
 
     // The stored members act only on a row with a document; puts that break a rule are
     // ignored, except those named below. The texts and sets travel as BSTRs in VARIANTs, so
