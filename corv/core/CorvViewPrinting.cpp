@@ -2,6 +2,7 @@
 #include "corv/core/CorvDoc.h"
 #include "corv/core/CorvView.h"
 #include "corv/core/TransferDlg.h"
+#include "corv/editors/CameraEditor.h"
 #include "corv/editors/CommPortPrintGrid.h"
 #include "corv/editors/KeyboardEditor.h"
 #include "corv/editors/MiscGrid.h"
@@ -27,6 +28,7 @@ constexpr int kFirstLockoutCode = 10;
 constexpr int kLockoutCodes = 7;
 constexpr int kCommPortCode = 19;
 constexpr int kUsersCode = 8;
+constexpr int kCamerasCode = 0;
 constexpr int kTimeEventsCode = 17;
 constexpr int kKeyboardsCode = 18;
 constexpr int kParameterOptionsCode = 20;
@@ -76,6 +78,8 @@ std::unique_ptr<ITablePrintGrid> CCorvView::MakePrintGrid(int code)
             return std::make_unique<CCommPortPrintGrid>(
                 *setup, CommPortContextOf(document->GetSystemModel(), *document->GetCapacity()));
         return nullptr;
+    case kCamerasCode:
+        return PrintGridOf<CCamGrid>(*document);
     case kUsersCode:
         return PrintGridOf<CUserGrid>(*document);
     case kKeyboardsCode:

@@ -3,6 +3,7 @@
 // page is held but never shown. It deletes itself when its window ends. UI thread only.
 #pragma once
 
+#include "corv/editors/CameraEditor.h"
 #include "corv/editors/CommandScriptPage.h"
 #include "corv/editors/KeyboardEditor.h"
 #include "corv/editors/ParamPge.h"
@@ -73,7 +74,7 @@ public:
 
     BOOL PreTranslateMessage(MSG* msg) override;
 
-    CFramePage m_cameraPage{IDD_CAMERA_PAGE, 0};
+    CCameraPge m_cameraPage;
     CFramePage m_monitorPage{IDD_MONITOR_PAGE, 1};
     CFramePage m_alarmPage{IDD_ALARM_PAGE, 2};
     CUserPge m_userPage;
