@@ -533,6 +533,8 @@ void CCamGrid::RememberSetup(int row, CCamera& camera)
     remembered.remoteId = camera.GetRemoteID();
     remembered.remoteBay = camera.GetRemoteBay();
     remembered.trunkMonitor = camera.GetTrunkMonitor();
+    remembered.cameraGroup = camera.GetCameraGroup();
+    remembered.controllable = camera.GetIsControllable();
 }
 
 void CCamGrid::RestoreRemembered(int row, CCamera& camera)
@@ -545,6 +547,8 @@ void CCamGrid::RestoreRemembered(int row, CCamera& camera)
     camera.SetRemoteID(remembered.remoteId);
     camera.SetRemoteBay(remembered.remoteBay);
     camera.SetTrunkMonitor(remembered.trunkMonitor);
+    camera.SetCameraGroup(remembered.cameraGroup);
+    camera.SetIsControllable(remembered.controllable);
 }
 
 void CCamGrid::OnCellChange(int row, int column, const CString& text)

@@ -173,6 +173,9 @@ private:
         BOOL remoteId = FALSE;
         LONG remoteBay = 0;
         LONG trunkMonitor = 0;
+        // Unconfiguring clears these too; an undo of it puts them back.
+        LONG cameraGroup = 0;
+        BOOL controllable = FALSE;
     };
 
     Remembered& RememberedOf(int row) { return m_remembered.at(static_cast<size_t>(row - 1)); }

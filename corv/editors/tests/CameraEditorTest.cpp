@@ -163,6 +163,8 @@ TEST(CamGrid, UndoOfAClearedNumberPutsTheCameraBack)
     f.grid.Type(6, kCameraInstallationColumn, "Remote with Remote Overlay");
     f.grid.Type(6, kCameraBayColumn, "5");
     f.grid.Type(6, kCameraTitleColumn, "Gate");
+    f.grid.Type(6, kCameraGroupColumn, "9");
+    f.grid.Type(6, kCameraControllableColumn, "1");
     f.grid.Type(3, kCameraInstallationColumn, "Trunk");
     f.grid.Type(3, kCameraMonitorColumn, "7");
     for (const int row : {2, 6, 3}) {
@@ -173,6 +175,8 @@ TEST(CamGrid, UndoOfAClearedNumberPutsTheCameraBack)
         const BOOL remoteId = camera.GetRemoteID();
         const LONG bay = camera.GetRemoteBay();
         const LONG monitor = camera.GetTrunkMonitor();
+        const LONG group = camera.GetCameraGroup();
+        const BOOL controllable = camera.GetIsControllable();
         f.grid.Type(row, kCameraNumberColumn, "");
         ASSERT_EQ(camera.GetLogicalNumber(), kUnconfigured) << row;
         EXPECT_EQ(f.grid.TextOf(row, kCameraInstallationColumn), " ") << row;
@@ -183,7 +187,11 @@ TEST(CamGrid, UndoOfAClearedNumberPutsTheCameraBack)
         EXPECT_EQ(camera.GetRemoteID(), remoteId) << row;
         EXPECT_EQ(camera.GetRemoteBay(), bay) << row;
         EXPECT_EQ(camera.GetTrunkMonitor(), monitor) << row;
+        EXPECT_EQ(camera.GetCameraGroup(), group) << row;
+        EXPECT_EQ(camera.GetIsControllable(), controllable) << row;
     }
+    EXPECT_EQ(f.Camera(6).GetCameraGroup(), 9);
+    EXPECT_TRUE(f.Camera(6).GetIsControllable());
 }
 
 struct InstallCase {

@@ -1,8 +1,10 @@
-// The keyboard and user pages in the main sheet over a document: their grids bind to its
+// The camera, keyboard and user pages in the main sheet over a document: their grids bind to its
 // tables, take the page's place, and edit through their real in-place editors.
 #include "corv/editors/PropSht.h"
 #include "corv/editors/tests/EditorHostStub.h"
 #include "corv/editors/tests/TableEditorFixture.h"
+#include "corv/tables/Cameras.h"
+#include "corv/tables/Capacity.h"
 
 #include "corv/editors/EditorDocument.h"
 #include "corv/editors/PageGrid.h"
@@ -162,6 +164,65 @@ TEST_F(TableEditorPagesTest, TheUserPageEditsItsUsersInPlace)
     EXPECT_EQ(level->GetList()->GetCount(), 4);
     level->StoreItem(0);
     EXPECT_EQ(tables.User(2).GetPriority(), 1);
+}
+
+TEST_F(TableEditorPagesTest, TheCameraPageOpensEditorsOnlyWhereACameraTakesThem)
+{
+    CEditorTables& tables = m_pHost->document.tables;
+    CCapacity& capacity = *tables.document.capacity;
+    capacity.SetValue(CapacityIndex::SatelliteMaster, 1);
+    capacity.SetValue(CapacityIndex::CameraTitleLength, 12);
+    capacity.SetValue(CapacityIndex::LocalCameraLimit, 8);
+    CCameras& cameras = *tables.document.cameras;
+    cameras.GetAt(3)->SetCameraType(static_cast<SHORT>(CameraInstallation::Trunk));
+    cameras.GetAt(4)->SetLogicalNumber(kUnconfigured);
+    CGridCtrl& grid = Open(0);
+    EXPECT_EQ(grid.m_nMaxRows, 9);
+    EXPECT_TRUE(grid.IsColumnHidden(kCameraIconColumn)) << "shown only for a document opened through automation";
+    EXPECT_FALSE(tables.sizes.InitWidths(0)) << "the default widths were laid out once";
+
+    struct Refusal {
+        int row;
+        int column;
+        const char* status;
+    };
+    const Refusal refusals[] = {
+        {3, kCameraNumberColumn, "Can not enter Camera Number when Installation is Trunk"},
+        {3, kCameraTitleColumn, "Can not enter Title when Installation is Trunk"},
+        {4, kCameraTitleColumn, "A valid logical camera number must be entered before this selection can be made"},
+        {2, kCameraBayColumn, "Can not enter Bay Number when Installation is local"},
+        {2, kCameraMonitorColumn, "Can only enter Monitor Number when Installation is trunk"},
+        {3, kCameraGroupColumn, "Cannot set camera group when camera type is Trunk"},
+    };
+    for (const Refusal& refusal : refusals) {
+        m_pHost->status.clear();
+        QLineEdit* editor = EditCell(grid, refusal.row, refusal.column);
+        ASSERT_NE(editor, nullptr) << refusal.row << " " << refusal.column;
+        EXPECT_FALSE(editor->isEnabled()) << refusal.row << " " << refusal.column;
+        EXPECT_EQ(m_pHost->status, refusal.status);
+        Commit(grid, refusal.row, refusal.column);
+    }
+
+    QLineEdit* title = EditCell(grid, 2, kCameraTitleColumn);
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(title->isEnabled());
+    EXPECT_EQ(title->maxLength(), 12);
+    title->setText("Dock");
+    title->setModified(true);
+    Commit(grid, 2, kCameraTitleColumn);
+    EXPECT_STREQ(cameras.GetAt(2)->GetText().GetString(), "Dock        ");
+
+    // Inputs at the local limit are offered the remote installations only.
+    capacity.SetValue(CapacityIndex::LocalCameraLimit, 4);
+    for (const auto& [row, items] : {std::pair{4, 4}, std::pair{5, 2}}) {
+        grid.SetCurCell(row, kCameraInstallationColumn, 0, 0, 0);
+        auto* installation = dynamic_cast<CDropDownListCell*>(grid.GetCell(row, kCameraInstallationColumn));
+        ASSERT_NE(installation, nullptr);
+        installation->BeginEdit(TRUE);
+        ASSERT_NE(installation->GetList(), nullptr);
+        EXPECT_EQ(installation->GetList()->GetCount(), items) << row;
+        installation->BeginEdit(FALSE);
+    }
 }
 
 TEST_F(TableEditorPagesTest, TheKeyboardPageShowsItsColumnsAndLimitsTitles)
