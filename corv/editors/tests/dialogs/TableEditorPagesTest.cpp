@@ -309,6 +309,26 @@ TEST_F(TableEditorPagesTest, ARightClickInABlockOfIdsIsRefused)
     grid.DestroyWindow();
 }
 
+TEST_F(TableEditorPagesTest, ARightClickInABlockOfCameraNumbersIsRefused)
+{
+    CEditorTables tables;
+    editors_test::CStatusHost host;
+    editors_test::CTestedGrid<CCamGrid> grid(tables, host);
+    ASSERT_TRUE(grid.Create(m_pHost, 1302, RECT{0, 0, 900, 500}));
+    grid.ClearSelectedRects();
+    grid.Select(kCameraNumberColumn, 2, kCameraGroupColumn, 3, 2, kCameraNumberColumn, -1, TRUE);
+    const POINT inside = MiddleOf(grid, 3, kCameraNumberColumn);
+    grid.RightButtonDown(0, inside.x, inside.y);
+    EXPECT_EQ(host.status, "Block input not allowed for Camera Number column");
+    EXPECT_EQ(grid.beeps, 1);
+    EXPECT_EQ(tables.document.cameras->GetAt(3)->GetLogicalNumber(), 30);
+    const POINT outside = MiddleOf(grid, 5, kCameraNumberColumn);
+    grid.RightButtonDown(0, outside.x, outside.y);
+    EXPECT_EQ(grid.m_nCurRow, 5);
+    EXPECT_EQ(grid.beeps, 1);
+    grid.DestroyWindow();
+}
+
 }  // namespace
 
 }  // namespace corvane::corv
