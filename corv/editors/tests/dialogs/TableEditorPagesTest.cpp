@@ -1,10 +1,12 @@
 // The camera, keyboard and user pages in the main sheet over a document: their grids bind to its
 // tables, take the page's place, and edit through their real in-place editors.
+#include "corv/core/model/tests/RecordingSink.h"
 #include "corv/editors/PropSht.h"
 #include "corv/editors/tests/EditorHostStub.h"
 #include "corv/editors/tests/TableEditorFixture.h"
 #include "corv/tables/Cameras.h"
 #include "corv/tables/Capacity.h"
+#include "shared/SinkDispids.h"
 
 #include "corv/editors/EditorDocument.h"
 #include "corv/editors/PageGrid.h"
@@ -326,6 +328,28 @@ TEST_F(TableEditorPagesTest, ARightClickInABlockOfCameraNumbersIsRefused)
     grid.RightButtonDown(0, outside.x, outside.y);
     EXPECT_EQ(grid.m_nCurRow, 5);
     EXPECT_EQ(grid.beeps, 1);
+    grid.DestroyWindow();
+}
+
+TEST_F(TableEditorPagesTest, ARightClickOnACameraIconAsksItsClientsToConfigureIt)
+{
+    CEditorTables tables;
+    editors_test::CStatusHost host;
+    editors_test::CTestedGrid<CCamGrid> grid(tables, host);
+    ASSERT_TRUE(grid.Create(m_pHost, 1303, RECT{0, 0, 900, 500}));
+    CCamera& camera = *tables.document.cameras->GetAt(2);
+    auto sink = sink_test::MakeSink();
+    camera.Advise(sink, 7);
+    camera.SetIconIdentity(0x51);
+    const POINT icon = MiddleOf(grid, 2, kCameraIconColumn);
+    grid.RightButtonDown(0, icon.x, icon.y);
+    EXPECT_EQ(sink->Take(), (std::vector<sink_test::Call>{
+                                {NotificationDispid::ConfigureIcon, {"I4 7", sink_test::Status(S_OK), "I4 81"}}}));
+    // Elsewhere in the row it does not.
+    const POINT number = MiddleOf(grid, 2, kCameraGroupColumn);
+    grid.RightButtonDown(0, number.x, number.y);
+    EXPECT_TRUE(sink->Take().empty());
+    camera.Unadvise(sink, 7);
     grid.DestroyWindow();
 }
 
