@@ -4,6 +4,7 @@
 #include "corv/core/TransferDlg.h"
 #include "corv/editors/AlarmPge.h"
 #include "corv/editors/AudioEditor.h"
+#include "corv/editors/CameraEditor.h"
 #include "corv/editors/CommPortPrintGrid.h"
 #include "corv/editors/KeyboardEditor.h"
 #include "corv/editors/MiscGrid.h"
@@ -34,6 +35,7 @@ constexpr int kFirstLockoutCode = 10;
 constexpr int kLockoutCodes = 7;
 constexpr int kCommPortCode = 19;
 constexpr int kUsersCode = 8;
+constexpr int kCamerasCode = 0;
 constexpr int kTimeEventsCode = 17;
 constexpr int kKeyboardsCode = 18;
 constexpr int kMonitorsCode = 1;
@@ -95,6 +97,8 @@ std::unique_ptr<ITablePrintGrid> CCorvView::MakePrintGrid(int code)
     }
     case kCustomAlarmsCode:
         return PrintGridOf<CActivationGrid>(*document);
+    case kCamerasCode:
+        return PrintGridOf<CCamGrid>(*document);
     case kUsersCode:
         return PrintGridOf<CUserGrid>(*document);
     case kKeyboardsCode:

@@ -5,6 +5,7 @@
 
 #include "corv/editors/AlarmPge.h"
 #include "corv/editors/AudioEditor.h"
+#include "corv/editors/CameraEditor.h"
 #include "corv/editors/CommandScriptPage.h"
 #include "corv/editors/KeyboardEditor.h"
 #include "corv/editors/LckoutPge.h"
@@ -78,7 +79,7 @@ public:
 
     BOOL PreTranslateMessage(MSG* msg) override;
 
-    CFramePage m_cameraPage{IDD_CAMERA_PAGE, 0};
+    CCameraPge m_cameraPage;
     CMonitrpg m_monitorPage;
     CAlarmPge m_alarmPage;
     CUserPge m_userPage;

@@ -117,6 +117,25 @@ TEST_F(CorvViewPrintTest, PrintingTheCommandScriptWritesItsLinesUnderItsTitle)
         EXPECT_NE(text.find(printed), std::string::npos) << printed << " in\n" << text;
 }
 
+TEST_F(CorvViewPrintTest, PrintingTheCameraTableWritesEveryShownColumnAndTheCameras)
+{
+    CCorvView& view = NewDocumentView();
+    const fs::path file = fs::temp_directory_path() / ("corv-print-cameras-" + std::to_string(::getpid()) + ".pdf");
+    WhenReady([] { return ActiveDialog() != nullptr; },
+              [] {
+                  CDialog& transfer = *ActiveDialog();
+                  transfer.CheckDlgButton(IDC_CAMERA_TABLE, BST_CHECKED);
+                  Click(transfer, IDC_TRANSFER_ACTION);
+              });
+    QueuePrintDialogAnswer(IDOK);
+    QueueFileDialogAnswer(file.c_str());
+    view.OnFilePrintTables();
+    const std::string text = PdfText(file);
+    fs::remove(file);
+    for (const char* printed : {"Input", "Camera Number", "Camera Title", "Installation", "Camera 1", "Local"})
+        EXPECT_NE(text.find(printed), std::string::npos) << printed << " in\n" << text;
+}
+
 TEST_F(CorvViewPrintTest, PrintingTheParameterTablesWritesTheCommPortAndOptionsTables)
 {
     CCorvView& view = NewDocumentView();

@@ -1,8 +1,12 @@
-// The keyboard and user pages in the main sheet over a document: their grids bind to its
+// The camera, keyboard and user pages in the main sheet over a document: their grids bind to its
 // tables, take the page's place, and edit through their real in-place editors.
+#include "corv/core/model/tests/RecordingSink.h"
 #include "corv/editors/PropSht.h"
 #include "corv/editors/tests/EditorHostStub.h"
 #include "corv/editors/tests/TableEditorFixture.h"
+#include "corv/tables/Cameras.h"
+#include "corv/tables/Capacity.h"
+#include "shared/SinkDispids.h"
 
 #include "corv/editors/EditorDocument.h"
 #include "corv/editors/PageGrid.h"
@@ -164,6 +168,65 @@ TEST_F(TableEditorPagesTest, TheUserPageEditsItsUsersInPlace)
     EXPECT_EQ(tables.User(2).GetPriority(), 1);
 }
 
+TEST_F(TableEditorPagesTest, TheCameraPageOpensEditorsOnlyWhereACameraTakesThem)
+{
+    CEditorTables& tables = m_pHost->document.tables;
+    CCapacity& capacity = *tables.document.capacity;
+    capacity.SetValue(CapacityIndex::SatelliteMaster, 1);
+    capacity.SetValue(CapacityIndex::CameraTitleLength, 12);
+    capacity.SetValue(CapacityIndex::LocalCameraLimit, 8);
+    CCameras& cameras = *tables.document.cameras;
+    cameras.GetAt(3)->SetCameraType(static_cast<SHORT>(CameraInstallation::Trunk));
+    cameras.GetAt(4)->SetLogicalNumber(kUnconfigured);
+    CGridCtrl& grid = Open(0);
+    EXPECT_EQ(grid.m_nMaxRows, 9);
+    EXPECT_TRUE(grid.IsColumnHidden(kCameraIconColumn)) << "shown only for a document opened through automation";
+    EXPECT_FALSE(tables.sizes.InitWidths(0)) << "the default widths were laid out once";
+
+    struct Refusal {
+        int row;
+        int column;
+        const char* status;
+    };
+    const Refusal refusals[] = {
+        {3, kCameraNumberColumn, "Can not enter Camera Number when Installation is Trunk"},
+        {3, kCameraTitleColumn, "Can not enter Title when Installation is Trunk"},
+        {4, kCameraTitleColumn, "A valid logical camera number must be entered before this selection can be made"},
+        {2, kCameraBayColumn, "Can not enter Bay Number when Installation is local"},
+        {2, kCameraMonitorColumn, "Can only enter Monitor Number when Installation is trunk"},
+        {3, kCameraGroupColumn, "Cannot set camera group when camera type is Trunk"},
+    };
+    for (const Refusal& refusal : refusals) {
+        m_pHost->status.clear();
+        QLineEdit* editor = EditCell(grid, refusal.row, refusal.column);
+        ASSERT_NE(editor, nullptr) << refusal.row << " " << refusal.column;
+        EXPECT_FALSE(editor->isEnabled()) << refusal.row << " " << refusal.column;
+        EXPECT_EQ(m_pHost->status, refusal.status);
+        Commit(grid, refusal.row, refusal.column);
+    }
+
+    QLineEdit* title = EditCell(grid, 2, kCameraTitleColumn);
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(title->isEnabled());
+    EXPECT_EQ(title->maxLength(), 12);
+    title->setText("Dock");
+    title->setModified(true);
+    Commit(grid, 2, kCameraTitleColumn);
+    EXPECT_STREQ(cameras.GetAt(2)->GetText().GetString(), "Dock        ");
+
+    // Inputs at the local limit are offered the remote installations only.
+    capacity.SetValue(CapacityIndex::LocalCameraLimit, 4);
+    for (const auto& [row, items] : {std::pair{4, 4}, std::pair{5, 2}}) {
+        grid.SetCurCell(row, kCameraInstallationColumn, 0, 0, 0);
+        auto* installation = dynamic_cast<CDropDownListCell*>(grid.GetCell(row, kCameraInstallationColumn));
+        ASSERT_NE(installation, nullptr);
+        installation->BeginEdit(TRUE);
+        ASSERT_NE(installation->GetList(), nullptr);
+        EXPECT_EQ(installation->GetList()->GetCount(), items) << row;
+        installation->BeginEdit(FALSE);
+    }
+}
+
 TEST_F(TableEditorPagesTest, TheKeyboardPageShowsItsColumnsAndLimitsTitles)
 {
     CGridCtrl& grid = Open(7);
@@ -245,6 +308,48 @@ TEST_F(TableEditorPagesTest, ARightClickInABlockOfIdsIsRefused)
     grid.RightButtonDown(0, outside.x, outside.y);
     EXPECT_EQ(grid.m_nCurRow, 5);
     EXPECT_EQ(grid.beeps, 1);
+    grid.DestroyWindow();
+}
+
+TEST_F(TableEditorPagesTest, ARightClickInABlockOfCameraNumbersIsRefused)
+{
+    CEditorTables tables;
+    editors_test::CStatusHost host;
+    editors_test::CTestedGrid<CCamGrid> grid(tables, host);
+    ASSERT_TRUE(grid.Create(m_pHost, 1302, RECT{0, 0, 900, 500}));
+    grid.ClearSelectedRects();
+    grid.Select(kCameraNumberColumn, 2, kCameraGroupColumn, 3, 2, kCameraNumberColumn, -1, TRUE);
+    const POINT inside = MiddleOf(grid, 3, kCameraNumberColumn);
+    grid.RightButtonDown(0, inside.x, inside.y);
+    EXPECT_EQ(host.status, "Block input not allowed for Camera Number column");
+    EXPECT_EQ(grid.beeps, 1);
+    EXPECT_EQ(tables.document.cameras->GetAt(3)->GetLogicalNumber(), 30);
+    const POINT outside = MiddleOf(grid, 5, kCameraNumberColumn);
+    grid.RightButtonDown(0, outside.x, outside.y);
+    EXPECT_EQ(grid.m_nCurRow, 5);
+    EXPECT_EQ(grid.beeps, 1);
+    grid.DestroyWindow();
+}
+
+TEST_F(TableEditorPagesTest, ARightClickOnACameraIconAsksItsClientsToConfigureIt)
+{
+    CEditorTables tables;
+    editors_test::CStatusHost host;
+    editors_test::CTestedGrid<CCamGrid> grid(tables, host);
+    ASSERT_TRUE(grid.Create(m_pHost, 1303, RECT{0, 0, 900, 500}));
+    CCamera& camera = *tables.document.cameras->GetAt(2);
+    auto sink = sink_test::MakeSink();
+    camera.Advise(sink, 7);
+    camera.SetIconIdentity(0x51);
+    const POINT icon = MiddleOf(grid, 2, kCameraIconColumn);
+    grid.RightButtonDown(0, icon.x, icon.y);
+    EXPECT_EQ(sink->Take(), (std::vector<sink_test::Call>{
+                                {NotificationDispid::ConfigureIcon, {"I4 7", sink_test::Status(S_OK), "I4 81"}}}));
+    // Elsewhere in the row it does not.
+    const POINT number = MiddleOf(grid, 2, kCameraGroupColumn);
+    grid.RightButtonDown(0, number.x, number.y);
+    EXPECT_TRUE(sink->Take().empty());
+    camera.Unadvise(sink, 7);
     grid.DestroyWindow();
 }
 
