@@ -6,6 +6,7 @@
 #include "corv/editors/KeyboardEditor.h"
 #include "corv/editors/MiscGrid.h"
 #include "corv/editors/PageGrid.h"
+#include "corv/editors/SeqPge.h"
 #include "corv/editors/TimeEventGrid.h"
 #include "corv/editors/TimeEventPrintGrid.h"
 #include "corv/editors/UserEditor.h"
@@ -27,6 +28,7 @@ constexpr int kFirstLockoutCode = 10;
 constexpr int kLockoutCodes = 7;
 constexpr int kCommPortCode = 19;
 constexpr int kUsersCode = 8;
+constexpr int kSequencesCode = 9;
 constexpr int kTimeEventsCode = 17;
 constexpr int kKeyboardsCode = 18;
 constexpr int kParameterOptionsCode = 20;
@@ -80,6 +82,12 @@ std::unique_ptr<ITablePrintGrid> CCorvView::MakePrintGrid(int code)
         return PrintGridOf<CUserGrid>(*document);
     case kKeyboardsCode:
         return PrintGridOf<CKeyboardGrid>(*document);
+    case kSequencesCode: {
+        // The sequence the page shows, which the view keeps.
+        auto grid = std::make_unique<CSeqGrid>(nullptr, GetSequenceToPrint());
+        grid->BindTo(document, nullptr);
+        return std::make_unique<CEnginePrintGrid>(std::move(grid));
+    }
     case kParameterOptionsCode:
         return MakeMiscPrintGrid(*document);
     case kTimeEventsCode: {

@@ -6,6 +6,7 @@
 #include "corv/editors/CommandScriptPage.h"
 #include "corv/editors/KeyboardEditor.h"
 #include "corv/editors/ParamPge.h"
+#include "corv/editors/SeqPge.h"
 #include "corv/editors/TimEvPge.h"
 #include "corv/editors/UserEditor.h"
 #include "corv/gridkit/PropPage.h"
@@ -77,7 +78,7 @@ public:
     CFramePage m_monitorPage{IDD_MONITOR_PAGE, 1};
     CFramePage m_alarmPage{IDD_ALARM_PAGE, 2};
     CUserPge m_userPage;
-    CFramePage m_sequencePage{IDD_SEQUENCE_PAGE, 4};
+    CSeqPge m_sequencePage;
     CFramePage m_lockoutPage{IDD_LOCKOUT_PAGE, 5};
     CTimEvPge m_timeEventPage;
     CKeybrdPge m_keyboardPage;
