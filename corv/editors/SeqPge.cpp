@@ -584,6 +584,17 @@ void CSeqGrid::OnCellChange(int row, int column, const CString& text)
     if (m_pDocument == nullptr || row < 1 || row >= m_nMaxRows)
         return;
     const LONG s = row;
+    // A step that comes into view, or leaves it, changes every cell of its row.
+    const bool shownBefore = ShownStepAt(s) != nullptr;
+    StoreColumn(row, column, text);
+    if ((ShownStepAt(s) != nullptr) != shownBefore)
+        for (int other = kStepCameraColumn; other < kStepColumns; ++other)
+            InvalidateCell(row, other, TRUE);
+}
+
+void CSeqGrid::StoreColumn(int row, int column, const CString& text)
+{
+    const LONG s = row;
     switch (column) {
     case kStepCameraColumn:
         StoreCamera(s, text);

@@ -173,6 +173,7 @@ protected:
     virtual BOOL EditDwell(int choice, int seconds, int& dwellTime);
 
 private:
+    void StoreColumn(int row, int column, const CString& text);
     void StoreCamera(LONG s, const CString& text);
     void StoreMonitor(LONG s, const CString& text);
     void StoreDwell(LONG s, const CString& text);
