@@ -12,6 +12,7 @@
 #include "corv/editors/PageGrid.h"
 #include "corv/editors/RightsGrid.h"
 #include "corv/editors/ServiceRequestEditor.h"
+#include "corv/editors/SeqPge.h"
 #include "corv/editors/TimeEventGrid.h"
 #include "corv/editors/TimeEventPrintGrid.h"
 #include "corv/editors/UserEditor.h"
@@ -36,6 +37,7 @@ constexpr int kLockoutCodes = 7;
 constexpr int kCommPortCode = 19;
 constexpr int kUsersCode = 8;
 constexpr int kCamerasCode = 0;
+constexpr int kSequencesCode = 9;
 constexpr int kTimeEventsCode = 17;
 constexpr int kKeyboardsCode = 18;
 constexpr int kMonitorsCode = 1;
@@ -109,6 +111,12 @@ std::unique_ptr<ITablePrintGrid> CCorvView::MakePrintGrid(int code)
         return PrintGridOf<CAudioGrid>(*document);
     case kMonitorsCode:
         return PrintGridOf<CMonGrid>(*document);
+    case kSequencesCode: {
+        // The sequence the page shows, which the view keeps.
+        auto grid = std::make_unique<CSeqGrid>(nullptr, GetSequenceToPrint());
+        grid->BindTo(document, nullptr);
+        return std::make_unique<CEnginePrintGrid>(std::move(grid));
+    }
     case kParameterOptionsCode:
         return MakeMiscPrintGrid(*document);
     case kFirstLockoutCode:

@@ -11,6 +11,7 @@
 #include "corv/editors/LckoutPge.h"
 #include "corv/editors/MonitorEditor.h"
 #include "corv/editors/ParamPge.h"
+#include "corv/editors/SeqPge.h"
 #include "corv/editors/ServiceRequestEditor.h"
 #include "corv/editors/TimEvPge.h"
 #include "corv/editors/UserEditor.h"
@@ -83,7 +84,7 @@ public:
     CMonitrpg m_monitorPage;
     CAlarmPge m_alarmPage;
     CUserPge m_userPage;
-    CFramePage m_sequencePage{IDD_SEQUENCE_PAGE, 4};
+    CSeqPge m_sequencePage;
     CLckoutPge m_lockoutPage;
     CTimEvPge m_timeEventPage;
     CKeybrdPge m_keyboardPage;

@@ -147,6 +147,7 @@ public:
     }
     void SetSelectionHeight(int pixels) override { m_list.SetSelectionHeight(pixels); }
     void SetDroppedItems(int count) override { m_list.SetDroppedItems(count); }
+    void EnableWindow(BOOL enable) override { m_list.EnableWindow(enable); }
 
 private:
     BOOL Act(InPlaceKey action, UINT key)

@@ -53,6 +53,8 @@ public:
     // The selection field's height in pixels; how many items the dropped list shows.
     virtual void SetSelectionHeight(int pixels) = 0;
     virtual void SetDroppedItems(int count) = 0;
+    // A list that offers nothing to choose takes no picks.
+    virtual void EnableWindow(BOOL) {}
 };
 
 }  // namespace corvane::corv

@@ -27,6 +27,39 @@ namespace {
 // The most sequences a stored table may hold: the largest SequenceLimit of any model.
 constexpr LONG kStoredSequenceLimit = 256;
 
+// What the hardware server reads and writes for one sequence's transfer: a record set of that
+// one sequence (count 1, one configured), as a table of one would hold it. The transfer holds
+// it, and it holds the sequence, until the hardware server lets go.
+class CSequenceTransferImage : public CCorvaneObject {
+public:
+    CSequenceTransferImage(CConfigurationDocument* document, CSequence& sequence)
+        : CCorvaneObject(document), m_sequence(sequence)
+    {
+        m_sequence.GetIDispatch(TRUE);
+    }
+    ~CSequenceTransferImage() override { m_sequence.GetIDispatch(FALSE)->Release(); }
+
+    LONG GetObjectType() override { return ObjectTypeCode::Sequence; }
+    LPDISPATCH GetParent() override { return m_sequence.GetIDispatch(TRUE); }
+    void SetModified(BOOL modified) override { m_sequence.SetModified(modified); }
+    void SerializeData(CArchive& archive, UINT schema) override
+    {
+        LONG count = 1;
+        LONG configured = 1;
+        if (archive.IsStoring()) {
+            archive << count << configured;
+        } else {
+            archive >> count >> configured;
+            if (count != 1)
+                AfxThrowArchiveException(CArchiveException::badIndex);
+        }
+        m_sequence.SerializeData(archive, schema);
+    }
+
+private:
+    CSequence& m_sequence;
+};
+
 }  // namespace
 
 CSequence::CSequence(CConfigurationDocument* document, CSequenceCollection* table, LONG position)
@@ -220,7 +253,13 @@ void CSequences::TransferSequence(LONG number, LPDISPATCH sink,
         return;
     table_collection::Transfer(*this, sink, [this, number, call, id](LPDISPATCH to) {
         CSequence* sequence = GetAt(number);
-        (m_twinProxy.*call)(sequence == nullptr ? nullptr : sequence->GetIDispatch(FALSE), to, id);
+        if (sequence == nullptr) {
+            (m_twinProxy.*call)(nullptr, to, id);
+            return;
+        }
+        auto* image = new CSequenceTransferImage(m_pDocument, *sequence);
+        (m_twinProxy.*call)(image->GetIDispatch(FALSE), to, id);
+        image->InternalRelease();
     });
 }
 

@@ -6,6 +6,8 @@
 
 #include "corv/tables/tests/RowRecords.h"
 
+#include "shared/ObjectDispids.h"
+#include "shared/ObjectTypes.h"
 #include "shared/RowDispids.h"
 #include "shared/SequenceDispids.h"
 #include "shared/TableDispids.h"
@@ -216,7 +218,40 @@ TEST_P(SingleTransfers, GiveTheTwinTheSequenceWithTheViewsBusy)
     ASSERT_EQ(hardware.calls.size(), 1u);
     const RecordedCall& call = hardware.calls[0];
     EXPECT_EQ(call.dispid, c.download ? SequencesDispid::DownloadSequence : SequencesDispid::UploadSequence);
-    EXPECT_EQ(call.args[1].value.pdispVal, c.names ? Sequence(c.number).GetIDispatch(FALSE) : nullptr);
+    LPDISPATCH given = call.args[1].value.pdispVal;
+    ASSERT_EQ(given != nullptr, c.names);
+    if (c.names) {
+        // The hardware server reads a record set: the sequence as a table of one holds it.
+        COleDispatchDriver image(given, FALSE);
+        LONG type = 0;
+        image.GetProperty(ObjectDispid::ObjectType, VT_I4, &type);
+        EXPECT_EQ(type, ObjectTypeCode::Sequence);
+        VARIANT own;
+        VariantInit(&own);
+        COleDispatchDriver(Sequence(c.number).GetIDispatch(FALSE), FALSE)
+            .GetProperty(ConfigurationObjectDispid::RawData, VT_VARIANT, &own);
+        VARIANT set;
+        VariantInit(&set);
+        image.GetProperty(ConfigurationObjectDispid::RawData, VT_VARIANT, &set);
+        const auto bytes = [](const VARIANT& v) {
+            const auto* begin = reinterpret_cast<const BYTE*>(v.bstrVal);
+            return std::vector<BYTE>(begin, begin + SysStringByteLen(v.bstrVal));
+        };
+        std::vector<BYTE> expected{1, 0, 0, 0, 1, 0, 0, 0};
+        const std::vector<BYTE> record = bytes(own);
+        expected.insert(expected.end(), record.begin(), record.end());
+        std::vector<BYTE> got = bytes(set);
+        // Both are padded to whole 16-bit units on their own.
+        got.resize(expected.size());
+        EXPECT_EQ(got, expected);
+        // An upload writes the set back into the sequence.
+        const CString title = Sequence(c.number).GetText();
+        Sequence(c.number).SetTitle("Up");
+        image.SetProperty(ConfigurationObjectDispid::RawData, VT_VARIANT, &set);
+        EXPECT_EQ(Sequence(c.number).GetText(), title);
+        VariantClear(&own);
+        VariantClear(&set);
+    }
     EXPECT_EQ(call.args[2].value.pdispVal, c.withSink ? static_cast<LPDISPATCH>(&sink) : &transferSink);
     EXPECT_EQ(document.busyBegun, 1);
 }
