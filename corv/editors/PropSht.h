@@ -19,40 +19,6 @@
 
 namespace corvane::corv {
 
-// A page whose editor is not there yet: its dialog's frame, no buttons, no grid.
-class CFramePage : public CPropPage {
-public:
-    CFramePage(UINT dialogId, int sheetIndex) : CPropPage(dialogId), m_nDialogId(dialogId), m_nSheetIndex(sheetIndex) {}
-
-    int GetButtonCount() override { return 0; }
-    int GetButtonId(int) override { return 0; }
-    int GetGridPlaceholderId() override { return 0; }
-    UINT GetColumnHelpId(int) override { return 0; }
-    UINT GetDialogId() override { return m_nDialogId; }
-    std::unique_ptr<CEditorGrid> CreateGrid() override { return nullptr; }
-    int GetSheetIndex() override { return m_nSheetIndex; }
-    CCorvaneTable* GetTable() override { return nullptr; }
-    void DownloadTable() override {}
-    void UploadTable() override {}
-
-private:
-    UINT m_nDialogId;
-    int m_nSheetIndex;
-};
-
-// The editor pages' dialog templates.
-inline constexpr UINT IDD_CAMERA_PAGE = 130;
-inline constexpr UINT IDD_MONITOR_PAGE = 131;
-inline constexpr UINT IDD_ALARM_PAGE = 132;
-inline constexpr UINT IDD_SEQUENCE_PAGE = 133;
-inline constexpr UINT IDD_TIME_EVENT_PAGE = 134;
-inline constexpr UINT IDD_LOCKOUT_PAGE = 135;
-inline constexpr UINT IDD_USER_PAGE = 137;
-inline constexpr UINT IDD_KEYBOARD_PAGE = 138;
-inline constexpr UINT IDD_COMMAND_SCRIPT_PAGE = 177;
-inline constexpr UINT IDD_AUDIO_GROUP_PAGE = 210;
-inline constexpr UINT IDD_SERVICE_REQUEST_ACTIONS_PAGE = 211;
-
 // The sheet's tabs.
 inline constexpr SHORT kCameraTab = 0;
 inline constexpr SHORT kMonitorTab = 1;
