@@ -6,6 +6,7 @@
 #include "platform/mfc/RecentFileList.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/FrameWnd.h"
+#include "platform/ui/KeyState.h"
 #include "platform/ui/LayerStrings.h"
 #include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/MDIFrameWnd.h"
@@ -117,7 +118,7 @@ private:
 
 }  // namespace
 
-CFrameMenu::CFrameMenu(UINT resourceId, QWidget* shortcutHost)
+CFrameMenu::CFrameMenu(UINT resourceId, QWidget* shortcutHost) : m_nResourceId(resourceId)
 {
     if (const MenuResource* menu = FindMenuResource(resourceId)) {
         m_pRoot = std::make_unique<QMenu>();
@@ -174,6 +175,23 @@ void CFrameMenu::AddAccelerators(UINT resourceId, QWidget* shortcutHost)
         shortcutHost->addAction(action.get());
         m_accelerators.push_back(std::move(action));
     }
+}
+
+UINT CFrameMenu::GetAcceleratorCommand(UINT virtualKey) const
+{
+    const AcceleratorTable* table = FindAcceleratorResource(m_nResourceId);
+    if (!table)
+        return 0;
+    BYTE down = FVIRTKEY;
+    down |= GetKeyState(VK_SHIFT) < 0 ? FSHIFT : 0;
+    down |= GetKeyState(VK_CONTROL) < 0 ? FCONTROL : 0;
+    down |= GetKeyState(VK_MENU) < 0 ? FALT : 0;
+    constexpr BYTE kMatched = FVIRTKEY | FSHIFT | FCONTROL | FALT;
+    for (const ACCEL& accel : table->entries) {
+        if (accel.key == virtualKey && (accel.fVirt & kMatched) == down)
+            return accel.cmd;
+    }
+    return 0;
 }
 
 void CFrameMenu::Install(QMenuBar* bar, CFrameWnd* router)

@@ -37,6 +37,9 @@ public:
     void SetRouter(CFrameWnd* router) { m_pRouter = router; }
     // The first item of command id; null when there is none.
     QAction* FindItem(UINT id) const;
+    // The command of the accelerator for virtualKey with the modifier keys GetKeyState now
+    // answers; 0 when there is none.
+    UINT GetAcceleratorCommand(UINT virtualKey) const;
 
 private:
     void AddItems(QMenu* menu, const MenuItem* items, std::size_t count);
@@ -52,6 +55,7 @@ private:
     void UpdateWindowList(QMenu* menu);
     void Send(UINT id);
 
+    UINT m_nResourceId;
     std::unique_ptr<QMenu> m_pRoot;  // its actions are the menu bar's items
     std::vector<std::unique_ptr<QAction>> m_accelerators;
     CFrameWnd* m_pRouter = nullptr;

@@ -8,9 +8,11 @@
 #include "platform/ui/CommandFailure.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/FrameMenu.h"
+#include "platform/ui/KeyState.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/UiApplication.h"
 #include "platform/ui/View.h"
+#include "platform/ui/VirtualKeys.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -374,6 +376,8 @@ LRESULT CFrameWnd::SendMessage(UINT message, WPARAM wParam, LPARAM)
         OnClose();
         return 0;
     }
+    if (message == WM_KEYDOWN)
+        return TranslateAcceleratorKey(static_cast<UINT>(wParam));
     if (message != WM_COMMAND)
         return 0;
     const UINT id = static_cast<UINT>(wParam & 0xFFFF);
@@ -391,12 +395,24 @@ LRESULT CFrameWnd::SendMessage(UINT message, WPARAM wParam, LPARAM)
     }
 }
 
+LRESULT CFrameWnd::TranslateAcceleratorKey(UINT key)
+{
+    if (const UINT id = m_pMenu ? m_pMenu->GetAcceleratorCommand(key) : 0; id != 0)
+        return SendMessage(WM_COMMAND, id);
+    auto* mainFrame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+    return mainFrame != nullptr && mainFrame != this ? mainFrame->TranslateAcceleratorKey(key) : 0;
+}
+
 BOOL CFrameWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     const HWND target = m_hWnd;
+    const BOOL shift = GetKeyState(VK_SHIFT) < 0;
+    const BOOL control = GetKeyState(VK_CONTROL) < 0;
+    const BOOL alt = GetKeyState(VK_MENU) < 0;
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
-        [target, message, wParam, lParam] {
+        [target, message, wParam, lParam, shift, control, alt] {
+            const CKeyStateScope keys(shift, control, alt);
             if (auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandle(target)))
                 frame->SendMessage(message, wParam, lParam);
         },

@@ -128,10 +128,13 @@ public:
 
     // WM_COMMAND (LOWORD(wParam) the command id) routes the command as a menu item would, when
     // its update does not disable it: answers 1 when it was handled, 0 otherwise. WM_CLOSE
-    // calls OnClose. Other messages answer 0.
+    // calls OnClose. WM_KEYDOWN (wParam the virtual key), a key a window of the frame passed
+    // on, runs the command of the frame's accelerator for it, else of the main window's, with
+    // the modifier keys GetKeyState answers. Other messages answer 0.
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     // SendMessage once the event loop runs again, so that the message may end what the
-    // caller is in the middle of; a frame gone by then gets nothing. TRUE.
+    // caller is in the middle of; a frame gone by then gets nothing. A key takes the modifier
+    // keys down when it was posted along. TRUE.
     BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 
     // Active view, own message map, application.
@@ -186,6 +189,8 @@ protected:
 
 private:
     class FrameWindow;
+
+    LRESULT TranslateAcceleratorKey(UINT key);
 
     std::set<UINT> m_greyedSystemCommands;
     CView* m_pViewActive = nullptr;

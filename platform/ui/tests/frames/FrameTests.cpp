@@ -6,11 +6,13 @@
 #include "platform/mfc/RecentFileList.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/KeyState.h"
 #include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/MDIFrameWnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/UiApplication.h"
+#include "platform/ui/VirtualKeys.h"
 #include "platform/ui/tests/frames/SheetApp.h"
 #include "platform/ui/tests/frames/data/resource.h"
 #include "platform/ui/testsupport/UiTestEnvironment.h"
@@ -317,6 +319,45 @@ const FailingCommandCase kFailingCommandCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Frames, FailingCommandTest, ::testing::ValuesIn(kFailingCommandCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A key a window passes on to its frame runs the command of the frame's accelerator for it,
+// else of the main window's, with the modifier keys down when it was passed.
+struct PassedKeyCase {
+    const char* name;
+    UINT key;
+    BOOL shift;
+    const char* handler;  // null: no command ran
+    UINT id;
+};
+
+class PassedKeyTest : public FrameTest, public ::testing::WithParamInterface<PassedKeyCase> {};
+
+TEST_P(PassedKeyTest, RunsItsAcceleratorsCommand)
+{
+    const PassedKeyCase& c = GetParam();
+    NewDocument();
+    CMDIChildWnd* child = m_pFrame->MDIGetActive();
+    {
+        const CKeyStateScope keys(c.shift, FALSE, FALSE);
+        child->PostMessage(WM_KEYDOWN, c.key);
+    }
+    QCoreApplication::processEvents();
+    if (!c.handler) {
+        EXPECT_TRUE(HandledCommands().empty());
+        return;
+    }
+    EXPECT_EQ(HandledCommands(), std::vector<std::string>{std::string(c.handler) + ":" + std::to_string(c.id)});
+}
+
+const PassedKeyCase kPassedKeyCases[] = {
+    {"ChildFramesOwn", VK_F5, FALSE, "view", ID_VIEW_COMMAND},
+    {"ModifiersMustMatch", VK_F5, TRUE, nullptr, 0},
+    {"MainWindowsWhenTheChildHasNone", VK_F6, TRUE, "app", ID_APP_COMMAND},
+    {"NoAccelerator", VK_F6, FALSE, nullptr, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Frames, PassedKeyTest, ::testing::ValuesIn(kPassedKeyCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FrameTest, ApplicationCommandsWorkWithoutADocument)
