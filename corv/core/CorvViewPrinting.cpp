@@ -5,6 +5,7 @@
 #include "corv/editors/CommPortPrintGrid.h"
 #include "corv/editors/KeyboardEditor.h"
 #include "corv/editors/MiscGrid.h"
+#include "corv/editors/NormalAlarmPages.h"
 #include "corv/editors/PageGrid.h"
 #include "corv/editors/TimeEventGrid.h"
 #include "corv/editors/TimeEventPrintGrid.h"
@@ -23,6 +24,9 @@ namespace {
 // Print Preview Selection codes beyond the list: the audio group table prints only.
 constexpr int kAudioGroupsCode = 23;
 constexpr int kAlarmTypeCode = 2;
+constexpr int kNormalAlarmGroupsCode = 3;
+constexpr int kNormalAlarmMonitorsCode = 4;
+constexpr int kNormalAlarmAlarmsCode = 5;
 constexpr int kFirstLockoutCode = 10;
 constexpr int kLockoutCodes = 7;
 constexpr int kCommPortCode = 19;
@@ -82,6 +86,10 @@ std::unique_ptr<ITablePrintGrid> CCorvView::MakePrintGrid(int code)
         return PrintGridOf<CKeyboardGrid>(*document);
     case kParameterOptionsCode:
         return MakeMiscPrintGrid(*document);
+    case kNormalAlarmGroupsCode:
+    case kNormalAlarmMonitorsCode:
+    case kNormalAlarmAlarmsCode:
+        return MakeNormalAlarmPrintGrid(code, *document);
     case kTimeEventsCode: {
         auto* grid = m_pSheet != nullptr ? dynamic_cast<CTimeEventGrid*>(m_pSheet->m_timeEventPage.GetGrid()) : nullptr;
         return grid != nullptr ? std::make_unique<CTimeEventPrintGrid>(*grid)
