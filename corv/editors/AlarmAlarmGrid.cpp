@@ -567,7 +567,6 @@ void CAlarmAlarmGrid::CancelPaste()
             continue;
         OnCellChange(record->m_nRow, record->m_nCol, record->m_strSaved);
         InvalidateCell(record->m_nRow, record->m_nCol, TRUE);
-        record->m_bSaved = false;
     }
     m_bPasting = TRUE;
     m_bUndoing = undoing;
