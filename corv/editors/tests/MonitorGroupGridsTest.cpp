@@ -1,6 +1,7 @@
 // The Groups grid's and the Monitors grid's stores, column by column, the monitors that move
 // between groups, the model 6900's logical numbers, and cells that only show what is stored.
 #include "corv/editors/MonitorGroupGrids.h"
+#include "corv/editors/NormalAlarmPages.h"
 #include "corv/editors/tests/NormalAlarmFixture.h"
 
 #include <gtest/gtest.h>
@@ -218,6 +219,33 @@ TEST(AlarmGroupGrid, GroupZeroTakesTheMonitorOffTheGroupsPage)
     ASSERT_EQ(groups.TextOf(5, kGroupArmedStepColumn), "2");
     monitors.Type(2, kMonitorGroupColumn, "0");
     EXPECT_EQ(groups.TextOf(5, kGroupArmedStepColumn), "None");
+}
+
+TEST(NormalAlarmPrintGrid, EachCodePrintsItsTable)
+{
+    const struct {
+        int code;
+        int columns;
+        int rows;  // data rows
+        int row;
+        int column;
+        const char* text;
+    } cases[] = {
+        {3, kGroupColumns, 12, 2, kGroupArmedStepColumn, "4"},
+        {4, kMonitorColumns, 8, 4, kMonitorGroupColumn, "2"},
+        {5, 17 + 12, 6, 1, kAlarmFirstCameraColumn, "10"},
+    };
+    for (const auto& c : cases) {
+        CNormalAlarmTables tables;
+        tables.Join(4, 2, TRUE, 0);
+        std::unique_ptr<ITablePrintGrid> grid = MakeNormalAlarmPrintGrid(c.code, tables.base.document);
+        ASSERT_NE(grid, nullptr) << c.code;
+        EXPECT_EQ(grid->GetColCount(), c.columns) << c.code;
+        EXPECT_EQ(grid->GetRowCount(), c.rows) << c.code;
+        EXPECT_EQ(grid->GetPrintText(c.row, c.column), c.text) << c.code;
+    }
+    CNormalAlarmTables tables;
+    EXPECT_EQ(MakeNormalAlarmPrintGrid(6, tables.base.document), nullptr);
 }
 
 }  // namespace

@@ -2,22 +2,20 @@
 // Groups, Monitors and Alarms pages opened on the remembered page, the tab indexes it keeps
 // for the view, the pages' buttons on and off the model 6900, the Alarms grid made again
 // after alarms changed type, and the default widths of the Groups grid.
-#include "corv/editors/NormalAlarmPge.h"
-#include "corv/editors/tests/NormalAlarmFixture.h"
+#include "corv/editors/tests/dialogs/NormalAlarmHost.h"
 
-#include "corv/core/model/tests/ModelFixture.h"
-#include "corv/editors/EditorDocument.h"
-#include "corv/gridkit/GridSize.h"
 #include "corv/gridkit/GridWindowClass.h"
-#include "corv/tables/ControllerInterfaces.h"
 
-#include "platform/mfc/WinApp.h"
-#include "platform/ui/FrameWnd.h"
 #include "platform/ui/Rect.h"
 #include "platform/ui/UiApplication.h"
 #include "platform/ui/WindowStyles.h"
 
 #include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
 
 #include <cstdlib>
 #include <memory>
@@ -26,58 +24,8 @@ namespace corvane::corv {
 
 namespace {
 
-using editors_test::CNormalAlarmTables;
-
-class CTestApp : public CWinApp {};
-
-class CTestEditorDocument : public CEditorDocument {
-public:
-    explicit CTestEditorDocument(SHORT model) : tables(model) {}
-    ~CTestEditorDocument()
-    {
-        onLineSetup->InternalRelease();
-        backUp->InternalRelease();
-    }
-
-    CConfigurationDocument& GetConfiguration() override { return tables.base.document; }
-    COnLineSetup& GetOnLineSetup() override { return *onLineSetup; }
-    CBackUpController& GetBackUpController() override { return *backUp; }
-    CGridSize& GetGridSize() override { return tables.base.sizes; }
-    BOOL SuspendStatusApplication() override { return TRUE; }
-    void ResumeStatusApplication() override {}
-    std::vector<CString>& GetHostList() override { return hosts; }
-    void SetupCommPort(HWND) override {}
-    void GoOnLine(LPDISPATCH, LONG) override {}
-    CString FormatDate(const CTime&) const override { return CString(); }
-    CString FormatTime(const CTime&) const override { return CString(); }
-    BOOL ParseDate(LPCTSTR, CTime&) const override { return FALSE; }
-    BOOL ParseTime(LPCTSTR, CTime&) const override { return FALSE; }
-    void SetMonitorBroadcastMessage(LPDISPATCH, LONG, LPCTSTR) override {}
-    void ExecuteAlarmGuide(SHORT page) override { wizardPage = page; }
-    BOOL& RefreshAlarmGroupPage() override { return refreshGroups; }
-    BOOL& RefreshAlarmMonitorPage() override { return refreshMonitors; }
-
-    CNormalAlarmTables tables;
-    COnLineSetup* onLineSetup = new COnLineSetup(&tables.base.document);
-    CBackUpController* backUp = new CBackUpController(&tables.base.document);
-    std::vector<CString> hosts;
-    SHORT wizardPage = -1;
-    BOOL refreshGroups = FALSE;
-    BOOL refreshMonitors = FALSE;
-};
-
-// The view's side as the pages see it.
-class CHostFrame : public CFrameWnd, public CEditorHostStub {
-public:
-    explicit CHostFrame(SHORT model) : document(model) {}
-
-    CEditorDocument* GetEditorDocument() override { return &document; }
-    SHORT GetSystemModel() const override { return document.tables.base.document.systemModel; }
-    void NotePageLeft() override { pageLeft = TRUE; }
-
-    CTestEditorDocument document;
-    BOOL pageLeft = FALSE;
-};
+using normal_alarm_test::CHostFrame;
+using normal_alarm_test::CTestApp;
 
 // A page before the Normal tab, as the alarm sheet's Type tab stands there.
 class CFirstPage : public CPropertyPage {
@@ -236,6 +184,54 @@ TEST_F(NormalAlarmSheetTest, AcknowledgeKeyboardColumnWidensWithTheKeyboards)
         EXPECT_NEAR(grid.GetColWidth(kGroupKeyboardsColumn), units * unit, unit / 2) << keyboards;
         EXPECT_NEAR(grid.GetColWidth(kGroupCaptureTimeColumn), 10 * unit, unit / 2) << keyboards;
         EXPECT_FALSE(m_pHost->document.tables.base.sizes.InitWidths(18));
+    }
+}
+
+// The warning answered as the test says.
+class CAnsweredConfigDlg : public CNormalAlarmConfigDlg {
+public:
+    explicit CAnsweredConfigDlg(int answer) : m_nAnswer(answer) {}
+    int warnings = 0;
+
+protected:
+    int ConfirmChange() override
+    {
+        ++warnings;
+        return m_nAnswer;
+    }
+
+private:
+    int m_nAnswer;
+};
+
+TEST(NormalAlarmConfigDlgTest, OkAfterTheWarningGivesTheChosenSetUp)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    EnsureUiApplication();
+    const struct {
+        int radio;  // 0: as the dialog opens
+        int warning;
+        INT_PTR result;
+        SHORT mode;
+    } cases[] = {
+        {0, IDOK, IDOK, 0},
+        {IDC_NORMAL_ALARM_AUTOBUILD, IDOK, IDOK, 1},
+        {IDC_NORMAL_ALARM_DISPLAY, IDOK, IDOK, 2},
+        {IDC_NORMAL_ALARM_DISPLAY, IDCANCEL, IDCANCEL, 0},
+    };
+    for (const auto& c : cases) {
+        CAnsweredConfigDlg dialog(c.warning);
+        QTimer::singleShot(0, qApp, [&dialog, &c] {
+            EXPECT_TRUE(dialog.IsDlgButtonChecked(IDC_NORMAL_ALARM_BASIC));
+            if (c.radio != 0)
+                dialog.CheckRadioButton(IDC_NORMAL_ALARM_BASIC, IDC_NORMAL_ALARM_DISPLAY, c.radio);
+            dialog.OnControlCommand(IDC_NORMAL_ALARM_OK);
+        });
+        EXPECT_EQ(dialog.DoModal(), c.result) << c.radio;
+        EXPECT_EQ(dialog.warnings, 1) << c.radio;
+        if (c.result == IDOK) {
+            EXPECT_EQ(dialog.m_nMode, c.mode) << c.radio;
+        }
     }
 }
 
