@@ -144,6 +144,26 @@ TEST_F(CorvViewPrintTest, PrintingTheParameterTablesWritesTheCommPortAndOptionsT
         EXPECT_NE(text.find(printed), std::string::npos) << printed << " in\n" << text;
 }
 
+TEST_F(CorvViewPrintTest, PrintingTheAlarmTablesWritesTheNormalAlarmSheetsTables)
+{
+    CCorvView& view = NewDocumentView();
+    const fs::path file = fs::temp_directory_path() / ("corv-print-alarms-" + std::to_string(::getpid()) + ".pdf");
+    WhenReady([] { return ActiveDialog() != nullptr; },
+              [] {
+                  CDialog& transfer = *ActiveDialog();
+                  transfer.CheckDlgButton(IDC_ALARM_TABLES, BST_CHECKED);
+                  Click(transfer, IDC_TRANSFER_ACTION);
+              });
+    QueuePrintDialogAnswer(IDOK);
+    QueueFileDialogAnswer(file.c_str());
+    view.OnFilePrintTables();
+    const std::string text = PdfText(file);
+    fs::remove(file);
+    // The Groups, Monitors and Alarms grids, each with its own columns.
+    for (const char* printed : {"Armed Step Monitors", "Capture Time", "Monitor #", "Instruction File", "Camera 1"})
+        EXPECT_NE(text.find(printed), std::string::npos) << printed << " in\n" << text;
+}
+
 TEST_F(CorvViewPrintTest, ThePreviewShowsTheTableChosenAndACancelledChoiceShowsNone)
 {
     CCorvView& view = NewDocumentView();
