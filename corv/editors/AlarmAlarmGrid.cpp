@@ -356,9 +356,7 @@ void CAlarmAlarmGrid::InitializeColWidths()
 void CAlarmAlarmGrid::OnGetFixedCellText(int row, int column, CString& text)
 {
     if (row != 0) {
-        text = column == 0 ? Decimal(GetIconPhysicalNumber(row)) : CString();
-        if (column != 0)
-            OnGetCellText(row, column, text);
+        OnGetCellText(row, column, text);
         return;
     }
     static const UINT kFixedHeaders[] = {IDS_NA_ALARM_NUMBER, IDS_NA_ICON, IDS_NA_ID_ENABLE, IDS_NA_ID_TEXT,
@@ -522,6 +520,10 @@ void CAlarmAlarmGrid::ConfigureInstructionFile(int row, CAlarm& alarm, CString t
         return;
     }
     const CString path = text.IsEmpty() ? CString() : ResolveInstructionPath(text, InstructionFolder());
+    if (!text.IsEmpty() && path.IsEmpty()) {
+        Refuse(Text(IDS_NA_INSTRUCTION_CREATE_FAILED));
+        return;
+    }
     // An undo, or the rollback of a cancelled paste, puts back a path: it asks nothing.
     if (!path.IsEmpty() && !m_bUndoing && !InstructionFileExists(path)) {
         switch (Ask(IDS_NA_CREATE_INSTRUCTION_FILE, IDS_NA_WARNING, MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {

@@ -87,6 +87,9 @@ CString ResolveInstructionPath(const CString& name, const CString& folder)
 {
     const std::string text(name.GetString());
     const std::string base(folder.GetString());
+    // Without an instruction folder only a full path names a place.
+    if (base.empty() && (text.empty() || text[0] != '/' || ClimbsUp(text)))
+        return CString();
     if (text.find('/') == std::string::npos)
         return CString((base + "/" + text).c_str());
     if (ClimbsUp(text))

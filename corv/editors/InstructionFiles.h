@@ -16,7 +16,8 @@ BOOL IsValidInstructionName(const CString& name);
 
 // Where a name entered for an alarm puts its file: a bare or relative name goes under folder; a
 // missing folder is made only inside folder, and a file named into a missing folder elsewhere
-// goes straight into folder.
+// goes straight into folder. Without a folder, only a full path gives a path; anything else
+// gives an empty one.
 CString ResolveInstructionPath(const CString& name, const CString& folder);
 
 // What the alarm grid shows for path: the bare file name when it lies in folder (in any case),

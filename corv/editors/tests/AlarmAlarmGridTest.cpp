@@ -271,6 +271,18 @@ TEST(AlarmAlarmGrid, InstructionFileThatCannotBeMadeIsRefused)
         EXPECT_EQ(grid.beeps, 1) << answer;
         EXPECT_TRUE(grid.opened.empty()) << answer;
     }
+    // Without an instruction folder a bare name has nowhere to go; a full path still does.
+    CNormalAlarmTables tables;
+    CStatusHost host;
+    CAlarmTestGrid grid(tables.base, host);
+    grid.answers = {IDNO};
+    grid.Type(1, kAlarmInstructionColumn, "new.txt");
+    EXPECT_EQ(tables.Alarm(1).GetInstructionPathText(), "");
+    EXPECT_EQ(host.status, "The instruction file can not be created");
+    EXPECT_EQ(grid.asked, 0);
+    grid.Type(1, kAlarmInstructionColumn, Text(scratch.path / "full.txt"));
+    EXPECT_EQ(tables.Alarm(1).GetInstructionPathText(), Text(scratch.path / "full.txt"));
+    EXPECT_EQ(grid.TextOf(1, kAlarmInstructionColumn), Text(scratch.path / "full.txt"));
 }
 
 TEST(AlarmAlarmGrid, PasteAsksForEachNewFileAndCancelChangesNothing)
