@@ -740,10 +740,15 @@ void CAlarmAlarmGrid::RightButtonDown(UINT flags, int x, int y)
         return;
     if (OnRButtonDownFill(flags, x, y))
         return;
-    CAlarm* alarm = AlarmOf(hit.m_nRow);
+    RightClickCell(hit.m_nRow, hit.m_nCol);
+}
+
+void CAlarmAlarmGrid::RightClickCell(int row, int column)
+{
+    CAlarm* alarm = AlarmOf(row);
     if (alarm == nullptr)
         return;
-    switch (hit.m_nCol) {
+    switch (column) {
     case kAlarmIconColumn:
         alarm->FireConfigureIcon();
         break;
@@ -752,11 +757,10 @@ void CAlarmAlarmGrid::RightButtonDown(UINT flags, int x, int y)
         std::vector<SHORT> chars = WideTitleOf(*alarm, length);
         if (length == 0 || !EditTitleCharacters(chars))
             return;
-        SaveSingleCellForUndo(hit.m_nRow, kAlarmIdTextColumn);
-        m_rememberedTitles.at(static_cast<size_t>(m_rows[static_cast<size_t>(hit.m_nRow - 1)])) = WideTitleOf(*alarm,
-                                                                                                              length);
+        SaveSingleCellForUndo(row, kAlarmIdTextColumn);
+        m_rememberedTitles.at(static_cast<size_t>(m_rows[static_cast<size_t>(row - 1)])) = WideTitleOf(*alarm, length);
         alarm->SetWideChars(chars);
-        InvalidateCell(hit.m_nRow, kAlarmIdTextColumn, TRUE);
+        InvalidateCell(row, kAlarmIdTextColumn, TRUE);
         break;
     }
     case kAlarmInstructionColumn:

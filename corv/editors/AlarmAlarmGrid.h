@@ -170,6 +170,8 @@ public:
     // The right button: a fill, else the icon's configuration, the title's special
     // characters or the instruction file in the text editor.
     void RightButtonDown(UINT flags, int x, int y);
+    // What the right button does on a data cell that no fill took.
+    void RightClickCell(int row, int column);
 
 protected:
     void OnRButtonDown(UINT flags, POINT point) override;

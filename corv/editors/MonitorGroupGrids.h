@@ -116,14 +116,14 @@ public:
 
     void ShowStatus(const CString& text);
     void Refuse(const CString& text);
+    // A right click that no fill took, on a data cell.
+    virtual void OnRightClickCell(int, int) {}
 
 protected:
     void BindSizes(CConfigurationDocument* document, CGridSize* sizes, int kind);
     // Default widths in units while the document's first-layout flag for the grid is set.
     void ApplyDefaultWidths(const std::vector<int>& units);
     void OnRButtonDown(UINT flags, POINT point) override;
-    // A right click that no fill took, on a data cell.
-    virtual void OnRightClickCell(int, int) {}
 
     CEditorHost* m_pHost;
     CConfigurationDocument* m_pDocument = nullptr;
@@ -151,8 +151,9 @@ public:
     void GridOnLButtonDown(UINT flags, int x, int y) override;
     void GridOnLButtonUp(UINT flags, int x, int y) override;
 
-protected:
     void OnRightClickCell(int row, int column) override;
+
+protected:
     // The capture time dialog over seconds with its limit; TRUE with the new time on OK.
     virtual BOOL EditCaptureTime(int& seconds, int limit);
 

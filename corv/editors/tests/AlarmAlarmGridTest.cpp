@@ -29,6 +29,8 @@ public:
     int asked = 0;
     std::vector<CString> opened;
     CString folder;
+    // The special characters' dialog gives this title on OK; empty: Cancel.
+    std::vector<SHORT> title;
 
 protected:
     int Ask(UINT, UINT, UINT) override
@@ -41,6 +43,14 @@ protected:
         return answer;
     }
     CString InstructionFolder() override { return folder; }
+    BOOL EditTitleCharacters(std::vector<SHORT>& chars) override
+    {
+        if (title.empty())
+            return FALSE;
+        chars.assign(title.begin(), title.end());
+        chars.resize(8, SHORT(' '));
+        return TRUE;
+    }
     BOOL OpenInEditor(const CString& path) override
     {
         opened.push_back(path);
@@ -180,6 +190,32 @@ TEST(AlarmAlarmGrid, ListsOnlyNormalAlarmsAndDrawingChangesNothing)
             grid.TextOf(row, column);
     }
     EXPECT_FALSE(tables.base.document.alarms->IsModified());
+}
+
+TEST(AlarmAlarmGrid, RightClickOpensTheInstructionFileAndEditsTheTitlesCharacters)
+{
+    CNormalAlarmTables tables;
+    CStatusHost host;
+    CAlarmTestGrid grid(tables.base, host);
+    // Without a file there is nothing to open.
+    grid.RightClickCell(1, kAlarmInstructionColumn);
+    EXPECT_EQ(grid.asked, 1);
+    EXPECT_EQ(grid.beeps, 1);
+    EXPECT_TRUE(grid.opened.empty());
+    // A path with blanks reaches the editor whole.
+    tables.Alarm(1).SetInstructionText("/tmp/alarm notes/first alarm.txt");
+    grid.RightClickCell(1, kAlarmInstructionColumn);
+    ASSERT_EQ(grid.opened.size(), 1u);
+    EXPECT_EQ(grid.opened[0], "/tmp/alarm notes/first alarm.txt");
+
+    const CString before = grid.TextOf(2, kAlarmIdTextColumn);
+    grid.title = {'A', 0xC4, 'B'};
+    grid.RightClickCell(2, kAlarmIdTextColumn);
+    std::vector<SHORT> chars(8);
+    tables.Alarm(2).GetWideChars(chars);
+    EXPECT_EQ(chars[1], SHORT(0xC4));
+    grid.OnEditUndo();
+    EXPECT_EQ(grid.TextOf(2, kAlarmIdTextColumn), before);
 }
 
 struct InstructionCase {

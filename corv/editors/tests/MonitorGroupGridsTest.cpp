@@ -13,7 +13,29 @@ namespace {
 using editors_test::CNormalAlarmTables;
 using editors_test::CStatusHost;
 
-using CGroupTestGrid = editors_test::CTestedGrid<CCustomAlarmGrid>;
+// The capture time dialog answered as the test says: OK with a time, or Cancel.
+class CAnsweredGroupGrid : public CCustomAlarmGrid {
+public:
+    using CCustomAlarmGrid::CCustomAlarmGrid;
+
+    bool ok = true;
+    int answer = 0;
+    int shown = 0;
+    int shownLimit = 0;
+
+protected:
+    BOOL EditCaptureTime(int& seconds, int limit) override
+    {
+        shown = seconds;
+        shownLimit = limit;
+        if (!ok)
+            return FALSE;
+        seconds = answer;
+        return TRUE;
+    }
+};
+
+using CGroupTestGrid = editors_test::CTestedGrid<CAnsweredGroupGrid>;
 using CMonitorTestGrid = editors_test::CTestedGrid<CAlarmGroupGrid>;
 
 struct StoreCase {
@@ -133,6 +155,34 @@ TEST(CustomAlarmGrid, Model6900ListsLogicalMonitorNumbers)
         EXPECT_EQ(host.status, c.status) << c.text;
         EXPECT_EQ(grid.beeps, c.beep ? 1 : 0) << c.text;
     }
+}
+
+TEST(CustomAlarmGrid, RightClickOnCaptureTimeOpensItsDialog)
+{
+    CNormalAlarmTables tables;
+    tables.Group(3).SetAlarmCaptureTime(75);
+    CStatusHost host;
+    CGroupTestGrid grid(tables.base, host);
+    grid.ok = false;
+    grid.OnRightClickCell(3, kGroupCaptureTimeColumn);
+    EXPECT_EQ(grid.shown, 75);
+    EXPECT_EQ(grid.shownLimit, 99 * 60);
+    EXPECT_EQ(tables.Group(3).GetAlarmCaptureTime(), 75);
+    EXPECT_EQ(host.status, "");
+
+    grid.ok = true;
+    grid.answer = -1;
+    grid.OnRightClickCell(3, kGroupCaptureTimeColumn);
+    EXPECT_EQ(grid.TextOf(3, kGroupCaptureTimeColumn), "Forever");
+    EXPECT_EQ(host.status, "Alarm Capture Time modified successfully");
+    // The dialog's change is undone like a typed one.
+    grid.OnEditUndo();
+    EXPECT_EQ(tables.Group(3).GetAlarmCaptureTime(), 75);
+
+    // Other columns open nothing.
+    grid.shown = 0;
+    grid.OnRightClickCell(3, kGroupDwellTimeColumn);
+    EXPECT_EQ(grid.shown, 0);
 }
 
 TEST(CustomAlarmGrid, DrawingChangesNothing)
