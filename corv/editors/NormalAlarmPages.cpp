@@ -10,6 +10,7 @@
 
 #include "corv/core/model/ConfigurationDocument.h"
 
+#include "platform/ui/DC.h"
 #include "platform/ui/MessageBox.h"
 
 namespace corvane::corv {
@@ -56,7 +57,26 @@ CNormalAlarmConfigDlg::CNormalAlarmConfigDlg(CWnd* parent) : CDialog(IDD_NORMAL_
 BOOL CNormalAlarmConfigDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    if (m_brushFace.GetSafeHandle() == nullptr)
+        m_brushFace.CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
     CheckRadioButton(IDC_NORMAL_ALARM_BASIC, IDC_NORMAL_ALARM_DISPLAY, IDC_NORMAL_ALARM_BASIC);
+    return TRUE;
+}
+
+HBRUSH CNormalAlarmConfigDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
+{
+    if (nCtlColor != CTLCOLOR_STATIC && nCtlColor != CTLCOLOR_DLG)
+        return CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
+    pDC->SetBkColor(GetSysColor(COLOR_BTNFACE));
+    return m_brushFace.GetSafeHandle();
+}
+
+BOOL CNormalAlarmConfigDlg::OnEraseBkgnd(CDC* pDC)
+{
+    RECT client{};
+    if (!GetClientRect(m_hWnd, &client))
+        return FALSE;
+    pDC->FillSolidRect(client, GetSysColor(COLOR_BTNFACE));
     return TRUE;
 }
 

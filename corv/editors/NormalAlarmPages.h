@@ -12,6 +12,7 @@
 #include "corv/gridkit/PropPage.h"
 #include "corv/gridkit/TablePrintGrid.h"
 
+#include "platform/ui/Brush.h"
 #include "platform/ui/Dialog.h"
 
 #include <memory>
@@ -75,8 +76,14 @@ public:
 protected:
     BOOL OnInitDialog() override;
     BOOL OnCommand(UINT id) override;
+    // The dialog and its texts stand on the button face.
+    HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) override;
+    BOOL OnEraseBkgnd(CDC* pDC) override;
     // The warning before all three tables change; IDOK to go on.
     virtual int ConfirmChange();
+
+private:
+    CBrush m_brushFace;
 };
 
 // What the three pages share: the buttons, the transfers, Auto Set... and the wizard.
