@@ -9,6 +9,7 @@
 #include "corv/editors/KeyboardEditor.h"
 #include "corv/editors/MiscGrid.h"
 #include "corv/editors/MonitorEditor.h"
+#include "corv/editors/NormalAlarmPages.h"
 #include "corv/editors/PageGrid.h"
 #include "corv/editors/RightsGrid.h"
 #include "corv/editors/ServiceRequestEditor.h"
@@ -32,6 +33,9 @@ constexpr int kAudioGroupsCode = 23;
 constexpr int kAlarmTypeCode = 2;
 constexpr int kSwitchAlarmsCode = 6;
 constexpr int kCustomAlarmsCode = 7;
+constexpr int kNormalAlarmGroupsCode = 3;
+constexpr int kNormalAlarmMonitorsCode = 4;
+constexpr int kNormalAlarmAlarmsCode = 5;
 constexpr int kFirstLockoutCode = 10;
 constexpr int kLockoutCodes = 7;
 constexpr int kCommPortCode = 19;
@@ -131,6 +135,10 @@ std::unique_ptr<ITablePrintGrid> CCorvView::MakePrintGrid(int code)
         grid->ShowConfiguredMonitorRows();
         return std::make_unique<CEnginePrintGrid>(std::move(grid));
     }
+    case kNormalAlarmGroupsCode:
+    case kNormalAlarmMonitorsCode:
+    case kNormalAlarmAlarmsCode:
+        return MakeNormalAlarmPrintGrid(code, *document);
     case kTimeEventsCode: {
         auto* grid = m_pSheet != nullptr ? dynamic_cast<CTimeEventGrid*>(m_pSheet->m_timeEventPage.GetGrid()) : nullptr;
         return grid != nullptr ? std::make_unique<CTimeEventPrintGrid>(*grid)

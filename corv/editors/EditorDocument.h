@@ -47,6 +47,11 @@ public:
     // The alarm set-up wizard on its page page; a failure shows the system's message.
     virtual void ExecuteAlarmGuide(SHORT page) = 0;
 
+    // The model 6900's monitor numbering changed: the normal alarm sheet's Groups and
+    // Monitors pages make their grids again when next shown, and clear their flag.
+    virtual BOOL& RefreshAlarmGroupPage() = 0;
+    virtual BOOL& RefreshAlarmMonitorPage() = 0;
+
 protected:
     ~CEditorDocument() = default;
 };

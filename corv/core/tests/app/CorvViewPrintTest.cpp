@@ -207,8 +207,11 @@ TEST_F(CorvViewPrintTest, PrintingTheAlarmTablesWritesTheTypesAndTheTablesOfTheT
     view.OnFilePrintTables();
     const std::string text = PdfText(file);
     fs::remove(file);
+    // The type table, each type's own tables, and the normal alarm sheet's Groups, Monitors
+    // and Alarms grids with their columns.
     for (const char* printed : {"Alarm Type Table", "Switch", "Custom", "Switch Alarm Table", "Receiver/Driver",
-                                "Monitor 1", "Custom Alarm Table", "Activation Action", "CALL 77"})
+                                "Monitor 1", "Custom Alarm Table", "Activation Action", "CALL 77",
+                                "Armed Step Monitors", "Capture Time", "Monitor #", "Instruction File", "Camera 1"})
         EXPECT_NE(text.find(printed), std::string::npos) << printed << " in\n" << text;
 }
 

@@ -58,6 +58,10 @@ public:
     BOOL ParseTime(LPCTSTR, CTime&) const override { return FALSE; }
     void SetMonitorBroadcastMessage(LPDISPATCH, LONG, LPCTSTR) override {}
     void ExecuteAlarmGuide(SHORT) override {}
+    BOOL& RefreshAlarmGroupPage() override { return refreshAlarmGroupPage; }
+    BOOL& RefreshAlarmMonitorPage() override { return refreshAlarmMonitorPage; }
+    BOOL refreshAlarmGroupPage = FALSE;
+    BOOL refreshAlarmMonitorPage = FALSE;
 
     // Offers only the options of rows, with limit monitors.
     void Offer(std::initializer_list<int> rows, LONG monitors = 16)

@@ -103,6 +103,10 @@ public:
     }
     void SetMonitorBroadcastMessage(LPDISPATCH, LONG, LPCTSTR) override {}
     void ExecuteAlarmGuide(SHORT) override {}
+    BOOL& RefreshAlarmGroupPage() override { return refreshAlarmGroupPage; }
+    BOOL& RefreshAlarmMonitorPage() override { return refreshAlarmMonitorPage; }
+    BOOL refreshAlarmGroupPage = FALSE;
+    BOOL refreshAlarmMonitorPage = FALSE;
 
     // ---- CEditorHost ----
     CEditorDocument* GetEditorDocument() override { return this; }
