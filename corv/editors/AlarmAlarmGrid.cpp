@@ -77,16 +77,16 @@ IMPLEMENT_DYNCREATE(CAlarmCamera1Edit, CAlarmCameraEdit)
 IMPLEMENT_DYNCREATE(CAlarmCamera2Edit, CAlarmCameraEdit)
 IMPLEMENT_DYNCREATE(CAlarmCamera3Edit, CAlarmCameraEdit)
 IMPLEMENT_DYNCREATE(CAlarmCamera4Edit, CAlarmCameraEdit)
-IMPLEMENT_DYNAMIC(CReceiverCmdCombo, CDropDownListCell)
-IMPLEMENT_DYNCREATE(CReceiverCmd1Combo, CReceiverCmdCombo)
-IMPLEMENT_DYNCREATE(CReceiverCmd2Combo, CReceiverCmdCombo)
-IMPLEMENT_DYNCREATE(CReceiverCmd3Combo, CReceiverCmdCombo)
-IMPLEMENT_DYNCREATE(CReceiverCmd4Combo, CReceiverCmdCombo)
-IMPLEMENT_DYNAMIC(CReceiverDataCombo, CDropDownListCell)
-IMPLEMENT_DYNCREATE(CReceiverData1Combo, CReceiverDataCombo)
-IMPLEMENT_DYNCREATE(CReceiverData2Combo, CReceiverDataCombo)
-IMPLEMENT_DYNCREATE(CReceiverData3Combo, CReceiverDataCombo)
-IMPLEMENT_DYNCREATE(CReceiverData4Combo, CReceiverDataCombo)
+IMPLEMENT_DYNAMIC(CReceiverCmdSlotCombo, CDropDownListCell)
+IMPLEMENT_DYNCREATE(CReceiverCmd1Combo, CReceiverCmdSlotCombo)
+IMPLEMENT_DYNCREATE(CReceiverCmd2Combo, CReceiverCmdSlotCombo)
+IMPLEMENT_DYNCREATE(CReceiverCmd3Combo, CReceiverCmdSlotCombo)
+IMPLEMENT_DYNCREATE(CReceiverCmd4Combo, CReceiverCmdSlotCombo)
+IMPLEMENT_DYNAMIC(CReceiverDataSlotCombo, CDropDownListCell)
+IMPLEMENT_DYNCREATE(CReceiverData1Combo, CReceiverDataSlotCombo)
+IMPLEMENT_DYNCREATE(CReceiverData2Combo, CReceiverDataSlotCombo)
+IMPLEMENT_DYNCREATE(CReceiverData3Combo, CReceiverDataSlotCombo)
+IMPLEMENT_DYNCREATE(CReceiverData4Combo, CReceiverDataSlotCombo)
 IMPLEMENT_DYNAMIC(CAlarmAlarmGrid, CIconGridCtrl)
 
 void CAlarmIconEdit::BeginEdit(BOOL) {}
@@ -138,7 +138,7 @@ void CAlarmCameraEdit::CreateEditor(CGridEngine& parent)
             editor->EnableWindow(FALSE);
 }
 
-void CReceiverCmdCombo::CreateEditor(CGridEngine& parent)
+void CReceiverCmdSlotCombo::CreateEditor(CGridEngine& parent)
 {
     m_pList = ListOver(parent, m_nRow, m_nCol);
     CAlarmAlarmGrid* grid = AlarmGridOf(&parent);
@@ -150,7 +150,7 @@ void CReceiverCmdCombo::CreateEditor(CGridEngine& parent)
     m_pList->SetCurSel(-1);
 }
 
-void CReceiverDataCombo::CreateEditor(CGridEngine& parent)
+void CReceiverDataSlotCombo::CreateEditor(CGridEngine& parent)
 {
     m_pList = ListOver(parent, m_nRow, m_nCol);
     CAlarmAlarmGrid* grid = AlarmGridOf(&parent);

@@ -79,43 +79,43 @@ class CAlarmCamera4Edit : public CAlarmCameraEdit {
     DECLARE_DYNCREATE(CAlarmCamera4Edit)
 };
 
-class CReceiverCmdCombo : public CDropDownListCell {
-    DECLARE_DYNAMIC(CReceiverCmdCombo)
+class CReceiverCmdSlotCombo : public CDropDownListCell {
+    DECLARE_DYNAMIC(CReceiverCmdSlotCombo)
 
 public:
     // The function names, or a disabled list while the slot's camera is not set.
     void CreateEditor(CGridEngine& parent) override;
 };
-class CReceiverCmd1Combo : public CReceiverCmdCombo {
+class CReceiverCmd1Combo : public CReceiverCmdSlotCombo {
     DECLARE_DYNCREATE(CReceiverCmd1Combo)
 };
-class CReceiverCmd2Combo : public CReceiverCmdCombo {
+class CReceiverCmd2Combo : public CReceiverCmdSlotCombo {
     DECLARE_DYNCREATE(CReceiverCmd2Combo)
 };
-class CReceiverCmd3Combo : public CReceiverCmdCombo {
+class CReceiverCmd3Combo : public CReceiverCmdSlotCombo {
     DECLARE_DYNCREATE(CReceiverCmd3Combo)
 };
-class CReceiverCmd4Combo : public CReceiverCmdCombo {
+class CReceiverCmd4Combo : public CReceiverCmdSlotCombo {
     DECLARE_DYNCREATE(CReceiverCmd4Combo)
 };
 
-class CReceiverDataCombo : public CDropDownListCell {
-    DECLARE_DYNAMIC(CReceiverDataCombo)
+class CReceiverDataSlotCombo : public CDropDownListCell {
+    DECLARE_DYNAMIC(CReceiverDataSlotCombo)
 
 public:
     // The data of the slot's current function; disabled for a function without any.
     void CreateEditor(CGridEngine& parent) override;
 };
-class CReceiverData1Combo : public CReceiverDataCombo {
+class CReceiverData1Combo : public CReceiverDataSlotCombo {
     DECLARE_DYNCREATE(CReceiverData1Combo)
 };
-class CReceiverData2Combo : public CReceiverDataCombo {
+class CReceiverData2Combo : public CReceiverDataSlotCombo {
     DECLARE_DYNCREATE(CReceiverData2Combo)
 };
-class CReceiverData3Combo : public CReceiverDataCombo {
+class CReceiverData3Combo : public CReceiverDataSlotCombo {
     DECLARE_DYNCREATE(CReceiverData3Combo)
 };
-class CReceiverData4Combo : public CReceiverDataCombo {
+class CReceiverData4Combo : public CReceiverDataSlotCombo {
     DECLARE_DYNCREATE(CReceiverData4Combo)
 };
 

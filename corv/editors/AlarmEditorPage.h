@@ -12,8 +12,6 @@ class CAlarm;
 class CAlarmSht;
 class CConfigurationDocument;
 
-inline constexpr int IDC_PAGE_WIZARD = 1396;
-
 // The alarm types, as the alarm stores them.
 inline constexpr SHORT kNormalAlarm = 0;
 inline constexpr SHORT kSwitchAlarm = 1;

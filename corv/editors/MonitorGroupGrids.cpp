@@ -560,12 +560,12 @@ void CCustomAlarmGrid::GridOnLButtonUp(UINT flags, int x, int y)
 CAlarmGroupGrid::CAlarmGroupGrid(CEditorHost* host) : CNormalAlarmGridBase(host)
 {
     m_nMaxRows = 1;
-    m_nMaxColumns = kMonitorColumns;
+    m_nMaxColumns = kAlarmMonitorColumns;
     SetFixedRowClass(0, RUNTIME_CLASS(CHeaderCell));
     SetFixedColumnClass(0, RUNTIME_CLASS(CHeaderCell));
-    SetColumnClass(kMonitorGroupColumn, RUNTIME_CLASS(CAlmGroupEdit));
-    SetColumnClass(kMonitorArmColumn, RUNTIME_CLASS(CCheckBoxCell));
-    SetColumnClass(kMonitorTypeColumn, RUNTIME_CLASS(CAlmTypeCombo));
+    SetColumnClass(kAlarmMonitorGroupColumn, RUNTIME_CLASS(CAlmGroupEdit));
+    SetColumnClass(kAlarmMonitorArmColumn, RUNTIME_CLASS(CCheckBoxCell));
+    SetColumnClass(kAlarmMonitorTypeColumn, RUNTIME_CLASS(CAlmTypeCombo));
 }
 
 void CAlarmGroupGrid::BindTo(CConfigurationDocument* document, CGridSize* sizes)
@@ -608,9 +608,9 @@ void CAlarmGroupGrid::InitializeColWidths()
 
 void CAlarmGroupGrid::OnGetFixedCellText(int row, int column, CString& text)
 {
-    static const UINT kHeaders[kMonitorColumns] = {IDS_NA_MONITOR_NUMBER, IDS_NA_GROUP, IDS_NA_ARM, IDS_NA_TYPE};
+    static const UINT kHeaders[kAlarmMonitorColumns] = {IDS_NA_MONITOR_NUMBER, IDS_NA_GROUP, IDS_NA_ARM, IDS_NA_TYPE};
     if (row == 0)
-        text = column >= 0 && column < kMonitorColumns ? Text(kHeaders[column]) : CString();
+        text = column >= 0 && column < kAlarmMonitorColumns ? Text(kHeaders[column]) : CString();
     else
         OnGetCellText(row, column, text);
 }
@@ -622,16 +622,16 @@ void CAlarmGroupGrid::OnGetCellText(int row, int column, CString& text)
     if (monitor == nullptr)
         return;
     switch (column) {
-    case kMonitorNumberColumn:
+    case kAlarmMonitorNumberColumn:
         text = Decimal(IsModel6900() ? monitor->GetLogicalNumber() : row);
         break;
-    case kMonitorGroupColumn:
+    case kAlarmMonitorGroupColumn:
         text = Decimal(monitor->GetMonitorGroupValue());
         break;
-    case kMonitorArmColumn:
+    case kAlarmMonitorArmColumn:
         text = monitor->IsArmed() ? "1" : "0";
         break;
-    case kMonitorTypeColumn:
+    case kAlarmMonitorTypeColumn:
         // A mode the switcher does not know shows as step; it is left as it is.
         text = Text(monitor->GetAlarmResponseModeValue() == 1 ? IDS_NA_REVIEW : IDS_NA_STEP);
         break;
@@ -646,7 +646,7 @@ void CAlarmGroupGrid::OnCellChange(int row, int column, const CString& text)
     if (monitor == nullptr)
         return;
     switch (column) {
-    case kMonitorGroupColumn: {
+    case kAlarmMonitorGroupColumn: {
         if (!text.IsEmpty() && !IsDigits(text)) {
             Refuse(Text(IDS_NA_GROUP_NUMERIC));
             return;
@@ -661,11 +661,11 @@ void CAlarmGroupGrid::OnCellChange(int row, int column, const CString& text)
         ShowStatus(Text(IDS_NA_MONITOR_GROUP_MODIFIED));
         break;
     }
-    case kMonitorArmColumn:
+    case kAlarmMonitorArmColumn:
         monitor->SetArmed(text == "1");
         ShowStatus(Text(IDS_NA_MONITOR_ARM_MODIFIED));
         break;
-    case kMonitorTypeColumn:
+    case kAlarmMonitorTypeColumn:
         // Any other text (a cleared cell, a paste) is no type and changes nothing.
         if (text == Text(IDS_NA_STEP) || text == Text(IDS_NA_REVIEW)) {
             monitor->SetAlarmResponseMode(text == Text(IDS_NA_STEP) ? 0 : 1);

@@ -35,11 +35,11 @@ enum CustomAlarmColumn : int {
 };
 
 enum AlarmGroupColumn : int {
-    kMonitorNumberColumn = 0,
-    kMonitorGroupColumn = 1,
-    kMonitorArmColumn = 2,
-    kMonitorTypeColumn = 3,
-    kMonitorColumns = 4,
+    kAlarmMonitorNumberColumn = 0,
+    kAlarmMonitorGroupColumn = 1,
+    kAlarmMonitorArmColumn = 2,
+    kAlarmMonitorTypeColumn = 3,
+    kAlarmMonitorColumns = 4,
 };
 
 // The Groups grid's cells.

@@ -28,7 +28,6 @@ inline constexpr UINT IDD_ALARM_ALARM_PAGE = 167;
 inline constexpr int IDC_ALARM_MONITOR_GRID = 1045;
 inline constexpr int IDC_ALARM_GROUP_GRID = 1047;
 inline constexpr int IDC_ALARM_ALARM_GRID = 1051;
-inline constexpr int IDC_PAGE_WIZARD = 1396;
 inline constexpr int IDC_NORMAL_ALARM_BASIC = 1215;
 inline constexpr int IDC_NORMAL_ALARM_AUTOBUILD = 1216;
 inline constexpr int IDC_NORMAL_ALARM_DISPLAY = 1217;

@@ -116,6 +116,8 @@ inline constexpr int IDC_PAGE_SAVE = 1006;
 inline constexpr int IDC_PAGE_PRINT = 1008;
 // Auto Set... of the normal-alarm groups, monitors and alarms pages, never on the model 6900.
 inline constexpr int IDC_PAGE_AUTO_SET = 1214;
+// Wizard... of the alarm pages: the alarm set-up wizard on the page's own start page.
+inline constexpr int IDC_PAGE_WIZARD = 1396;
 inline constexpr SHORT kModel6900 = 5;
 
 inline constexpr UINT IDS_PAGE_SAVE = 32012;

@@ -199,7 +199,7 @@ TEST(CustomAlarmGrid, DrawingChangesNothing)
         for (int column = 0; column < kGroupColumns; ++column)
             groups.TextOf(row, column);
     for (int row = 1; row <= 8; ++row)
-        for (int column = 0; column < kMonitorColumns; ++column)
+        for (int column = 0; column < kAlarmMonitorColumns; ++column)
             monitors.TextOf(row, column);
     EXPECT_FALSE(tables.base.document.monitorGroups->IsModified());
     EXPECT_FALSE(tables.base.document.monitors->IsModified());
@@ -209,15 +209,15 @@ TEST(AlarmGroupGrid, EveryColumnStoresOrRefuses)
 {
     // Monitor 3 starts in group 4 as an armed review monitor.
     const StoreCase cases[] = {
-        {kMonitorGroupColumn, "7", "7", "Monitor Group modified successfully", false},
-        {kMonitorGroupColumn, "0", "0", "Monitor Group modified successfully", false},
-        {kMonitorGroupColumn, "", "0", "Monitor Group modified successfully", false},
-        {kMonitorGroupColumn, "13", "4", "Group number must be in the range of 0 to 12", true},
-        {kMonitorGroupColumn, "-1", "4", "Group number must be numerical value", true},
-        {kMonitorArmColumn, "0", "0", "Monitor Arm status modified successfully", false},
-        {kMonitorTypeColumn, "Step", "Step", "Monitor Type modified successfully", false},
-        {kMonitorTypeColumn, "Review", "Review", "Monitor Type modified successfully", false},
-        {kMonitorTypeColumn, "Steps", "Review", "", false},
+        {kAlarmMonitorGroupColumn, "7", "7", "Monitor Group modified successfully", false},
+        {kAlarmMonitorGroupColumn, "0", "0", "Monitor Group modified successfully", false},
+        {kAlarmMonitorGroupColumn, "", "0", "Monitor Group modified successfully", false},
+        {kAlarmMonitorGroupColumn, "13", "4", "Group number must be in the range of 0 to 12", true},
+        {kAlarmMonitorGroupColumn, "-1", "4", "Group number must be numerical value", true},
+        {kAlarmMonitorArmColumn, "0", "0", "Monitor Arm status modified successfully", false},
+        {kAlarmMonitorTypeColumn, "Step", "Step", "Monitor Type modified successfully", false},
+        {kAlarmMonitorTypeColumn, "Review", "Review", "Monitor Type modified successfully", false},
+        {kAlarmMonitorTypeColumn, "Steps", "Review", "", false},
     };
     for (const StoreCase& c : cases) {
         CNormalAlarmTables tables;
@@ -254,7 +254,7 @@ TEST(AlarmGroupGrid, Model6900ShowsLogicalNumbersAndHidesUnnumberedMonitors)
     tables.Monitor(4).SetLogicalNumber(-1);
     CStatusHost host;
     CMonitorTestGrid grid(tables.base, host);
-    EXPECT_EQ(grid.TextOf(2, kMonitorNumberColumn), "20");
+    EXPECT_EQ(grid.TextOf(2, kAlarmMonitorNumberColumn), "20");
     EXPECT_TRUE(grid.IsRowHidden(4));
     EXPECT_FALSE(grid.IsRowHidden(3));
 }
@@ -267,7 +267,7 @@ TEST(AlarmGroupGrid, GroupZeroTakesTheMonitorOffTheGroupsPage)
     CMonitorTestGrid monitors(tables.base, host);
     CGroupTestGrid groups(tables.base, host);
     ASSERT_EQ(groups.TextOf(5, kGroupArmedStepColumn), "2");
-    monitors.Type(2, kMonitorGroupColumn, "0");
+    monitors.Type(2, kAlarmMonitorGroupColumn, "0");
     EXPECT_EQ(groups.TextOf(5, kGroupArmedStepColumn), "None");
 }
 
@@ -282,7 +282,7 @@ TEST(NormalAlarmPrintGrid, EachCodePrintsItsTable)
         const char* text;
     } cases[] = {
         {3, kGroupColumns, 12, 2, kGroupArmedStepColumn, "4"},
-        {4, kMonitorColumns, 8, 4, kMonitorGroupColumn, "2"},
+        {4, kAlarmMonitorColumns, 8, 4, kAlarmMonitorGroupColumn, "2"},
         {5, 17 + 12, 6, 1, kAlarmFirstCameraColumn, "10"},
     };
     for (const auto& c : cases) {

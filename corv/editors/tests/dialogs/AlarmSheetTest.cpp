@@ -58,6 +58,10 @@ public:
     BOOL ParseTime(LPCTSTR, CTime&) const override { return FALSE; }
     void SetMonitorBroadcastMessage(LPDISPATCH, LONG, LPCTSTR) override {}
     void ExecuteAlarmGuide(SHORT page) override { wizardPages.push_back(page); }
+    BOOL& RefreshAlarmGroupPage() override { return refreshAlarmGroupPage; }
+    BOOL& RefreshAlarmMonitorPage() override { return refreshAlarmMonitorPage; }
+    BOOL refreshAlarmGroupPage = FALSE;
+    BOOL refreshAlarmMonitorPage = FALSE;
 
     CAlarmTables tables;
     std::vector<CString> hosts;

@@ -53,6 +53,10 @@ public:
     BOOL ParseTime(LPCTSTR, CTime&) const override { return FALSE; }
     void SetMonitorBroadcastMessage(LPDISPATCH, LONG, LPCTSTR) override {}
     void ExecuteAlarmGuide(SHORT) override {}
+    BOOL& RefreshAlarmGroupPage() override { return refreshAlarmGroupPage; }
+    BOOL& RefreshAlarmMonitorPage() override { return refreshAlarmMonitorPage; }
+    BOOL refreshAlarmGroupPage = FALSE;
+    BOOL refreshAlarmMonitorPage = FALSE;
 
     CAudioServiceTables tables;
     std::vector<CString> hosts;
