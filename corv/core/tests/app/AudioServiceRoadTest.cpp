@@ -173,9 +173,8 @@ TEST_F(AudioServiceRoadTest, EditedGroupsAndRequestsGoDownFromTheirPagesAndComeB
     ASSERT_EQ(editedGroups[1 * kAudioGroupColumns + kAudioGroupCamerasColumn], "1-3,5");
     ASSERT_EQ(editedRequests[1 * kServiceRequestColumns + 5], "+CAM 5");
 
-    CPropSht& siteSheet = SheetOf(site);
-    Transfer([&] { siteSheet.m_audioGroupPage.DownloadTable(); });
-    Transfer([&] { siteSheet.m_serviceRequestActionsPage.DownloadTable(); });
+    Transfer([&] { SheetOf(site).m_audioGroupPage.DownloadTable(); });
+    Transfer([&] { SheetOf(site).m_serviceRequestActionsPage.DownloadTable(); });
     EXPECT_EQ(CellsOf(groups), editedGroups) << "a download leaves its table as it was";
 
     CCorvDoc& copy = NewOnLineDocument();
@@ -186,9 +185,9 @@ TEST_F(AudioServiceRoadTest, EditedGroupsAndRequestsGoDownFromTheirPagesAndComeB
     copiedRequests.BindTo(&copy, nullptr);
     ASSERT_NE(CellsOf(copiedGroups), editedGroups);
     ASSERT_NE(CellsOf(copiedRequests), editedRequests);
-    CPropSht& copySheet = SheetOf(copy);
-    Transfer([&] { copySheet.m_audioGroupPage.UploadTable(); });
-    Transfer([&] { copySheet.m_serviceRequestActionsPage.UploadTable(); });
+    // An upload builds the document's sheet anew: each transfer takes the sheet of its time.
+    Transfer([&] { SheetOf(copy).m_audioGroupPage.UploadTable(); });
+    Transfer([&] { SheetOf(copy).m_serviceRequestActionsPage.UploadTable(); });
     EXPECT_EQ(CellsOf(copiedGroups), editedGroups);
     EXPECT_EQ(CellsOf(copiedRequests), editedRequests);
     const std::map<DISPID, std::string> siteImages = ImagesOf(site.GetIDispatch(FALSE));

@@ -189,8 +189,8 @@ TEST_F(SequenceTransferTest, TheCurrentSequenceGoesDownAloneAndComesBackAlone)
     Transfer(copy, copyPage, IDC_SEQUENCE_UPLOAD, IDC_SEQUENCE_CURRENT);
     EXPECT_EQ(StepsOf(*copy.GetSequences()->GetAt(2)), steps);
     EXPECT_TRUE(StepsOf(*copy.GetSequences()->GetAt(1)).empty()) << "only the current sequence came up";
-    // The step grid shows what came up.
-    CSeqGrid* copyGrid = copyPage.GetStepGrid();
+    // The step grid shows what came up; the upload built the sheet anew.
+    CSeqGrid* copyGrid = SequencePage(copy, 2).GetStepGrid();
     ASSERT_NE(copyGrid, nullptr);
     CString text;
     copyGrid->OnGetCellText(2, kStepDwellColumn, text);

@@ -138,6 +138,15 @@ protected:
     CPropSht* m_pSheet = nullptr;
 };
 
+// The action's text; the BSTR the getter hands over is freed.
+CString ActivationText(CServiceRequestAction& action)
+{
+    BSTR text = action.GetActivationAction();
+    CString result = TextFromBstr(text);
+    SysFreeString(text);
+    return result;
+}
+
 TEST_F(AudioServicePagesTest, TheDuocomPageEditsTheRequestsOfItsOwnDocument)
 {
     CAudioServiceTables& tables = m_pHost->document.tables;
@@ -154,11 +163,11 @@ TEST_F(AudioServicePagesTest, TheDuocomPageEditsTheRequestsOfItsOwnDocument)
     activation->setText("+CAM 12");
     activation->setModified(true);
     Commit(grid, 2, 2);
-    CString stored = TextFromBstr(tables.Action(2, 0).GetActivationAction());
+    CString stored = ActivationText(tables.Action(2, 0));
     EXPECT_STREQ(stored.GetString(), "+CAM 12");
     EXPECT_EQ(m_pHost->status, "Activation Action modified successfully");
     EXPECT_EQ(m_pMain->status, "");
-    CString other = TextFromBstr(m_pMain->document.tables.Action(2, 0).GetActivationAction());
+    CString other = ActivationText(m_pMain->document.tables.Action(2, 0));
     EXPECT_STREQ(other.GetString(), "+ALARM 0m2");
 }
 
