@@ -141,6 +141,7 @@ public:
     // The refresh-pending flags of the alarm group and alarm monitor pages of a model-5
     // document; the page that shows with its flag set clears it and rebuilds its grid.
     BOOL& RefreshAlarmGroupPage() override { return m_bRefreshAlarmGroupPage; }
+    void UpdateMonitorConfiguredFlags() override { RecomputeMonitorFlags(); }
     BOOL& RefreshAlarmMonitorPage() override { return m_bRefreshAlarmMonitorPage; }
     // The configured flag of each monitor, by position.
     const std::vector<LONG>& GetMonitorFlags() const { return m_monitorFlags; }

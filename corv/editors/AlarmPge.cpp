@@ -128,6 +128,7 @@ void CAlarmSht::AddPages()
     m_typePage.SetHost(host);
     m_switchPage.SetHost(host);
     m_customPage.SetHost(host);
+    m_normalPage.SetHost(host);
     m_typePage.SetAlarmSheet(this);
     m_switchPage.SetAlarmSheet(this);
     m_customPage.SetAlarmSheet(this);

@@ -51,6 +51,8 @@ public:
     // Monitors pages make their grids again when next shown, and clear their flag.
     virtual BOOL& RefreshAlarmGroupPage() = 0;
     virtual BOOL& RefreshAlarmMonitorPage() = 0;
+    // The document's per-monitor configured flags follow the monitors' logical numbers again.
+    virtual void UpdateMonitorConfiguredFlags() = 0;
 
 protected:
     ~CEditorDocument() = default;

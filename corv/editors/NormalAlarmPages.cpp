@@ -244,6 +244,7 @@ BOOL CAlarmGroupPge::OnSetActive()
     if (document != nullptr && grid != nullptr && host->GetSystemModel() == kModel6900 &&
         document->RefreshAlarmGroupPage()) {
         document->RefreshAlarmGroupPage() = FALSE;
+        document->UpdateMonitorConfiguredFlags();
         // A monitor that lost its logical number belongs to no group.
         if (CMonitors* monitors = document->GetConfiguration().GetMonitors())
             for (LONG n = 1; n <= monitors->GetCount(); ++n)
@@ -283,6 +284,7 @@ BOOL CAlarmMonitorPge::OnSetActive()
     if (document != nullptr && grid != nullptr && host->GetSystemModel() == kModel6900 &&
         document->RefreshAlarmMonitorPage()) {
         document->RefreshAlarmMonitorPage() = FALSE;
+        document->UpdateMonitorConfiguredFlags();
         // The new grid hides the monitors without a logical number as it binds.
         grid->Rebuild(std::make_unique<CAlarmGroupGrid>(host), *this, IDC_ALARM_MONITOR_GRID);
     }

@@ -60,6 +60,7 @@ public:
     void ExecuteAlarmGuide(SHORT page) override { wizardPages.push_back(page); }
     BOOL& RefreshAlarmGroupPage() override { return refreshAlarmGroupPage; }
     BOOL& RefreshAlarmMonitorPage() override { return refreshAlarmMonitorPage; }
+    void UpdateMonitorConfiguredFlags() override {}
     BOOL refreshAlarmGroupPage = FALSE;
     BOOL refreshAlarmMonitorPage = FALSE;
 
@@ -200,6 +201,18 @@ TEST_F(AlarmSheetTest, ARebuiltSheetReopensTheRememberedTabWithoutRepeats)
     EXPECT_EQ(m_pHost->alarmSheetIndex, 3);
     EXPECT_EQ(m_pHost->current, &AlarmSheet().m_customPage);
     EXPECT_EQ(m_pHost->pageIndex, kAlarmPageTab);
+}
+
+TEST_F(AlarmSheetTest, EveryPageOfTheSheetEditsTheViewsDocument)
+{
+    OpenSheet();
+    CAlarmSht& sheet = AlarmSheet();
+    const CEditorHost* view = m_pHost;
+    EXPECT_EQ(sheet.m_typePage.GetHost(), view);
+    EXPECT_EQ(sheet.m_switchPage.GetHost(), view);
+    EXPECT_EQ(sheet.m_customPage.GetHost(), view);
+    // The normal alarm sheet's pages take theirs from the Normal page.
+    EXPECT_EQ(sheet.m_normalPage.GetHost(), view);
 }
 
 TEST_F(AlarmSheetTest, ATypeChangeRebuildsTheGridsOfItsTypesOnTheirNextShowing)

@@ -64,6 +64,7 @@ public:
     void ExecuteAlarmGuide(SHORT) override {}
     BOOL& RefreshAlarmGroupPage() override { return refreshAlarmGroupPage; }
     BOOL& RefreshAlarmMonitorPage() override { return refreshAlarmMonitorPage; }
+    void UpdateMonitorConfiguredFlags() override {}
     BOOL refreshAlarmGroupPage = FALSE;
     BOOL refreshAlarmMonitorPage = FALSE;
 

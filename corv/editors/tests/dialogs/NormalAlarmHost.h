@@ -48,6 +48,7 @@ public:
     void ExecuteAlarmGuide(SHORT page) override { wizardPage = page; }
     BOOL& RefreshAlarmGroupPage() override { return refreshGroups; }
     BOOL& RefreshAlarmMonitorPage() override { return refreshMonitors; }
+    void UpdateMonitorConfiguredFlags() override {}
 
     CNormalAlarmTables tables;
     COnLineSetup* onLineSetup = new COnLineSetup(&tables.base.document);
