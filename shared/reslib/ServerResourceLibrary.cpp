@@ -115,10 +115,10 @@ bool ParseBitmap(const SLineParse& line, std::string_view rest, SResourceManifes
 bool ParseLine(const SLineParse& line, SResourceManifest& manifest)
 {
     const std::string_view text = line.text;
-    if (text.empty() || text.front() == '#')
-        return true;
     if (HasControlCharacter(text))
         return line.Fail("a control character");
+    if (text.empty() || text.front() == '#')
+        return true;
     if (text.starts_with("string "))
         return ParseString(line, text.substr(7), manifest);
     if (text.starts_with("bitmap "))

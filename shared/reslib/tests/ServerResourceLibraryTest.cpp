@@ -85,6 +85,7 @@ TEST(ResourceManifestTest, RefusesMalformedFilesWithTheLineAndTheReason)
         {header + "string 1 \\x41\n", "line 2: unknown escape \\x"},
         {header + std::string("string 1 a\0b\n", 13), "line 2: a control character"},
         {header + "string 1 a\rb\n", "line 2: a control character"},
+        {header + std::string("# a\0b\n", 6), "line 2: a control character"},
         {header + "strings 1 a\n", "line 2: neither a string nor a bitmap"},
         {header + " string 1 a\n", "line 2: neither a string nor a bitmap"},
         {header + "bitmap CAMERA\n", "line 2: a bitmap line is"},
