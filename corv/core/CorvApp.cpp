@@ -18,13 +18,17 @@
 // swallow failures by design log like any other; one that nothing catches ends the program as
 // the fault itself would.
 #include "shared/StructuredException.h"
+#include "shared/reslib/ServerResourceLibrary.h"
 
+#include "platform/log/Log.h"
 #include "platform/mfc/ObjectFactory.h"
 #include "platform/mfc/OleLock.h"
 #include "platform/ole/Activation.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Rect.h"
+#include "platform/win32/Module.h"
 
+#include <filesystem>
 #include <memory>
 
 namespace corvane::corv {
@@ -42,6 +46,9 @@ constexpr COLORREF kDialogText = RGB(0, 0, 0);
 constexpr UINT kContainerResource = 6;
 constexpr UINT kEmbeddingResource = 5;
 constexpr UINT kInPlaceResource = 4;
+// The resource library that the build installs beside the program.
+constexpr char kServerResourceLibraryFile[] = "corv.reslib";
+constexpr DWORD kProgramPathLength = 4096;
 
 }  // namespace
 
@@ -144,11 +151,26 @@ BOOL CCorvApp::UpdateRegistration(int shellCommand, BOOL registerOnly)
         return FALSE;
     }
     COleObjectFactory::UpdateRegistryAll(TRUE);
+    RegisterServerResourceLibrary();
     if (!registerOnly)
         return TRUE;
     if (!AfxOleRegisterTypeLib(nullptr, kCorvTypeLibrary))
         AfxMessageBox("Error registering type library");
     return FALSE;
+}
+
+void CCorvApp::RegisterServerResourceLibrary()
+{
+    char program[kProgramPathLength] = "";
+    const DWORD length = GetModuleFileName(nullptr, program, kProgramPathLength);
+    if (length == 0 || length == kProgramPathLength) {
+        Log(LogCategory::Registry, LogLevel::Error, "Resource library not registered: the program's path is unknown");
+        return;
+    }
+    const std::string library = (std::filesystem::path(program).parent_path() / kServerResourceLibraryFile).string();
+    const LONG result = RegisterResourceLibrary(GuidToString(kCorvApplicationClass).c_str(), library.c_str());
+    if (result != ERROR_SUCCESS)
+        Log(LogCategory::Registry, LogLevel::Error, "Resource library {} not registered: error {}", library, result);
 }
 
 BOOL CCorvApp::StartInteractive()

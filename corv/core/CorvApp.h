@@ -101,6 +101,9 @@ private:
     void DestroyMainFrame();
     // Writes or removes the registration as the command line asks; FALSE when start-up ends.
     BOOL UpdateRegistration(int shellCommand, BOOL registerOnly);
+    // Marks the application object a server plug-in of the map program whose resource library
+    // lies beside the program. The class's own registration is removed with the class.
+    void RegisterServerResourceLibrary();
     BOOL StartInteractive();
     // Creates the login server and logs in; FALSE ends start-up.
     BOOL LogInAtStart();

@@ -1,13 +1,15 @@
 #include "corv/gridkit/DeviceIconLookup.h"
 
-#include "platform/win32/Registry.h"
+#include "shared/reslib/ServerResourceLibrary.h"
 
-#include <charconv>
 #include <limits>
 
 namespace corvane::corv {
 
 namespace {
+
+// The application object of the configuration server, whose library holds the icons.
+constexpr char kServerApplicationProgId[] = "Corvane.Application.1";
 
 // The strings of the library's device table.
 constexpr UINT kEntryCountId = 5;
@@ -23,25 +25,13 @@ constexpr UINT kBitmapOffset = 6;
 constexpr long kBitmapNumbers = 1;
 constexpr long kBitmapImages = 2;
 
-// Registry values are read into a buffer of this many bytes, the NUL included.
-constexpr LONG kValueBuffer = 261;
-
 // A string of the library that is wholly a decimal number.
 std::optional<long> Number(IServerResourceLibrary& library, UINT id)
 {
     CString text;
-    if (!library.LoadString(id, text) || text.IsEmpty())
+    if (!library.LoadString(id, text))
         return std::nullopt;
-    const char* begin = text;
-    const char* end = begin + text.GetLength();
-    // One sign at most: from_chars takes a minus of its own.
-    if (*begin == '+' && begin + 1 != end && begin[1] != '-')
-        ++begin;
-    long value = 0;
-    const auto [stop, error] = std::from_chars(begin, end, value);
-    if (error != std::errc() || stop != end)
-        return std::nullopt;
-    return value;
+    return ParseResourceDecimal(std::string_view(text.GetString(), static_cast<std::size_t>(text.GetLength())));
 }
 
 std::optional<WORD> Word(IServerResourceLibrary& library, UINT id)
@@ -56,16 +46,6 @@ BOOL StringIs(IServerResourceLibrary& library, UINT id, const CString& expected)
 {
     CString text;
     return library.LoadString(id, text) && text == expected;
-}
-
-CString DefaultValue(const CString& key)
-{
-    char value[kValueBuffer] = {};
-    LONG size = kValueBuffer;
-    if (RegQueryValue(HKEY_CLASSES_ROOT, key, value, &size) != ERROR_SUCCESS)
-        return CString();
-    value[kValueBuffer - 1] = '\0';
-    return CString(value);
 }
 
 }  // namespace
@@ -103,10 +83,7 @@ DeviceIconEntry FindDeviceIconEntry(IServerResourceLibrary& library, const CStri
 
 CString FindServerResourceLibraryPath()
 {
-    const CString clsid = DefaultValue("Corvane.Application.1\\CLSID");
-    if (clsid.IsEmpty())
-        return CString();
-    return DefaultValue("CLSID\\" + clsid + "\\QuendalMirethServer");
+    return FindResourceLibraryOfProgId(kServerApplicationProgId);
 }
 
 }  // namespace corvane::corv

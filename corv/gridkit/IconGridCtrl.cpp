@@ -1,5 +1,7 @@
 #include "corv/gridkit/IconGridCtrl.h"
 
+#include "corv/gridkit/ResourceLibraryFile.h"
+#include "platform/log/Log.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Document.h"
 
@@ -55,11 +57,16 @@ BOOL CIconGridCtrl::CanDropAt(GridPoint)
     return FALSE;
 }
 
-std::unique_ptr<IServerResourceLibrary> CIconGridCtrl::OpenResourceLibrary(const CString&)
+std::unique_ptr<IServerResourceLibrary> CIconGridCtrl::OpenResourceLibrary(const CString& path)
 {
-    // No form of resource library can be read yet (it comes with the map program's server
-    // plug-ins): the devices get icon 0.
-    return nullptr;
+    CString error;
+    std::unique_ptr<CServerResourceLibrary> library = CServerResourceLibrary::Load(path, error);
+    if (!library) {
+        // The devices then go with icon 0, as when no library is installed.
+        Log(LogCategory::Ui, LogLevel::Warning, "Resource library not read: {}", error.GetString());
+        return nullptr;
+    }
+    return std::make_unique<CResourceLibraryFile>(std::move(library));
 }
 
 DROPEFFECT CIconGridCtrl::DoDragDrop(const COleDataSource& source)

@@ -2,6 +2,7 @@
 // started with a register switch, and serving clients without a window or a login when COM
 // starts it, until their last reference goes.
 #include "corv/core/tests/support/StandInStatusServer.h"
+#include "shared/reslib/ServerResourceLibrary.h"
 #include "tests/kit/Process.h"
 
 #include "platform/mfc/DispatchDriver.h"
@@ -80,6 +81,38 @@ TEST_F(CorvProgramTest, UnregServerRemovesWhatRegistrationWrote)
     EXPECT_EQ(Default("Corvane.Application.1"), "<none>");
     EXPECT_EQ(Default(std::string("CLSID\\") + kDocumentClass + "\\LocalServer32"), "<none>");
     EXPECT_EQ(Default(kTypeLibrary), "<none>");
+    EXPECT_TRUE(FindResourceLibraryOfClass(kApplicationClass).IsEmpty());
+}
+
+// What the map program reads to offer the server in its "&Server" menu and to build its seeds.
+TEST_F(CorvProgramTest, RegistrationNamesTheResourceLibraryBesideTheProgram)
+{
+    ASSERT_EQ(RunProgram(kCorvProgram, {"/regserver"}), 0);
+
+    const CString path = FindResourceLibraryOfProgId("Corvane.Application.1");
+    EXPECT_EQ(std::string(path.GetString()),
+              (std::filesystem::path(kCorvProgram).parent_path() / "corv.reslib").string());
+    CString error;
+    const std::unique_ptr<CServerResourceLibrary> library = CServerResourceLibrary::Load(path, error);
+    ASSERT_TRUE(library) << error.GetString();
+    for (const UINT id : {1u, 2u}) {
+        CString text;
+        EXPECT_TRUE(library->LoadString(id, text) && !text.IsEmpty()) << id;
+    }
+    const struct {
+        UINT id;
+        const char* text;
+    } strings[] = {{3, "Corvane.Application.1"}, {4, "{33811777-310D-11CE-8F82-080009723BFC}"}, {5, "0"}, {8, "1"}};
+    for (const auto& expected : strings) {
+        CString text;
+        EXPECT_TRUE(library->LoadString(expected.id, text)) << expected.id;
+        EXPECT_STREQ(text.GetString(), expected.text) << expected.id;
+    }
+    for (const UINT id : {6u, 7u}) {
+        CString text;
+        ASSERT_TRUE(library->LoadString(id, text)) << id;
+        EXPECT_TRUE(ParseResourceDecimal(text.GetString())) << id << ": " << text.GetString();
+    }
 }
 
 // Started by COM for a creator that never asks (it gave up, or another server served it).

@@ -19,6 +19,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <system_error>
@@ -48,7 +49,9 @@ public:
     std::unique_ptr<IServerResourceLibrary> OpenResourceLibrary(const CString& path) override
     {
         m_openedPaths.push_back(static_cast<LPCTSTR>(path));
-        return m_library ? std::make_unique<FakeResourceLibrary>(*m_library) : nullptr;
+        if (!m_library)
+            return CIconGridCtrl::OpenResourceLibrary(path);
+        return std::make_unique<FakeResourceLibrary>(*m_library);
     }
     DROPEFFECT DoDragDrop(const COleDataSource& source) override
     {
@@ -178,6 +181,22 @@ TEST_F(IconGridCtrlTest, WithoutTheResourceLibraryTheDevicesGetIconZero)
     m_grid.OnCmdEditCut();
     ASSERT_TRUE(GetClipboardFormatData(m_format, bytes));
     EXPECT_EQ(bytes, DeviceBytes({50, 60}, 0, 0)) << "a library that cannot be opened";
+}
+
+TEST_F(IconGridCtrlTest, TheInstalledLibraryFileGivesTheIcon)
+{
+    const std::string path = s_root + "/corv.reslib";
+    std::ofstream(path) << "corvane resource library 1\n"
+                           "string 5 2\nstring 6 100\nstring 7 10\nstring 8 1\n"
+                           "string 100 gap\n"
+                           "string 110 device\nstring 114 "
+                        << kControl << "\nstring 115 7\nstring 116 12\n";
+    InstallLibrary(path.c_str());
+    m_grid.Select(0, 5, 2, 6, 5, 1, 0, FALSE);
+    m_grid.OnCmdEditCut();
+    Bytes bytes;
+    ASSERT_TRUE(GetClipboardFormatData(m_format, bytes));
+    EXPECT_EQ(bytes, DeviceBytes({50, 60}, 7, 12));
 }
 
 TEST_F(IconGridCtrlTest, SelectedRowsDraggedByTheirHeadersLeaveAsDeviceIcons)
