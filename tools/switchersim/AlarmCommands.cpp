@@ -1,5 +1,7 @@
 #include "tools/switchersim/AlarmCommands.h"
 
+#include "tools/switchersim/SimTable.h"
+
 namespace switchersim {
 namespace {
 
@@ -21,6 +23,8 @@ void AlarmCommands::SetActive(std::uint32_t n, bool active, WireWriter& status)
         return;
     }
     state.active = active;
+    // A host reads a reply without the route code as no status at all.
+    status.Unsigned(kStatusRecord, 1);
     status.Unsigned(kSetActive, 1);
     status.Number(n, alarmWidth_);
     status.Unsigned(active ? 1 : 0, 1);

@@ -1,8 +1,9 @@
 #pragma once
 // The switcher's alarm commands: set an alarm active or inactive (0x91, alarm, one byte),
 // reset one alarm (0x93, alarm) and reset every alarm (0x90). Alarm numbers travel in the
-// alarm table's number format. Each change yields the status records that tell every host
-// of it (0x91, alarm, the new state byte), one per alarm whose state changed. Single-threaded.
+// alarm table's number format. Each change yields the status message that tells every host
+// of it: one status record (route code, 0x91, alarm, the new state byte) per alarm whose state
+// changed. Single-threaded.
 
 #include "tools/switchersim/AlarmTable.h"
 

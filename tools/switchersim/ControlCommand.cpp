@@ -147,4 +147,17 @@ std::vector<std::uint8_t> ControlCommand(std::string_view line, const SwitcherTa
     return command.Take();
 }
 
+std::optional<std::string> ControlQuery(std::string_view line, const SwitcherTables& tables)
+{
+    const std::vector<std::string_view> words = Words(line);
+    if (words.empty() || words[0] != "show") {
+        return std::nullopt;
+    }
+    if (words.size() != 3 || words[1] != "alarm") {
+        Invalid(line, "expected show alarm ALARM");
+    }
+    const std::uint32_t alarm = Number(line, words[2], 1, tables.Alarms().Count(), "no such alarm");
+    return "alarm " + std::to_string(alarm) + (tables.Alarms().State(alarm).active ? " raised" : " cleared");
+}
+
 }  // namespace switchersim

@@ -12,10 +12,16 @@
 //   video CAMERA lost|back            camera CAMERA's video lost or back
 //
 // USER gives the command; user 1 unless named. Numbers are decimal.
+//
+// A line may instead ask what the switcher shows, for whoever watches the simulator:
+//
+//   show alarm ALARM                  "alarm ALARM raised" or "alarm ALARM cleared"
 
 #include "tools/switchersim/SwitcherTables.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -24,5 +30,9 @@ namespace switchersim {
 // Throws std::invalid_argument naming what is wrong: an unknown word, a missing or extra
 // field, or a number outside its table (which the number format could not carry).
 std::vector<std::uint8_t> ControlCommand(std::string_view line, const SwitcherTables& tables);
+
+// The answer to a line that asks (show ...); nullopt for any other line, which is a command.
+// Throws std::invalid_argument as ControlCommand does when the question is malformed.
+std::optional<std::string> ControlQuery(std::string_view line, const SwitcherTables& tables);
 
 }  // namespace switchersim

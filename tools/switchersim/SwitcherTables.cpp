@@ -125,9 +125,9 @@ std::vector<std::uint8_t> SwitcherTables::CommandFromOtherUser(std::span<const s
     if (result != 0 || status.empty()) {
         return {};
     }
-    // The keyboard's and alarm's records come without the status route code, as the host's
-    // replies carry them; a message of the switcher's own leads with it. Each of those
-    // commands changes one entry, so there is one record to lead.
+    // The keyboard's records come without the status route code, as the host's replies carry
+    // them; a message of the switcher's own leads with it. A keyboard command changes one
+    // entry, so there is one record to lead.
     if (status[0] != kStatusRecord) {
         status.insert(status.begin(), kStatusRecord);
     }

@@ -38,12 +38,16 @@ public:
 };
 
 // Another user's command, or what the switcher saw, from a control line: applied, and its
-// status sent to the host.
+// status sent to the host. A question is answered in the log, where its asker reads.
 void ActOnControlLine(const std::string& line, switchersim::Simulator& simulator, switchersim::LineDriver& driver)
 {
     std::vector<std::uint8_t> status;
     try {
         switchersim::SwitcherTables& tables = simulator.GetTables();
+        if (const std::optional<std::string> answer = switchersim::ControlQuery(line, tables)) {
+            Log(LogCategory::Link, LogLevel::Info, "switchersim: {}", *answer);
+            return;
+        }
         status = tables.CommandFromOtherUser(switchersim::ControlCommand(line, tables));
     } catch (const std::invalid_argument& e) {
         Log(LogCategory::Link, LogLevel::Warning, "switchersim: {}", e.what());

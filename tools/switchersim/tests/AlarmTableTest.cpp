@@ -3,6 +3,8 @@
 
 #include "TablesFixture.h"
 
+#include "tools/switchersim/SimTable.h"
+
 #include <gtest/gtest.h>
 
 namespace switchersim {
@@ -93,13 +95,17 @@ TEST_P(AlarmCommandTest, AppliesOrRefusesTheCommands)
 INSTANTIATE_TEST_SUITE_P(
     Commands, AlarmCommandTest,
     ::testing::Values(
-        AlarmCommandCase{"activate", {{0x91, 0x01, 0x01}}, {0x91, 0x01, 0x01}, {false, true, false, false}},
+        AlarmCommandCase{
+            "activate", {{0x91, 0x01, 0x01}}, {kStatusRecord, 0x91, 0x01, 0x01}, {false, true, false, false}},
         AlarmCommandCase{
             "activate_again", {{0x91, 0x01, 0x01}, {0x91, 0x01, 0x07}}, kSuccess, {false, true, false, false}},
-        AlarmCommandCase{"reset", {{0x91, 0x01, 0x01}, {0x93, 0x01}}, {0x91, 0x01, 0x00}, {false, false, false, false}},
+        AlarmCommandCase{"reset",
+                         {{0x91, 0x01, 0x01}, {0x93, 0x01}},
+                         {kStatusRecord, 0x91, 0x01, 0x00},
+                         {false, false, false, false}},
         AlarmCommandCase{"reset_all",
                          {{0x91, 0x00, 0x01}, {0x91, 0x03, 0x01}, {0x90}},
-                         {0x91, 0x00, 0x00, 0x91, 0x03, 0x00},
+                         {kStatusRecord, 0x91, 0x00, 0x00, kStatusRecord, 0x91, 0x03, 0x00},
                          {false, false, false, false}},
         AlarmCommandCase{"no_such_alarm", {{0x91, 0x04, 0x01}}, kGeneralFailure, {false, false, false, false}}),
     [](const auto& info) { return std::string(info.param.name); });

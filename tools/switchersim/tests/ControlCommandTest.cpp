@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
+#include <string>
 
 namespace switchersim {
 namespace {
@@ -109,6 +111,30 @@ TEST(ControlCommand, LineBecomesTheStatusEveryHostHears)
     EXPECT_EQ(tables.Keyboards().State(2).monitor, 10u);
     EXPECT_FALSE(tables.Alarms().State(300).active);
     EXPECT_TRUE(tables.Cameras().State(25).videoPresent);
+}
+
+// A question reads the tables and changes nothing; a command is no question, and a question
+// about what the switcher has not is refused.
+TEST(ControlCommand, QuestionIsAnsweredFromTheTables)
+{
+    SwitcherTables tables(SmallConfig());
+    tables.Alarms().State(512).active = true;
+    const struct {
+        const char* line;
+        std::optional<std::string> answer;
+    } cases[] = {
+        {"show alarm 512", "alarm 512 raised"},
+        {" show\talarm 300\r", "alarm 300 cleared"},
+        {"alarm 300 on", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ControlQuery(c.line, tables), c.answer) << c.line;
+    }
+    EXPECT_FALSE(tables.Alarms().State(300).active);
+    for (const char* line : {"show alarm 513", "show alarm 0", "show alarm", "show alarm 1 on", "show camera 1"}) {
+        EXPECT_THROW(ControlQuery(line, tables), std::invalid_argument) << line;
+    }
 }
 
 }  // namespace
