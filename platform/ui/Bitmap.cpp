@@ -1,5 +1,6 @@
 #include "platform/ui/Bitmap.h"
 
+#include "platform/ui/DC.h"
 #include "platform/ui/Resources.h"
 
 #include <QApplication>
@@ -38,6 +39,42 @@ BOOL CBitmap::LoadBitmap(UINT id)
     if (image.isNull())
         return FALSE;
     m_pImage = std::make_unique<QImage>(image.convertToFormat(QImage::Format_RGB32));
+    m_bMonochrome = false;
+    return TRUE;
+}
+
+BOOL CBitmap::CreateBlank(int width, int height, bool monochrome)
+{
+    if (m_pImage || width <= 0 || height <= 0)
+        return FALSE;
+    auto image = std::make_unique<QImage>(width, height, QImage::Format_RGB32);
+    if (image->isNull())
+        return FALSE;
+    image->fill(Qt::black);
+    m_pImage = std::move(image);
+    m_bMonochrome = monochrome;
+    return TRUE;
+}
+
+BOOL CBitmap::CreateCompatibleBitmap(CDC* dc, int width, int height)
+{
+    return CreateBlank(width, height, dc != nullptr && dc->IsMonochromeSurface());
+}
+
+BOOL CBitmap::CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits)
+{
+    if (planes != 1 || bitsPerPixel != 1 || !CreateBlank(width, height, true))
+        return FALSE;
+    if (bits == nullptr)
+        return TRUE;
+    const auto* bytes = static_cast<const BYTE*>(bits);
+    const int stride = (width + 15) / 16 * 2;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if ((bytes[y * stride + x / 8] >> (7 - x % 8)) & 1)
+                m_pImage->setPixel(x, y, qRgb(255, 255, 255));
+        }
+    }
     return TRUE;
 }
 

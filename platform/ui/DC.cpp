@@ -1,5 +1,6 @@
 #include "platform/ui/DC.h"
 
+#include "platform/ui/Bitmap.h"
 #include "platform/ui/Font.h"
 
 #include <QColor>
@@ -54,6 +55,8 @@ CDC::CDC(QPainter* painter, COLORREF textColour, COLORREF textBackground)
     : m_pPainter(painter), m_crText(textColour), m_crBackground(textBackground)
 {
 }
+
+CDC::CDC() = default;
 
 CDC::CDC(bool printing) : m_bPrinting(printing) {}
 
