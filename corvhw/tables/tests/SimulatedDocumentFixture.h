@@ -171,12 +171,17 @@ public:
         }
     }
     // The keyboards' and alarms' status records of a message, as the document's routing
-    // hands them on.
+    // hands them on: a record behind the status route code, as the alarms' come, or bare.
     void Route(std::span<const std::uint8_t> message, IDispatch* sink, LONG id)
     {
+        constexpr BYTE kStatusRoute = 0x07;
         constexpr BYTE kKeyboardDigit = 0x6;
         constexpr BYTE kAlarmDigit = 0x9;
         while (!message.empty()) {
+            if (message[0] == kStatusRoute) {
+                message = message.subspan(1);
+                continue;
+            }
             CCorvaneTable* table = message[0] >> 4 == kKeyboardDigit ? static_cast<CCorvaneTable*>(keyboards.get())
                                    : message[0] >> 4 == kAlarmDigit  ? static_cast<CCorvaneTable*>(alarms.get())
                                                                      : nullptr;
