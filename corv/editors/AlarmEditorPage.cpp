@@ -4,6 +4,7 @@
 #include "corv/editors/EditorDocument.h"
 #include "corv/editors/TableTransfers.h"
 #include "corv/tables/Alarms.h"
+#include "corv/tables/Capacity.h"
 
 #include "corv/core/model/ConfigurationDocument.h"
 
@@ -51,6 +52,19 @@ CString AlarmText(UINT id)
     CString text;
     text.LoadString(id);
     return text;
+}
+
+std::vector<LONG> AlarmsOfType(CConfigurationDocument& document, SHORT type)
+{
+    std::vector<LONG> numbers;
+    CCapacity* capacity = document.GetCapacity();
+    CAlarms* alarms = document.GetAlarms();
+    if (capacity == nullptr || alarms == nullptr)
+        return numbers;
+    for (LONG n = 1; n <= capacity->GetAlarmLimit(); ++n)
+        if (CAlarm* alarm = alarms->GetAt(n); alarm != nullptr && alarm->GetAlarmType() == type)
+            numbers.push_back(n);
+    return numbers;
 }
 
 CAlarmEditorPage::CAlarmEditorPage(UINT dialogId, SHORT wizardPage)

@@ -6,6 +6,8 @@
 
 #include "corv/gridkit/PropPage.h"
 
+#include <vector>
+
 namespace corvane::corv {
 
 class CAlarm;
@@ -27,6 +29,10 @@ enum : UINT {
 
 // An alarm editor text by its id.
 CString AlarmText(UINT id);
+
+// The numbers of document's alarms, up to the capacity's AlarmLimit, whose type is type; none
+// without a capacity or an alarm table.
+std::vector<LONG> AlarmsOfType(CConfigurationDocument& document, SHORT type);
 
 class CAlarmEditorPage : public CPropPage {
 public:

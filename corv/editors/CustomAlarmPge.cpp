@@ -129,16 +129,12 @@ void CActivationGrid::BindTo(CConfigurationDocument* document, CGridSize* sizes)
         m_pRowHeights = &sizes->RowHeights(kGridSizeKind);
     }
     m_rows.clear();
-    CCapacity* capacity = document != nullptr ? document->GetCapacity() : nullptr;
-    CAlarms* alarms = document != nullptr ? document->GetAlarms() : nullptr;
-    if (capacity == nullptr || alarms == nullptr) {
+    if (document == nullptr || document->GetCapacity() == nullptr || document->GetAlarms() == nullptr) {
         m_pDocument = nullptr;
         m_nMaxRows = 1;
         return;
     }
-    for (LONG n = 1; n <= capacity->GetAlarmLimit(); ++n)
-        if (CAlarm* alarm = alarms->GetAt(n); alarm != nullptr && alarm->GetAlarmType() == kCustomAlarm)
-            m_rows.push_back(n);
+    m_rows = AlarmsOfType(*document, kCustomAlarm);
     m_nMaxRows = static_cast<int>(m_rows.size()) + 1;
 }
 

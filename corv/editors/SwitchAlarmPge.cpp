@@ -173,20 +173,16 @@ void CSwitchAlarmGrid::BindTo(CConfigurationDocument* document, CGridSize* sizes
         m_pRowHeights = &sizes->RowHeights(kGridSizeKind);
     }
     m_rows.clear();
-    CCapacity* capacity = document != nullptr ? document->GetCapacity() : nullptr;
-    CAlarms* alarms = document != nullptr ? document->GetAlarms() : nullptr;
-    if (capacity == nullptr || alarms == nullptr) {
+    if (document == nullptr || document->GetCapacity() == nullptr || document->GetAlarms() == nullptr) {
         m_pDocument = nullptr;
         m_nMaxRows = 1;
         return;
     }
-    for (LONG n = 1; n <= capacity->GetAlarmLimit(); ++n)
-        if (CAlarm* alarm = alarms->GetAt(n); alarm != nullptr && alarm->GetAlarmType() == kSwitchAlarm)
-            m_rows.push_back(n);
+    m_rows = AlarmsOfType(*document, kSwitchAlarm);
     m_nMaxRows = static_cast<int>(m_rows.size()) + 1;
     // The monitor columns are fixed when the grid is made.
     if (m_nMonitors == 0) {
-        m_nMonitors = static_cast<int>(capacity->GetMonitorLimit());
+        m_nMonitors = static_cast<int>(document->GetCapacity()->GetMonitorLimit());
         m_nMaxColumns = kSwitchFirstMonitorColumn + m_nMonitors;
         for (int column = kSwitchFirstMonitorColumn; column < m_nMaxColumns; ++column)
             SetColumnClass(column, RUNTIME_CLASS(CCheckBoxCell));
